@@ -1,0 +1,33 @@
+/* Code-page conversion of the platform (UTF-8, UTF-16 and the system's ANSI code page). */
+#ifndef HOST_LWCODEPAGE_H
+#define HOST_LWCODEPAGE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The system's ANSI code page and UTF-8. */
+#define CP_ACP 0u
+#define CP_UTF8 65001u
+
+/* One UTF-16 code unit. */
+typedef unsigned short LWWideChar;
+
+/* Converts srcLen bytes of src (-1: up to and including its terminator) into UTF-16.
+ * With dstLen 0 it returns the units needed; otherwise the units written, or 0 when dst is
+ * too small or the text cannot be converted. */
+int MultiByteToWideChar(unsigned int codePage, unsigned long flags, const char *src, int srcLen,
+                        LWWideChar *dst, int dstLen);
+
+/* Converts srcLen units of src (-1: up to and including its terminator) into the code page.
+ * With dstLen 0 it returns the bytes needed; otherwise the bytes written, or 0 when dst is
+ * too small. Characters the code page lacks become defaultChar (or '?'). */
+int WideCharToMultiByte(unsigned int codePage, unsigned long flags, const LWWideChar *src,
+                        int srcLen, char *dst, int dstLen, const char *defaultChar,
+                        int *usedDefaultChar);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,12 @@
+/* Everything the module sees of the host. */
+#ifndef HOST_LWHOST_H
+#define HOST_LWHOST_H
+
+#include "lwmodule.h"
+#include "lwglobals.h"
+#include "lwmodeler.h"
+#include "lwlayout.h"
+#include "lwpanel.h"
+#include "lwcodepage.h"
+
+#endif

@@ -1,0 +1,1 @@
+/* The loadable module is the core library whole; this unit only gives it a source. */

@@ -1,0 +1,157 @@
+#include "sim/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/validator.h"
+
+namespace sim {
+
+namespace {
+
+Host *g_current = nullptr;
+
+// Entries of the dummy table given for services the module asks for but the test host does
+// not model: the module is not meant to call them.
+void dummyEntry() { validator::misuse("an entry of a service table the module never uses was called"); }
+using Entry = void (*)();
+Entry g_dummyTable[64] = {
+#define E8 dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry
+    E8, E8, E8, E8, E8, E8, E8, E8,
+#undef E8
+};
+
+void *hostGlobal(const char *name, int useMode) {
+    if (!Host::active()) {
+        validator::misuse("the service accessor was called with no host session");
+        return nullptr;
+    }
+    if (useMode != GFUSE_TRANSIENT)
+        validator::misuse(std::string("service requested with a use mode other than transient: ") +
+                          (name ? name : "(null)"));
+    return Host::current().answer(name ? name : "");
+}
+
+int modelerEvaluate(void *data, const char *command) {
+    if (!Host::active() || data != Host::current().modCommand()) {
+        validator::misuse("evaluate called with a data pointer the host never gave out");
+        return 1;
+    }
+    return Host::current().evaluateModeler(command);
+}
+
+int layoutCommand(const char *command) {
+    if (!Host::active()) {
+        validator::misuse("the command interface was called with no host session");
+        return 0;
+    }
+    return Host::current().evaluateLayout(command);
+}
+
+MeshEditOp *noMeshEdit(int, int, int, int) { return nullptr; }
+
+void undoGroup(void *) {}
+
+} // namespace
+
+Host::Host(App app) : app_(app), previous_(g_current) {
+    modCommand_.data = &modCommand_;
+    modCommand_.argument = "";
+    modCommand_.evaluate = modelerEvaluate;
+    modCommand_.editBegin = noMeshEdit;
+    modCommand_.undoGroupBegin = undoGroup;
+    modCommand_.undoGroupEnd = undoGroup;
+    tables_[LWPANELFUNCS_GLOBAL] = &panelFuncs_;
+    tables_[LWCOMMANDINTERFACE_GLOBAL] = reinterpret_cast<void *>(layoutCommand);
+    g_current = this;
+}
+
+Host::~Host() { g_current = previous_; }
+
+Host &Host::current() {
+    if (!g_current) {
+        std::fprintf(stderr, "sim::Host::current() with no host session\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Host::active() { return g_current != nullptr; }
+
+GlobalFunc *Host::global() const { return hostGlobal; }
+
+void Host::setMissing(const std::string &name, bool missing) {
+    if (missing)
+        missing_.insert(name);
+    else
+        missing_.erase(name);
+}
+
+void Host::provide(const std::string &name, void *table) { tables_[name] = table; }
+
+void *Host::answer(const std::string &name) {
+    requests_.push_back(name);
+    if (missing_.count(name))
+        return nullptr;
+    if (name == LWPRODUCTINFO_GLOBAL)
+        return reinterpret_cast<void *>(std::uintptr_t{productInfo_});
+    if (name == LWLOCALEINFO_GLOBAL)
+        return reinterpret_cast<void *>(std::uintptr_t{locale_});
+    if (auto it = tables_.find(name); it != tables_.end())
+        return it->second;
+    for (const std::string &known : knownServices())
+        if (known == name)
+            return g_dummyTable;
+    return nullptr;
+}
+
+const std::vector<std::string> &Host::knownServices() {
+    static const std::vector<std::string> names = {
+        LWDYNAMICMONITOR_GLOBAL, LWDYNAMICMONITOR1_GLOBAL, LWSTATEQUERYFUNCS_GLOBAL,
+        LWBONEINFO_GLOBAL, LWFOGINFO_GLOBAL, LWCAMERAINFO_GLOBAL, LWINTERFACEINFO_GLOBAL,
+        LWITEMINFO_GLOBAL, LWOBJECTINFO_GLOBAL, LWSCENEINFO_GLOBAL, LWTIMEINFO_GLOBAL,
+        LWCOMMANDINTERFACE_GLOBAL, LWENVELOPEFUNCS_GLOBAL, LWCHANNELINFO_GLOBAL,
+        LWCOLORACTIVATEFUNC_GLOBAL, LWCONTEXTMENU_GLOBAL, LWDIRINFOFUNC_GLOBAL,
+        LWFILEREQFUNC_GLOBAL, LWFILEACTIVATEFUNC_GLOBAL, LWIMAGEUTIL_GLOBAL, LWIMAGELIST_GLOBAL,
+        LWMESSAGEFUNCS_GLOBAL, LWINSTUPDATE_GLOBAL, LWPANELFUNCS_GLOBAL, LWRASTERFUNCS_GLOBAL,
+        LWSCENEOBJECTS_GLOBAL, LWSHELFFUNCS_GLOBAL, LWSURFACEFUNCS_GLOBAL, LWXPANELFUNCS_GLOBAL,
+        LWUNIVERSALREQUESTER_GLOBAL, LWCOMMRING_GLOBAL, LWNODEINPUTFUNCS_GLOBAL,
+        LWNODEOUTPUTFUNCS_GLOBAL, LWNODEFUNCS_GLOBAL, LWLIGHTINFO_GLOBAL, LWTEXTUREFUNCS_GLOBAL,
+        LWVPARMFUNCS_GLOBAL, LWNODEEDITORFUNCS_GLOBAL, LWFILETYPEFUNC_GLOBAL,
+        LWVIEWPORTINFO_GLOBAL, LWCOLORSPACEFUNCS_GLOBAL, LWAOVFUNCS_GLOBAL,
+        LWBACKDROPINFO_GLOBAL, LWBUFFERLIST_GLOBAL, LWBSDFFUNCS_GLOBAL,
+        LWCAMERAEVALUATIONFUNCS_GLOBAL, LWCOMPINFO_GLOBAL, LWDOPETRACKPROXY_GLOBAL,
+        LWFIBERINFO_GLOBAL, LWITEMINSTANCERFUNCS_GLOBAL, LWITEMINSTANCEINFO_GLOBAL,
+        LWLISTINFO_GLOBAL, LWPSYSFUNCS_GLOBAL, LWTIMER_GLOBAL, LWBASEFUNCS_GLOBAL,
+        LWFILEIOFUNCS_GLOBAL, LWMESHFUNCS_GLOBAL, LWSURFEDFUNCS_GLOBAL, LWTXTREDFUNCS_GLOBAL,
+    };
+    return names;
+}
+
+int Host::evaluateModeler(const char *command) {
+    if (!command) {
+        validator::misuse("evaluate called with a null command");
+        return 1;
+    }
+    commands_.emplace_back(command);
+    const int result = modelerAnswer_ ? modelerAnswer_(command) : 0;
+    if (result == 0)
+        for (auto &handler : handlers_)
+            handler(command);
+    return result;
+}
+
+int Host::evaluateLayout(const char *command) {
+    if (!command) {
+        validator::misuse("the command interface was called with a null command");
+        return 0;
+    }
+    commands_.emplace_back(command);
+    if (refused_.count(command) || (layoutRefuses_ && layoutRefuses_(command)))
+        return 0;
+    for (auto &handler : handlers_)
+        handler(command);
+    return 1;
+}
+
+} // namespace sim

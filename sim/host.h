@@ -1,0 +1,95 @@
+// One simulated host session (Modeler or Layout): the services the module asks for, the
+// command context and command interface, and a record of everything the module did.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/lwhost.h"
+
+namespace sim {
+
+enum class App { Modeler, Layout };
+
+class Host {
+public:
+    explicit Host(App app = App::Modeler);
+    ~Host();
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    // The session the host's C entry points answer for: the newest living one.
+    static Host &current();
+    static bool active();
+
+    App app() const { return app_; }
+
+    // ---- Services ----
+    // The accessor handed to activations.
+    GlobalFunc *global() const;
+    // "Product Info": major 15 by default.
+    void setProductInfo(std::uint32_t value) { productInfo_ = value; }
+    // "Locale Info": English (0x0409) by default.
+    void setLocale(std::uint32_t value) { locale_ = value; }
+    // A missing service answers null.
+    void setMissing(const std::string &name, bool missing = true);
+    // Every service request, in order.
+    const std::vector<std::string> &requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+    // Installs the table answered for a service name (the Modeler and Layout halves do).
+    void provide(const std::string &name, void *table);
+    void *answer(const std::string &name);
+    // The names the host knows: every service a module of this kind may ask for.
+    static const std::vector<std::string> &knownServices();
+
+    // ---- Commands ----
+    // Every command the module sent, in order: Modeler's evaluate and Layout's command
+    // interface alike, including status lines.
+    const std::vector<std::string> &commands() const { return commands_; }
+    void clearCommands() { commands_.clear(); }
+    // The command context handed to Modeler activations.
+    LWModCommand *modCommand() { return &modCommand_; }
+    // Modeler: the failure code evaluate returns for a command (0 accepts it).
+    void setModelerAnswer(std::function<int(const std::string &)> answer) {
+        modelerAnswer_ = std::move(answer);
+    }
+    // Layout: commands the command interface refuses (answers 0 for).
+    void refuseCommand(const std::string &command) { refused_.insert(command); }
+    void setLayoutRefusal(std::function<bool(const std::string &)> refuses) {
+        layoutRefuses_ = std::move(refuses);
+    }
+    // Called for each command the host accepted, to carry it out.
+    void addCommandHandler(std::function<void(const std::string &)> handler) {
+        handlers_.push_back(std::move(handler));
+    }
+    int evaluateModeler(const char *command);
+    int evaluateLayout(const char *command);
+
+    // ---- Platform ----
+    // The system's ANSI code page: UTF-8 (65001) by default, or Shift-JIS (932).
+    void setCodePage(unsigned int codePage) { codePage_ = codePage; }
+    unsigned int codePage() const { return codePage_; }
+
+private:
+    App app_;
+    Host *previous_;
+    std::uint32_t productInfo_ = 0x00F00000u | (1u << 16);
+    std::uint32_t locale_ = 0x0409;
+    std::set<std::string> missing_;
+    std::map<std::string, void *> tables_;
+    std::vector<std::string> requests_;
+    std::vector<std::string> commands_;
+    std::function<int(const std::string &)> modelerAnswer_;
+    std::set<std::string> refused_;
+    std::function<bool(const std::string &)> layoutRefuses_;
+    std::vector<std::function<void(const std::string &)>> handlers_;
+    LWModCommand modCommand_{};
+    LWPanelFuncs panelFuncs_{};
+    unsigned int codePage_ = CP_UTF8;
+};
+
+} // namespace sim

@@ -1,0 +1,45 @@
+// Loading a plugin module the way the host does, and activating its servers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lwmodule.h"
+#include "sim/host.h"
+
+namespace sim {
+
+class Module {
+public:
+    // A module already linked into this program.
+    explicit Module(ModuleDescriptor *descriptor);
+    // Loads a module file: dlopen, look up the descriptor, check it, call its start-up.
+    // Null with `error` set when that fails.
+    static std::unique_ptr<Module> load(const std::string &path, std::string &error);
+    ~Module();
+    Module(const Module &) = delete;
+    Module &operator=(const Module &) = delete;
+
+    const ModuleDescriptor &descriptor() const { return *descriptor_; }
+    void *serverData() const { return serverData_; }
+
+    // The servers in table order.
+    std::vector<const ServerRecord *> servers() const;
+    const ServerRecord *server(const std::string &name) const;
+
+    // The interface version the host offers a server of this class.
+    static int interfaceVersion(const std::string &className);
+
+    // Activates a server against the session: Modeler commands get the session's command
+    // context as local data. `version` < 0 offers the host's own version.
+    int activate(Host &host, const std::string &name, int version = -1);
+
+private:
+    Module() = default;
+    void *handle_ = nullptr;
+    ModuleDescriptor *descriptor_ = nullptr;
+    void *serverData_ = nullptr;
+};
+
+} // namespace sim

@@ -1,0 +1,4 @@
+#include "skelegon/catalogue.h"
+
+// The catalogue's text tables do not exist yet.
+void selectLocale(GlobalFunc *) {}

@@ -1,0 +1,73 @@
+// skelhost: a command-line host that loads the built module like the real host does and runs
+// its tools against the test host.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "tools/skelhost/subcommand.h"
+
+namespace skelhost {
+
+namespace {
+
+struct Entry {
+    std::string name, description;
+    Setup setup;
+};
+
+std::vector<Entry> &registry() {
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+} // namespace
+
+Registration::Registration(const char *name, const char *description, Setup setup) {
+    registry().push_back({name, description, std::move(setup)});
+}
+
+std::string defaultModulePath() {
+    if (const char *env = std::getenv("SKELHOST_MODULE"); env && *env)
+        return env;
+    return SKELHOST_DEFAULT_MODULE;
+}
+
+void addModuleOption(CLI::App &command, std::string &path) {
+    path = defaultModulePath();
+    command.add_option("--module", path, "the plugin module to load")->capture_default_str();
+}
+
+std::unique_ptr<sim::Module> loadModule(const std::string &path) {
+    std::string error;
+    auto module = sim::Module::load(path, error);
+    if (!module)
+        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+    return module;
+}
+
+} // namespace skelhost
+
+int main(int argc, char **argv) {
+    CLI::App app{"skelhost: runs the skelegon tools against a simulated Modeler and Layout"};
+    app.require_subcommand(1);
+    std::map<CLI::App *, skelhost::Job> jobs;
+    auto &entries = skelhost::registry();
+    std::sort(entries.begin(), entries.end(), [](auto &a, auto &b) { return a.name < b.name; });
+    for (auto &entry : entries) {
+        CLI::App *command = app.add_subcommand(entry.name, entry.description);
+        jobs[command] = entry.setup(*command);
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        app.exit(e);
+        return skelhost::kUsage;
+    }
+    for (auto &[command, job] : jobs)
+        if (command->parsed())
+            return job();
+    return skelhost::kUsage;
+}
