@@ -1,0 +1,333 @@
+// The Modeler mesh-edit wrappers over the test host's Modeler: which polygons the scans keep,
+// names, tag reading and writing, selection, layer and weight-map names, every failure, and
+// the edit handle.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "lwtool2/lwmod.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/modeler.h"
+
+namespace {
+
+using lw::mod::PolygonList;
+using sim::fourcc;
+
+constexpr LWID kStrength = 0x73673100u + 31; // 's','g','1',31
+constexpr LWID kColourChoice = 0x73673100u + 129;
+
+LWPolID id(std::size_t index) { return sim::Modeler::polygonId(index); }
+
+PolygonList ids(std::initializer_list<std::size_t> indices) {
+    PolygonList list;
+    for (std::size_t i : indices)
+        list.push_back(id(i));
+    return list;
+}
+
+// Polygons of the fixture, by index.
+enum : std::size_t {
+    kBodyFace,    // FACE, layer 0, selected
+    kSpine,       // skelegon "Spine", layer 1, selected
+    kUntagged,    // skelegon without a 'BONE' tag, layer 1
+    kEmptyName,   // skelegon whose 'BONE' tag is empty, layer 1
+    kDeleted,     // skelegon "Gone", layer 1, deleted
+    kDeletedSel,  // skelegon "GoneSel", layer 1, flags 3
+    kLayer1Face,  // FACE, layer 1, selected
+    kArmL,        // skelegon "Arm_L", layer 2, selected
+    kArmR,        // skelegon "Arm_R", layer 2
+};
+
+sim::Object rig() {
+    sim::Object o;
+    o.filename = "/objects/rig.lwo";
+    o.addLayer(0, "Body");
+    o.addLayer(1, "");
+    o.addLayer(2, "Arms");
+    auto face = [&](int layer) {
+        const std::uint32_t a = o.addPoint(layer, {0, 0, 0}), b = o.addPoint(layer, {1, 0, 0}),
+                            c = o.addPoint(layer, {0, 1, 0});
+        return o.addPolygon(sim::kFace, layer, {a, b, c});
+    };
+    face(0);
+    o.addSkelegon(1, {0, 0, 0}, {0, 1, 0}, "Spine");
+    o.addSkelegon(1, {0, 1, 0}, {0, 2, 0});
+    o.addSkelegon(1, {0, 2, 0}, {0, 3, 0}, "");
+    o.addSkelegon(1, {0, 3, 0}, {0, 4, 0}, "Gone");
+    o.addSkelegon(1, {0, 4, 0}, {0, 5, 0}, "GoneSel");
+    face(1);
+    o.addSkelegon(2, {0, 1, 0}, {1, 1, 0}, "Arm_L");
+    o.addSkelegon(2, {0, 1, 0}, {-1, 1, 0}, "Arm_R");
+    o.polygons[kBodyFace].flags = sim::kSelected;
+    o.polygons[kSpine].flags = sim::kSelected;
+    o.polygons[kDeleted].flags = sim::kDeleted;
+    o.polygons[kDeletedSel].flags = sim::kSelected | sim::kDeleted;
+    o.polygons[kLayer1Face].flags = sim::kSelected;
+    o.polygons[kArmL].flags = sim::kSelected;
+    o.weightMap("");
+    o.weightMap("Arm_L");
+    return o;
+}
+
+class MeshEdit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mesh = &modeler.add(rig());
+        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
+    }
+
+    int flags(std::size_t polygon) const { return mesh->polygons[polygon].flags; }
+    std::optional<std::string> tag(std::size_t polygon, LWID type) const {
+        const auto &tags = mesh->polygons[polygon].tags;
+        auto it = tags.find(type);
+        return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    // The edits recorded, as (mode, result) pairs; every one must have ended.
+    std::vector<std::pair<int, int>> edits() const {
+        std::vector<std::pair<int, int>> out;
+        for (const auto &e : modeler.edits()) {
+            EXPECT_FALSE(e.open);
+            out.emplace_back(e.mode, e.result);
+        }
+        return out;
+    }
+
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    sim::Object *mesh = nullptr;
+};
+
+using Edits = std::vector<std::pair<int, int>>;
+
+TEST_F(MeshEdit, AllKeepsEverySkelegonThatIsNotDeletedInOneEdit) {
+    modeler.setForeground({1});
+    EXPECT_EQ(lw::mod::skelegon::all(), ids({kSpine, kUntagged, kEmptyName, kArmL, kArmR}));
+    EXPECT_EQ(edits(), (Edits{{0, 0}}));
+}
+
+TEST_F(MeshEdit, SelectedKeepsSelectedSkelegonsOfTheForegroundLayers) {
+    modeler.setForeground({1});
+    EXPECT_EQ(lw::mod::skelegon::selected(), ids({kSpine}));
+    modeler.setForeground({0, 1, 2});
+    EXPECT_EQ(lw::mod::skelegon::selected(), ids({kSpine, kArmL}));
+    EXPECT_EQ(edits(), (Edits{{2, 0}, {2, 0}}));
+}
+
+TEST_F(MeshEdit, NamesOfSkelegonsWithoutAndWithAnEmptyTag) {
+    EXPECT_EQ(lw::mod::skelegon::names(ids({kSpine, kUntagged, kEmptyName, kBodyFace})),
+              (lw::mod::TextList{"Spine", "Bone", "", ""}));
+    EXPECT_EQ(lw::mod::skelegon::name(id(kUntagged)), "Bone");
+    EXPECT_EQ(edits(), (Edits{{0, 0}, {0, 0}}));
+}
+
+TEST_F(MeshEdit, ReadTagsGivesEmptyTextsForAbsentTagsAndDeletedPolygons) {
+    mesh->polygons[kSpine].tags[kStrength] = "50.000000";
+    EXPECT_EQ(lw::mod::poly::read_tags(ids({kSpine, kSpine, kUntagged, kDeleted}),
+                                       {LWPTAG_BONE, kStrength, LWPTAG_BONE, LWPTAG_BONE}),
+              (lw::mod::TextList{"Spine", "50.000000", "", ""}));
+    EXPECT_EQ(lw::mod::poly::read_tag(id(kArmL), LWPTAG_BONE), "Arm_L");
+    EXPECT_EQ(edits(), (Edits{{0, 0}, {0, 0}}));
+}
+
+TEST_F(MeshEdit, WriteTagsKeepsEmptyStandardTagsAndRemovesEmptyPropertyTags) {
+    for (LWID type : {LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice})
+        mesh->polygons[kSpine].tags[type] = "old";
+    mesh->polygons[kUntagged].tags[kStrength] = "50.000000";
+    MeshEditOp *op = lw::mod::edit::begin(0);
+    lw::mod::poly::write_tags(
+        op, ids({kSpine, kSpine, kSpine, kSpine, kSpine, kSpine, kUntagged, kDeleted}),
+        {LWPTAG_BONE, LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice, kStrength,
+         LWPTAG_BONE},
+        {"", "", "", "", "", "", "75.000000", "Back"});
+    op->done(op->state, 0, 0);
+    const std::map<std::uint32_t, std::string> spine = {
+        {LWPTAG_BONE, ""}, {LWPTAG_PART, ""}, {LWPTAG_BNWT, ""}, {LWPTAG_COLR, ""}};
+    EXPECT_EQ(mesh->polygons[kSpine].tags, spine);
+    EXPECT_EQ(tag(kUntagged, kStrength), "75.000000");
+    EXPECT_EQ(tag(kDeleted, LWPTAG_BONE), "Gone"); // deleted polygons are skipped
+}
+
+TEST_F(MeshEdit, SelectWithAnEmptyListDeselectsOnlyForegroundSkelegons) {
+    modeler.setForeground({1});
+    lw::mod::skelegon::select({});
+    EXPECT_EQ(flags(kSpine), 0);
+    EXPECT_EQ(flags(kLayer1Face), sim::kSelected); // other polygon types stay selected
+    EXPECT_EQ(flags(kArmL), sim::kSelected);       // background layer
+    EXPECT_EQ(flags(kDeletedSel), sim::kSelected | sim::kDeleted);
+    EXPECT_EQ(edits(), (Edits{{0x8002, 0}}));
+}
+
+TEST_F(MeshEdit, SelectSelectsOnlyTheSkelegonsOfTheList) {
+    modeler.setForeground({1});
+    lw::mod::skelegon::select(ids({kUntagged, kBodyFace, kDeleted, kEmptyName}));
+    EXPECT_EQ(flags(kSpine), 0);
+    EXPECT_EQ(flags(kUntagged), sim::kSelected);
+    EXPECT_EQ(flags(kEmptyName), sim::kSelected);
+    EXPECT_EQ(flags(kDeleted), sim::kDeleted);
+    EXPECT_EQ(flags(kBodyFace), sim::kSelected); // a face in the list is left as it was
+    EXPECT_EQ(lw::mod::skelegon::selected(), ids({kUntagged, kEmptyName}));
+}
+
+TEST_F(MeshEdit, LayerNamesFallBackToLayerNumbers) {
+    EXPECT_EQ(lw::mod::layer::names(), (lw::mod::TextList{"Body", "Layer2", "Arms"}));
+    EXPECT_EQ(lw::mod::layer::name(0), "Body");
+    EXPECT_EQ(lw::mod::layer::name(1), "Layer2");
+    EXPECT_EQ(lw::mod::layer::name(7), "Layer8");
+    // A missing layer counts like an unnamed one; the list goes up to the highest layer.
+    mesh->layers.erase(mesh->layers.begin() + 1);
+    EXPECT_EQ(lw::mod::layer::names(), (lw::mod::TextList{"Body", "Layer2", "Arms"}));
+}
+
+TEST_F(MeshEdit, LayerNamesComeFromTheObjectWithTheCurrentFileName) {
+    sim::Object unnamed = rig();
+    unnamed.filename = "";
+    unnamed.layers[0].name = "Other";
+    modeler.objects().push_front(unnamed); // skipped: its file name is empty
+    modeler.setCurrent(1);
+    EXPECT_EQ(lw::mod::layer::name(0), "Body");
+    modeler.setCurrent(0); // a current object without a file name matches none
+    EXPECT_EQ(lw::mod::layer::name(0), "Layer1");
+    EXPECT_TRUE(lw::mod::layer::names().empty());
+}
+
+TEST_F(MeshEdit, WeightMapNamesFallBackToMapNumbers) {
+    EXPECT_EQ(lw::mod::wmap::names(), (lw::mod::TextList{"WMap1", "Arm_L"}));
+}
+
+// ---- Failures ---------------------------------------------------------------------------------
+
+struct Failure {
+    const char *name;
+    std::function<void(sim::Modeler::Faults &)> fault;
+    std::function<void()> call;
+    std::string message;
+    Edits edits; // recorded, all ended
+};
+
+void PrintTo(const Failure &f, std::ostream *os) { *os << f.name; }
+
+class MeshEditFailure : public MeshEdit, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(MeshEditFailure, RaisesItsMessageAndEndsItsEdit) {
+    const Failure &f = GetParam();
+    modeler.setForeground({1});
+    f.fault(modeler.faults);
+    try {
+        f.call();
+        FAIL() << "nothing raised";
+    } catch (const lw::ex::CBaseEx &e) {
+        EXPECT_EQ(e.message, f.message);
+    }
+    EXPECT_FALSE(modeler.editOpen());
+    EXPECT_EQ(edits(), f.edits);
+    EXPECT_TRUE(host.commands().empty()); // Modeler shows no error line
+}
+
+const auto all = [] { lw::mod::skelegon::all(); };
+const auto selected = [] { lw::mod::skelegon::selected(); };
+const auto selectUntagged = [] { lw::mod::skelegon::select(ids({kUntagged})); };
+const auto names = [] { lw::mod::skelegon::names(ids({kSpine, kUntagged})); };
+const auto readTags = [] { lw::mod::poly::read_tags(ids({kSpine, kUntagged}), {LWPTAG_BONE, LWPTAG_BONE}); };
+const auto writeTags = [] {
+    MeshEditOp *op = lw::mod::edit::begin(0);
+    try {
+        lw::mod::poly::write_tags(op, ids({kSpine, kUntagged}), {kStrength, kStrength}, {"1", "2"});
+    } catch (...) {
+        op->done(op->state, 1, 0);
+        throw;
+    }
+};
+const auto beginNull = [](sim::Modeler::Faults &f) { f.beginNull = true; };
+const auto scanFails = [](sim::Modeler::Faults &f) { f.scan = 7; };
+const auto noInfo = [](sim::Modeler::Faults &f) { f.polyInfoNull = kUntagged; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeshEditFailure,
+    ::testing::Values(
+        Failure{"begin_all", beginNull, all, "lw::mod::edit::begin( 0, 0, 0, 0 ) !", {}},
+        Failure{"begin_selected", beginNull, selected, "lw::mod::edit::begin( 0, 0, 0, 2 ) !", {}},
+        Failure{"begin_select", beginNull, selectUntagged, "lw::mod::edit::begin( 0, 0, 0, 32770 ) !", {}},
+        Failure{"begin_names", beginNull, names, "lw::mod::edit::begin( 0, 0, 0, 0 ) !", {}},
+        Failure{"scan_all", scanFails, all, "fastPolyScan() !", {{0, 7}}},
+        Failure{"scan_selected", scanFails, selected, "fastPolyScan() !", {{2, 7}}},
+        Failure{"scan_select", scanFails, selectUntagged, "fastPolyScan() !", {{0x8002, 7}}},
+        Failure{"info_all", noInfo, all, "polyInfo() !", {{0, 0}}},
+        Failure{"info_select", noInfo, selectUntagged, "polyInfo() !", {{0x8002, 0}}},
+        Failure{"info_names", noInfo, names, "polyInfo() !", {{0, 0}}},
+        Failure{"info_read_tags", noInfo, readTags, "polyInfo() !", {{0, 0}}},
+        Failure{"info_write_tags", noInfo, writeTags, "polyInfo() !", {{0, 1}}},
+        Failure{"pol_select", [](sim::Modeler::Faults &f) { f.polSelect = 3; }, selectUntagged,
+                "polSelect() !", {{0x8002, 3}}},
+        Failure{"pol_tag", [](sim::Modeler::Faults &f) { f.polTag = 4; }, writeTags, "polTag() !",
+                {{0, 1}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MeshEdit, AFailedWriteLeavesEarlierTagsInTheEditUntilItIsDiscarded) {
+    modeler.faults.polTag = 4;
+    modeler.faults.polTagOn = kUntagged;
+    MeshEditOp *op = lw::mod::edit::begin(0);
+    EXPECT_THROW(lw::mod::poly::write_tags(op, ids({kSpine, kUntagged}), {kStrength, kStrength},
+                                           {"1.000000", "2.000000"}),
+                 lw::ex::CBaseEx);
+    EXPECT_STREQ(op->polyTag(op->state, id(kSpine), kStrength), "1.000000");
+    op->done(op->state, 1, 0);
+    EXPECT_EQ(tag(kSpine, kStrength), std::nullopt);
+    EXPECT_EQ(edits(), (Edits{{0, 1}}));
+}
+
+// ---- The edit handle --------------------------------------------------------------------------
+
+TEST_F(MeshEdit, HandleWithoutAnEditGivesEmptyResults) {
+    modeler.faults.beginNull = true;
+    auto &handle = lw::mod::CEditHandle::instance();
+    EXPECT_EQ(handle.begin(0), nullptr);
+    EXPECT_TRUE(handle.all_skelegons().empty());
+    EXPECT_EQ(handle.tag(id(kSpine), LWPTAG_BONE), "");
+    handle.end();
+    EXPECT_TRUE(handle.selected_skelegons().empty());
+    EXPECT_TRUE(modeler.edits().empty());
+}
+
+TEST_F(MeshEdit, HandleSelectedSkelegonsIsAnEditOfItsOwnAndSkipsPolygonsWithoutInformation) {
+    modeler.setForeground({1, 2});
+    modeler.faults.polyInfoNull = kSpine;
+    auto &handle = lw::mod::CEditHandle::instance();
+    EXPECT_EQ(handle.selected_skelegons(), ids({kArmL}));
+    EXPECT_EQ(handle.op(), nullptr);
+    EXPECT_EQ(edits(), (Edits{{2, 0}}));
+}
+
+TEST_F(MeshEdit, HandleKeepsOneEditOpenAcrossCalls) {
+    mesh->polygons[kArmR].tags[LWPTAG_BONE] = "A";
+    auto &handle = lw::mod::CEditHandle::instance();
+    ASSERT_NE(handle.begin(0), nullptr);
+    EXPECT_EQ(handle.all_skelegons(), ids({kSpine, kUntagged, kEmptyName, kArmL, kArmR}));
+    EXPECT_EQ(handle.tag(id(kArmR), LWPTAG_BONE), "A");
+    EXPECT_EQ(handle.tag(id(kEmptyName), LWPTAG_BONE), "");
+    EXPECT_EQ(handle.tag(id(kUntagged), LWPTAG_BONE), "");
+    double position[3] = {};
+    const EDPolygonInfo *info = handle.op()->polyInfo(handle.op()->state, id(kArmR));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->numPnts, 2);
+    EXPECT_EQ(info->layer, 2);
+    handle.op()->pointPos(handle.op()->state, info->points[1], position);
+    EXPECT_EQ(position[0], -1.0);
+    EXPECT_EQ(position[1], 1.0);
+    EXPECT_TRUE(modeler.editOpen());
+    handle.end();
+    EXPECT_EQ(edits(), (Edits{{0, 0}}));
+}
+
+TEST_F(MeshEdit, HandleEndPassesTheLastScanResult) {
+    auto &handle = lw::mod::CEditHandle::instance();
+    ASSERT_NE(handle.begin(0), nullptr);
+    modeler.faults.scan = 6;
+    EXPECT_TRUE(handle.all_skelegons().empty());
+    EXPECT_EQ(handle.scanResult(), 6);
+    handle.end();
+    EXPECT_EQ(handle.scanResult(), 0);
+    EXPECT_EQ(edits(), (Edits{{0, 6}}));
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// The test host's LWO2 loader and saver: the round trip, the real files, and malformed input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "sim/lwo_file.h"
+
+namespace {
+
+using sim::fourcc;
+
+const std::string kReal = SKELEGON_TEST_DATA "/real/";
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Big-endian pieces of a hand-made file.
+std::string u2(std::uint32_t v) { return {char(v >> 8), char(v)}; }
+std::string u4(std::uint32_t v) { return u2(v >> 16) + u2(v & 0xFFFF); }
+std::string id4(const char (&code)[5]) { return std::string(code, 4); }
+std::string f4(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return u4(bits);
+}
+std::string chunk(const char (&code)[5], const std::string &data) {
+    return id4(code) + u4(static_cast<std::uint32_t>(data.size())) + data +
+           (data.size() % 2 ? std::string(1, '\0') : "");
+}
+std::string form(const std::string &chunks, const char (&type)[5] = "LWO2") {
+    return "FORM" + u4(static_cast<std::uint32_t>(chunks.size() + 4)) + id4(type) + chunks;
+}
+const std::string kLayer0 = chunk("LAYR", u2(0) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("\0\0", 2));
+const std::string kThreePoints = chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(1) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0));
+
+sim::Object sample() {
+    sim::Object o;
+    o.addLayer(0, "Body");
+    o.addLayer(5, "", 0); // unnamed, with a parent
+    o.layers[1].pivot = {0.5f, -1.25f, 2.0f};
+    o.layers[1].flags = 1;
+    const std::uint32_t a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}),
+                        c = o.addPoint(0, {0, 1, 0});
+    o.addPolygon(sim::kFace, 0, {a, b, c}, {{fourcc("SURF"), "Skin"}, {fourcc("PART"), "Hip"}});
+    o.addPolygon(fourcc("PTCH"), 0, {c, b, a});
+    o.addSkelegon(5, {0, 0, 0}, {0, 1, 0}, "Hip");
+    o.addSkelegon(5, {0, 1, 0}, {0, 2, 0}, ""); // an empty name stays empty
+    o.addSkelegon(5, {0, 2, 0}, {0, 3, 0});     // and no name stays none
+    o.polygons[2].tags[0x73673100u + 31] = "50.000000";
+    o.polygons[3].tags[fourcc("COLR")] = "";
+    o.weightMap("Everywhere").values = {{a, 1.0f}, {7, 0.25f}};
+    o.weightMap("Unused");
+    o.weightMap("Skeleton").values = {{4, 0.5f}};
+    return o;
+}
+
+TEST(LwoFile, SavingAndLoadingGivesTheSameObject) {
+    const sim::Object object = sample();
+    const std::string path = ::testing::TempDir() + "/round_trip.lwo";
+    std::string error;
+    ASSERT_TRUE(sim::saveObject(object, path, error)) << error;
+    sim::Object loaded;
+    ASSERT_TRUE(sim::loadObject(path, loaded, error)) << error;
+    EXPECT_EQ(loaded.filename, path);
+    EXPECT_TRUE(loaded.sameContent(object));
+    EXPECT_EQ(loaded.polygons[4].tags.count(sim::kBone), 0u);
+    EXPECT_EQ(loaded.polygons[3].tags.at(sim::kBone), "");
+}
+
+TEST(LwoFile, LargeIndicesTakeTheLongForm) {
+    // More than 0xFF00 points and skelegons in a layer: point, polygon and map indices of
+    // four bytes.
+    sim::Object object;
+    object.addLayer(0);
+    for (std::uint32_t i = 0; i < 0xFF10; ++i)
+        object.addPoint(0, {float(i), 0, 0});
+    for (std::uint32_t i = 0; i + 1 < 0xFF10; ++i)
+        object.addPolygon(sim::kBone, 0, {i, i + 1});
+    object.polygons.back().tags[sim::kBone] = "Last";
+    object.weightMap("W").values = {{0xFF0Fu, 0.5f}};
+    std::string bytes, error;
+    ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
+    sim::Object loaded;
+    ASSERT_TRUE(sim::parseObject(bytes, "big.lwo", loaded, error)) << error;
+    EXPECT_TRUE(loaded.sameContent(object));
+}
+
+TEST(LwoFile, WrittenBytesFollowTheChunkFormat) {
+    sim::Object object;
+    object.addLayer(2, "Sk", 1);
+    object.addSkelegon(2, {0, 0, 0}, {0, 1, 0}, "Arm");
+    std::string bytes, error;
+    ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
+    const std::string expected = form(
+        chunk("TAGS", std::string("Arm\0", 4)) +
+        chunk("LAYR", u2(2) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("Sk\0\0", 4) + u2(1)) +
+        chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0)) +
+        chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) +
+        chunk("PTAG", id4("BONE") + u2(0) + u2(0)));
+    EXPECT_EQ(bytes, expected);
+}
+
+// ---- Real files -------------------------------------------------------------------------------
+
+TEST(LwoFile, RealFilesLoadAndSurviveARoundTrip) {
+    for (const char *name : {"hierarchy.lwo", "hierarchy_smoothed.lwo", "UglyVertexColors.lwo",
+                             "ModoExport_vertNormals.lwo", "Subdivision.lwo", "box_2uv_1unused.lwo",
+                             "simple_cube.lwo"}) {
+        SCOPED_TRACE(name);
+        sim::Object object, again;
+        std::string error, bytes;
+        ASSERT_TRUE(sim::loadObject(kReal + name, object, error)) << error;
+        EXPECT_FALSE(object.layers.empty());
+        EXPECT_FALSE(object.polygons.empty());
+        ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
+        ASSERT_TRUE(sim::parseObject(bytes, name, again, error)) << error;
+        EXPECT_TRUE(again.sameContent(object));
+    }
+}
+
+TEST(LwoFile, HierarchyKeepsLayersParentsTagsAndWeightMaps) {
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::loadObject(kReal + "hierarchy.lwo", object, error)) << error;
+    std::vector<std::tuple<int, std::string, std::optional<int>>> layers;
+    for (const sim::Layer &l : object.layers)
+        layers.emplace_back(l.number, l.name, l.parent);
+    using L = decltype(layers)::value_type;
+    EXPECT_EQ(layers, (decltype(layers){L{3, "ChildOfRoot0", 4}, L{4, "RootOfHierarchy", std::nullopt},
+                                        L{2, "GrandChildOfRoot0", 3}, L{1, "ChildOfRoot1", 4}}));
+    ASSERT_EQ(object.weightMaps.size(), 2u);
+    EXPECT_EQ(object.weightMaps[1].name, "Weight0");
+    EXPECT_EQ(object.weightMaps[1].values.size(), 266u);
+    EXPECT_EQ(object.points.size(), 290u);
+    for (const sim::Polygon &p : object.polygons) {
+        EXPECT_EQ(p.type, sim::kFace);
+        EXPECT_EQ(p.tags.count(fourcc("SURF")), 1u);
+        EXPECT_EQ(p.tags.count(fourcc("COLR")), 1u);
+    }
+}
+
+TEST(LwoFile, OtherPolygonTypesAreKept) {
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::loadObject(kReal + "Subdivision.lwo", object, error)) << error;
+    EXPECT_EQ(object.polygons.size(), 24u);
+    EXPECT_EQ(object.polygons[0].type, fourcc("PTCH"));
+}
+
+// ---- Malformed and foreign files ---------------------------------------------------------------
+
+// Every cut of a real file: as it is (the FORM is longer than the file) and with the FORM's
+// size made to fit, so that the cut falls inside a chunk (or, at a chunk's end, loads).
+TEST(LwoFile, EveryTruncationOfARealFileFailsWithOneLine) {
+    const std::string bytes = readFile(kReal + "hierarchy.lwo");
+    ASSERT_EQ(bytes.size(), 13390u);
+    int refusedInside = 0;
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        for (bool fitted : {false, true}) {
+            std::string cut = bytes.substr(0, length);
+            if (fitted && length >= 12)
+                cut.replace(4, 4, u4(static_cast<std::uint32_t>(length - 8)));
+            sim::Object object;
+            std::string error;
+            if (sim::parseObject(cut, "cut.lwo", object, error)) {
+                EXPECT_TRUE(fitted) << length;
+                continue;
+            }
+            refusedInside += fitted;
+            ASSERT_EQ(error.rfind("cut.lwo: ", 0), 0u) << error;
+            ASSERT_EQ(error.find('\n'), std::string::npos) << error;
+            ASSERT_TRUE(object.layers.empty() && object.points.empty() && object.polygons.empty());
+        }
+    }
+    EXPECT_GT(refusedInside, 13000);
+}
+
+struct Malformed {
+    const char *name;
+    std::string bytes;
+    std::string error; // after "bad.lwo: "
+};
+
+void PrintTo(const Malformed &m, std::ostream *os) { *os << m.name; }
+
+class LwoMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(LwoMalformed, IsRefusedWithItsFault) {
+    sim::Object object;
+    std::string error;
+    EXPECT_FALSE(sim::parseObject(GetParam().bytes, "bad.lwo", object, error));
+    EXPECT_EQ(error, "bad.lwo: " + GetParam().error);
+}
+
+const std::string kPoints = kLayer0 + kThreePoints;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LwoMalformed,
+    ::testing::Values(
+        Malformed{"empty", "", "too short for an object file (0 bytes)"},
+        Malformed{"not_iff", "RIFF" + u4(4) + "WAVE", "not an IFF file (no FORM at the start)"},
+        Malformed{"lwob", form(kPoints, "LWOB"), "not an LWO2 object (form type 'LWOB')"},
+        Malformed{"form_longer_than_file", "FORM" + u4(100) + "LWO2",
+                  "file ends inside the FORM (size 100, 4 bytes present)"},
+        Malformed{"chunk_past_end", form(id4("PNTS") + u4(999)),
+                  "'PNTS' chunk of 999 bytes runs past the end of the file"},
+        Malformed{"half_a_chunk_header", form("PNT"), "file ends inside a chunk header at byte 12"},
+        Malformed{"points_before_layer", form(kThreePoints), "'PNTS' chunk: comes before any LAYR"},
+        Malformed{"points_not_twelve", form(kLayer0 + chunk("PNTS", std::string(13, '\0'))),
+                  "'PNTS' chunk: size 13 is not a multiple of 12"},
+        Malformed{"layer_left_over", form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1) + u2(2))),
+                  "'LAYR' chunk: has 2 bytes left over after the parent"},
+        Malformed{"layer_twice", form(kLayer0 + kLayer0), "'LAYR' chunk: layer number 0 appears twice"},
+        Malformed{"layer_short", form(chunk("LAYR", u2(0) + u2(0))), "'LAYR' chunk: too short"},
+        Malformed{"point_out_of_range", form(kPoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(9))),
+                  "'POLS' chunk: polygon 0 uses point 9 of 3 in the layer"},
+        Malformed{"polygon_cut", form(kPoints + chunk("POLS", id4("FACE") + u2(3) + u2(0))),
+                  "'POLS' chunk: ends inside polygon 0"},
+        Malformed{"tag_polygon_out_of_range",
+                  form(chunk("TAGS", std::string("A\0", 2)) + kPoints +
+                       chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) +
+                       chunk("PTAG", id4("BONE") + u2(1) + u2(0))),
+                  "'PTAG' chunk: polygon 1 of 1 'BONE' polygons in the layer"},
+        Malformed{"tag_index_out_of_range",
+                  form(chunk("TAGS", std::string("A\0", 2)) + kPoints +
+                       chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) +
+                       chunk("PTAG", id4("BONE") + u2(0) + u2(1))),
+                  "'PTAG' chunk: tag 1 of 1 in TAGS"},
+        Malformed{"tags_unterminated", form(chunk("TAGS", "AB")), "'TAGS' chunk: tag 0 is not a terminated text"},
+        Malformed{"weight_dimension", form(kPoints + chunk("VMAP", id4("WGHT") + u2(2) + std::string("W\0", 2))),
+                  "'VMAP' chunk: weight map 'W' has dimension 2, not 1"},
+        Malformed{"weight_point_out_of_range",
+                  form(kPoints + chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\n", 2) + std::string("\0\0", 2) + u2(3) + f4(1))),
+                  "'VMAP' chunk: weight map 'W?' uses point 3 of 3 in the layer"},
+        Malformed{"binary_chunk_id", form(std::string("\x01\x02\x03\x04", 4) + u4(2)),
+                  "0x01020304 chunk of 2 bytes runs past the end of the file"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LwoFile, PaddingUnknownChunksAndLongIndicesAreRead) {
+    // An unknown chunk of odd length is followed by its pad byte; index 1 in its long form.
+    const std::string bytes =
+        form(chunk("DESC", "odd") + chunk("TAGS", std::string("Hip\0", 4)) + kPoints +
+             chunk("POLS", id4("BONE") + u2(2) + u2(0) + u4(0xFF000001u)) +
+             chunk("PTAG", id4("BONE") + u4(0xFF000000u) + u2(0)) +
+             chunk("VMAP", id4("TXUV") + u2(2) + std::string("UV\0\0", 4) + u2(0) + f4(0) + f4(0)));
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::parseObject(bytes, "ok.lwo", object, error)) << error;
+    ASSERT_EQ(object.polygons.size(), 1u);
+    EXPECT_EQ(object.polygons[0].points, (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(object.polygons[0].tags.at(sim::kBone), "Hip");
+    EXPECT_TRUE(object.weightMaps.empty()); // other vertex maps are not kept
+}
+
+TEST(LwoFile, FilesThatCannotBeReadOrWrittenAreReported) {
+    sim::Object object;
+    std::string error;
+    EXPECT_FALSE(sim::loadObject("/nonexistent/x.lwo", object, error));
+    EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be opened");
+    EXPECT_FALSE(sim::loadObject(::testing::TempDir(), object, error));
+    EXPECT_NE(error.find(": is a directory"), std::string::npos);
+    EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/x.lwo", error));
+    EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written");
+}
+
+TEST(LwoFile, ObjectsThatCannotBeStoredAreRefused) {
+    sim::Object object = sample();
+    object.polygons[0].points[0] = 4; // a point of layer 5
+    std::string bytes, error;
+    EXPECT_FALSE(sim::writeObject(object, bytes, error));
+    EXPECT_EQ(error, "a polygon of layer 0 uses point 4 of another layer");
+    object = sample();
+    object.polygons[0].layer = 9;
+    EXPECT_FALSE(sim::saveObject(object, ::testing::TempDir() + "/x.lwo", error));
+    EXPECT_NE(error.find("x.lwo: a polygon lies in layer 9, which does not exist"), std::string::npos);
+}
+
+TEST(LwoFile, DeletedPolygonsAndSelectionAreNotStored) {
+    sim::Object object = sample();
+    object.polygons[0].flags = sim::kSelected;
+    object.polygons[1].flags = sim::kDeleted;
+    std::string bytes, error;
+    ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
+    sim::Object loaded;
+    ASSERT_TRUE(sim::parseObject(bytes, "x.lwo", loaded, error)) << error;
+    ASSERT_EQ(loaded.polygons.size(), object.polygons.size() - 1);
+    EXPECT_EQ(loaded.polygons[0].flags, 0);
+    EXPECT_EQ(loaded.polygons[2].tags.at(sim::kBone), ""); // the polygons after it moved up
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The test host's Modeler: edits as transactions, scans, the object queries, the session
+// settings, and the validator's checks of the mesh-edit interface.
+#include <gtest/gtest.h>
+
+#include "sim/modeler.h"
+#include "sim/validator.h"
+
+namespace {
+
+LWPolID id(std::size_t index) { return sim::Modeler::polygonId(index); }
+
+sim::Object twoLayers() {
+    sim::Object o;
+    o.filename = "two.lwo";
+    o.addLayer(3, "Top");
+    o.addLayer(1, "");
+    o.addSkelegon(3, {0, 0, 0}, {0, 1, 0}, "A"); // 0
+    o.addSkelegon(1, {0, 0, 0}, {0, 1, 0}, "B"); // 1
+    o.addSkelegon(3, {0, 1, 0}, {0, 2, 0}, "C"); // 2
+    o.addSkelegon(1, {0, 1, 0}, {0, 2, 0}, "A"); // 3
+    o.polygons[2].flags = sim::kDeleted;
+    o.weightMap("W");
+    return o;
+}
+
+class Modeler : public ::testing::Test {
+protected:
+    void SetUp() override { mesh = &modeler.add(twoLayers()); }
+    void TearDown() override { sim::validator::reset(); }
+
+    MeshEditOp *begin(int mode = 0) { return host.modCommand()->editBegin(0, 0, 0, mode); }
+
+    std::vector<std::size_t> scan(MeshEditOp *op, int layers, int selectedOnly = 0,
+                                  EDError *result = nullptr) {
+        std::vector<std::size_t> seen;
+        auto visit = [](void *data, LWPolID pol) -> EDError {
+            auto *self = static_cast<std::pair<Modeler *, std::vector<std::size_t> *> *>(data);
+            self->second->push_back(*self->first->modeler.polygonIndex(pol));
+            return self->second->size() == self->first->stopAfter ? 9 : 0;
+        };
+        std::pair<Modeler *, std::vector<std::size_t> *> data{this, &seen};
+        const EDError r = op->fastPolyScan(op->state, visit, &data, layers, selectedOnly);
+        if (result)
+            *result = r;
+        return seen;
+    }
+
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    sim::Object *mesh = nullptr;
+    std::size_t stopAfter = 0;
+};
+
+TEST_F(Modeler, AFailingDonePutsTheMeshBackAsItWasAtBegin) {
+    const sim::Object before = *mesh;
+    for (EDError result : {1, 0}) {
+        MeshEditOp *op = begin();
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->polTag(op->state, id(0), LWPTAG_BONE, "Renamed"), 0);
+        EXPECT_EQ(op->polTag(op->state, id(1), LWPTAG_BONE, nullptr), 0);
+        EXPECT_EQ(op->polSelect(op->state, id(3), 1), 0);
+        op->done(op->state, result, 0);
+        if (result != 0) {
+            EXPECT_TRUE(mesh->sameContent(before));
+        }
+    }
+    EXPECT_EQ(mesh->polygons[0].tags.at(LWPTAG_BONE), "Renamed");
+    EXPECT_EQ(mesh->polygons[1].tags.count(LWPTAG_BONE), 0u);
+    EXPECT_EQ(mesh->polygons[3].flags, sim::kSelected);
+    ASSERT_EQ(modeler.edits().size(), 2u);
+    EXPECT_EQ(modeler.edits()[0].result, 1);
+    EXPECT_EQ(modeler.edits()[1].result, 0);
+}
+
+TEST_F(Modeler, ScansVisitLayersInNumberOrderDeletedPolygonsIncluded) {
+    modeler.setForeground({3});
+    MeshEditOp *op = begin();
+    EXPECT_EQ(scan(op, OPLYR_ALL), (std::vector<std::size_t>{1, 3, 0, 2}));
+    EXPECT_EQ(scan(op, OPLYR_FG), (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(scan(op, OPLYR_BG), (std::vector<std::size_t>{1, 3}));
+    mesh->polygons[3].flags = sim::kSelected;
+    EXPECT_EQ(scan(op, OPLYR_ALL, 1), (std::vector<std::size_t>{3}));
+    // A callback's non-zero answer stops the scan and is its result.
+    stopAfter = 2;
+    EDError result = 0;
+    EXPECT_EQ(scan(op, OPLYR_ALL, 0, &result), (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(result, 9);
+    op->done(op->state, 0, 0);
+}
+
+TEST_F(Modeler, PolygonInfoGivesLayerFlagsAndPoints) {
+    MeshEditOp *op = begin();
+    const EDPolygonInfo *info = op->polyInfo(op->state, id(2));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->layer, 3);
+    EXPECT_EQ(info->flags, sim::kDeleted);
+    EXPECT_EQ(info->type, LWPOLTYPE_BONE);
+    ASSERT_EQ(info->numPnts, 2);
+    EXPECT_EQ(*modeler.pointIndex(info->points[0]), mesh->polygons[2].points[0]);
+    EXPECT_EQ(op->polyType(op->state, id(2)), LWPOLTYPE_BONE);
+    op->done(op->state, 0, 0);
+}
+
+TEST_F(Modeler, QueriesNameTheObjectsLayersAndWeightMaps) {
+    sim::Object other;
+    other.filename = "other.lwo";
+    modeler.add(other);
+    modeler.setCurrent(0);
+    auto *query = static_cast<LWStateQueryFuncs *>(host.global()(LWSTATEQUERYFUNCS_GLOBAL, GFUSE_TRANSIENT));
+    auto *objects = static_cast<LWSceneObjectFuncs *>(host.global()(LWSCENEOBJECTS_GLOBAL, GFUSE_TRANSIENT));
+    ASSERT_TRUE(query && objects);
+    EXPECT_STREQ(query->object(), "two.lwo");
+    EXPECT_EQ(objects->numObjects(), 2);
+    EXPECT_STREQ(objects->filename(1), "other.lwo");
+    EXPECT_EQ(objects->filename(2), nullptr);
+    EXPECT_EQ(objects->maxLayers(0), 4);
+    EXPECT_EQ(objects->maxLayers(1), 0);
+    EXPECT_EQ(objects->layerExists(0, 1), 1);
+    EXPECT_EQ(objects->layerExists(0, 2), 0);
+    EXPECT_STREQ(objects->layerName(0, 3), "Top");
+    EXPECT_STREQ(objects->layerName(0, 1), "");
+    EXPECT_EQ(objects->layerName(0, 2), nullptr);
+    EXPECT_EQ(objects->numVMaps(LWVMAP_WGHT), 1);
+    EXPECT_STREQ(objects->vmapName(LWVMAP_WGHT, 0), "W");
+    EXPECT_EQ(objects->vmapName(LWVMAP_WGHT, 1), nullptr);
+    EXPECT_EQ(objects->numVMaps(LWID_('T', 'X', 'U', 'V')), 0);
+}
+
+TEST_F(Modeler, SelectionBySkelegonName) {
+    std::string error;
+    mesh->polygons[1].flags = sim::kSelected;
+    ASSERT_TRUE(modeler.selectSkelegons({"A"}, error));
+    EXPECT_EQ(mesh->polygons[0].flags, sim::kSelected);
+    EXPECT_EQ(mesh->polygons[1].flags, 0);
+    EXPECT_EQ(mesh->polygons[3].flags, sim::kSelected);
+    EXPECT_FALSE(modeler.selectSkelegons({"A", "Z"}, error));
+    EXPECT_EQ(error, "no skelegon is named 'Z'");
+    EXPECT_EQ(mesh->polygons[0].flags, sim::kSelected); // unchanged by the refused selection
+}
+
+// ---- The validator ------------------------------------------------------------------------------
+
+TEST_F(Modeler, AnEntryCalledOnAnEndedEditIsAMisuse) {
+    MeshEditOp *op = begin();
+    op->done(op->state, 0, 0);
+    EXPECT_FALSE(sim::validator::first());
+    EXPECT_EQ(op->polyTag(op->state, id(0), LWPTAG_BONE), nullptr);
+    ASSERT_TRUE(sim::validator::first());
+    EXPECT_EQ(*sim::validator::first(), "mesh-edit entry polyTag called on an edit that has ended");
+}
+
+TEST_F(Modeler, AHandleNeverGivenOutIsAMisuse) {
+    MeshEditOp *op = begin();
+    EXPECT_EQ(op->polyInfo(op->state, id(4)), nullptr);
+    ASSERT_TRUE(sim::validator::first());
+    EXPECT_EQ(*sim::validator::first(), "polyInfo called with a polygon id the host never gave out");
+    sim::validator::reset();
+    double position[3];
+    EXPECT_NE(op->pointPos(op->state, reinterpret_cast<LWPntID>(op), position), 0);
+    EXPECT_TRUE(sim::validator::first());
+    op->done(op->state, 0, 0);
+}
+
+TEST_F(Modeler, AnEditLeftOpenWhenACallReturnsIsAMisuse) {
+    MeshEditOp *op = begin();
+    sim::validator::returned("the activation of VX:SkelegonRenamer");
+    ASSERT_TRUE(sim::validator::first());
+    EXPECT_EQ(*sim::validator::first(),
+              "a mesh edit was still open when the activation of VX:SkelegonRenamer returned");
+    sim::validator::reset();
+    op->done(op->state, 0, 0);
+    sim::validator::returned("a callback");
+    EXPECT_FALSE(sim::validator::first());
+}
+
+TEST_F(Modeler, BeginningASecondEditWhileOneIsOpenIsAMisuse) {
+    MeshEditOp *first = begin();
+    MeshEditOp *second = begin(2);
+    EXPECT_TRUE(sim::validator::first());
+    second->done(second->state, 0, 0);
+    first->done(first->state, 0, 0);
+}
+
+} // namespace
