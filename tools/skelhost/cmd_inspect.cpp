@@ -1,6 +1,8 @@
 // skelhost inspect: what an object file holds for the skelegon tools: its layers, weight maps
 // and skelegons with their chains and stored tags.
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,15 @@ std::string quoted(const std::string &text) {
         }
     }
     return out + "\"";
+}
+
+// A coordinate as the shortest decimal that reads back as the same float (1.4, not
+// 1.39999997615814).
+double shortest(float v) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, v).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
 }
 
 std::string vec(const sim::Vec3 &v) {
@@ -123,7 +134,7 @@ void printJson(const sim::Object &object) {
         if (i >= p.points.size())
             return nullptr;
         const sim::Vec3 &v = object.points[p.points[i]].position;
-        return {v[0], v[1], v[2]};
+        return {shortest(v[0]), shortest(v[1]), shortest(v[2])};
     };
     for (const Skelegon &s : skelegons(object)) {
         const auto name = boneName(*s.p);

@@ -1,0 +1,146 @@
+// skelhost inspect and sample as a user runs them: the sample figure, the real files, and
+// damaged copies of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
+const std::string kReal = SKELEGON_TEST_DATA "/real/";
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool contains(const Lines &lines, const std::string &line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(Sample, TheCommittedFigureIsWhatTheGeneratorWrites) {
+    const std::string path = ::testing::TempDir() + "/figure.lwo";
+    const auto run = support::skelhost({"sample", path});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile(path), readFile(kFigure)) << "run: skelhost sample samples/figure.lwo";
+}
+
+TEST(Inspect, ShowsLayersWeightMapsAndSkelegonsWithTheirChainsAndTags) {
+    const auto run = support::skelhost({"inspect", kFigure});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Lines out = support::lines(run.out);
+    EXPECT_TRUE(contains(out, "  0 \"Body\"")) << run.out;
+    EXPECT_TRUE(contains(out, "  1 \"Skeleton\" parent 0"));
+    EXPECT_TRUE(contains(out, "  \"Hand_L\" (8 points)"));
+    EXPECT_TRUE(contains(out, "  polygon 126 layer 1 \"Hips\" head (0, 0.9, 0) tail (0, 1, 0)"));
+    EXPECT_TRUE(contains(out, "  polygon 128 layer 1 \"Chest\" head (0, 1.2, 0) tail (0, 1.4, 0) "
+                              "continues 127 \"Spine\""));
+    EXPECT_TRUE(contains(out, "    's','g','1',31 \"50.000000\""));
+    EXPECT_TRUE(contains(out, "    COLR \"Red\""));
+    EXPECT_TRUE(run.err.empty());
+}
+
+TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {
+    const auto run = support::skelhost({"inspect", kFigure, "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto doc = nlohmann::json::parse(run.out);
+    ASSERT_EQ(doc["layers"].size(), 2u);
+    EXPECT_EQ(doc["layers"][1]["name"], "Skeleton");
+    EXPECT_EQ(doc["layers"][1]["parent"], 0);
+    EXPECT_TRUE(doc["layers"][0]["parent"].is_null());
+    ASSERT_EQ(doc["skelegons"].size(), 21u);
+    EXPECT_EQ(doc["weightMaps"].size(), 21u);
+    std::map<long, std::string> names;
+    for (const auto &s : doc["skelegons"])
+        names[s["polygon"].get<long>()] = s["name"].get<std::string>();
+    std::map<std::string, std::string> parents;
+    for (const auto &s : doc["skelegons"]) {
+        EXPECT_EQ(s["layer"], 1);
+        parents[s["name"]] = s["continues"].is_null() ? "" : names.at(s["continues"].get<long>());
+        EXPECT_EQ(s["tags"][0], (nlohmann::json{{"type", "BNWT"}, {"value", s["name"]}}));
+    }
+    EXPECT_EQ(parents["Hips"], "");
+    EXPECT_EQ(parents["Head"], "Neck");
+    EXPECT_EQ(parents["Hand_L"], "LowerArm_L");
+    EXPECT_EQ(parents["Shoulder_R"], "Chest");
+    EXPECT_EQ(parents["Foot_R"], "Shin_R");
+    EXPECT_EQ(parents["Hip_L"], "Hips");
+    const auto &chest = doc["skelegons"][2];
+    EXPECT_EQ(chest["name"], "Chest");
+    EXPECT_EQ(chest["tail"], (nlohmann::json{0.0, 1.4, 0.0}));
+    EXPECT_TRUE(std::find(chest["tags"].begin(), chest["tags"].end(),
+                          nlohmann::json{{"type", "sg1"}, {"index", 31}, {"value", "50.000000"}}) !=
+                chest["tags"].end());
+}
+
+TEST(Inspect, RealFilesWithoutSkelegons) {
+    const auto run = support::skelhost({"inspect", kReal + "hierarchy.lwo"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Lines out = support::lines(run.out);
+    EXPECT_TRUE(contains(out, "  4 \"RootOfHierarchy\""));
+    EXPECT_TRUE(contains(out, "  2 \"GrandChildOfRoot0\" parent 3"));
+    EXPECT_TRUE(contains(out, "  \"Weight0\" (266 points)"));
+    EXPECT_EQ(out.back(), "skelegons");
+}
+
+// Damaged copies of the real files: each gives exit 1 and one line naming the file.
+TEST(Inspect, DamagedFilesFailWithOneLine) {
+    struct Copy {
+        std::string name, bytes, fault;
+    };
+    std::vector<Copy> copies;
+    for (const char *file : {"hierarchy.lwo", "UglyVertexColors.lwo", "Subdivision.lwo"}) {
+        const std::string bytes = readFile(kReal + file);
+        for (std::size_t cut : {std::size_t{0}, std::size_t{11}, bytes.size() / 3, bytes.size() - 1}) {
+            // The FORM's size made to fit the cut, so that the cut falls inside a chunk.
+            std::string cutBytes = bytes.substr(0, cut);
+            if (cut >= 12)
+                for (int i = 0; i < 4; ++i)
+                    cutBytes[4 + i] = static_cast<char>((cut - 8) >> (24 - 8 * i));
+            copies.push_back({std::string("cut_") + std::to_string(cut) + "_" + file, cutBytes, ""});
+        }
+        std::string huge = bytes;
+        huge.replace(16, 4, "\x7F\xFF\xFF\xF0", 4); // the first chunk claims 2 GiB
+        copies.push_back({std::string("huge_") + file, huge, "runs past the end of the file"});
+        std::string foreign = bytes;
+        foreign.replace(8, 4, "LWO3");
+        copies.push_back({std::string("lwo3_") + file, foreign, "not an LWO2 object (form type 'LWO3')"});
+    }
+    copies.push_back({"lwob_ConcavePolygon.lwo", readFile(kReal + "lwob_ConcavePolygon.lwo"),
+                      "not an LWO2 object (form type 'LWOB')"});
+    for (const Copy &copy : copies) {
+        SCOPED_TRACE(copy.name);
+        const std::string path = ::testing::TempDir() + "/" + copy.name;
+        writeFile(path, copy.bytes);
+        const auto run = support::skelhost({"inspect", path, "--json"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty());
+        const Lines err = support::lines(run.err);
+        ASSERT_EQ(err.size(), 1u) << run.err;
+        EXPECT_EQ(err[0].rfind("skelhost: " + path + ": ", 0), 0u) << err[0];
+        EXPECT_NE(err[0].find(copy.fault), std::string::npos) << err[0];
+    }
+}
+
+TEST(Inspect, MissingFileAndUsage) {
+    auto run = support::skelhost({"inspect", "/nonexistent/figure.lwo"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: /nonexistent/figure.lwo: cannot be opened\n");
+    run = support::skelhost({"inspect"});
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+} // namespace
