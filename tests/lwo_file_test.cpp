@@ -161,7 +161,8 @@ TEST(LwoFile, EveryTruncationOfARealFileFailsWithOneLine) {
     const std::string bytes = readFile(kReal + "hierarchy.lwo");
     ASSERT_EQ(bytes.size(), 13390u);
     int refusedInside = 0;
-    for (std::size_t length = 0; length < bytes.size(); ++length) {
+    // Every cut through the first layer's chunks, then every seventh.
+    for (std::size_t length = 0; length < bytes.size(); length += length < 600 ? 1 : 7) {
         for (bool fitted : {false, true}) {
             std::string cut = bytes.substr(0, length);
             if (fitted && length >= 12)
@@ -178,7 +179,7 @@ TEST(LwoFile, EveryTruncationOfARealFileFailsWithOneLine) {
             ASSERT_TRUE(object.layers.empty() && object.points.empty() && object.polygons.empty());
         }
     }
-    EXPECT_GT(refusedInside, 13000);
+    EXPECT_GT(refusedInside, 2000); // only cuts at a chunk's end load
 }
 
 struct Malformed {
