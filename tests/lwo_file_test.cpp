@@ -2,23 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "sim/lwo_file.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using sim::fourcc;
 
 const std::string kReal = SKELEGON_TEST_DATA "/real/";
-
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Big-endian pieces of a hand-made file.
 std::string u2(std::uint32_t v) { return {char(v >> 8), char(v)}; }
@@ -158,7 +150,7 @@ TEST(LwoFile, OtherPolygonTypesAreKept) {
 // Every cut of a real file: as it is (the FORM is longer than the file) and with the FORM's
 // size made to fit, so that the cut falls inside a chunk (or, at a chunk's end, loads).
 TEST(LwoFile, EveryTruncationOfARealFileFailsWithOneLine) {
-    const std::string bytes = readFile(kReal + "hierarchy.lwo");
+    const std::string bytes = support::readFile(kReal + "hierarchy.lwo");
     ASSERT_EQ(bytes.size(), 13390u);
     int refusedInside = 0;
     // Every cut through the first layer's chunks, then every seventh.

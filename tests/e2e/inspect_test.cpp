@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -16,17 +15,6 @@ using Lines = std::vector<std::string>;
 const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
 const std::string kReal = SKELEGON_TEST_DATA "/real/";
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 bool contains(const Lines &lines, const std::string &line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -35,7 +23,7 @@ TEST(Sample, TheCommittedFigureIsWhatTheGeneratorWrites) {
     const std::string path = ::testing::TempDir() + "/figure.lwo";
     const auto run = support::skelhost({"sample", path});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(readFile(path), readFile(kFigure)) << "run: skelhost sample samples/figure.lwo";
+    EXPECT_EQ(support::readFile(path), support::readFile(kFigure)) << "run: skelhost sample samples/figure.lwo";
 }
 
 TEST(Inspect, ShowsLayersWeightMapsAndSkelegonsWithTheirChainsAndTags) {
@@ -103,7 +91,7 @@ TEST(Inspect, DamagedFilesFailWithOneLine) {
     };
     std::vector<Copy> copies;
     for (const char *file : {"hierarchy.lwo", "UglyVertexColors.lwo", "Subdivision.lwo"}) {
-        const std::string bytes = readFile(kReal + file);
+        const std::string bytes = support::readFile(kReal + file);
         for (std::size_t cut : {std::size_t{0}, std::size_t{11}, bytes.size() / 3, bytes.size() - 1}) {
             // The FORM's size made to fit the cut, so that the cut falls inside a chunk.
             std::string cutBytes = bytes.substr(0, cut);
@@ -119,12 +107,12 @@ TEST(Inspect, DamagedFilesFailWithOneLine) {
         foreign.replace(8, 4, "LWO3");
         copies.push_back({std::string("lwo3_") + file, foreign, "not an LWO2 object (form type 'LWO3')"});
     }
-    copies.push_back({"lwob_ConcavePolygon.lwo", readFile(kReal + "lwob_ConcavePolygon.lwo"),
+    copies.push_back({"lwob_ConcavePolygon.lwo", support::readFile(kReal + "lwob_ConcavePolygon.lwo"),
                       "not an LWO2 object (form type 'LWOB')"});
     for (const Copy &copy : copies) {
         SCOPED_TRACE(copy.name);
         const std::string path = ::testing::TempDir() + "/" + copy.name;
-        writeFile(path, copy.bytes);
+        support::writeFile(path, copy.bytes);
         const auto run = support::skelhost({"inspect", path, "--json"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.empty());
