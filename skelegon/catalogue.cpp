@@ -8,7 +8,7 @@ namespace {
 // The only mutable part of the catalogue: chosen again at every Modeler activation.
 Locale g_locale = Locale::English;
 
-const char *const kEmptyList[] = {""};
+const char *const kEmptyList[] = {"", nullptr};
 
 } // namespace
 

@@ -15,7 +15,8 @@
 
 using PropertyIndex = int;   // 0 to 186
 using ControlPosition = int; // 0 to 191
-using PropertyTagCode = std::uint32_t; // a host tag type: four characters, the first in the top byte
+// A host tag type: four characters, the first in the most significant byte.
+using PropertyTagCode = std::uint32_t;
 
 constexpr int kPropertyCount = 187;
 constexpr int kPropertiesInUse = 166;
@@ -108,7 +109,7 @@ enum class Locale { English, Japanese };
 // One language's texts (UTF-8).
 struct LocaleLabels {
     const char *const *controls;                 // kControlCount control labels
-    const char *const *choices[kChoiceListCount]; // each list ended by an empty entry
+    const char *const *choices[kChoiceListCount]; // each ended by an empty entry and a null
 };
 
 const LocaleLabels &localeLabels(Locale locale);
@@ -120,7 +121,8 @@ Locale activeLocale();
 
 // A control's label in the active language; "" out of range.
 const char *controlLabel(ControlPosition position);
-// A choice list in the active language, ended by an empty entry; out of range, the empty list.
+// A choice list in the active language, ended by an empty entry and a null; out of range, the
+// empty list.
 const char *const *choiceList(int number);
 // The entries of a list including the ending empty one; 0 out of range.
 int choiceCount(int number);
@@ -168,9 +170,8 @@ inline constexpr std::array<PropertyIndex, 16> ItemReferenceProperties = {
 inline constexpr std::array<PropertyIndex, 18> TextProperties = {
     6, 12, 28, 51, 52, 130, 53, 131, 55, 132, 73, 133, 92, 134, 110, 135, 142, 144};
 
-// Properties of the whole object (12 to 17): a write goes to every skelegon of each layer that
-// holds a selected skelegon.
-// The slots 12 to 17; in use 12, 13, 16 and 17 (the "Group" page).
+// Properties of the whole object, the slots 12 to 17 (in use 12, 13, 16 and 17, the "Group"
+// page): a write goes to every skelegon of each layer that holds a selected skelegon.
 constexpr bool isObjectLevelProperty(PropertyIndex index) { return index >= 12 && index <= 17; }
 inline constexpr std::array<PropertyIndex, 4> ObjectLevelProperties = {12, 13, 16, 17};
 

@@ -246,7 +246,7 @@ struct ControlEntry {
     PropertyIndex property;
 };
 constexpr ControlEntry kControls[] = {
-    {0, None, kNoProperty},
+    {0, None, kNoProperty},   // no control
     {1, None, kNoProperty},   // BorderControl
     {2, None, kNoProperty},   // ButtonControl
     {3, None, kNoProperty},   // ButtonControl
@@ -498,35 +498,71 @@ constexpr bool labelsGivenOnce() {
 static_assert(labelsGivenOnce());
 
 // ---- Choice lists -----------------------------------------------------------------------------
-// Each list ends in an empty entry that is not shown.
-constexpr const char *kTabNamesEn[] = {"Group", "Bone Property", "IK Option", "Controllers and Limits", ""};
-constexpr const char *kTabNamesJa[] = {"グループ", "ボーンプロパティ", "IKオプション", "制御と制限", ""};
-constexpr const char *kFalloffTypesEn[] = {"Inverse Distance", "Inverse Distance^2", "Inverse Distance^4", "Inverse Distance^8", "Inverse Distance^16", "Inverse Distance^32", "Inverse Distance^64", "Inverse Distance^128", ""};
-constexpr const char *kFalloffTypesJa[] = {"反比例", "反比例^2", "反比例^4", "反比例^8", "反比例^16", "反比例^32", "反比例^64", "反比例^128", ""};
-constexpr const char *kBoneCalcModesEn[] = {"All Bone", "All Bone(After Morph)", "Fast Bone", "Limited Bone", ""};
-constexpr const char *kBoneCalcModesJa[] = {"全ボーン", "全ボーン(モーフ後の位置)", "高速ボーン", "制限ボーン", ""};
-constexpr const char *kBoneTypesEn[] = {"Z axis", "Joint", ""};
-constexpr const char *kBoneTypesJa[] = {"Z軸", "ジョイント", ""};
-constexpr const char *kGoalObjectivesEn[] = {"Go to Goal", "Point at Goal", "YZ Plane through Goal", ""};
-constexpr const char *kGoalObjectivesJa[] = {"ゴールへ", "ゴールを注視", "YZ平面へ", ""};
-constexpr const char *kOffOnEn[] = {"Off", "On", ""};
-constexpr const char *kOffOnJa[] = {"オフ", "オン", ""};
-constexpr const char *kIKInitialStatesEn[] = {"Base on First Keyframe", "Base on Most Recent Keyframe", "Base on Current Time", "Base on Frame", ""};
-constexpr const char *kIKInitialStatesJa[] = {"最初のキーフレームを基準", "最近のキーフレームを基準", "現在の時間を基準", "フレーム基準", ""};
-constexpr const char *kSoftIKModesEn[] = {"No Soft IK", "Soft IK (exponential)", "Soft IK (linear)", "Soft IK (clamp)", ""};
-constexpr const char *kSoftIKModesJa[] = {"なし", "指数", "リニア", "固定", ""};
-constexpr const char *kSoftIKDistanceTypesEn[] = {"Chain Chord", "Chain Length", "Given Lengths", ""};
-constexpr const char *kSoftIKDistanceTypesJa[] = {"チェーンコード", "チェーン長", "固定", ""};
-constexpr const char *kChannelGroupsEn[] = {"Position", "Rotation", "Scale", ""};
-constexpr const char *kChannelGroupsJa[] = {"位置", "回転", "スケール", ""};
-constexpr const char *kBlendMethodsEn[] = {"Interpolate", "Compensate", ""};
-constexpr const char *kBlendMethodsJa[] = {"補完", "補正", ""};
-constexpr const char *kControllersEn[] = {"Key Frames", "Point at Target", "Align to Velocity", "Inverse Kinematics", "Align to Path", "Align to Pole", "Same as Item", ""};
-constexpr const char *kControllersJa[] = {"キーフレーム", "目標を注視", "速度に沿う", "インバースキネマティクス", "パスに沿う", "極ベクトルに沿う", "アイテムと同じ", ""};
-constexpr const char *kChannelsEn[] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ", ""};
-constexpr const char *kChannelsJa[] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ", ""};
-constexpr const char *kRotationOrdersEn[] = {"XYZ / PHB", "YZX / HBP", "ZXY / BPH", "YXZ / HPB", "XZY / PBH", "ZYX / BHP", ""};
-constexpr const char *kRotationOrdersJa[] = {"XYZ / PHB", "YZX / HBP", "ZXY / BPH", "YXZ / HPB", "XZY / PBH", "ZYX / BHP", ""};
+// Each list ends in an empty entry that is not shown, and a null after it for hosts that end
+// string lists with a null.
+constexpr const char *kTabNamesEn[] = {
+    "Group", "Bone Property", "IK Option", "Controllers and Limits", "", nullptr,
+};
+constexpr const char *kTabNamesJa[] = {
+    "グループ", "ボーンプロパティ", "IKオプション", "制御と制限", "", nullptr,
+};
+constexpr const char *kFalloffTypesEn[] = {
+    "Inverse Distance", "Inverse Distance^2", "Inverse Distance^4", "Inverse Distance^8",
+    "Inverse Distance^16", "Inverse Distance^32", "Inverse Distance^64", "Inverse Distance^128", "", nullptr,
+};
+constexpr const char *kFalloffTypesJa[] = {
+    "反比例", "反比例^2", "反比例^4", "反比例^8", "反比例^16", "反比例^32", "反比例^64",
+    "反比例^128", "", nullptr,
+};
+constexpr const char *kBoneCalcModesEn[] = {
+    "All Bone", "All Bone(After Morph)", "Fast Bone", "Limited Bone", "", nullptr,
+};
+constexpr const char *kBoneCalcModesJa[] = {
+    "全ボーン", "全ボーン(モーフ後の位置)", "高速ボーン", "制限ボーン", "", nullptr,
+};
+constexpr const char *kBoneTypesEn[] = {"Z axis", "Joint", "", nullptr};
+constexpr const char *kBoneTypesJa[] = {"Z軸", "ジョイント", "", nullptr};
+constexpr const char *kGoalObjectivesEn[] = {
+    "Go to Goal", "Point at Goal", "YZ Plane through Goal", "", nullptr,
+};
+constexpr const char *kGoalObjectivesJa[] = {"ゴールへ", "ゴールを注視", "YZ平面へ", "", nullptr};
+constexpr const char *kOffOnEn[] = {"Off", "On", "", nullptr};
+constexpr const char *kOffOnJa[] = {"オフ", "オン", "", nullptr};
+constexpr const char *kIKInitialStatesEn[] = {
+    "Base on First Keyframe", "Base on Most Recent Keyframe", "Base on Current Time",
+    "Base on Frame", "", nullptr,
+};
+constexpr const char *kIKInitialStatesJa[] = {
+    "最初のキーフレームを基準", "最近のキーフレームを基準", "現在の時間を基準", "フレーム基準", "", nullptr,
+};
+constexpr const char *kSoftIKModesEn[] = {
+    "No Soft IK", "Soft IK (exponential)", "Soft IK (linear)", "Soft IK (clamp)", "", nullptr,
+};
+constexpr const char *kSoftIKModesJa[] = {"なし", "指数", "リニア", "固定", "", nullptr};
+constexpr const char *kSoftIKDistanceTypesEn[] = {
+    "Chain Chord", "Chain Length", "Given Lengths", "", nullptr,
+};
+constexpr const char *kSoftIKDistanceTypesJa[] = {"チェーンコード", "チェーン長", "固定", "", nullptr};
+constexpr const char *kChannelGroupsEn[] = {"Position", "Rotation", "Scale", "", nullptr};
+constexpr const char *kChannelGroupsJa[] = {"位置", "回転", "スケール", "", nullptr};
+constexpr const char *kBlendMethodsEn[] = {"Interpolate", "Compensate", "", nullptr};
+constexpr const char *kBlendMethodsJa[] = {"補完", "補正", "", nullptr};
+constexpr const char *kControllersEn[] = {
+    "Key Frames", "Point at Target", "Align to Velocity", "Inverse Kinematics", "Align to Path",
+    "Align to Pole", "Same as Item", "", nullptr,
+};
+constexpr const char *kControllersJa[] = {
+    "キーフレーム", "目標を注視", "速度に沿う", "インバースキネマティクス", "パスに沿う",
+    "極ベクトルに沿う", "アイテムと同じ", "", nullptr,
+};
+constexpr const char *kChannelsEn[] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ", "", nullptr};
+constexpr const char *kChannelsJa[] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ", "", nullptr};
+constexpr const char *kRotationOrdersEn[] = {
+    "XYZ / PHB", "YZX / HBP", "ZXY / BPH", "YXZ / HPB", "XZY / PBH", "ZYX / BHP", "", nullptr,
+};
+constexpr const char *kRotationOrdersJa[] = {
+    "XYZ / PHB", "YZX / HBP", "ZXY / BPH", "YXZ / HPB", "XZY / PBH", "ZYX / BHP", "", nullptr,
+};
 
 // ---- Colours ----------------------------------------------------------------------------------
 // Popup texts (the byte 0x03 starts a host icon escape that paints a swatch) and the colour the
@@ -556,11 +592,12 @@ constexpr ColourRow kColours[] = {
 };
 static_assert(std::size(kColours) == 16);
 
-template <bool japanese> constexpr std::array<const char *, 17> colourPopupTexts() {
-    std::array<const char *, 17> texts{};
+template <bool japanese> constexpr std::array<const char *, 18> colourPopupTexts() {
+    std::array<const char *, 18> texts{};
     for (std::size_t i = 0; i < std::size(kColours); ++i)
         texts[i] = japanese && kColours[i].popupJa ? kColours[i].popupJa : kColours[i].popupEn;
     texts[16] = "";
+    texts[17] = nullptr;
     return texts;
 }
 constexpr auto kColoursEn = colourPopupTexts<false>();
@@ -572,12 +609,13 @@ struct ChoiceListTexts {
     int count;
 };
 
+// The count includes the empty entry but not the null.
 template <std::size_t N>
 constexpr ChoiceListTexts list(const char *name, const char *const (&en)[N], const char *const (&ja)[N]) {
-    return {name, en, ja, int(N)};
+    return {name, en, ja, int(N) - 1};
 }
-constexpr ChoiceListTexts list(const char *name, const std::array<const char *, 17> &en,
-                               const std::array<const char *, 17> &ja) {
+constexpr ChoiceListTexts list(const char *name, const std::array<const char *, 18> &en,
+                               const std::array<const char *, 18> &ja) {
     return {name, en.data(), ja.data(), 17};
 }
 

@@ -221,10 +221,12 @@ TEST(ChoiceLists, NamesCountsAndEndingEntry) {
             for (int value = 0; value + 1 < counts[number]; ++value)
                 EXPECT_STRNE(entries[value], "") << names[number] << " " << value;
             EXPECT_STREQ(entries[counts[number] - 1], "") << names[number];
+            EXPECT_EQ(entries[counts[number]], nullptr) << names[number];
         }
     }
     for (int outside : {-1, 15}) {
         EXPECT_STREQ(choiceList(outside)[0], "");
+        EXPECT_EQ(choiceList(outside)[1], nullptr);
         EXPECT_EQ(choiceCount(outside), 0);
         EXPECT_STREQ(choiceListName(outside), "");
     }
