@@ -450,7 +450,9 @@ constexpr bool controlsInPositionOrder() {
 static_assert(controlsInPositionOrder());
 
 // ---- Labels -----------------------------------------------------------------------------------
-// The labels of controls without a property; every other such label is empty.
+// The labels of controls without a property; every other such label is empty. The arrow is a
+// host icon escape: the byte 0x03, then the icon.
+constexpr const char *kArrow = "\x03(i:MIMG_LEFTARROW)";
 struct OtherLabel {
     ControlPosition position;
     const char *en, *ja;
@@ -460,17 +462,17 @@ constexpr OtherLabel kOtherLabels[] = {
     {3, "ResetAll", "ResetAll"},
     {4, "Sync", "Sync"},
     {8, "Skelegon", "スケルゴン"},
-    {17, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
-    {43, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
-    {50, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
-    {57, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
-    {66, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
+    {17, kArrow, kArrow},
+    {43, kArrow, kArrow},
+    {50, kArrow, kArrow},
+    {57, kArrow, kArrow},
+    {66, kArrow, kArrow},
     {88, "KeyFrame", "KeyFrame"},
     {89, "IK", "IK"},
     {90, "Item", "Item"},
-    {93, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
-    {127, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
-    {160, "\x03(i:MIMG_LEFTARROW)", "\x03(i:MIMG_LEFTARROW)"},
+    {93, kArrow, kArrow},
+    {127, kArrow, kArrow},
+    {160, kArrow, kArrow},
 };
 
 template <bool japanese> constexpr std::array<const char *, kControlCount> controlLabels() {
@@ -573,22 +575,22 @@ struct ColourRow {
     DisplayColour display;
 };
 constexpr ColourRow kColours[] = {
-    {"\x03(i:BLOCK8, 16777216)Black", nullptr, {0, 0, 0}}, // "Black"
-    {"\x03(i:BLOCK8, 16809992)Dark Blue", nullptr, {0, 8, 128}}, // "DkBlu"
-    {"\x03(i:BLOCK8, 16777312)Dark Green", nullptr, {0, 96, 0}}, // "DkGrn"
-    {"\x03(i:BLOCK8, 18903136)Dark Cyan", nullptr, {32, 96, 112}}, // "DkCyn"
-    {"\x03(i:BLOCK8, 24117248)Dark Red", nullptr, {112, 0, 0}}, // "DkRed"
-    {"\x03(i:BLOCK8, 24145952)Purple", nullptr, {112, 32, 112}}, // "Purple"
-    {"\x03(i:BLOCK8, 24117328)Brown", nullptr, {112, 80, 0}}, // "Brown"
-    {"\x03(i:BLOCK8, 28356784)Grey", nullptr, {176, 176, 176}}, // "Gray"
-    {"\x03(i:BLOCK8, 18935968)Blue", nullptr, {32, 160, 240}}, // "Blue"
-    {"\x03(i:BLOCK8, 18882784)Green", nullptr, {32, 224, 32}}, // "Green"
-    {"\x03(i:BLOCK8, 23130336)Cyan", nullptr, {96, 224, 240}}, // "Cyan"
-    {"\x03(i:BLOCK8, 32514080)Red", nullptr, {240, 32, 32}}, // "Red"
-    {"\x03(i:BLOCK8, 32567392)Magenda", nullptr, {240, 96, 240}}, // "Magen"
-    {"\x03(i:BLOCK8, 32514240)Orange", nullptr, {240, 192, 32}}, // "Orang"
-    {"\x03(i:BLOCK8, 33554431)White", nullptr, {240, 240, 240}}, // "White"
-    {"Modeler Setting", "モデラー設定", {255, 255, 255}}, // "Modeler"
+    {"\x03(i:BLOCK8, 16777216)Black", nullptr, {0, 0, 0}},            // "Black"
+    {"\x03(i:BLOCK8, 16809992)Dark Blue", nullptr, {0, 8, 128}},      // "DkBlu"
+    {"\x03(i:BLOCK8, 16777312)Dark Green", nullptr, {0, 96, 0}},      // "DkGrn"
+    {"\x03(i:BLOCK8, 18903136)Dark Cyan", nullptr, {32, 96, 112}},    // "DkCyn"
+    {"\x03(i:BLOCK8, 24117248)Dark Red", nullptr, {112, 0, 0}},       // "DkRed"
+    {"\x03(i:BLOCK8, 24145952)Purple", nullptr, {112, 32, 112}},      // "Purple"
+    {"\x03(i:BLOCK8, 24117328)Brown", nullptr, {112, 80, 0}},         // "Brown"
+    {"\x03(i:BLOCK8, 28356784)Grey", nullptr, {176, 176, 176}},       // "Gray"
+    {"\x03(i:BLOCK8, 18935968)Blue", nullptr, {32, 160, 240}},        // "Blue"
+    {"\x03(i:BLOCK8, 18882784)Green", nullptr, {32, 224, 32}},        // "Green"
+    {"\x03(i:BLOCK8, 23130336)Cyan", nullptr, {96, 224, 240}},        // "Cyan"
+    {"\x03(i:BLOCK8, 32514080)Red", nullptr, {240, 32, 32}},          // "Red"
+    {"\x03(i:BLOCK8, 32567392)Magenda", nullptr, {240, 96, 240}},     // "Magen"
+    {"\x03(i:BLOCK8, 32514240)Orange", nullptr, {240, 192, 32}},      // "Orang"
+    {"\x03(i:BLOCK8, 33554431)White", nullptr, {240, 240, 240}},      // "White"
+    {"Modeler Setting", "モデラー設定", {255, 255, 255}},             // "Modeler"
 };
 static_assert(std::size(kColours) == 16);
 

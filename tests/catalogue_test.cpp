@@ -28,7 +28,8 @@ std::vector<const PropertyRow *> rows() {
 const PropertyRow &row(PropertyIndex index) {
     const PropertyRow *found = propertyRow(index);
     EXPECT_NE(found, nullptr) << index;
-    static const PropertyRow none{};
+    static const PropertyRow none{kNoProperty, "", PropertyKind::None, "", kNoControl, "", "",
+                                  ValueDomain::AnyText};
     return found ? *found : none;
 }
 

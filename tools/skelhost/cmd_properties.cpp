@@ -11,9 +11,6 @@ namespace {
 nlohmann::json slotJson(PropertyIndex index) {
     const PropertyRow *row = propertyRow(index);
     const ControlPosition control = row ? row->control : kNoControl;
-    const auto label = [&](Locale locale) -> std::string {
-        return control == kNoControl ? "" : localeLabels(locale).controls[control];
-    };
     return {
         {"index", index},
         {"name", row ? nlohmann::json(row->name) : nlohmann::json(nullptr)},
@@ -21,8 +18,8 @@ nlohmann::json slotJson(PropertyIndex index) {
         {"tag", propertyTagCode(index)},
         {"default", propertyDefault(index)},
         {"control", control == kNoControl ? nlohmann::json(nullptr) : nlohmann::json(control)},
-        {"label_en", label(Locale::English)},
-        {"label_ja", label(Locale::Japanese)},
+        {"label_en", row ? row->labelEn : ""},
+        {"label_ja", row ? row->labelJa : ""},
         {"choices", row && row->choices != kNoChoiceList ? nlohmann::json(choiceListName(row->choices))
                                                          : nlohmann::json(nullptr)},
     };
