@@ -254,6 +254,13 @@ TEST(ChoiceLists, EntriesInBothLanguages) {
         EXPECT_STREQ(localeLabels(Locale::English).choices[list(c.list)][c.value], c.en);
         EXPECT_STREQ(localeLabels(Locale::Japanese).choices[list(c.list)][c.value], c.ja);
     }
+    // Falloff type n is the inverse distance to the power 2^n.
+    const int falloff = list(ChoiceListNumber::FalloffTypes);
+    for (int n = 1; n < 8; ++n) {
+        const std::string power = "^" + std::to_string(1 << n);
+        EXPECT_EQ(localeLabels(Locale::English).choices[falloff][n], "Inverse Distance" + power);
+        EXPECT_EQ(localeLabels(Locale::Japanese).choices[falloff][n], "反比例" + power);
+    }
 }
 
 TEST(Colours, StoredNamesPopupTextsAndDisplayColours) {
