@@ -36,7 +36,7 @@ TEST(Inspect, ShowsLayersWeightMapsAndSkelegonsWithTheirChainsAndTags) {
     EXPECT_TRUE(contains(out, "  polygon 126 layer 1 \"Hips\" head (0, 0.9, 0) tail (0, 1, 0)"));
     EXPECT_TRUE(contains(out, "  polygon 128 layer 1 \"Chest\" head (0, 1.2, 0) tail (0, 1.4, 0) "
                               "continues 127 \"Spine\""));
-    EXPECT_TRUE(contains(out, "    's','g','1',31 \"50.000000\""));
+    EXPECT_TRUE(contains(out, "    's','g','1',31 Strength \"50.000000\""));
     EXPECT_TRUE(contains(out, "    COLR \"Red\""));
     EXPECT_TRUE(run.err.empty());
 }
@@ -70,7 +70,7 @@ TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {
     EXPECT_EQ(chest["name"], "Chest");
     EXPECT_EQ(chest["tail"], (nlohmann::json{0.0, 1.4, 0.0}));
     EXPECT_TRUE(std::find(chest["tags"].begin(), chest["tags"].end(),
-                          nlohmann::json{{"type", "sg1"}, {"index", 31}, {"value", "50.000000"}}) !=
+                          nlohmann::json{{"type", "sg1"}, {"index", 31}, {"property", "Strength"}, {"value", "50.000000"}}) !=
                 chest["tags"].end());
 }
 

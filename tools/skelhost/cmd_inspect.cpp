@@ -7,51 +7,29 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/lwo_file.h"
+#include "skelegon/catalogue.h"
+#include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
-
-constexpr std::uint32_t kPropertyBase = 0x73673100u; // 's','g','1',index
 
 struct Options {
     std::string file;
     bool json = false;
 };
 
+using skelhost::quoted;
+
 // The property index of a 's','g','1',index tag, or -1.
 int propertyIndex(std::uint32_t code) {
-    return (code & 0xFFFFFF00u) == kPropertyBase ? static_cast<int>(code & 0xFF) : -1;
+    return (code & 0xFFFFFF00u) == kPlainTagBase ? static_cast<int>(code & 0xFF) : -1;
 }
 
-bool printable(std::uint32_t code) {
-    for (char c : sim::fourccText(code))
-        if (c < 0x20 || c > 0x7E)
-            return false;
-    return true;
-}
-
-std::string hex(std::uint32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", code);
-    return text;
-}
-
-// A text from the file, quoted on one line.
-std::string quoted(const std::string &text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+// The catalogue's name of the property a 's','g','1',index tag stores, or null (a reserved
+// slot, or one whose value lives under 'BONE', 'BNWT' or 'COLR').
+const char *propertyName(int index) {
+    const PropertyRow *row = propertyRow(index);
+    return row && propertyTagCode(index) == plainPropertyTagCode(index) ? row->name : nullptr;
 }
 
 // A coordinate as the shortest decimal that reads back as the same float (1.4, not
@@ -105,17 +83,22 @@ nlohmann::json tagJson(std::uint32_t code, const std::string &value) {
     if (int index = propertyIndex(code); index >= 0) {
         tag["type"] = "sg1";
         tag["index"] = index;
+        if (const char *name = propertyName(index))
+            tag["property"] = name;
     } else {
-        tag["type"] = printable(code) ? sim::fourccText(code) : hex(code);
+        tag["type"] = skelhost::tagText(code);
     }
     tag["value"] = value;
     return tag;
 }
 
 std::string tagText(std::uint32_t code, const std::string &value) {
-    if (int index = propertyIndex(code); index >= 0)
-        return "'s','g','1'," + std::to_string(index) + " " + quoted(value);
-    return (printable(code) ? sim::fourccText(code) : hex(code)) + " " + quoted(value);
+    if (int index = propertyIndex(code); index >= 0) {
+        const char *name = propertyName(index);
+        return "'s','g','1'," + std::to_string(index) + (name ? std::string(" ") + name : "") + " " +
+               quoted(value);
+    }
+    return skelhost::tagText(code) + " " + quoted(value);
 }
 
 void printJson(const sim::Object &object) {
