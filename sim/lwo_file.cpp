@@ -405,10 +405,23 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
             error = "a point lies in layer " + std::to_string(point.layer) + ", which does not exist";
             return false;
         }
-    for (const Polygon &polygon : object.polygons)
+    const std::size_t pointCount = object.points.size();
+    for (const Polygon &polygon : object.polygons) {
         if (!numbers.count(polygon.layer)) {
             error = "a polygon lies in layer " + std::to_string(polygon.layer) +
                     ", which does not exist";
+            return false;
+        }
+        for (std::uint32_t point : polygon.points)
+            if (point >= pointCount) {
+                error = "a polygon uses point " + std::to_string(point) + ", which does not exist";
+                return false;
+            }
+    }
+    for (const WeightMap &map : object.weightMaps)
+        if (!map.values.empty() && map.values.rbegin()->first >= pointCount) {
+            error = "weight map " + shown(map.name) + " has a value for point " +
+                    std::to_string(map.values.rbegin()->first) + ", which does not exist";
             return false;
         }
 

@@ -269,6 +269,10 @@ TEST(LwoFile, ObjectsThatCannotBeStoredAreRefused) {
     EXPECT_FALSE(sim::writeObject(object, bytes, error));
     EXPECT_EQ(error, "a polygon of layer 0 uses point 4 of another layer");
     object = sample();
+    object.weightMap("Unused").values[99] = 1.0f;
+    EXPECT_FALSE(sim::writeObject(object, bytes, error));
+    EXPECT_EQ(error, "weight map 'Unused' has a value for point 99, which does not exist");
+    object = sample();
     object.polygons[0].layer = 9;
     EXPECT_FALSE(sim::saveObject(object, ::testing::TempDir() + "/x.lwo", error));
     EXPECT_NE(error.find("x.lwo: a polygon lies in layer 9, which does not exist"), std::string::npos);
