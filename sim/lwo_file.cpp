@@ -175,8 +175,8 @@ private:
         layer.flags = static_cast<std::uint16_t>(flags);
         if (!r.atEnd()) {
             std::uint32_t parent = 0;
-            if (!r.u2(parent) || !r.atEnd())
-                bad("has " + std::to_string(r.left()) + " bytes left over after the parent");
+            if (r.left() != 2 || !r.u2(parent))
+                bad("has " + std::to_string(r.left()) + " bytes after its name; a parent takes 2");
             layer.parent = static_cast<int>(parent);
         }
         if (out_.layer(layer.number))

@@ -263,6 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 1}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(MeshEditInLayout, TheFailureIsShownOnTheStatusLine) {
+    sim::Host host(sim::App::Layout);
+    ASSERT_TRUE(lw::AcquireHostServices(true, host.global(), nullptr));
+    EXPECT_THROW(lw::mod::skelegon::all(), lw::ex::CBaseEx);
+    EXPECT_EQ(host.commands(),
+              std::vector<std::string>{"StatusMsg *** ERROR: lw::mod::edit::begin( 0, 0, 0, 0 ) ! ***"});
+}
+
 TEST_F(MeshEdit, AFailedWriteLeavesEarlierTagsInTheEditUntilItIsDiscarded) {
     modeler.faults.polTag = 4;
     modeler.faults.polTagOn = kUntagged;

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"points_not_twelve", form(kLayer0 + chunk("PNTS", std::string(13, '\0'))),
                   "'PNTS' chunk: size 13 is not a multiple of 12"},
         Malformed{"layer_left_over", form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1) + u2(2))),
-                  "'LAYR' chunk: has 2 bytes left over after the parent"},
+                  "'LAYR' chunk: has 4 bytes after its name; a parent takes 2"},
         Malformed{"layer_twice", form(kLayer0 + kLayer0), "'LAYR' chunk: layer number 0 appears twice"},
         Malformed{"layer_short", form(chunk("LAYR", u2(0) + u2(0))), "'LAYR' chunk: too short"},
         Malformed{"point_out_of_range", form(kPoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(9))),
