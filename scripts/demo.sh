@@ -7,3 +7,4 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target skelhost skelegon_tools >/dev/null
 build/default/skelhost servers
 build/default/skelhost activate VX:SkelegonOptimize
+build/default/skelhost inspect samples/figure.lwo
