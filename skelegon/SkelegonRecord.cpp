@@ -1,0 +1,77 @@
+#include "skelegon/SkelegonRecord.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+void linkSkelegonRecords(SkelegonRecordList &records) {
+    // Grouped by head point in list order (counting sort over the groups of a hash by point
+    // id), so every record finds its children at once instead of comparing with every record.
+    const std::size_t n = records.size();
+    std::unordered_map<LWPntID, std::size_t> groupOf;
+    groupOf.reserve(n);
+    std::vector<std::size_t> recordGroup(n);
+    std::vector<std::size_t> groupStart; // sizes first, then starts into `members`
+    for (std::size_t i = 0; i < n; ++i) {
+        SkelegonRecord &record = *records[i];
+        record.parent = nullptr;
+        record.children.clear();
+        if (!record.headPoint)
+            continue;
+        const auto [it, added] = groupOf.try_emplace(record.headPoint, groupStart.size());
+        if (added)
+            groupStart.push_back(0);
+        recordGroup[i] = it->second;
+        ++groupStart[it->second];
+    }
+    std::size_t offset = 0;
+    for (std::size_t &start : groupStart) {
+        const std::size_t size = start;
+        start = offset;
+        offset += size;
+    }
+    groupStart.push_back(offset);
+    std::vector<SkelegonRecord *> members(offset);
+    {
+        std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            if (records[i]->headPoint)
+                members[fill[recordGroup[i]]++] = records[i].get();
+    }
+
+    // Later parents overwrite earlier ones: the last in list order wins.
+    for (const auto &parent : records) {
+        if (!parent->tailPoint)
+            continue;
+        const auto found = groupOf.find(parent->tailPoint);
+        if (found == groupOf.end())
+            continue;
+        const std::size_t group = found->second;
+        parent->children.assign(members.begin() + groupStart[group],
+                                members.begin() + groupStart[group + 1]);
+        for (SkelegonRecord *child : parent->children)
+            child->parent = parent.get();
+    }
+}
+
+std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
+    std::vector<SkelegonRecord *> result;
+    std::unordered_set<const SkelegonRecord *> met{&record};
+    auto takeChildren = [&](const SkelegonRecord &of) {
+        for (SkelegonRecord *child : of.children)
+            if (met.insert(child).second)
+                result.push_back(child);
+    };
+    takeChildren(record);
+    for (std::size_t i = 0; i < result.size(); ++i)
+        takeChildren(*result[i]);
+    return result;
+}
+
+std::vector<SkelegonRecord *> collectAncestors(const SkelegonRecord &record) {
+    std::vector<SkelegonRecord *> result;
+    std::unordered_set<const SkelegonRecord *> met{&record};
+    for (SkelegonRecord *above = record.parent; above && met.insert(above).second;
+         above = above->parent)
+        result.push_back(above);
+    return result;
+}
