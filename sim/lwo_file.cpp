@@ -81,6 +81,15 @@ std::string codeText(std::uint32_t code) {
     return "'" + text + "'";
 }
 
+// A text from the file, made safe for a one-line message.
+std::string shown(const std::string &text) {
+    std::string out = "'" + text.substr(0, 64) + (text.size() > 64 ? "...'" : "'");
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return out;
+}
+
 struct Failure {
     std::string what;
 };
@@ -251,14 +260,14 @@ private:
         if (type != kWeight)
             return; // other vertex maps are not kept
         if (dimension != 1)
-            bad("weight map '" + name + "' has dimension " + std::to_string(dimension) +
+            bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) +
                 ", not 1");
         WeightMap &map = out_.weightMap(name);
         while (!r.atEnd()) {
-            const std::uint32_t point = pointIndex(r, "weight map '" + name + "'");
+            const std::uint32_t point = pointIndex(r, "weight map " + shown(name));
             float value = 0;
             if (!r.f4(value))
-                bad("ends inside weight map '" + name + "'");
+                bad("ends inside weight map " + shown(name));
             map.values[point] = value;
         }
     }

@@ -56,11 +56,16 @@ std::size_t Object::addPolygon(std::uint32_t type, int layer, std::vector<std::u
 }
 
 std::size_t Object::addSkelegon(int layer, Vec3 head, Vec3 tail, std::optional<std::string> name) {
-    const std::uint32_t a = addPoint(layer, head), b = addPoint(layer, tail);
+    const std::uint32_t a = addPoint(layer, head);
+    return addSkelegonBetween(layer, a, addPoint(layer, tail), std::move(name));
+}
+
+std::size_t Object::addSkelegonBetween(int layer, std::uint32_t head, std::uint32_t tail,
+                                       std::optional<std::string> name) {
     std::map<std::uint32_t, std::string> tags;
     if (name)
         tags[kBone] = *name;
-    return addPolygon(kBone, layer, {a, b}, std::move(tags));
+    return addPolygon(kBone, layer, {head, tail}, std::move(tags));
 }
 
 WeightMap &Object::weightMap(const std::string &name) {

@@ -76,6 +76,9 @@ struct Object {
     // A skelegon from one new point to another, named by its 'BONE' tag when name is given.
     std::size_t addSkelegon(int layer, Vec3 head, Vec3 tail,
                             std::optional<std::string> name = std::nullopt);
+    // A skelegon between two existing points (a chain shares the parent's tail point).
+    std::size_t addSkelegonBetween(int layer, std::uint32_t head, std::uint32_t tail,
+                                   std::optional<std::string> name = std::nullopt);
     WeightMap &weightMap(const std::string &name); // found or added
 
     // The same content (the file name is not compared).

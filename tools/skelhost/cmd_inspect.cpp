@@ -1,0 +1,197 @@
+// skelhost inspect: what an object file holds for the skelegon tools: its layers, weight maps
+// and skelegons with their chains and stored tags.
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/lwo_file.h"
+#include "tools/skelhost/subcommand.h"
+
+namespace {
+
+constexpr std::uint32_t kPropertyBase = 0x73673100u; // 's','g','1',index
+
+struct Options {
+    std::string file;
+    bool json = false;
+};
+
+// The property index of a 's','g','1',index tag, or -1.
+int propertyIndex(std::uint32_t code) {
+    return (code & 0xFFFFFF00u) == kPropertyBase ? static_cast<int>(code & 0xFF) : -1;
+}
+
+bool printable(std::uint32_t code) {
+    for (char c : sim::fourccText(code))
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
+std::string hex(std::uint32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", code);
+    return text;
+}
+
+// A text from the file, quoted on one line.
+std::string quoted(const std::string &text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string vec(const sim::Vec3 &v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", v[0], v[1], v[2]);
+    return text;
+}
+
+struct Skelegon {
+    std::size_t polygon;
+    const sim::Polygon *p;
+    std::optional<std::size_t> continues; // the skelegon whose tail is this one's head
+};
+
+std::optional<std::string> boneName(const sim::Polygon &p) {
+    auto it = p.tags.find(sim::kBone);
+    if (it == p.tags.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::vector<Skelegon> skelegons(const sim::Object &object) {
+    std::vector<Skelegon> found;
+    for (std::size_t i = 0; i < object.polygons.size(); ++i)
+        if (object.polygons[i].type == sim::kBone)
+            found.push_back({i, &object.polygons[i], std::nullopt});
+    for (Skelegon &s : found) {
+        if (s.p->points.empty())
+            continue;
+        for (const Skelegon &other : found)
+            if (other.polygon != s.polygon && other.p->layer == s.p->layer &&
+                other.p->points.size() >= 2 && other.p->points[1] == s.p->points[0]) {
+                s.continues = other.polygon;
+                break;
+            }
+    }
+    return found;
+}
+
+nlohmann::json tagJson(std::uint32_t code, const std::string &value) {
+    nlohmann::json tag;
+    if (int index = propertyIndex(code); index >= 0) {
+        tag["type"] = "sg1";
+        tag["index"] = index;
+    } else {
+        tag["type"] = printable(code) ? sim::fourccText(code) : hex(code);
+    }
+    tag["value"] = value;
+    return tag;
+}
+
+std::string tagText(std::uint32_t code, const std::string &value) {
+    if (int index = propertyIndex(code); index >= 0)
+        return "'s','g','1'," + std::to_string(index) + " " + quoted(value);
+    return (printable(code) ? sim::fourccText(code) : hex(code)) + " " + quoted(value);
+}
+
+void printJson(const sim::Object &object) {
+    nlohmann::json out;
+    out["file"] = object.filename;
+    out["layers"] = nlohmann::json::array();
+    for (const sim::Layer &layer : object.layers)
+        out["layers"].push_back({{"number", layer.number},
+                                 {"name", layer.name},
+                                 {"parent", layer.parent ? nlohmann::json(*layer.parent) : nullptr}});
+    out["weightMaps"] = nlohmann::json::array();
+    for (const sim::WeightMap &map : object.weightMaps)
+        out["weightMaps"].push_back({{"name", map.name}, {"points", map.values.size()}});
+    out["skelegons"] = nlohmann::json::array();
+    auto point = [&](const sim::Polygon &p, std::size_t i) -> nlohmann::json {
+        if (i >= p.points.size())
+            return nullptr;
+        const sim::Vec3 &v = object.points[p.points[i]].position;
+        return {v[0], v[1], v[2]};
+    };
+    for (const Skelegon &s : skelegons(object)) {
+        const auto name = boneName(*s.p);
+        nlohmann::json entry = {{"layer", s.p->layer},
+                                {"polygon", s.polygon},
+                                {"name", name ? nlohmann::json(*name) : nullptr},
+                                {"head", point(*s.p, 0)},
+                                {"tail", point(*s.p, 1)},
+                                {"continues", s.continues ? nlohmann::json(*s.continues) : nullptr},
+                                {"tags", nlohmann::json::array()}};
+        for (const auto &[code, value] : s.p->tags)
+            entry["tags"].push_back(tagJson(code, value));
+        out["skelegons"].push_back(entry);
+    }
+    // Texts from the file need not be UTF-8: replace what is not, rather than fail.
+    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
+void printText(const sim::Object &object) {
+    std::printf("object %s\n", quoted(object.filename).c_str());
+    std::printf("layers\n");
+    for (const sim::Layer &layer : object.layers) {
+        std::printf("  %d %s", layer.number, quoted(layer.name).c_str());
+        if (layer.parent)
+            std::printf(" parent %d", *layer.parent);
+        std::printf("\n");
+    }
+    std::printf("weight maps\n");
+    for (const sim::WeightMap &map : object.weightMaps)
+        std::printf("  %s (%zu points)\n", quoted(map.name).c_str(), map.values.size());
+    std::printf("skelegons\n");
+    for (const Skelegon &s : skelegons(object)) {
+        const auto name = boneName(*s.p);
+        std::printf("  polygon %zu layer %d %s", s.polygon, s.p->layer,
+                    name ? quoted(*name).c_str() : "(no name)");
+        if (s.p->points.size() >= 2)
+            std::printf(" head %s tail %s", vec(object.points[s.p->points[0]].position).c_str(),
+                        vec(object.points[s.p->points[1]].position).c_str());
+        if (s.continues) {
+            const auto parent = boneName(object.polygons[*s.continues]);
+            std::printf(" continues %zu %s", *s.continues,
+                        parent ? quoted(*parent).c_str() : "(no name)");
+        }
+        std::printf("\n");
+        for (const auto &[code, value] : s.p->tags)
+            std::printf("    %s\n", tagText(code, value).c_str());
+    }
+}
+
+skelhost::Registration registration(
+    "inspect", "show the layers, weight maps and skelegons of an object file",
+    [](CLI::App &command) -> skelhost::Job {
+        auto o = std::make_shared<Options>();
+        command.add_option("file", o->file, "the object file (LWO2)")->required();
+        command.add_flag("--json", o->json, "print JSON");
+        return [o] {
+            sim::Object object;
+            std::string error;
+            if (!sim::loadObject(o->file, object, error)) {
+                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+                return int{skelhost::kFailed};
+            }
+            if (o->json)
+                printJson(object);
+            else
+                printText(object);
+            return int{skelhost::kOk};
+        };
+    });
+
+} // namespace
