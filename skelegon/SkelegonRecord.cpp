@@ -3,6 +3,46 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "lwtool2/lwmod.h"
+
+namespace {
+// The point's position; (0, 0, 0) when there is no point or the host gives none.
+std::array<double, 3> position(MeshEditOp *op, LWPntID point) {
+    std::array<double, 3> result{};
+    double read[3] = {0, 0, 0};
+    if (point && op->pointPos(op->state, point, read) == EDERR_NONE)
+        result = {read[0], read[1], read[2]};
+    return result;
+}
+} // namespace
+
+SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons) {
+    const lw::mod::CEditHandle &handle = lw::mod::CEditHandle::instance();
+    MeshEditOp *op = handle.op();
+    SkelegonRecordList records;
+    if (!op)
+        return records; // no edit open: nothing can be read
+    records.reserve(polygons.size());
+    for (LWPolID polygon : polygons) {
+        auto record = std::make_unique<SkelegonRecord>();
+        record->polygon = polygon;
+        // A polygon the host gives no information for keeps its record, without points, so
+        // that it is still named and renamed but linked to nothing.
+        if (const EDPolygonInfo *info = op->polyInfo(op->state, polygon); info && info->points) {
+            if (info->numPnts > 0)
+                record->headPoint = info->points[0];
+            if (info->numPnts > 1)
+                record->tailPoint = info->points[1];
+        }
+        record->headPosition = position(op, record->headPoint);
+        record->tailPosition = position(op, record->tailPoint);
+        record->name = handle.tag(polygon, LWPTAG_BONE);
+        records.push_back(std::move(record));
+    }
+    linkSkelegonRecords(records);
+    return records;
+}
+
 void linkSkelegonRecords(SkelegonRecordList &records) {
     // Grouped by head point in list order (counting sort over the groups of a hash by point
     // id), so every record finds its children at once instead of comparing with every record.

@@ -29,7 +29,8 @@ struct SkelegonRecord {
 using SkelegonRecordList = std::vector<std::unique_ptr<SkelegonRecord>>;
 
 // One record per polygon, in the given order, linked. Runs inside the edit open on the
-// module-wide lw::mod::CEditHandle; the polygons are skelegons it listed in that edit.
+// module-wide lw::mod::CEditHandle; the polygons are skelegons it listed in that edit. Empty
+// when the handle has no edit open.
 SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons);
 
 // Sets parents and children afresh. Each record whose tail point is Q's head point gets Q as a

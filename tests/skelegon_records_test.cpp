@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lwtool2/lwmod.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/host.h"
+#include "sim/modeler.h"
 #include "skelegon/SkelegonRecord.h"
 
 namespace {
@@ -240,6 +244,85 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
                       indices(plain, plainAncestors(*plain[i])));
         }
     }
+}
+
+// ---- Built from the mesh, inside the edit handle's open edit --------------------------------
+
+struct BuildTest : ::testing::Test {
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    sim::Object &object = modeler.add({});
+    lw::mod::CEditHandle &handle = lw::mod::CEditHandle::instance();
+
+    void SetUp() override {
+        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
+    }
+
+    // As the renamer does: open the edit, list every skelegon, build, end the edit.
+    SkelegonRecordList build() {
+        EXPECT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
+        SkelegonRecordList records = buildSkelegonRecords(handle.all_skelegons());
+        handle.end();
+        return records;
+    }
+};
+
+TEST_F(BuildTest, RecordsCarryTheMeshAndLinkByPointNotByPosition) {
+    object.addLayer(0);
+    object.addLayer(1);
+    const std::uint32_t hip = object.addPoint(0, {0, 0, 0}), waist = object.addPoint(0, {0, 1, 0}),
+                        neck = object.addPoint(0, {0, 2.5f, 0});
+    // A second point where the spine ends: touching, but not the same point.
+    const std::uint32_t touching = object.addPoint(0, {0, 2.5f, 0}), hand = object.addPoint(0, {1, 2.5f, 0});
+    object.addPolygon(sim::kFace, 0, {hip, waist, neck});
+    object.addSkelegonBetween(0, waist, neck, "Spine"); // listed before its parent
+    object.addSkelegonBetween(0, hip, waist, "Hip");
+    object.addSkelegonBetween(0, touching, hand, "");     // an empty name tag
+    object.addSkelegonBetween(0, neck, object.addPoint(0, {0, 3, 0})); // no name tag
+    object.addSkelegon(1, {5, 0, 0}, {5, 1, 0}, "A");
+
+    const SkelegonRecordList records = build();
+    // The spine's one child is the record without a name.
+    EXPECT_EQ(links(records), (Names{"Spine: Hip | ", "Hip: - | Spine", ": - |", ": Spine |", "A: - |"}));
+    ASSERT_EQ(records.size(), 5u);
+    const SkelegonRecord &spine = *records[0], &arm = *records[2];
+    EXPECT_EQ(spine.polygon, sim::Modeler::polygonId(1));
+    EXPECT_EQ(spine.headPoint, sim::Modeler::pointId(waist));
+    EXPECT_EQ(spine.tailPoint, sim::Modeler::pointId(neck));
+    EXPECT_EQ(spine.headPosition, (std::array<double, 3>{0, 1, 0}));
+    EXPECT_EQ(spine.tailPosition, (std::array<double, 3>{0, 2.5, 0}));
+    EXPECT_EQ(arm.headPosition, spine.tailPosition);
+    EXPECT_EQ(arm.parent, nullptr);
+    EXPECT_EQ(records[3]->parent, &spine); // the unnamed one starts at the spine's own tail
+    for (const auto &record : records) {
+        EXPECT_EQ(record->column, 0u);
+        EXPECT_EQ(record->row, 0u);
+    }
+    EXPECT_FALSE(modeler.editOpen());
+}
+
+TEST_F(BuildTest, APolygonWithoutInformationKeepsItsNameAndLinksToNothing) {
+    object.addLayer(0);
+    const std::uint32_t a = object.addPoint(0, {0, 0, 0}), b = object.addPoint(0, {0, 1, 0}),
+                        c = object.addPoint(0, {0, 2, 0});
+    object.addSkelegonBetween(0, a, b, "Upper");
+    object.addSkelegonBetween(0, b, c, "Lower");
+    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
+    const lw::mod::PolygonList polygons = handle.all_skelegons();
+    modeler.faults.polyInfoNull = 0;
+    const SkelegonRecordList records = buildSkelegonRecords(polygons);
+    handle.end();
+    EXPECT_EQ(links(records), (Names{"Upper: - |", "Lower: - |"}));
+    EXPECT_EQ(records[0]->headPoint, nullptr);
+    EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(records[1]->headPoint, sim::Modeler::pointId(b));
+}
+
+TEST_F(BuildTest, WithoutAnOpenEditNothingIsRead) {
+    object.addLayer(0);
+    object.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Bone");
+    EXPECT_TRUE(buildSkelegonRecords({sim::Modeler::polygonId(0)}).empty());
+    EXPECT_TRUE(modeler.edits().empty());
 }
 
 } // namespace
