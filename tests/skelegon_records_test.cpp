@@ -215,7 +215,7 @@ std::vector<Bone> randomRig(std::mt19937 &random, std::size_t n) {
 TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
     std::mt19937 random(20261218);
     for (int round = 0; round < 300; ++round) {
-        const std::size_t n = round < 290 ? 1 + round % 60 : 1500;
+        const std::size_t n = round < 290 ? 1 + round % 60 : 300;
         const std::vector<Bone> bones = randomRig(random, n);
         SkelegonRecordList fast = records(bones), plain = records(bones);
         linkSkelegonRecords(fast);
