@@ -44,50 +44,22 @@ SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons) {
 }
 
 void linkSkelegonRecords(SkelegonRecordList &records) {
-    // Grouped by head point in list order (counting sort over the groups of a hash by point
-    // id), so every record finds its children at once instead of comparing with every record.
-    const std::size_t n = records.size();
-    std::unordered_map<LWPntID, std::size_t> groupOf;
-    groupOf.reserve(n);
-    std::vector<std::size_t> recordGroup(n);
-    std::vector<std::size_t> groupStart; // sizes first, then starts into `members`
-    for (std::size_t i = 0; i < n; ++i) {
-        SkelegonRecord &record = *records[i];
-        record.parent = nullptr;
-        record.children.clear();
-        if (!record.headPoint)
-            continue;
-        const auto [it, added] = groupOf.try_emplace(record.headPoint, groupStart.size());
-        if (added)
-            groupStart.push_back(0);
-        recordGroup[i] = it->second;
-        ++groupStart[it->second];
+    // The records by head point (a hash by point id), each group in list order: every record
+    // finds its children at once instead of comparing itself with every record.
+    std::unordered_map<LWPntID, std::vector<SkelegonRecord *>> byHead;
+    byHead.reserve(records.size());
+    for (const auto &record : records) {
+        record->parent = nullptr;
+        record->children.clear();
+        if (record->headPoint)
+            byHead[record->headPoint].push_back(record.get());
     }
-    std::size_t offset = 0;
-    for (std::size_t &start : groupStart) {
-        const std::size_t size = start;
-        start = offset;
-        offset += size;
-    }
-    groupStart.push_back(offset);
-    std::vector<SkelegonRecord *> members(offset);
-    {
-        std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
-        for (std::size_t i = 0; i < n; ++i)
-            if (records[i]->headPoint)
-                members[fill[recordGroup[i]]++] = records[i].get();
-    }
-
     // Later parents overwrite earlier ones: the last in list order wins.
     for (const auto &parent : records) {
-        if (!parent->tailPoint)
+        const auto found = parent->tailPoint ? byHead.find(parent->tailPoint) : byHead.end();
+        if (found == byHead.end())
             continue;
-        const auto found = groupOf.find(parent->tailPoint);
-        if (found == groupOf.end())
-            continue;
-        const std::size_t group = found->second;
-        parent->children.assign(members.begin() + groupStart[group],
-                                members.begin() + groupStart[group + 1]);
+        parent->children = found->second;
         for (SkelegonRecord *child : parent->children)
             child->parent = parent.get();
     }
