@@ -1,0 +1,120 @@
+// Skelegon entries (the rows of a panel's skelegon list) and the arrays that own them.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "host/lwmeshedit.h"
+
+// One row of a panel's skelegon list; a new entry has every field 0 or empty.
+struct SkelegonEntry {
+    std::uint32_t flags = 0;     // the selector's view bits; the property editor leaves it 0
+    LWPolID polygon = nullptr;   // none for the selector's non-skelegon rows
+    std::string label;           // a skelegon's BONE tag, empty when it has none
+    std::int32_t layer = 0;      // the layer number polyInfo reports
+    LWPntID startPoint = nullptr; // first point of the polygon (selector only)
+    LWPntID endPoint = nullptr;   // second point of the polygon (selector only)
+    bool inSelection = false;    // selected in the mesh when the entry was built
+    std::uint32_t colour = 0;    // colour value 0 to 15 (selector only)
+};
+
+// A box holding a reference to an entry that lives in a SkelegonEntryArray; destroying the box
+// never destroys the entry.
+struct SkelegonRef {
+    SkelegonEntry *entry = nullptr;
+};
+
+// An owning array: a count, a capacity and a table of capacity slots, each empty or holding one
+// element that the array owns. Elements live on their own, so they keep their addresses while
+// the table grows.
+template <class T> class SkelegonSlotArray {
+public:
+    SkelegonSlotArray() = default;
+    SkelegonSlotArray(const SkelegonSlotArray &) = delete;
+    SkelegonSlotArray &operator=(const SkelegonSlotArray &) = delete;
+    SkelegonSlotArray(SkelegonSlotArray &&other) noexcept { swap(other); }
+    SkelegonSlotArray &operator=(SkelegonSlotArray &&other) noexcept {
+        SkelegonSlotArray(std::move(other)).swap(*this);
+        return *this;
+    }
+
+    std::uint32_t count() const { return count_; }
+    std::uint32_t capacity() const { return capacity_; }
+
+    // Creates a zeroed element in the slot after the last one and returns it. A missing table
+    // gets 32 slots; a full one grows to max(2 x capacity, 32).
+    T &append() {
+        if (count_ == capacity_) {
+            const std::uint64_t grown = std::max<std::uint64_t>(2 * std::uint64_t(capacity_), 32);
+            if (grown > UINT32_MAX)
+                throw std::length_error("skelegon array too large");
+            const std::uint32_t keep = count_;
+            resize(static_cast<std::uint32_t>(grown));
+            count_ = keep;
+        }
+        table_[count_] = std::make_unique<T>();
+        return *table_[count_++];
+    }
+
+    // The element in the slot; the module-wide default element when the index is not below the
+    // count or the slot is empty.
+    T &get(std::uint32_t index) {
+        if (index < count_ && table_[index])
+            return *table_[index];
+        return defaultElement();
+    }
+
+    // Destroys every element; the capacity stays.
+    void clear() {
+        for (std::uint32_t i = 0; i < count_; ++i)
+            table_[i].reset();
+        count_ = 0;
+    }
+
+    // Sets the count to n: 0 frees the table; above the capacity the table grows to n slots
+    // (new slots empty); below the count the elements from n on are destroyed.
+    void resize(std::uint32_t n) {
+        if (n == 0) {
+            table_.reset();
+            count_ = capacity_ = 0;
+            return;
+        }
+        if (n > capacity_) {
+            auto table = std::make_unique<std::unique_ptr<T>[]>(n);
+            for (std::uint32_t i = 0; i < count_; ++i)
+                table[i] = std::move(table_[i]);
+            table_ = std::move(table);
+            capacity_ = n;
+        } else {
+            for (std::uint32_t i = n; i < count_; ++i)
+                table_[i].reset();
+        }
+        count_ = n;
+    }
+
+private:
+    // Handed out by get for a missing element. Zeroed at every hand-out, so that a caller that
+    // wrote to it cannot pass the change on to the next one.
+    static T &defaultElement() {
+        static T element;
+        element = T();
+        return element;
+    }
+
+    void swap(SkelegonSlotArray &other) noexcept {
+        std::swap(count_, other.count_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(table_, other.table_);
+    }
+
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_ = 0;
+    std::unique_ptr<std::unique_ptr<T>[]> table_;
+};
+
+using SkelegonEntryArray = SkelegonSlotArray<SkelegonEntry>;
+using SkelegonRefArray = SkelegonSlotArray<SkelegonRef>;

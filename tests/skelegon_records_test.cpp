@@ -1,0 +1,328 @@
+// Skelegon records: linking by shared point ids, descendants and ancestors, closed chains.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lwtool2/lwmod.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/host.h"
+#include "sim/modeler.h"
+#include "skelegon/SkelegonRecord.h"
+
+namespace {
+
+LWPntID point(std::uintptr_t id) { return reinterpret_cast<LWPntID>(id); }
+
+struct Bone {
+    const char *name;
+    std::uintptr_t head, tail; // point ids; 0 is none
+};
+
+// Unlinked records named and pointed as given, in the given order.
+SkelegonRecordList records(const std::vector<Bone> &bones) {
+    SkelegonRecordList list;
+    for (const Bone &bone : bones) {
+        auto record = std::make_unique<SkelegonRecord>();
+        record->polygon = reinterpret_cast<LWPolID>(list.size() + 1);
+        record->name = bone.name;
+        record->headPoint = point(bone.head);
+        record->tailPoint = point(bone.tail);
+        list.push_back(std::move(record));
+    }
+    return list;
+}
+
+std::string nameOf(const SkelegonRecord *record) { return record ? record->name : "-"; }
+
+std::vector<std::string> names(const std::vector<SkelegonRecord *> &list) {
+    std::vector<std::string> result;
+    for (const SkelegonRecord *record : list)
+        result.push_back(nameOf(record));
+    return result;
+}
+
+const SkelegonRecord &find(const SkelegonRecordList &list, const std::string &name) {
+    for (const auto &record : list)
+        if (record->name == name)
+            return *record;
+    throw std::runtime_error("no record " + name);
+}
+
+using Names = std::vector<std::string>;
+
+// The links of every record, "name: parent | children", in list order.
+Names links(const SkelegonRecordList &list) {
+    Names result;
+    for (const auto &record : list) {
+        std::string line = record->name + ": " + nameOf(record->parent) + " |";
+        for (const SkelegonRecord *child : record->children)
+            line += " " + child->name;
+        result.push_back(line);
+    }
+    return result;
+}
+
+struct LinkCase {
+    const char *what;
+    std::vector<Bone> bones;
+    Names links;
+};
+
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.what; }
+
+class Linking : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(Linking, ParentsAndChildrenFollowSharedPointIds) {
+    SkelegonRecordList list = records(GetParam().bones);
+    linkSkelegonRecords(list);
+    EXPECT_EQ(links(list), GetParam().links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Linking,
+    ::testing::Values(
+        LinkCase{"a chain given out of order",
+                 {{"P3", 3, 4}, {"P1", 1, 2}, {"P2", 2, 3}},
+                 {"P3: P2 |", "P1: - | P2", "P2: P1 | P3"}},
+        LinkCase{"two tails at one point: the later in the list is the parent",
+                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}},
+                 {"A: - | C", "B: - | C", "C: B |"}},
+        LinkCase{"the same, listed the other way round",
+                 {{"B", 2, 5}, {"A", 1, 5}, {"C", 5, 6}},
+                 {"B: - | C", "A: - | C", "C: A |"}},
+        LinkCase{"children in list order",
+                 {{"c2", 1, 3}, {"root", 0x10, 1}, {"c1", 1, 2}, {"c3", 1, 4}},
+                 {"c2: root |", "root: - | c2 c1 c3", "c1: root |", "c3: root |"}},
+        LinkCase{"a closed chain and a skelegon from a point to itself",
+                 {{"A", 1, 2}, {"B", 2, 1}, {"S", 7, 7}},
+                 {"A: B | B", "B: A | A", "S: S | S"}},
+        LinkCase{"duplicates share both points",
+                 {{"R", 1, 2}, {"D1", 2, 3}, {"D2", 2, 3}, {"T", 3, 4}},
+                 {"R: - | D1 D2", "D1: R | T", "D2: R | T", "T: D2 |"}},
+        LinkCase{"a missing point links through nothing",
+                 {{"A", 0, 1}, {"B", 1, 0}, {"C", 0, 0}},
+                 {"A: - | B", "B: A |", "C: - |"}}));
+
+TEST(SkelegonRecords, LinkingAgainReplacesTheLinks) {
+    SkelegonRecordList list = records({{"A", 1, 2}, {"B", 2, 3}});
+    linkSkelegonRecords(list);
+    list[1]->headPoint = point(9); // B moved away from A
+    linkSkelegonRecords(list);
+    linkSkelegonRecords(list);
+    EXPECT_EQ(links(list), (Names{"A: - |", "B: - |"}));
+}
+
+TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
+    SkelegonRecordList list = records({{"a2", 4, 6}, {"b1", 3, 5}, {"a1", 2, 4}, {"b", 1, 3},
+                                       {"a", 1, 2}, {"root", 0x10, 1}, {"other", 0x20, 0x21}});
+    linkSkelegonRecords(list);
+    // Children in list order (b before a), then the grandchildren in their parents' order.
+    EXPECT_EQ(names(collectDescendants(find(list, "root"))), (Names{"b", "a", "b1", "a1", "a2"}));
+    EXPECT_EQ(names(collectDescendants(find(list, "a"))), (Names{"a1", "a2"}));
+    EXPECT_EQ(names(collectDescendants(find(list, "a2"))), Names{});
+    EXPECT_EQ(names(collectAncestors(find(list, "a2"))), (Names{"a1", "a", "root"}));
+    EXPECT_EQ(names(collectAncestors(find(list, "root"))), Names{});
+}
+
+TEST(SkelegonRecords, WalksOverClosedChainsEnd) {
+    // x leads into the loop a -> b -> c -> a; d hangs off b; s starts and ends at one point.
+    SkelegonRecordList list = records({{"x", 0x10, 1}, {"a", 1, 2}, {"b", 2, 3}, {"c", 3, 1},
+                                       {"d", 3, 4}, {"s", 7, 7}});
+    linkSkelegonRecords(list);
+    EXPECT_EQ(names(collectDescendants(find(list, "a"))), (Names{"b", "c", "d"}));
+    EXPECT_EQ(names(collectDescendants(find(list, "x"))), (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(names(collectDescendants(find(list, "s"))), Names{});
+    // c is the parent of a (it comes after x in the list).
+    EXPECT_EQ(names(collectAncestors(find(list, "a"))), (Names{"c", "b"}));
+    EXPECT_EQ(names(collectAncestors(find(list, "d"))), (Names{"b", "a", "c"}));
+    EXPECT_EQ(names(collectAncestors(find(list, "s"))), Names{});
+}
+
+TEST(SkelegonRecords, ARecordReachedTwiceIsListedOnce) {
+    // Duplicated skelegons make two ways down to t, and to everything below it.
+    SkelegonRecordList list = records({{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4},
+                                       {"u", 4, 5}});
+    linkSkelegonRecords(list);
+    EXPECT_EQ(names(collectDescendants(find(list, "r"))), (Names{"d1", "d2", "t", "u"}));
+}
+
+// ---- The fast linking against the plain pairwise description ------------------------------
+
+void pairwiseLink(SkelegonRecordList &list) {
+    for (auto &record : list) {
+        record->parent = nullptr;
+        record->children.clear();
+    }
+    for (auto &p : list)
+        for (auto &q : list)
+            if (p->tailPoint && p->tailPoint == q->headPoint) {
+                p->children.push_back(q.get());
+                q->parent = p.get();
+            }
+}
+
+// Children first, then the children of each listed record in turn, leaving out the record
+// itself and every record already listed.
+std::vector<SkelegonRecord *> plainDescendants(const SkelegonRecord &record) {
+    std::vector<SkelegonRecord *> result;
+    auto take = [&](const SkelegonRecord &of) {
+        for (SkelegonRecord *child : of.children)
+            if (child != &record && std::find(result.begin(), result.end(), child) == result.end())
+                result.push_back(child);
+    };
+    take(record);
+    for (std::size_t i = 0; i < result.size(); ++i)
+        take(*result[i]);
+    return result;
+}
+
+std::vector<SkelegonRecord *> plainAncestors(const SkelegonRecord &record) {
+    std::vector<SkelegonRecord *> result;
+    for (SkelegonRecord *above = record.parent;
+         above && above != &record && std::find(result.begin(), result.end(), above) == result.end();
+         above = above->parent)
+        result.push_back(above);
+    return result;
+}
+
+// A random rig: chains that branch, share end points, close into loops, repeat a skelegon or
+// miss a point, in shuffled order.
+std::vector<Bone> randomRig(std::mt19937 &random, std::size_t n) {
+    std::vector<Bone> bones;
+    std::uintptr_t nextPoint = 1;
+    auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
+    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    while (bones.size() < n) {
+        if (!bones.empty() && chance(0.05)) {
+            bones.push_back(bones[pick(bones.size())]); // a duplicate
+            continue;
+        }
+        Bone bone{"", 0, 0};
+        bone.head = !bones.empty() && chance(0.7) ? bones[pick(bones.size())].tail : nextPoint++;
+        bone.tail = !bones.empty() && chance(0.1) ? bones[pick(bones.size())].head : nextPoint++;
+        if (chance(0.02))
+            (chance(0.5) ? bone.head : bone.tail) = 0;
+        bones.push_back(bone);
+    }
+    std::shuffle(bones.begin(), bones.end(), random);
+    return bones;
+}
+
+TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
+    std::mt19937 random(20261218);
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t n = round < 290 ? 1 + round % 60 : 300;
+        const std::vector<Bone> bones = randomRig(random, n);
+        SkelegonRecordList fast = records(bones), plain = records(bones);
+        linkSkelegonRecords(fast);
+        pairwiseLink(plain);
+        auto index = [](const SkelegonRecordList &list, const SkelegonRecord *record) {
+            if (!record)
+                return -1L;
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].get() == record)
+                    return long(i);
+            return -2L;
+        };
+        auto indices = [&](const SkelegonRecordList &list, const std::vector<SkelegonRecord *> &of) {
+            std::vector<long> result;
+            for (const SkelegonRecord *record : of)
+                result.push_back(index(list, record));
+            return result;
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", record " + std::to_string(i));
+            ASSERT_EQ(index(fast, fast[i]->parent), index(plain, plain[i]->parent));
+            ASSERT_EQ(indices(fast, fast[i]->children), indices(plain, plain[i]->children));
+            ASSERT_EQ(indices(fast, collectDescendants(*fast[i])),
+                      indices(plain, plainDescendants(*plain[i])));
+            ASSERT_EQ(indices(fast, collectAncestors(*fast[i])),
+                      indices(plain, plainAncestors(*plain[i])));
+        }
+    }
+}
+
+// ---- Built from the mesh, inside the edit handle's open edit --------------------------------
+
+struct BuildTest : ::testing::Test {
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    sim::Object &object = modeler.add({});
+    lw::mod::CEditHandle &handle = lw::mod::CEditHandle::instance();
+
+    void SetUp() override {
+        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
+    }
+
+    // As the renamer does: open the edit, list every skelegon, build, end the edit.
+    SkelegonRecordList build() {
+        EXPECT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
+        SkelegonRecordList records = buildSkelegonRecords(handle.all_skelegons());
+        handle.end();
+        return records;
+    }
+};
+
+TEST_F(BuildTest, RecordsCarryTheMeshAndLinkByPointNotByPosition) {
+    object.addLayer(0);
+    object.addLayer(1);
+    const std::uint32_t hip = object.addPoint(0, {0, 0, 0}), waist = object.addPoint(0, {0, 1, 0}),
+                        neck = object.addPoint(0, {0, 2.5f, 0});
+    // A second point where the spine ends: touching, but not the same point.
+    const std::uint32_t touching = object.addPoint(0, {0, 2.5f, 0}), hand = object.addPoint(0, {1, 2.5f, 0});
+    object.addPolygon(sim::kFace, 0, {hip, waist, neck});
+    object.addSkelegonBetween(0, waist, neck, "Spine"); // listed before its parent
+    object.addSkelegonBetween(0, hip, waist, "Hip");
+    object.addSkelegonBetween(0, touching, hand, "");     // an empty name tag
+    object.addSkelegonBetween(0, neck, object.addPoint(0, {0, 3, 0})); // no name tag
+    object.addSkelegon(1, {5, 0, 0}, {5, 1, 0}, "A");
+
+    const SkelegonRecordList records = build();
+    // The spine's one child is the record without a name.
+    EXPECT_EQ(links(records), (Names{"Spine: Hip | ", "Hip: - | Spine", ": - |", ": Spine |", "A: - |"}));
+    ASSERT_EQ(records.size(), 5u);
+    const SkelegonRecord &spine = *records[0], &arm = *records[2];
+    EXPECT_EQ(spine.polygon, sim::Modeler::polygonId(1));
+    EXPECT_EQ(spine.headPoint, sim::Modeler::pointId(waist));
+    EXPECT_EQ(spine.tailPoint, sim::Modeler::pointId(neck));
+    EXPECT_EQ(spine.headPosition, (std::array<double, 3>{0, 1, 0}));
+    EXPECT_EQ(spine.tailPosition, (std::array<double, 3>{0, 2.5, 0}));
+    EXPECT_EQ(arm.headPosition, spine.tailPosition);
+    EXPECT_EQ(arm.parent, nullptr);
+    EXPECT_EQ(records[3]->parent, &spine); // the unnamed one starts at the spine's own tail
+    for (const auto &record : records) {
+        EXPECT_EQ(record->column, 0u);
+        EXPECT_EQ(record->row, 0u);
+    }
+    EXPECT_FALSE(modeler.editOpen());
+}
+
+TEST_F(BuildTest, APolygonWithoutInformationKeepsItsNameAndLinksToNothing) {
+    object.addLayer(0);
+    const std::uint32_t a = object.addPoint(0, {0, 0, 0}), b = object.addPoint(0, {0, 1, 0}),
+                        c = object.addPoint(0, {0, 2, 0});
+    object.addSkelegonBetween(0, a, b, "Upper");
+    object.addSkelegonBetween(0, b, c, "Lower");
+    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
+    const lw::mod::PolygonList polygons = handle.all_skelegons();
+    modeler.faults.polyInfoNull = 0;
+    const SkelegonRecordList records = buildSkelegonRecords(polygons);
+    handle.end();
+    EXPECT_EQ(links(records), (Names{"Upper: - |", "Lower: - |"}));
+    EXPECT_EQ(records[0]->headPoint, nullptr);
+    EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(records[1]->headPoint, sim::Modeler::pointId(b));
+}
+
+TEST_F(BuildTest, WithoutAnOpenEditNothingIsRead) {
+    object.addLayer(0);
+    object.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Bone");
+    EXPECT_TRUE(buildSkelegonRecords({sim::Modeler::polygonId(0)}).empty());
+    EXPECT_TRUE(modeler.edits().empty());
+}
+
+} // namespace
