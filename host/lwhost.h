@@ -5,6 +5,7 @@
 #include "lwmodule.h"
 #include "lwglobals.h"
 #include "lwmodeler.h"
+#include "lwmeshedit.h"
 #include "lwlayout.h"
 #include "lwpanel.h"
 #include "lwcodepage.h"

@@ -79,8 +79,10 @@ int Module::activate(Host &host, const std::string &name, int version) {
     const bool modeler = std::strcmp(record->className, "CommandSequence") == 0;
     if (version < 0)
         version = interfaceVersion(record->className);
-    return record->activate(version, host.global(), modeler ? host.modCommand() : nullptr,
-                            serverData_);
+    const int result = record->activate(version, host.global(),
+                                        modeler ? host.modCommand() : nullptr, serverData_);
+    validator::returned("the activation of " + name);
+    return result;
 }
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // module (a handle the host never gave out, an entry called on an edit that has ended, ...).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,13 @@ const std::optional<std::string> &first();
 
 // Forgets what was recorded (for tests of the validator itself).
 void reset();
+
+// Checks run each time a call from the host into the module returns (an activation, a panel
+// callback); a check answers the misuse it found (e.g. an edit left open), or nothing.
+using ReturnCheck = std::function<std::optional<std::string>()>;
+int addReturnCheck(ReturnCheck check);
+void removeReturnCheck(int id);
+// Runs the checks after `call` (e.g. "the activation of VX:SkelegonRenamer") has returned.
+void returned(const std::string &call);
 
 } // namespace sim::validator

@@ -1,0 +1,292 @@
+#include "lwtool2/lwmod.h"
+
+#include "lwtool2/lwtool2.h"
+
+namespace lw::mod {
+
+namespace {
+
+constexpr LWID kBone = LWPTAG_BONE;
+
+[[noreturn]] void fail(const std::string &message) {
+    error_msg(message);
+    throw ex::CBaseEx(message);
+}
+
+MeshEditOp *beginEntry(int mode) {
+    return slot::editBegin ? slot::editBegin(0, 0, 0, mode) : nullptr;
+}
+
+EDError collect(void *data, LWPolID polygon) {
+    static_cast<PolygonList *>(data)->push_back(polygon);
+    return EDERR_NONE;
+}
+
+int scan(MeshEditOp *op, int layers, PolygonList &out) {
+    return op->fastPolyScan(op->state, collect, &out, layers, 0);
+}
+
+// An edit of the wrapper's own: ended with the result in hand also when an exception leaves.
+class OwnEdit {
+public:
+    explicit OwnEdit(int mode) : op(edit::begin(mode)) {}
+    ~OwnEdit() {
+        if (op)
+            op->done(op->state, result, 0);
+    }
+    OwnEdit(const OwnEdit &) = delete;
+    OwnEdit &operator=(const OwnEdit &) = delete;
+
+    void end() {
+        op->done(op->state, result, 0);
+        op = nullptr;
+    }
+
+    MeshEditOp *op;
+    int result = 0;
+};
+
+EDPolygonInfo *info(MeshEditOp *op, LWPolID polygon) {
+    EDPolygonInfo *found = op->polyInfo(op->state, polygon);
+    if (!found)
+        fail("polyInfo() !");
+    return found;
+}
+
+bool isBone(MeshEditOp *op, LWPolID polygon) { return op->polyType(op->state, polygon) == LWPOLTYPE_BONE; }
+
+bool selectedFlags(int flags) { return (flags & (PPDF_SELECT | PPDF_DELETE)) == PPDF_SELECT; }
+
+// The skelegons of a scan: type 'BONE', not deleted, and selected when asked.
+PolygonList skelegons(int mode, int layers, bool selectedOnly) {
+    OwnEdit edit(mode);
+    PolygonList scanned;
+    edit.result = scan(edit.op, layers, scanned);
+    if (edit.result != 0)
+        fail("fastPolyScan() !");
+    PolygonList kept;
+    for (LWPolID polygon : scanned) {
+        if (!isBone(edit.op, polygon))
+            continue;
+        const int flags = info(edit.op, polygon)->flags;
+        if (selectedOnly ? selectedFlags(flags) : !(flags & PPDF_DELETE))
+            kept.push_back(polygon);
+    }
+    edit.end();
+    return kept;
+}
+
+bool standardTag(LWID tag) {
+    return tag == LWPTAG_BONE || tag == LWPTAG_PART || tag == LWPTAG_BNWT || tag == LWPTAG_COLR;
+}
+
+const LWStateQueryFuncs *stateQuery() { return static_cast<const LWStateQueryFuncs *>(slot::stateQuery); }
+const LWSceneObjectFuncs *sceneObjects() {
+    return static_cast<const LWSceneObjectFuncs *>(slot::sceneObjects);
+}
+
+// The scene's index of the current object, or -1.
+int currentObject() {
+    const LWStateQueryFuncs *query = stateQuery();
+    const LWSceneObjectFuncs *objects = sceneObjects();
+    if (!query || !objects)
+        return -1;
+    const char *name = query->object();
+    if (!name || !*name)
+        return -1;
+    const std::string wanted = name;
+    const int count = objects->numObjects();
+    for (int i = 0; i < count; ++i) {
+        const char *file = objects->filename(i);
+        if (file && *file && wanted == file)
+            return i;
+    }
+    return -1;
+}
+
+std::string layerName(const LWSceneObjectFuncs *objects, int object, int layer) {
+    if (objects->layerExists(object, layer)) {
+        const char *name = objects->layerName(object, layer);
+        if (name && *name)
+            return name;
+    }
+    return format("Layer%d", layer + 1);
+}
+
+} // namespace
+
+MeshEditOp *edit::begin(int mode) {
+    MeshEditOp *op = beginEntry(mode);
+    if (!op)
+        fail(format("lw::mod::edit::begin( 0, 0, 0, %d ) !", mode));
+    return op;
+}
+
+TextList poly::read_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags) {
+    TextList values(polygons.size());
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (info(op, polygons[i])->flags & PPDF_DELETE)
+            continue;
+        if (const char *text = op->polyTag(op->state, polygons[i], tags.at(i)))
+            values[i] = text;
+    }
+    return values;
+}
+
+TextList poly::read_tags(const PolygonList &polygons, const TagList &tags) {
+    OwnEdit edit(kModeGlobal);
+    TextList values = read_tags(edit.op, polygons, tags);
+    edit.end();
+    return values;
+}
+
+std::string poly::read_tag(LWPolID polygon, LWID tag) { return read_tags({polygon}, {tag}).front(); }
+
+void poly::write_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags,
+                      const TextList &values) {
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (info(op, polygons[i])->flags & PPDF_DELETE)
+            continue;
+        const LWID tag = tags.at(i);
+        const std::string &value = values.at(i);
+        const char *text = !value.empty() || standardTag(tag) ? value.c_str() : nullptr;
+        if (op->polTag(op->state, polygons[i], tag, text) != 0)
+            fail("polTag() !");
+    }
+}
+
+PolygonList skelegon::all() { return skelegons(kModeGlobal, kAllLayers, false); }
+
+PolygonList skelegon::selected() { return skelegons(kModeUser, kForegroundLayers, true); }
+
+void skelegon::select(const PolygonList &polygons) {
+    OwnEdit edit(kModeSelect);
+    MeshEditOp *op = edit.op;
+    PolygonList scanned;
+    edit.result = scan(op, kForegroundLayers, scanned);
+    if (edit.result != 0)
+        fail("fastPolyScan() !");
+    auto set = [&](LWPolID polygon, int on) {
+        edit.result = op->polSelect(op->state, polygon, on);
+        if (edit.result != 0)
+            fail("polSelect() !");
+    };
+    for (LWPolID polygon : scanned)
+        if (isBone(op, polygon) && selectedFlags(info(op, polygon)->flags))
+            set(polygon, 0);
+    for (LWPolID polygon : polygons)
+        if (isBone(op, polygon) && !(info(op, polygon)->flags & PPDF_DELETE))
+            set(polygon, 1);
+    edit.end();
+}
+
+TextList skelegon::names(const PolygonList &polygons) {
+    OwnEdit edit(kModeGlobal);
+    MeshEditOp *op = edit.op;
+    TextList result(polygons.size());
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        info(op, polygons[i]);
+        if (!isBone(op, polygons[i]))
+            continue;
+        const char *text = op->polyTag(op->state, polygons[i], kBone);
+        result[i] = text ? text : "Bone";
+    }
+    edit.end();
+    return result;
+}
+
+std::string skelegon::name(LWPolID polygon) { return names({polygon}).front(); }
+
+std::string layer::name(int layer) {
+    const int object = currentObject();
+    if (object < 0)
+        return format("Layer%d", layer + 1);
+    return layerName(sceneObjects(), object, layer);
+}
+
+TextList layer::names() {
+    TextList result;
+    const int object = currentObject();
+    if (object < 0)
+        return result;
+    const LWSceneObjectFuncs *objects = sceneObjects();
+    const int count = objects->maxLayers(object);
+    for (int i = 0; i < count; ++i)
+        result.push_back(layerName(objects, object, i));
+    return result;
+}
+
+TextList wmap::names() {
+    TextList result;
+    const LWSceneObjectFuncs *objects = sceneObjects();
+    if (!objects)
+        return result;
+    const int count = objects->numVMaps(LWVMAP_WGHT);
+    for (int i = 0; i < count; ++i) {
+        const char *name = objects->vmapName(LWVMAP_WGHT, i);
+        result.push_back(name && *name ? std::string(name) : format("WMap%d", i + 1));
+    }
+    return result;
+}
+
+// ---- Handle family ------------------------------------------------------------------------
+
+CEditHandle &CEditHandle::instance() {
+    static CEditHandle handle;
+    return handle;
+}
+
+MeshEditOp *CEditHandle::begin(int mode) {
+    op_ = beginEntry(mode);
+    result_ = 0;
+    return op_;
+}
+
+namespace {
+// The skelegons among a scan, skipping polygons the host gives no information for.
+PolygonList keepSkelegons(MeshEditOp *op, const PolygonList &scanned, bool selectedOnly) {
+    PolygonList kept;
+    for (LWPolID polygon : scanned) {
+        if (!isBone(op, polygon))
+            continue;
+        const EDPolygonInfo *found = op->polyInfo(op->state, polygon);
+        if (found && (selectedOnly ? selectedFlags(found->flags) : !(found->flags & PPDF_DELETE)))
+            kept.push_back(polygon);
+    }
+    return kept;
+}
+} // namespace
+
+PolygonList CEditHandle::selected_skelegons() {
+    if (!begin(kModeUser))
+        return {};
+    PolygonList scanned;
+    result_ = scan(op_, kForegroundLayers, scanned);
+    PolygonList kept = keepSkelegons(op_, scanned, true);
+    end();
+    return kept;
+}
+
+PolygonList CEditHandle::all_skelegons() {
+    if (!op_)
+        return {};
+    PolygonList scanned;
+    result_ = scan(op_, kAllLayers, scanned);
+    return keepSkelegons(op_, scanned, false);
+}
+
+std::string CEditHandle::tag(LWPolID polygon, LWID tag) const {
+    if (!op_)
+        return {};
+    const char *text = op_->polyTag(op_->state, polygon, tag);
+    return text ? text : "";
+}
+
+void CEditHandle::end() {
+    if (op_)
+        op_->done(op_->state, result_, 0);
+    op_ = nullptr;
+    result_ = 0;
+}
+
+} // namespace lw::mod

@@ -1,0 +1,416 @@
+#include "sim/modeler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "sim/lwo_file.h"
+#include "sim/validator.h"
+
+namespace sim {
+
+namespace {
+
+Modeler *g_modeler = nullptr;
+
+// Handles are offsets from bases the module can tell from nothing else.
+constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u,
+                         kHandleSpan = 0x10000000u;
+
+std::optional<std::size_t> handleIndex(const void *id, std::uintptr_t base, std::size_t count) {
+    const auto value = reinterpret_cast<std::uintptr_t>(id);
+    if (value < base || value >= base + kHandleSpan || value - base >= count)
+        return std::nullopt;
+    return value - base;
+}
+
+} // namespace
+
+struct Modeler::Edit {
+    Modeler *modeler = nullptr;
+    std::size_t record = 0; // index into the record
+    std::size_t object = 0; // the object edited
+    Object before;          // the mesh as at begin, put back by a failing done
+    bool open = true;
+    MeshEditOp op{};
+    struct Info {
+        EDPolygonInfo info{};
+        std::vector<LWPntID> points;
+    };
+    std::map<std::size_t, Info> infos; // stable storage for the answers of polyInfo
+};
+
+// The C entries of the command context, the mesh-edit operation and the two query tables.
+struct Entries {
+    // The edit behind a state handle, when it is one given out and still open.
+    static Modeler::Edit *edit(EDStateRef state, const char *entry) {
+        Modeler *m = g_modeler;
+        if (!m) {
+            validator::misuse(std::string("mesh-edit entry ") + entry + " called with no Modeler");
+            return nullptr;
+        }
+        for (auto &e : m->states_)
+            if (reinterpret_cast<EDStateRef>(e.get()) == state) {
+                if (!e->open) {
+                    validator::misuse(std::string("mesh-edit entry ") + entry +
+                                      " called on an edit that has ended");
+                    return nullptr;
+                }
+                if (e->object >= m->objects_.size()) {
+                    validator::misuse(std::string("mesh-edit entry ") + entry +
+                                      " called on an edit whose object is gone");
+                    return nullptr;
+                }
+                return e.get();
+            }
+        validator::misuse(std::string("mesh-edit entry ") + entry +
+                          " called with a state the host never gave out");
+        return nullptr;
+    }
+
+    static Object &object(Modeler::Edit *e) { return e->modeler->objects_[e->object]; }
+
+    static std::optional<std::size_t> polygon(Modeler::Edit *e, LWPolID id, const char *entry) {
+        auto index = handleIndex(id, kPolygonBase, object(e).polygons.size());
+        if (!index)
+            validator::misuse(std::string(entry) + " called with a polygon id the host never gave out");
+        return index;
+    }
+
+    static MeshEditOp *begin(int a, int b, int c, int mode) {
+        Modeler *m = g_modeler;
+        if (!m) {
+            validator::misuse("mesh-edit begin called with no Modeler");
+            return nullptr;
+        }
+        if (a != 0 || b != 0 || c != 0)
+            validator::misuse("mesh-edit begin called with other than three zero arguments");
+        if (m->editOpen())
+            validator::misuse("a mesh edit was begun while another was still open");
+        if (m->faults.beginNull || !m->current())
+            return nullptr;
+        auto e = std::make_unique<Modeler::Edit>();
+        e->modeler = m;
+        e->record = m->edits_.size();
+        e->object = m->current_;
+        e->before = m->objects_[m->current_];
+        e->op.state = reinterpret_cast<EDStateRef>(e.get());
+        e->op.layerNum = 0;
+        e->op.done = done;
+        e->op.polyInfo = polyInfo;
+        e->op.polTag = polTag;
+        e->op.polyTag = polyTag;
+        e->op.polSelect = polSelect;
+        e->op.pointPos = pointPos;
+        e->op.polyType = polyType;
+        e->op.fastPolyScan = fastPolyScan;
+        m->edits_.push_back({mode, true, 0});
+        m->states_.push_back(std::move(e));
+        return &m->states_.back()->op;
+    }
+
+    static void done(EDStateRef state, EDError result, int) {
+        Modeler::Edit *e = edit(state, "done");
+        if (!e)
+            return;
+        e->open = false;
+        if (result != 0)
+            object(e) = e->before;
+        e->before = Object{};
+        e->infos.clear();
+        if (e->record < e->modeler->edits_.size()) {
+            e->modeler->edits_[e->record].open = false;
+            e->modeler->edits_[e->record].result = result;
+        }
+    }
+
+    static EDPolygonInfo *polyInfo(EDStateRef state, LWPolID id) {
+        Modeler::Edit *e = edit(state, "polyInfo");
+        if (!e)
+            return nullptr;
+        auto index = polygon(e, id, "polyInfo");
+        if (!index || e->modeler->faults.polyInfoNull == index)
+            return nullptr;
+        const Polygon &p = object(e).polygons[*index];
+        Modeler::Edit::Info &slot = e->infos[*index];
+        slot.points.clear();
+        for (std::uint32_t point : p.points)
+            slot.points.push_back(Modeler::pointId(point));
+        slot.info.pol = id;
+        slot.info.numPnts = static_cast<int>(slot.points.size());
+        slot.info.points = slot.points.data();
+        slot.info.type = p.type;
+        slot.info.flags = p.flags;
+        slot.info.layer = p.layer;
+        return &slot.info;
+    }
+
+    static EDError polTag(EDStateRef state, LWPolID id, LWID type, const char *text) {
+        Modeler::Edit *e = edit(state, "polTag");
+        if (!e)
+            return EDERR_BADARGS;
+        auto index = polygon(e, id, "polTag");
+        if (!index)
+            return EDERR_BADARGS;
+        const Modeler::Faults &f = e->modeler->faults;
+        if (f.polTag != 0 && (!f.polTagOn || f.polTagOn == index))
+            return f.polTag;
+        auto &tags = object(e).polygons[*index].tags;
+        if (text)
+            tags[type] = text;
+        else
+            tags.erase(type);
+        return EDERR_NONE;
+    }
+
+    static const char *polyTag(EDStateRef state, LWPolID id, LWID type) {
+        Modeler::Edit *e = edit(state, "polyTag");
+        if (!e)
+            return nullptr;
+        auto index = polygon(e, id, "polyTag");
+        if (!index)
+            return nullptr;
+        const auto &tags = object(e).polygons[*index].tags;
+        auto it = tags.find(type);
+        return it == tags.end() ? nullptr : it->second.c_str();
+    }
+
+    static EDError polSelect(EDStateRef state, LWPolID id, int select) {
+        Modeler::Edit *e = edit(state, "polSelect");
+        if (!e)
+            return EDERR_BADARGS;
+        auto index = polygon(e, id, "polSelect");
+        if (!index)
+            return EDERR_BADARGS;
+        if (e->modeler->faults.polSelect != 0)
+            return e->modeler->faults.polSelect;
+        int &flags = object(e).polygons[*index].flags;
+        flags = select ? flags | kSelected : flags & ~kSelected;
+        return EDERR_NONE;
+    }
+
+    static int pointPos(EDStateRef state, LWPntID id, double position[3]) {
+        Modeler::Edit *e = edit(state, "pointPos");
+        if (!e)
+            return EDERR_BADARGS;
+        auto index = handleIndex(id, kPointBase, object(e).points.size());
+        if (!index) {
+            validator::misuse("pointPos called with a point id the host never gave out");
+            return EDERR_BADARGS;
+        }
+        const Vec3 &p = object(e).points[*index].position;
+        for (int i = 0; i < 3; ++i)
+            position[i] = p[i];
+        return EDERR_NONE;
+    }
+
+    static LWID polyType(EDStateRef state, LWPolID id) {
+        Modeler::Edit *e = edit(state, "polyType");
+        if (!e)
+            return 0;
+        auto index = polygon(e, id, "polyType");
+        return index ? object(e).polygons[*index].type : 0;
+    }
+
+    // Visits the polygons of the chosen layers, layer by layer in number order, deleted ones
+    // included: telling them apart is the caller's business.
+    static EDError fastPolyScan(EDStateRef state, EDPolyScanFunc *scan, void *data, int layers,
+                                int selectedOnly) {
+        Modeler::Edit *e = edit(state, "fastPolyScan");
+        if (!e)
+            return EDERR_BADARGS;
+        if (!scan) {
+            validator::misuse("fastPolyScan called without a callback");
+            return EDERR_BADARGS;
+        }
+        if (layers != OPLYR_FG && layers != OPLYR_BG && layers != OPLYR_ALL) {
+            validator::misuse("fastPolyScan called with an unknown layer selector");
+            return EDERR_BADLAYER;
+        }
+        if (e->modeler->faults.scan != 0)
+            return e->modeler->faults.scan;
+        const std::set<int> foreground = e->modeler->foreground();
+        std::set<int> numbers;
+        for (const Layer &layer : object(e).layers)
+            if (layers == OPLYR_ALL || (foreground.count(layer.number) != 0) == (layers == OPLYR_FG))
+                numbers.insert(layer.number);
+        for (int number : numbers) {
+            // The callback may change the mesh through the operation; index afresh each time.
+            for (std::size_t i = 0; i < object(e).polygons.size(); ++i) {
+                const Polygon &p = object(e).polygons[i];
+                if (p.layer != number || (selectedOnly && !(p.flags & kSelected)))
+                    continue;
+                if (EDError result = scan(data, Modeler::polygonId(i)))
+                    return result;
+                if (!e->open)
+                    return EDERR_NONE;
+            }
+        }
+        return EDERR_NONE;
+    }
+
+    // "LWM: State Query 5"
+    static Object *current() { return g_modeler ? g_modeler->current() : nullptr; }
+    static int numLayers() {
+        Object *o = current();
+        return o ? static_cast<int>(o->layers.size()) : 0;
+    }
+    static unsigned int layerMask(int) {
+        unsigned int mask = 0;
+        if (g_modeler)
+            for (int number : g_modeler->foreground())
+                if (number >= 0 && number < 32)
+                    mask |= 1u << number;
+        return mask;
+    }
+    static const char *objectName() {
+        Object *o = current();
+        return o ? o->filename.c_str() : nullptr;
+    }
+
+    // "Scene Objects 9"
+    static Object *sceneObject(int index) {
+        if (!g_modeler || index < 0 || static_cast<std::size_t>(index) >= g_modeler->objects_.size())
+            return nullptr;
+        return &g_modeler->objects_[static_cast<std::size_t>(index)];
+    }
+    static int numObjects() { return g_modeler ? static_cast<int>(g_modeler->objects_.size()) : 0; }
+    static const char *filename(int index) {
+        Object *o = sceneObject(index);
+        return o ? o->filename.c_str() : nullptr;
+    }
+    static int maxLayers(int index) {
+        Object *o = sceneObject(index);
+        int count = 0;
+        if (o)
+            for (const Layer &layer : o->layers)
+                count = std::max(count, layer.number + 1);
+        return count;
+    }
+    static int layerExists(int index, int layer) {
+        Object *o = sceneObject(index);
+        return o && o->layer(layer) ? 1 : 0;
+    }
+    static const char *layerName(int index, int layer) {
+        Object *o = sceneObject(index);
+        const Layer *l = o ? o->layer(layer) : nullptr;
+        return l ? l->name.c_str() : nullptr;
+    }
+    static int numVMaps(LWID type) {
+        Object *o = current();
+        return o && type == LWVMAP_WGHT ? static_cast<int>(o->weightMaps.size()) : 0;
+    }
+    static const char *vmapName(LWID type, int index) {
+        Object *o = current();
+        if (!o || type != LWVMAP_WGHT || index < 0 || static_cast<std::size_t>(index) >= o->weightMaps.size())
+            return nullptr;
+        return o->weightMaps[static_cast<std::size_t>(index)].name.c_str();
+    }
+};
+
+namespace {
+LWStateQueryFuncs g_stateQuery = {Entries::numLayers, Entries::layerMask, Entries::objectName};
+LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects, Entries::filename,    Entries::maxLayers,
+                                     Entries::layerExists, Entries::layerName, Entries::numVMaps,
+                                     Entries::vmapName};
+} // namespace
+
+Modeler::Modeler(Host &host)
+    : host_(host), previous_(g_modeler), previousBegin_(host.modCommand()->editBegin) {
+    host.provide(LWSTATEQUERYFUNCS_GLOBAL, &g_stateQuery);
+    host.provide(LWSCENEOBJECTS_GLOBAL, &g_sceneObjects);
+    host.modCommand()->editBegin = Entries::begin;
+    g_modeler = this;
+    returnCheck_ = validator::addReturnCheck([this]() -> std::optional<std::string> {
+        if (editOpen())
+            return "a mesh edit was still open";
+        return std::nullopt;
+    });
+}
+
+Modeler::~Modeler() {
+    validator::removeReturnCheck(returnCheck_);
+    host_.modCommand()->editBegin = previousBegin_;
+    g_modeler = previous_;
+}
+
+Modeler *Modeler::active() { return g_modeler; }
+
+Object &Modeler::add(Object object) {
+    objects_.push_back(std::move(object));
+    current_ = objects_.size() - 1;
+    return objects_.back();
+}
+
+bool Modeler::load(const std::string &path, std::string &error) {
+    Object object;
+    if (!loadObject(path, object, error))
+        return false;
+    add(std::move(object));
+    return true;
+}
+
+Object *Modeler::current() { return current_ < objects_.size() ? &objects_[current_] : nullptr; }
+
+std::set<int> Modeler::foreground() {
+    if (foreground_)
+        return *foreground_;
+    std::set<int> all;
+    if (Object *o = current())
+        for (const Layer &layer : o->layers)
+            all.insert(layer.number);
+    return all;
+}
+
+void Modeler::selectPolygons(const std::vector<std::size_t> &polygons) {
+    Object *o = current();
+    if (!o)
+        return;
+    for (Polygon &p : o->polygons)
+        p.flags &= ~kSelected;
+    for (std::size_t index : polygons)
+        if (index < o->polygons.size())
+            o->polygons[index].flags |= kSelected;
+}
+
+bool Modeler::selectSkelegons(const std::vector<std::string> &names, std::string &error) {
+    Object *o = current();
+    std::vector<std::size_t> chosen;
+    for (const std::string &name : names) {
+        bool found = false;
+        for (std::size_t i = 0; o && i < o->polygons.size(); ++i) {
+            const Polygon &p = o->polygons[i];
+            auto tag = p.tags.find(kBone);
+            if (p.type == kBone && tag != p.tags.end() && tag->second == name) {
+                chosen.push_back(i);
+                found = true;
+            }
+        }
+        if (!found) {
+            error = "no skelegon is named '" + name + "'";
+            return false;
+        }
+    }
+    selectPolygons(chosen);
+    return true;
+}
+
+LWPolID Modeler::polygonId(std::size_t index) { return reinterpret_cast<LWPolID>(kPolygonBase + index); }
+
+LWPntID Modeler::pointId(std::size_t index) { return reinterpret_cast<LWPntID>(kPointBase + index); }
+
+std::optional<std::size_t> Modeler::polygonIndex(LWPolID id) {
+    Object *o = current();
+    return handleIndex(id, kPolygonBase, o ? o->polygons.size() : 0);
+}
+
+std::optional<std::size_t> Modeler::pointIndex(LWPntID id) {
+    Object *o = current();
+    return handleIndex(id, kPointBase, o ? o->points.size() : 0);
+}
+
+bool Modeler::editOpen() const {
+    return std::any_of(states_.begin(), states_.end(), [](const auto &e) { return e->open; });
+}
+
+} // namespace sim

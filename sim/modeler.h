@@ -1,0 +1,95 @@
+// The test host's Modeler: the scene's objects, the current object, and the mesh edits the
+// module opens on it through the command context. Edits are transactions and are recorded;
+// any mesh-edit entry can be made to fail on demand.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/lwhost.h"
+#include "sim/host.h"
+#include "sim/object.h"
+
+namespace sim {
+
+class Modeler {
+public:
+    // Answers "LWM: State Query 5" and "Scene Objects 9" for the session and makes its
+    // command context begin edits on this Modeler.
+    explicit Modeler(Host &host);
+    ~Modeler();
+    Modeler(const Modeler &) = delete;
+    Modeler &operator=(const Modeler &) = delete;
+
+    // The newest living Modeler, or null.
+    static Modeler *active();
+
+    // ---- Scene ----
+    // Adds an object (kept at a stable address) and makes it the current one.
+    Object &add(Object object);
+    // Loads an object file and adds it; false with a one-line error.
+    bool load(const std::string &path, std::string &error);
+    std::deque<Object> &objects() { return objects_; }
+    // The current object, or null when the scene is empty.
+    Object *current();
+    void setCurrent(std::size_t index) { current_ = index; }
+
+    // ---- Session settings ----
+    // The foreground layers by number; every layer of the current object until set.
+    void setForeground(std::set<int> layers) { foreground_ = std::move(layers); }
+    std::set<int> foreground();
+    // Replaces the selection of the current object's polygons.
+    void selectPolygons(const std::vector<std::size_t> &polygons);
+    // The same by skelegon name ('BONE' tag); false with `error` for a name no skelegon has.
+    bool selectSkelegons(const std::vector<std::string> &names, std::string &error);
+
+    // ---- Handles ----
+    static LWPolID polygonId(std::size_t index);
+    static LWPntID pointId(std::size_t index);
+    // The current object's polygon or point behind an id, or nothing for an id never given out.
+    std::optional<std::size_t> polygonIndex(LWPolID id);
+    std::optional<std::size_t> pointIndex(LWPntID id);
+
+    // ---- Record ----
+    struct EditRecord {
+        int mode = 0;
+        bool open = true;
+        EDError result = 0; // as passed to done
+    };
+    const std::vector<EditRecord> &edits() const { return edits_; }
+    // Forgets the record (an edit open now is still ended properly).
+    void clearEdits() { edits_.clear(); }
+    // True while an edit the module began has not been ended.
+    bool editOpen() const;
+
+    // ---- Faults ----
+    struct Faults {
+        bool beginNull = false;                  // the begin entry answers null
+        std::optional<std::size_t> polyInfoNull; // this polygon has no information
+        EDError polTag = 0;                      // polTag answers this ...
+        std::optional<std::size_t> polTagOn;     // ... for this polygon only, or for all
+        EDError scan = 0;                        // fastPolyScan answers this, visiting nothing
+        EDError polSelect = 0;                   // polSelect answers this
+    };
+    Faults faults;
+
+    struct Edit; // one edit's state, behind the operation's state handle
+
+private:
+    friend struct Entries;
+    Host &host_;
+    Modeler *previous_;
+    MeshEditBeginFunc *previousBegin_;
+    std::deque<Object> objects_;
+    std::size_t current_ = 0;
+    std::optional<std::set<int>> foreground_;
+    std::vector<EditRecord> edits_;
+    std::vector<std::unique_ptr<Edit>> states_; // kept after done, to tell late calls apart
+    int returnCheck_ = 0;
+};
+
+} // namespace sim

@@ -1,0 +1,100 @@
+// The built module, loaded as the host loads it, and skelhost as a user runs it.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "sim/module.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(BuiltModule, ExportsOnlyTheDescriptor) {
+    const auto nm = support::run({"/usr/bin/nm", "-D", "--defined-only", SKELEGON_MODULE_PATH});
+    ASSERT_EQ(nm.exitCode, 0) << nm.err;
+    Lines ours;
+    for (const std::string &line : support::lines(nm.out)) {
+        const std::string name = line.substr(line.rfind(' ') + 1);
+        if (name != "_init" && name != "_fini" && name.rfind("__", 0) != 0)
+            ours.push_back(name);
+    }
+    EXPECT_EQ(ours, Lines{"_mod_descrip"});
+}
+
+TEST(BuiltModule, LoadsAndActivates) {
+    std::string error;
+    auto module = sim::Module::load(SKELEGON_MODULE_PATH, error);
+    ASSERT_TRUE(module) << error;
+    EXPECT_EQ(module->serverData(), reinterpret_cast<void *>(4));
+    EXPECT_EQ(module->servers().size(), 4u);
+    sim::Host host(sim::App::Layout);
+    EXPECT_EQ(module->activate(host, "VX:SkelegonOptimize", 6), AFUNC_BADVERSION);
+    EXPECT_EQ(module->activate(host, "VX:SkelegonOptimize"), AFUNC_OK);
+}
+
+TEST(BuiltModule, LoadFailuresAreReported) {
+    std::string error;
+    EXPECT_FALSE(sim::Module::load("/nonexistent/tools.so", error));
+    EXPECT_NE(error.find("/nonexistent/tools.so: cannot load module"), std::string::npos) << error;
+    // A shared library that is not a plugin module.
+    EXPECT_FALSE(sim::Module::load("libm.so.6", error));
+    EXPECT_NE(error.find("not a plugin module"), std::string::npos) << error;
+}
+
+TEST(Skelhost, ServersInTableOrder) {
+    const auto r = support::skelhost({"servers"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(support::lines(r.out),
+              (Lines{"CommandSequence VX:SkelegonSelector", "CommandSequence VX:SkelegonRenamer",
+                     "CommandSequence VX:SkelegonProperty", "LayoutGeneric VX:SkelegonOptimize"}));
+}
+
+TEST(Skelhost, ActivationResultAndCommands) {
+    struct {
+        std::vector<std::string> args;
+        Lines out;
+    } cases[] = {
+        {{"VX:SkelegonOptimize"}, {"result 0", "StatusMsg *** ERROR:  ***"}},
+        {{"VX:SkelegonOptimize", "--version", "8"}, {"result 1"}},
+        {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}},
+        {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}},
+        {{"VX:SkelegonProperty", "--locale", "0x10411"}, {"result 0"}},
+        {{"VX:SkelegonSelector", "--missing", "LWXPanel 3", "--missing", "Color Picker"}, {"result 2"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{"activate"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = support::skelhost(args);
+        EXPECT_EQ(r.exitCode, 0) << c.args[0] << r.err;
+        EXPECT_EQ(support::lines(r.out), c.out) << c.args[0];
+    }
+}
+
+TEST(Skelhost, UsageErrorsAndFailures) {
+    struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char *err;
+    } cases[] = {
+        {{}, 2, ""},
+        {{"frobnicate"}, 2, ""},
+        {{"activate"}, 2, "server"},
+        {{"activate", "VX:Nothing"}, 2, "no server named 'VX:Nothing'"},
+        {{"activate", "VX:SkelegonOptimize", "--locale", "zz"}, 2, "hexadecimal"},
+        {{"servers", "--module", "/nonexistent/tools.so"}, 1, "cannot load module"},
+    };
+    for (const auto &c : cases) {
+        const auto r = support::skelhost(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    for (const char *command : {"servers", "activate"}) {
+        const auto help = support::skelhost({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("--module"), std::string::npos);
+    }
+}
+
+} // namespace
