@@ -23,16 +23,16 @@ constexpr std::uint32_t kIdBase[4] = {0x10000000u, 0x20000000u, 0x30000000u, 0x4
 
 std::uintptr_t raw(LWItemID id) { return reinterpret_cast<std::uintptr_t>(id); }
 
-Vec3 plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scaled(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3d plus(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3d sub(Vec3d a, Vec3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3d scaled(Vec3d a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 
 // Row vector times the matrix whose rows are m.
-Vec3 times(Vec3 v, const std::array<Vec3, 3> &m) {
+Vec3d times(Vec3d v, const std::array<Vec3d, 3> &m) {
     return plus(plus(scaled(m[0], v.x), scaled(m[1], v.y)), scaled(m[2], v.z));
 }
 
-std::array<Vec3, 3> times(const std::array<Vec3, 3> &a, const std::array<Vec3, 3> &b) {
+std::array<Vec3d, 3> times(const std::array<Vec3d, 3> &a, const std::array<Vec3d, 3> &b) {
     return {times(a[0], b), times(a[1], b), times(a[2], b)};
 }
 
@@ -80,7 +80,7 @@ const char *itemName(LWItemID id) {
 
 void itemParam(LWItemID id, LWItemParam param, LWTime time, LWDVector vector) {
     Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info param") : nullptr;
-    const Vec3 v = item ? layout().param(*item, param, time) : Vec3{};
+    const Vec3d v = item ? layout().param(*item, param, time) : Vec3d{};
     vector[0] = v.x;
     vector[1] = v.y;
     vector[2] = v.z;
@@ -351,13 +351,13 @@ std::uintptr_t parseId(const std::string &text) {
 
 } // namespace
 
-std::array<Vec3, 3> rotationAxes(double h, double p, double b) {
-    const std::array<Vec3, 3> rb = {Vec3{std::cos(b), std::sin(b), 0}, Vec3{-std::sin(b), std::cos(b), 0},
-                                    Vec3{0, 0, 1}};
-    const std::array<Vec3, 3> rp = {Vec3{1, 0, 0}, Vec3{0, std::cos(p), std::sin(p)},
-                                    Vec3{0, -std::sin(p), std::cos(p)}};
-    const std::array<Vec3, 3> rh = {Vec3{std::cos(h), 0, -std::sin(h)}, Vec3{0, 1, 0},
-                                    Vec3{std::sin(h), 0, std::cos(h)}};
+std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
+    const std::array<Vec3d, 3> rb = {Vec3d{std::cos(b), std::sin(b), 0}, Vec3d{-std::sin(b), std::cos(b), 0},
+                                    Vec3d{0, 0, 1}};
+    const std::array<Vec3d, 3> rp = {Vec3d{1, 0, 0}, Vec3d{0, std::cos(p), std::sin(p)},
+                                    Vec3d{0, -std::sin(p), std::cos(p)}};
+    const std::array<Vec3d, 3> rh = {Vec3d{std::cos(h), 0, -std::sin(h)}, Vec3d{0, 1, 0},
+                                    Vec3d{std::sin(h), 0, std::cos(h)}};
     return times(times(rb, rp), rh);
 }
 
@@ -484,7 +484,7 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
             continue;
         for (const Skelegon &s : layer.skelegons) {
             Item &bone = addBone(object, s.name);
-            const Vec3 d = sub(s.tail, s.head);
+            const Vec3d d = sub(s.tail, s.head);
             setPosition(bone, s.head);
             setRotation(bone, std::atan2(d.x, d.z), -std::atan2(d.y, std::hypot(d.x, d.z)), 0.0);
         }
@@ -548,7 +548,7 @@ double Layout::value(Item &item, const std::string &path) const {
     return 0.0;
 }
 
-void Layout::setPosition(Item &item, Vec3 v) {
+void Layout::setPosition(Item &item, Vec3d v) {
     set(item, "Position.X", v.x);
     set(item, "Position.Y", v.y);
     set(item, "Position.Z", v.z);
@@ -560,7 +560,7 @@ void Layout::setRotation(Item &item, double h, double p, double b) {
     set(item, "Rotation.B", b);
 }
 
-void Layout::setScale(Item &item, Vec3 v) {
+void Layout::setScale(Item &item, Vec3d v) {
     set(item, "Scale.X", v.x);
     set(item, "Scale.Y", v.y);
     set(item, "Scale.Z", v.z);
@@ -570,25 +570,25 @@ double Layout::channelAt(const Item &item, int index, double time) const {
     return item.group->channels[static_cast<std::size_t>(index)]->envelope.value(time);
 }
 
-std::array<Vec3, 3> Layout::worldAxes(const Item &item, double time) const {
+std::array<Vec3d, 3> Layout::worldAxes(const Item &item, double time) const {
     const auto local = rotationAxes(channelAt(item, 3, time), channelAt(item, 4, time), channelAt(item, 5, time));
     return item.parent ? times(local, worldAxes(*item.parent, time)) : local;
 }
 
-Vec3 Layout::worldPoint(const Item *item, Vec3 q, double time) const {
+Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
     for (; item; item = item->parent) {
-        const Vec3 d = sub(q, item->pivot);
-        const Vec3 s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
+        const Vec3d d = sub(q, item->pivot);
+        const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
                      d.z * channelAt(*item, 8, time)};
         const auto r = rotationAxes(channelAt(*item, 3, time), channelAt(*item, 4, time), channelAt(*item, 5, time));
-        q = plus(times(s, r), Vec3{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)});
+        q = plus(times(s, r), Vec3d{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)});
     }
     return q;
 }
 
-Vec3 Layout::param(const Item &item, LWItemParam param, double time) const {
+Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
     auto vec = [&](int first) {
-        return Vec3{channelAt(item, first, time), channelAt(item, first + 1, time), channelAt(item, first + 2, time)};
+        return Vec3d{channelAt(item, first, time), channelAt(item, first + 1, time), channelAt(item, first + 2, time)};
     };
     switch (param) {
     case LWIP_POSITION: return vec(0);
@@ -597,7 +597,7 @@ Vec3 Layout::param(const Item &item, LWItemParam param, double time) const {
     case LWIP_RIGHT:
     case LWIP_UP:
     case LWIP_FORWARD: {
-        const Vec3 hpb = vec(3);
+        const Vec3d hpb = vec(3);
         return rotationAxes(hpb.x, hpb.y, hpb.z)[static_cast<std::size_t>(param - LWIP_RIGHT)];
     }
     case LWIP_PIVOT: return item.pivot;

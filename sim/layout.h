@@ -29,12 +29,12 @@
 
 namespace sim {
 
-struct Vec3 {
+struct Vec3d {
     double x = 0, y = 0, z = 0;
 };
 
 // The rows of R for a heading, pitch and bank (see the convention above).
-std::array<Vec3, 3> rotationAxes(double heading, double pitch, double bank);
+std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
 
 class Layout {
 public:
@@ -71,7 +71,7 @@ public:
         int layer = 0;        // the file layer the object item stands for
         Item *parent = nullptr;
         Item *object = nullptr; // bones: the object they belong to
-        Vec3 pivot;
+        Vec3d pivot;
         std::unique_ptr<Group> group;
         // Settings the bone builder reads back.
         unsigned int itemFlags = 0, boneFlags = LWBONEF_ACTIVE;
@@ -87,7 +87,7 @@ public:
     // One layer of an object file, as far as the scene needs it.
     struct Skelegon {
         std::string name;
-        Vec3 head, tail;
+        Vec3d head, tail;
     };
     struct FileLayer {
         int number = 0;
@@ -133,12 +133,12 @@ public:
     void setKeys(Item &item, const std::string &path, const std::vector<Key> &keys);
     std::vector<Key> keys(Item &item, const std::string &path);
     double value(Item &item, const std::string &path) const;
-    void setPosition(Item &item, Vec3 v);
+    void setPosition(Item &item, Vec3d v);
     void setRotation(Item &item, double heading, double pitch, double bank);
-    void setScale(Item &item, Vec3 v);
+    void setScale(Item &item, Vec3d v);
 
     // An item parameter (LWIP_*) at a time.
-    Vec3 param(const Item &item, LWItemParam param, double time) const;
+    Vec3d param(const Item &item, LWItemParam param, double time) const;
 
     // ---- Selection and time ----
     const std::vector<LWItemID> &selection() const { return selection_; }
@@ -169,8 +169,8 @@ private:
     std::string uniqueName(LWItemType type, const std::string &name) const;
     void command(const std::string &text);
     double channelAt(const Item &item, int index, double time) const;
-    std::array<Vec3, 3> worldAxes(const Item &item, double time) const;
-    Vec3 worldPoint(const Item *item, Vec3 q, double time) const;
+    std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
+    Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 
     Layout *previous_;
     std::vector<std::unique_ptr<Item>> items_; // creation order
