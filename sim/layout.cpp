@@ -425,14 +425,9 @@ Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_
     item->group = std::make_unique<Group>();
     item->group->name = name;
     for (const char *channelName : kChannelNames) {
-        auto channel = std::make_unique<Channel>();
-        channel->name = channelName;
-        channel->group = item->group.get();
-        channel->envelope.channel = channel.get();
         // A new item has one key at frame 0 per channel, as Layout makes it.
         const bool scale = std::strncmp(channelName, "Scale", 5) == 0;
-        channel->envelope.keys.push_back(std::make_unique<Key>(Key{0.0, scale ? 1.0 : 0.0}));
-        item->group->channels.push_back(std::move(channel));
+        createKey(addChannel(*item->group, channelName).envelope, 0.0, scale ? 1.0 : 0.0);
     }
     Item &ref = *item;
     byId_[raw(ref.id)] = &ref;
@@ -489,6 +484,10 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
             setRotation(bone, std::atan2(d.x, d.z), -std::atan2(d.y, std::hypot(d.x, d.z)), 0.0);
         }
     }
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        for (std::size_t j = 0; j < layers.size(); ++j)
+            if (layers[i].parent >= 0 && layers[j].number == layers[i].parent && i != j)
+                made[i]->parent = made[j];
     return made;
 }
 
@@ -513,6 +512,24 @@ Layout::Item &Layout::at(LWItemID id) {
         std::abort();
     }
     return *found;
+}
+
+Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
+    auto group = std::make_unique<Group>();
+    group->name = name;
+    group->parent = &parent;
+    parent.subgroups.push_back(group.get());
+    parent.owned.push_back(std::move(group));
+    return *parent.owned.back();
+}
+
+Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
+    auto channel = std::make_unique<Channel>();
+    channel->name = name;
+    channel->group = &group;
+    channel->envelope.channel = channel.get();
+    group.channels.push_back(std::move(channel));
+    return *group.channels.back();
 }
 
 Layout::Channel *Layout::channel(Item &item, const std::string &path) {
@@ -644,22 +661,29 @@ std::vector<Layout::Group *> Layout::rootGroups() const {
     return out;
 }
 
+std::vector<Layout::Group *> Layout::allGroups() const {
+    std::vector<Group *> out = rootGroups();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out.insert(out.end(), out[i]->subgroups.begin(), out[i]->subgroups.end());
+    return out;
+}
+
 Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nullAllowed) {
     if (!id) {
         if (!nullAllowed)
             validator::misuse(std::string(entry) + " called with a null channel group");
         return nullptr;
     }
-    for (auto &item : items_)
-        if (reinterpret_cast<LWChanGroupID>(item->group.get()) == id)
-            return item->group.get();
+    for (Group *group : allGroups())
+        if (reinterpret_cast<LWChanGroupID>(group) == id)
+            return group;
     validator::misuse(std::string(entry) + " called with a channel group the host never gave out");
     return nullptr;
 }
 
 Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
-    for (auto &item : items_)
-        for (auto &c : item->group->channels)
+    for (Group *group : allGroups())
+        for (auto &c : group->channels)
             if (reinterpret_cast<LWChannelID>(c.get()) == id)
                 return c.get();
     validator::misuse(std::string(entry) + " called with a channel the host never gave out");
@@ -667,8 +691,8 @@ Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
 }
 
 Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
-    for (auto &item : items_)
-        for (auto &c : item->group->channels)
+    for (Group *group : allGroups())
+        for (auto &c : group->channels)
             if (reinterpret_cast<LWEnvelopeID>(&c->envelope) == id)
                 return &c->envelope;
     validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
@@ -712,8 +736,8 @@ void Layout::command(const std::string &text) {
         }
         if (word == "SelectItem")
             selection_.clear();
-        if (std::find(selection_.begin(), selection_.end(), target->id) == selection_.end())
-            selection_.push_back(target->id);
+        selection_.erase(std::remove(selection_.begin(), selection_.end(), target->id), selection_.end());
+        selection_.insert(selection_.begin(), target->id);
     } else if (word == "AddNull") {
         selection_.clear();
         if (!addNullSelectsNothing_)

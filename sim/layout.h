@@ -60,6 +60,7 @@ public:
         Group *parent = nullptr;
         std::vector<Group *> subgroups;
         std::vector<std::unique_ptr<Channel>> channels;
+        std::vector<std::unique_ptr<Group>> owned; // subgroups that are no item's root group
     };
 
     struct Item {
@@ -93,6 +94,7 @@ public:
         int number = 0;
         std::string name;
         std::vector<Skelegon> skelegons;
+        int parent = -1; // the number of the parent layer, -1 for none
     };
 
     // Installs the Layout tables into the session's services and carries out its commands.
@@ -115,7 +117,8 @@ public:
     // One object item per layer: named after the file ("Robot" from "C:\\x\\Robot.lwo") when it
     // has one layer, else "Robot:<layer name>" ("Layer<number + 1>" for an unnamed layer).
     // With `bones`, each skelegon becomes a bone of its layer's item, placed at its head and
-    // pointing at its tail, parented to the object.
+    // pointing at its tail, parented to the object. A layer's item is parented to the item of
+    // its parent layer.
     std::vector<Item *> loadObject(const std::string &fileName, const std::vector<FileLayer> &layers,
                                    bool bones);
 
@@ -126,7 +129,11 @@ public:
     Item &at(LWItemID id);
     void setParent(Item &item, Item *parent) { item.parent = parent; }
 
-    // Channels by path below the item's root group ("Position.X" ... "Scale.Z").
+    // Further groups and channels (plug-in channels, say) below an item's groups.
+    Group &addGroup(Group &parent, const std::string &name);
+    Channel &addChannel(Group &group, const std::string &name);
+
+    // The channels of the item's root group ("Position.X" ... "Scale.Z"), by name.
     Channel *channel(Item &item, const std::string &path);
     // Makes the channel hold one key at time 0 with the value.
     void set(Item &item, const std::string &path, double value);
@@ -141,6 +148,8 @@ public:
     Vec3d param(const Item &item, LWItemParam param, double time) const;
 
     // ---- Selection and time ----
+    // The selected items, the most recently selected first: "AddToSelection" puts its item in
+    // front, so selecting a list backwards gives back the list in its order.
     const std::vector<LWItemID> &selection() const { return selection_; }
     // The host's list as given, repeats and all.
     void setSelection(const std::vector<LWItemID> &items) { selection_ = items; }
@@ -161,6 +170,7 @@ public:
     Key *keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed);
     bool keySetFails() const { return keySetFails_; }
     std::vector<Group *> rootGroups() const;
+    std::vector<Group *> allGroups() const;
     Key *createKey(Envelope &envelope, double time, double value);
     void *interfaceSnapshot();
 

@@ -98,12 +98,13 @@ TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
 
 TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     const auto one = layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
-    const auto many = layout.loadObject("/data/Rig.v2.lwo", {{3, "Body", {}}, {0, "", {}}}, true);
+    const auto many = layout.loadObject("/data/Rig.v2.lwo", {{3, "Body", {}, -1}, {0, "", {}, 3}}, true);
     ASSERT_EQ(one.size(), 1u);
     ASSERT_EQ(many.size(), 2u);
     EXPECT_EQ(one[0]->name, "Robot");
     EXPECT_EQ(many[0]->name, "Rig.v2:Body");
     EXPECT_EQ(many[1]->name, "Rig.v2:Layer1");
+    EXPECT_EQ(info().parent(many[1]->id), many[0]->id); // from the layer's parent
     const auto *objects = static_cast<const LWObjectInfo *>(lw::slot::objectInfo);
     EXPECT_STREQ(objects->filename(one[0]->id), "C:\\scenes\\Robot.lwo");
     EXPECT_EQ(objects->layer(many[0]->id), 3);
