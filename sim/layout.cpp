@@ -38,6 +38,21 @@ std::array<Vec3d, 3> times(const std::array<Vec3d, 3> &a, const std::array<Vec3d
 
 Layout &layout() { return Layout::current(); }
 
+// The item of a handle the module passed in, or null (a misuse recorded when it is unknown).
+Layout::Item *handle(LWItemID id, const char *entry) {
+    return Layout::active() ? layout().itemHandle(id, entry) : nullptr;
+}
+
+// The same for an entry that takes only items of one type.
+Layout::Item *typedHandle(LWItemID id, const char *entry, LWItemType type, const char *what) {
+    Layout::Item *item = handle(id, entry);
+    if (item && item->type != type) {
+        validator::misuse(std::string(entry) + " called with an item that is not " + what);
+        return nullptr;
+    }
+    return item;
+}
+
 // ---- "LW Item Info 9" ----
 
 LWItemID itemFirst(LWItemType type, LWItemID parent) {
@@ -69,17 +84,17 @@ LWItemID itemNext(LWItemID id) {
 }
 
 LWItemType itemType(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info type") : nullptr;
+    Layout::Item *item = handle(id, "item info type");
     return item ? item->type : -1;
 }
 
 const char *itemName(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info name") : nullptr;
+    Layout::Item *item = handle(id, "item info name");
     return item ? item->name.c_str() : nullptr;
 }
 
 void itemParam(LWItemID id, LWItemParam param, LWTime time, LWDVector vector) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info param") : nullptr;
+    Layout::Item *item = handle(id, "item info param");
     const Vec3d v = item ? layout().param(*item, param, time) : Vec3d{};
     vector[0] = v.x;
     vector[1] = v.y;
@@ -96,7 +111,7 @@ int groupIndex(LWItemParam param) {
 }
 
 unsigned int itemLimits(LWItemID id, LWItemParam param, LWDVector min, LWDVector max) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info limits") : nullptr;
+    Layout::Item *item = handle(id, "item info limits");
     const int group = groupIndex(param);
     for (double *v : {min, max})
         if (v)
@@ -105,22 +120,22 @@ unsigned int itemLimits(LWItemID id, LWItemParam param, LWDVector min, LWDVector
 }
 
 LWItemID itemParent(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info parent") : nullptr;
+    Layout::Item *item = handle(id, "item info parent");
     return item && item->parent ? item->parent->id : nullptr;
 }
 
 LWItemID itemGoal(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info goal") : nullptr;
+    Layout::Item *item = handle(id, "item info goal");
     return item && item->goal ? item->goal->id : nullptr;
 }
 
 unsigned int itemFlags(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info flags") : nullptr;
+    Layout::Item *item = handle(id, "item info flags");
     return item ? item->itemFlags : 0u;
 }
 
 const char *itemServer(LWItemID id, const char *serverClass, int index) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info server") : nullptr;
+    Layout::Item *item = handle(id, "item info server");
     if (!item || !serverClass)
         return nullptr;
     int seen = 0;
@@ -131,35 +146,35 @@ const char *itemServer(LWItemID id, const char *serverClass, int index) {
 }
 
 void itemController(LWItemID id, LWItemParam param, int type[3]) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info controller") : nullptr;
+    Layout::Item *item = handle(id, "item info controller");
     const int group = groupIndex(param);
     for (int i = 0; i < 3; ++i)
         type[i] = item && group >= 0 ? item->controllers[group][i] : 0;
 }
 
 LWItemID itemSameItem(LWItemID id, LWItemParam param) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info sameItem") : nullptr;
+    Layout::Item *item = handle(id, "item info sameItem");
     const int group = groupIndex(param);
     return item && group >= 0 && item->sameItem[group] ? item->sameItem[group]->id : nullptr;
 }
 
 LWChanGroupID itemChanGroup(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info chanGroup") : nullptr;
+    Layout::Item *item = handle(id, "item info chanGroup");
     return item ? reinterpret_cast<LWChanGroupID>(item->group.get()) : nullptr;
 }
 
 int itemGoalObjective(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info goalObjective") : nullptr;
+    Layout::Item *item = handle(id, "item info goalObjective");
     return item ? item->goalObjective : 0;
 }
 
 int itemIkInitialState(LWItemID id) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info ikInitialState") : nullptr;
+    Layout::Item *item = handle(id, "item info ikInitialState");
     return item ? item->ikInitialState : 0;
 }
 
 int itemSoftIK(LWItemID id, LWTime) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, "item info softIK") : nullptr;
+    Layout::Item *item = handle(id, "item info softIK");
     return item ? item->softIK : 0;
 }
 
@@ -170,22 +185,13 @@ LWItemInfo g_itemInfo = {itemFirst,         itemNext,      itemType,       itemN
 
 // ---- "LW Object Info 14" ----
 
-Layout::Item *objectHandle(LWItemID id, const char *entry) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, entry) : nullptr;
-    if (item && item->type != LWI_OBJECT) {
-        validator::misuse(std::string(entry) + " called with an item that is not an object");
-        return nullptr;
-    }
-    return item;
-}
-
 const char *objectFilename(LWItemID id) {
-    Layout::Item *item = objectHandle(id, "object info filename");
+    Layout::Item *item = typedHandle(id, "object info filename", LWI_OBJECT, "an object");
     return item && !item->fileName.empty() ? item->fileName.c_str() : nullptr;
 }
 
 int objectLayer(LWItemID id) {
-    Layout::Item *item = objectHandle(id, "object info layer");
+    Layout::Item *item = typedHandle(id, "object info layer", LWI_OBJECT, "an object");
     return item ? item->layer : 0;
 }
 
@@ -204,22 +210,13 @@ LWObjectInfo g_objectInfo = makeObjectInfo();
 
 // ---- "LW Bone Info 7" ----
 
-Layout::Item *boneHandle(LWItemID id, const char *entry) {
-    Layout::Item *item = Layout::active() ? layout().itemHandle(id, entry) : nullptr;
-    if (item && item->type != LWI_BONE) {
-        validator::misuse(std::string(entry) + " called with an item that is not a bone");
-        return nullptr;
-    }
-    return item;
-}
-
 unsigned int boneFlags(LWItemID id) {
-    Layout::Item *bone = boneHandle(id, "bone info flags");
+    Layout::Item *bone = typedHandle(id, "bone info flags", LWI_BONE, "a bone");
     return bone ? bone->boneFlags : 0u;
 }
 
 const char *boneWeightMap(LWItemID id) {
-    Layout::Item *bone = boneHandle(id, "bone info weightMap");
+    Layout::Item *bone = typedHandle(id, "bone info weightMap", LWI_BONE, "a bone");
     return bone && !bone->weightMap.empty() ? bone->weightMap.c_str() : nullptr;
 }
 
@@ -741,7 +738,7 @@ void Layout::command(const std::string &text) {
     } else if (word == "AddNull") {
         selection_.clear();
         if (!addNullSelectsNothing_)
-            selection_.push_back(addNull(argument).id);
+            selection_.push_back(addNull(argument.empty() ? "Null" : argument).id);
     }
 }
 
