@@ -1,4 +1,46 @@
+// The catalogue's functions that depend on the active language or on the host library.
 #include "skelegon/catalogue.h"
 
-// The catalogue's text tables do not exist yet.
-void selectLocale(GlobalFunc *) {}
+#include "lwtool2/lwtool2.h"
+
+namespace {
+
+// The only mutable part of the catalogue: chosen again at every Modeler activation.
+Locale g_locale = Locale::English;
+
+const char *const kEmptyList[] = {"", nullptr};
+
+} // namespace
+
+void selectLocale(GlobalFunc *global) {
+    g_locale = lw::japanese_locale(global) ? Locale::Japanese : Locale::English;
+}
+
+Locale activeLocale() { return g_locale; }
+
+const char *controlLabel(ControlPosition position) {
+    if (position < 0 || position >= kControlCount)
+        return "";
+    return localeLabels(g_locale).controls[position];
+}
+
+const char *const *choiceList(int number) {
+    if (number < 0 || number >= kChoiceListCount)
+        return kEmptyList;
+    return localeLabels(g_locale).choices[number];
+}
+
+const char *colourName(int value) {
+    return value >= 0 && value < lw::colourCount ? lw::colourNames[value] : "";
+}
+
+std::string formatPropertyValue(PropertyKind kind, const PropertyValue &value) {
+    switch (kind) {
+    case PropertyKind::Int: return lw::format("%d", value.integer);
+    case PropertyKind::Float: return lw::sformat("%.6f", value.number);
+    case PropertyKind::Text: return value.text;
+    case PropertyKind::Colour: return colourName(value.integer);
+    case PropertyKind::None: break;
+    }
+    return {};
+}
