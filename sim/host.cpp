@@ -89,6 +89,10 @@ void Host::setMissing(const std::string &name, bool missing) {
 
 void Host::provide(const std::string &name, void *table) { tables_[name] = table; }
 
+void Host::provideSnapshot(const std::string &name, std::function<void *()> answer) {
+    answers_[name] = std::move(answer);
+}
+
 void *Host::answer(const std::string &name) {
     requests_.push_back(name);
     if (missing_.count(name))
@@ -97,6 +101,8 @@ void *Host::answer(const std::string &name) {
         return reinterpret_cast<void *>(std::uintptr_t{productInfo_});
     if (name == LWLOCALEINFO_GLOBAL)
         return reinterpret_cast<void *>(std::uintptr_t{locale_});
+    if (auto it = answers_.find(name); it != answers_.end())
+        return it->second();
     if (auto it = tables_.find(name); it != tables_.end())
         return it->second;
     for (const std::string &known : knownServices())

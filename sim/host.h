@@ -42,6 +42,8 @@ public:
     void clearRequests() { requests_.clear(); }
     // Installs the table answered for a service name (the Modeler and Layout halves do).
     void provide(const std::string &name, void *table);
+    // A service whose answer is made at each request (a snapshot such as the interface info).
+    void provideSnapshot(const std::string &name, std::function<void *()> answer);
     void *answer(const std::string &name);
     // The names the host knows: every service a module of this kind may ask for.
     static const std::vector<std::string> &knownServices();
@@ -81,6 +83,7 @@ private:
     std::uint32_t locale_ = 0x0409;
     std::set<std::string> missing_;
     std::map<std::string, void *> tables_;
+    std::map<std::string, std::function<void *()>> answers_;
     std::vector<std::string> requests_;
     std::vector<std::string> commands_;
     std::function<int(const std::string &)> modelerAnswer_;

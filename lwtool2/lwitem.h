@@ -1,0 +1,79 @@
+// The host library's Layout side: scene items by name, their kind and selection, layered object
+// names, and values set on an item's animation channels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/lwlayout.h"
+
+namespace item {
+
+// Kinds answered by kind().
+enum Kind {
+    kObject = 0,    // an object not loaded from an ".lwo" file (a null among them)
+    kLwoObject = 1, // an object whose file name ends in ".lwo"
+    kBone = 2,
+    kLight = 3,
+    kCamera = 4,
+    kOther = 5,
+};
+
+// The first item named exactly so: each object followed by its bones, then the lights, then
+// the cameras. Null when there is none.
+LWItemID getByName(const std::string &name);
+
+std::string name(LWItemID item);
+std::vector<std::string> names(const std::vector<LWItemID> &items);
+
+// An object's bones, in host order.
+std::vector<LWItemID> bones(LWItemID object);
+
+int kind(LWItemID item);
+
+// The selected items, in selection order, each once (the host's list is read afresh).
+std::vector<LWItemID> selected();
+
+// Makes the items the selection: the last one selected, the others added going backwards.
+bool select(const std::vector<LWItemID> &items);
+
+// "Robot" and "Arm" of "Robot:Arm (2)"; empty when the name is not of that form.
+std::string name_head(LWItemID item);
+std::string name_tail(LWItemID item);
+
+// Every channel of the item's own channel tree (its bones' groups left out).
+std::vector<LWChannelID> channels(LWItemID item);
+
+// Each sets the three channels of its group, X Y Z or H P B, and answers true; a failure
+// raises lw::ex::CBaseEx after showing it.
+bool set_position(LWItemID item, double x, double y, double z);
+bool set_rotation(LWItemID item, double h, double p, double b);
+bool set_scale(LWItemID item, double x, double y, double z);
+bool reset_rotation(LWItemID item);
+bool reset_scale(LWItemID item);
+
+} // namespace item
+
+namespace channel {
+
+std::string name(LWChannelID channel);
+std::string group_name(LWChanGroupID group);
+
+// The channel's path below the item's root group, e.g. "Position.X".
+std::string path(LWChannelID channel, LWItemID item);
+
+// The channels of a group and of its subgroups, depth first, leaving out the direct
+// subgroups named in `leaveOut`.
+std::vector<LWChannelID> list(LWChanGroupID group, const std::vector<std::string> &leaveOut = {});
+
+std::vector<LWEnvKeyframeID> keys(LWEnvelopeID envelope);
+
+// Sets the item's channel at the current time: a channel with exactly one key has that key
+// changed wherever it stands, any other gets a key at the current time. A missing channel or
+// a refused key change is shown and raises lw::ex::CBaseEx.
+void set_key(LWItemID item, const std::string &path, double value);
+
+} // namespace channel
+
+// The item's channel of that path, or null.
+LWChannelID getChannelByPathName(LWItemID item, const std::string &path);

@@ -1,0 +1,745 @@
+#include "sim/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sim/validator.h"
+
+namespace sim {
+
+namespace {
+
+Layout *g_layout = nullptr;
+
+// The channels of every item's root group, in this order.
+const char *const kChannelNames[9] = {"Position.X", "Position.Y", "Position.Z",
+                                      "Rotation.H", "Rotation.P", "Rotation.B",
+                                      "Scale.X",    "Scale.Y",    "Scale.Z"};
+
+constexpr std::uint32_t kIdBase[4] = {0x10000000u, 0x20000000u, 0x30000000u, 0x40000000u};
+
+std::uintptr_t raw(LWItemID id) { return reinterpret_cast<std::uintptr_t>(id); }
+
+Vec3d plus(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3d sub(Vec3d a, Vec3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3d scaled(Vec3d a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+
+// Row vector times the matrix whose rows are m.
+Vec3d times(Vec3d v, const std::array<Vec3d, 3> &m) {
+    return plus(plus(scaled(m[0], v.x), scaled(m[1], v.y)), scaled(m[2], v.z));
+}
+
+std::array<Vec3d, 3> times(const std::array<Vec3d, 3> &a, const std::array<Vec3d, 3> &b) {
+    return {times(a[0], b), times(a[1], b), times(a[2], b)};
+}
+
+Layout &layout() { return Layout::current(); }
+
+// The item of a handle the module passed in, or null (a misuse recorded when it is unknown).
+Layout::Item *handle(LWItemID id, const char *entry) {
+    return Layout::active() ? layout().itemHandle(id, entry) : nullptr;
+}
+
+// The same for an entry that takes only items of one type.
+Layout::Item *typedHandle(LWItemID id, const char *entry, LWItemType type, const char *what) {
+    Layout::Item *item = handle(id, entry);
+    if (item && item->type != type) {
+        validator::misuse(std::string(entry) + " called with an item that is not " + what);
+        return nullptr;
+    }
+    return item;
+}
+
+// ---- "LW Item Info 9" ----
+
+LWItemID itemFirst(LWItemType type, LWItemID parent) {
+    if (!Layout::active())
+        return nullptr;
+    Layout &l = layout();
+    Layout::Item *object = l.itemHandle(parent, "item info first", true);
+    if (type == LWI_BONE && (!object || object->type != LWI_OBJECT))
+        return nullptr;
+    for (const auto &item : l.items())
+        if (item->type == type && (type != LWI_BONE || item->object == object))
+            return item->id;
+    return nullptr;
+}
+
+LWItemID itemNext(LWItemID id) {
+    if (!Layout::active())
+        return nullptr;
+    Layout &l = layout();
+    Layout::Item *current = l.itemHandle(id, "item info next");
+    if (!current)
+        return nullptr;
+    const auto &items = l.items();
+    auto it = std::find_if(items.begin(), items.end(), [&](auto &p) { return p.get() == current; });
+    for (++it; it != items.end(); ++it)
+        if ((*it)->type == current->type && (*it)->object == current->object)
+            return (*it)->id;
+    return nullptr;
+}
+
+LWItemType itemType(LWItemID id) {
+    Layout::Item *item = handle(id, "item info type");
+    return item ? item->type : -1;
+}
+
+const char *itemName(LWItemID id) {
+    Layout::Item *item = handle(id, "item info name");
+    return item ? item->name.c_str() : nullptr;
+}
+
+void itemParam(LWItemID id, LWItemParam param, LWTime time, LWDVector vector) {
+    Layout::Item *item = handle(id, "item info param");
+    const Vec3d v = item ? layout().param(*item, param, time) : Vec3d{};
+    vector[0] = v.x;
+    vector[1] = v.y;
+    vector[2] = v.z;
+}
+
+int groupIndex(LWItemParam param) {
+    switch (param) {
+    case LWIP_POSITION: return 0;
+    case LWIP_ROTATION: return 1;
+    case LWIP_SCALING: return 2;
+    default: return -1;
+    }
+}
+
+unsigned int itemLimits(LWItemID id, LWItemParam param, LWDVector min, LWDVector max) {
+    Layout::Item *item = handle(id, "item info limits");
+    const int group = groupIndex(param);
+    for (double *v : {min, max})
+        if (v)
+            v[0] = v[1] = v[2] = 0.0;
+    return item && group >= 0 ? item->limits[group] : 0u;
+}
+
+LWItemID itemParent(LWItemID id) {
+    Layout::Item *item = handle(id, "item info parent");
+    return item && item->parent ? item->parent->id : nullptr;
+}
+
+LWItemID itemGoal(LWItemID id) {
+    Layout::Item *item = handle(id, "item info goal");
+    return item && item->goal ? item->goal->id : nullptr;
+}
+
+unsigned int itemFlags(LWItemID id) {
+    Layout::Item *item = handle(id, "item info flags");
+    return item ? item->itemFlags : 0u;
+}
+
+const char *itemServer(LWItemID id, const char *serverClass, int index) {
+    Layout::Item *item = handle(id, "item info server");
+    if (!item || !serverClass)
+        return nullptr;
+    int seen = 0;
+    for (const auto &[cls, name] : item->servers)
+        if (cls == serverClass && ++seen == index)
+            return name.c_str();
+    return nullptr;
+}
+
+void itemController(LWItemID id, LWItemParam param, int type[3]) {
+    Layout::Item *item = handle(id, "item info controller");
+    const int group = groupIndex(param);
+    for (int i = 0; i < 3; ++i)
+        type[i] = item && group >= 0 ? item->controllers[group][i] : 0;
+}
+
+LWItemID itemSameItem(LWItemID id, LWItemParam param) {
+    Layout::Item *item = handle(id, "item info sameItem");
+    const int group = groupIndex(param);
+    return item && group >= 0 && item->sameItem[group] ? item->sameItem[group]->id : nullptr;
+}
+
+LWChanGroupID itemChanGroup(LWItemID id) {
+    Layout::Item *item = handle(id, "item info chanGroup");
+    return item ? reinterpret_cast<LWChanGroupID>(item->group.get()) : nullptr;
+}
+
+int itemGoalObjective(LWItemID id) {
+    Layout::Item *item = handle(id, "item info goalObjective");
+    return item ? item->goalObjective : 0;
+}
+
+int itemIkInitialState(LWItemID id) {
+    Layout::Item *item = handle(id, "item info ikInitialState");
+    return item ? item->ikInitialState : 0;
+}
+
+int itemSoftIK(LWItemID id, LWTime) {
+    Layout::Item *item = handle(id, "item info softIK");
+    return item ? item->softIK : 0;
+}
+
+LWItemInfo g_itemInfo = {itemFirst,         itemNext,      itemType,       itemName,
+                         itemParam,         itemLimits,    itemParent,     itemGoal,
+                         itemFlags,         itemServer,    itemController, itemSameItem,
+                         itemChanGroup,     itemGoalObjective, itemIkInitialState, itemSoftIK};
+
+// ---- "LW Object Info 14" ----
+
+const char *objectFilename(LWItemID id) {
+    Layout::Item *item = typedHandle(id, "object info filename", LWI_OBJECT, "an object");
+    return item && !item->fileName.empty() ? item->fileName.c_str() : nullptr;
+}
+
+int objectLayer(LWItemID id) {
+    Layout::Item *item = typedHandle(id, "object info layer", LWI_OBJECT, "an object");
+    return item ? item->layer : 0;
+}
+
+void objectUnused() { validator::misuse("an object info entry the module never uses was called"); }
+
+LWObjectInfo makeObjectInfo() {
+    LWObjectInfo info{};
+    info.filename = objectFilename;
+    for (auto &entry : info.unused)
+        entry = objectUnused;
+    info.layer = objectLayer;
+    return info;
+}
+
+LWObjectInfo g_objectInfo = makeObjectInfo();
+
+// ---- "LW Bone Info 7" ----
+
+unsigned int boneFlags(LWItemID id) {
+    Layout::Item *bone = typedHandle(id, "bone info flags", LWI_BONE, "a bone");
+    return bone ? bone->boneFlags : 0u;
+}
+
+const char *boneWeightMap(LWItemID id) {
+    Layout::Item *bone = typedHandle(id, "bone info weightMap", LWI_BONE, "a bone");
+    return bone && !bone->weightMap.empty() ? bone->weightMap.c_str() : nullptr;
+}
+
+LWBoneInfo g_boneInfo = {boneFlags, boneWeightMap};
+
+// ---- "Channel Info 3" ----
+
+LWChanGroupID chanNextGroup(LWChanGroupID parent, LWChanGroupID previous) {
+    if (!Layout::active())
+        return nullptr;
+    Layout &l = layout();
+    std::vector<Layout::Group *> list;
+    if (parent) {
+        Layout::Group *group = l.groupHandle(parent, "channel info nextGroup");
+        if (!group)
+            return nullptr;
+        list = group->subgroups;
+    } else {
+        list = l.rootGroups();
+    }
+    if (!previous)
+        return list.empty() ? nullptr : reinterpret_cast<LWChanGroupID>(list.front());
+    auto it = std::find(list.begin(), list.end(), reinterpret_cast<Layout::Group *>(previous));
+    if (it == list.end()) {
+        validator::misuse("channel info nextGroup called with a previous group not in the parent");
+        return nullptr;
+    }
+    return ++it == list.end() ? nullptr : reinterpret_cast<LWChanGroupID>(*it);
+}
+
+LWChannelID chanNextChannel(LWChanGroupID id, LWChannelID previous) {
+    Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info nextChannel") : nullptr;
+    if (!group)
+        return nullptr;
+    auto &channels = group->channels;
+    if (!previous)
+        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front().get());
+    auto it = std::find_if(channels.begin(), channels.end(),
+                           [&](auto &c) { return reinterpret_cast<LWChannelID>(c.get()) == previous; });
+    if (it == channels.end()) {
+        validator::misuse("channel info nextChannel called with a previous channel not in the group");
+        return nullptr;
+    }
+    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(it->get());
+}
+
+const char *chanGroupName(LWChanGroupID id) {
+    Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info groupName") : nullptr;
+    return group ? group->name.c_str() : nullptr;
+}
+
+const char *chanChannelName(LWChannelID id) {
+    Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelName") : nullptr;
+    return c ? c->name.c_str() : nullptr;
+}
+
+LWChanGroupID chanGroupParent(LWChanGroupID id) {
+    Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info groupParent") : nullptr;
+    return group ? reinterpret_cast<LWChanGroupID>(group->parent) : nullptr;
+}
+
+LWChanGroupID chanChannelParent(LWChannelID id) {
+    Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelParent") : nullptr;
+    return c ? reinterpret_cast<LWChanGroupID>(c->group) : nullptr;
+}
+
+LWEnvelopeID chanChannelEnvelope(LWChannelID id) {
+    Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelEnvelope") : nullptr;
+    return c ? reinterpret_cast<LWEnvelopeID>(&c->envelope) : nullptr;
+}
+
+LWChannelInfo g_channelInfo = {chanNextGroup,   chanNextChannel,   chanGroupName,      chanChannelName,
+                               chanGroupParent, chanChannelParent, chanChannelEnvelope};
+
+// ---- "Animation Envelopes 4" ----
+
+LWEnvKeyframeID envCreateKey(LWEnvelopeID id, LWTime time, double value) {
+    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope createKey") : nullptr;
+    return e ? reinterpret_cast<LWEnvKeyframeID>(layout().createKey(*e, time, value)) : nullptr;
+}
+
+LWEnvKeyframeID envNextKey(LWEnvelopeID id, LWEnvKeyframeID previous) {
+    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope nextKey") : nullptr;
+    if (!e)
+        return nullptr;
+    Layout::Key *key = layout().keyHandle(*e, previous, "envelope nextKey", true);
+    if (!previous)
+        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front().get());
+    if (!key)
+        return nullptr;
+    auto it = std::find_if(e->keys.begin(), e->keys.end(), [&](auto &k) { return k.get() == key; });
+    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(it->get());
+}
+
+int envKeySet(LWEnvelopeID id, LWEnvKeyframeID keyId, LWKeyTag tag, void *value) {
+    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope keySet") : nullptr;
+    Layout::Key *key = e ? layout().keyHandle(*e, keyId, "envelope keySet", false) : nullptr;
+    if (!key)
+        return 0;
+    if (!value) {
+        validator::misuse("envelope keySet called with a null value");
+        return 0;
+    }
+    if (tag != LWKEY_VALUE || layout().keySetFails())
+        return 0;
+    key->value = *static_cast<double *>(value);
+    return 1;
+}
+
+LWEnvelopeFuncs g_envelopeFuncs = {envCreateKey, envNextKey, envKeySet};
+
+std::string baseName(const std::string &fileName) {
+    std::string base = fileName;
+    if (auto slash = base.find_last_of("/\\"); slash != std::string::npos)
+        base.erase(0, slash + 1);
+    if (auto dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+        base.erase(dot);
+    return base;
+}
+
+// The item id of a command argument "0x%x", or 0.
+std::uintptr_t parseId(const std::string &text) {
+    if (text.size() < 3 || text.compare(0, 2, "0x") != 0)
+        return 0;
+    char *end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str() + 2, &end, 16);
+    return *end == '\0' ? static_cast<std::uintptr_t>(value) : 0;
+}
+
+} // namespace
+
+std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
+    const std::array<Vec3d, 3> rb = {Vec3d{std::cos(b), std::sin(b), 0}, Vec3d{-std::sin(b), std::cos(b), 0},
+                                    Vec3d{0, 0, 1}};
+    const std::array<Vec3d, 3> rp = {Vec3d{1, 0, 0}, Vec3d{0, std::cos(p), std::sin(p)},
+                                    Vec3d{0, -std::sin(p), std::cos(p)}};
+    const std::array<Vec3d, 3> rh = {Vec3d{std::cos(h), 0, -std::sin(h)}, Vec3d{0, 1, 0},
+                                    Vec3d{std::sin(h), 0, std::cos(h)}};
+    return times(times(rb, rp), rh);
+}
+
+double Layout::Envelope::value(double time) const {
+    if (keys.empty())
+        return 0.0;
+    if (time <= keys.front()->time)
+        return keys.front()->value;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (time <= keys[i]->time) {
+            const Key &a = *keys[i - 1], &b = *keys[i];
+            return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
+        }
+    return keys.back()->value;
+}
+
+Layout::Layout(Host &host) : previous_(g_layout) {
+    g_layout = this;
+    host.provide(LWITEMINFO_GLOBAL, &g_itemInfo);
+    host.provide(LWOBJECTINFO_GLOBAL, &g_objectInfo);
+    host.provide(LWBONEINFO_GLOBAL, &g_boneInfo);
+    host.provide(LWCHANNELINFO_GLOBAL, &g_channelInfo);
+    host.provide(LWENVELOPEFUNCS_GLOBAL, &g_envelopeFuncs);
+    host.provide(LWTIMEINFO_GLOBAL, &timeInfo_);
+    host.provideSnapshot(LWINTERFACEINFO_GLOBAL, [this] { return interfaceSnapshot(); });
+    host.addCommandHandler([](const std::string &text) {
+        if (Layout::active())
+            Layout::current().command(text);
+    });
+    snapshot_.push_back(nullptr);
+    interfaceInfo_.selItems = snapshot_.data();
+}
+
+Layout::~Layout() { g_layout = previous_; }
+
+Layout &Layout::current() {
+    if (!g_layout) {
+        std::fprintf(stderr, "sim::Layout::current() with no Layout\n");
+        std::abort();
+    }
+    return *g_layout;
+}
+
+bool Layout::active() { return g_layout != nullptr; }
+
+// ---- Building ----
+
+std::string Layout::uniqueName(LWItemType type, const std::string &name) const {
+    auto taken = [&](const std::string &candidate) {
+        return std::any_of(items_.begin(), items_.end(),
+                           [&](auto &i) { return i->type == type && i->name == candidate; });
+    };
+    if (!taken(name))
+        return name;
+    for (int n = 2;; ++n)
+        if (std::string candidate = name + " (" + std::to_string(n) + ")"; !taken(candidate))
+            return candidate;
+}
+
+Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base) {
+    auto item = std::make_unique<Item>();
+    item->type = type;
+    item->name = name;
+    item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + counters_[type]++});
+    item->group = std::make_unique<Group>();
+    item->group->name = name;
+    for (const char *channelName : kChannelNames) {
+        // A new item has one key at frame 0 per channel, as Layout makes it.
+        const bool scale = std::strncmp(channelName, "Scale", 5) == 0;
+        createKey(addChannel(*item->group, channelName).envelope, 0.0, scale ? 1.0 : 0.0);
+    }
+    Item &ref = *item;
+    byId_[raw(ref.id)] = &ref;
+    items_.push_back(std::move(item));
+    return ref;
+}
+
+Layout::Item &Layout::addObject(const std::string &name, const std::string &fileName, int layer) {
+    Item &item = add(LWI_OBJECT, uniqueName(LWI_OBJECT, name), kIdBase[LWI_OBJECT]);
+    item.fileName = fileName;
+    item.layer = layer;
+    return item;
+}
+
+Layout::Item &Layout::addNull(const std::string &name) {
+    Item &item = addObject(name);
+    item.null = true;
+    return item;
+}
+
+Layout::Item &Layout::addLight(const std::string &name) {
+    return add(LWI_LIGHT, uniqueName(LWI_LIGHT, name), kIdBase[LWI_LIGHT]);
+}
+
+Layout::Item &Layout::addCamera(const std::string &name) {
+    return add(LWI_CAMERA, uniqueName(LWI_CAMERA, name), kIdBase[LWI_CAMERA]);
+}
+
+Layout::Item &Layout::addBone(Item &object, const std::string &name, Item *parent) {
+    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE]);
+    bone.object = &object;
+    bone.parent = parent ? parent : &object;
+    bone.group->parent = object.group.get();
+    object.group->subgroups.push_back(bone.group.get());
+    return bone;
+}
+
+std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
+                                               const std::vector<FileLayer> &layers, bool bones) {
+    const std::string base = baseName(fileName);
+    std::vector<Item *> made;
+    for (const FileLayer &layer : layers) {
+        std::string name = base;
+        if (layers.size() > 1)
+            name += ":" + (layer.name.empty() ? "Layer" + std::to_string(layer.number + 1) : layer.name);
+        Item &object = addObject(name, fileName, layer.number);
+        made.push_back(&object);
+        if (!bones)
+            continue;
+        for (const Skelegon &s : layer.skelegons) {
+            Item &bone = addBone(object, s.name);
+            const Vec3d d = sub(s.tail, s.head);
+            setPosition(bone, s.head);
+            setRotation(bone, std::atan2(d.x, d.z), -std::atan2(d.y, std::hypot(d.x, d.z)), 0.0);
+        }
+    }
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        for (std::size_t j = 0; j < layers.size(); ++j)
+            if (layers[i].parent >= 0 && layers[j].number == layers[i].parent && i != j)
+                made[i]->parent = made[j];
+    return made;
+}
+
+// ---- Looking ----
+
+Layout::Item *Layout::find(const std::string &name) {
+    for (auto &item : items_)
+        if (item->name == name)
+            return item.get();
+    return nullptr;
+}
+
+Layout::Item *Layout::item(LWItemID id) {
+    auto it = byId_.find(raw(id));
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+Layout::Item &Layout::at(LWItemID id) {
+    Item *found = item(id);
+    if (!found) {
+        std::fprintf(stderr, "sim::Layout::at: no item 0x%llx\n", static_cast<unsigned long long>(raw(id)));
+        std::abort();
+    }
+    return *found;
+}
+
+Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
+    auto group = std::make_unique<Group>();
+    group->name = name;
+    group->parent = &parent;
+    parent.subgroups.push_back(group.get());
+    parent.owned.push_back(std::move(group));
+    return *parent.owned.back();
+}
+
+Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
+    auto channel = std::make_unique<Channel>();
+    channel->name = name;
+    channel->group = &group;
+    channel->envelope.channel = channel.get();
+    group.channels.push_back(std::move(channel));
+    return *group.channels.back();
+}
+
+Layout::Channel *Layout::channel(Item &item, const std::string &path) {
+    for (auto &c : item.group->channels)
+        if (c->name == path)
+            return c.get();
+    return nullptr;
+}
+
+void Layout::set(Item &item, const std::string &path, double value) { setKeys(item, path, {{0.0, value}}); }
+
+void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key> &keys) {
+    Channel *c = channel(item, path);
+    if (!c)
+        return;
+    c->envelope.keys.clear();
+    for (const Key &key : keys)
+        createKey(c->envelope, key.time, key.value);
+}
+
+std::vector<Layout::Key> Layout::keys(Item &item, const std::string &path) {
+    std::vector<Key> out;
+    if (Channel *c = channel(item, path))
+        for (auto &key : c->envelope.keys)
+            out.push_back(*key);
+    return out;
+}
+
+double Layout::value(Item &item, const std::string &path) const {
+    for (auto &c : item.group->channels)
+        if (c->name == path)
+            return c->envelope.value(timeInfo_.time);
+    return 0.0;
+}
+
+void Layout::setPosition(Item &item, Vec3d v) {
+    set(item, "Position.X", v.x);
+    set(item, "Position.Y", v.y);
+    set(item, "Position.Z", v.z);
+}
+
+void Layout::setRotation(Item &item, double h, double p, double b) {
+    set(item, "Rotation.H", h);
+    set(item, "Rotation.P", p);
+    set(item, "Rotation.B", b);
+}
+
+void Layout::setScale(Item &item, Vec3d v) {
+    set(item, "Scale.X", v.x);
+    set(item, "Scale.Y", v.y);
+    set(item, "Scale.Z", v.z);
+}
+
+double Layout::channelAt(const Item &item, int index, double time) const {
+    return item.group->channels[static_cast<std::size_t>(index)]->envelope.value(time);
+}
+
+std::array<Vec3d, 3> Layout::worldAxes(const Item &item, double time) const {
+    const auto local = rotationAxes(channelAt(item, 3, time), channelAt(item, 4, time), channelAt(item, 5, time));
+    return item.parent ? times(local, worldAxes(*item.parent, time)) : local;
+}
+
+Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
+    for (; item; item = item->parent) {
+        const Vec3d d = sub(q, item->pivot);
+        const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
+                     d.z * channelAt(*item, 8, time)};
+        const auto r = rotationAxes(channelAt(*item, 3, time), channelAt(*item, 4, time), channelAt(*item, 5, time));
+        q = plus(times(s, r), Vec3d{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)});
+    }
+    return q;
+}
+
+Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
+    auto vec = [&](int first) {
+        return Vec3d{channelAt(item, first, time), channelAt(item, first + 1, time), channelAt(item, first + 2, time)};
+    };
+    switch (param) {
+    case LWIP_POSITION: return vec(0);
+    case LWIP_ROTATION: return vec(3);
+    case LWIP_SCALING: return vec(6);
+    case LWIP_RIGHT:
+    case LWIP_UP:
+    case LWIP_FORWARD: {
+        const Vec3d hpb = vec(3);
+        return rotationAxes(hpb.x, hpb.y, hpb.z)[static_cast<std::size_t>(param - LWIP_RIGHT)];
+    }
+    case LWIP_PIVOT: return item.pivot;
+    case LWIP_W_POSITION: return worldPoint(item.parent, vec(0), time);
+    case LWIP_W_RIGHT:
+    case LWIP_W_UP:
+    case LWIP_W_FORWARD: return worldAxes(item, time)[static_cast<std::size_t>(param - LWIP_W_RIGHT)];
+    default: return {};
+    }
+}
+
+void Layout::setTime(double seconds) {
+    timeInfo_.time = seconds;
+    timeInfo_.frame = static_cast<LWFrame>(std::lround(seconds * kFramesPerSecond));
+}
+
+void *Layout::interfaceSnapshot() {
+    snapshot_ = selection_;
+    snapshot_.push_back(nullptr);
+    interfaceInfo_.curTime = timeInfo_.time;
+    interfaceInfo_.selItems = snapshot_.data();
+    return &interfaceInfo_;
+}
+
+// ---- Handles ----
+
+Layout::Item *Layout::itemHandle(LWItemID id, const char *entry, bool nullAllowed) {
+    if (!id) {
+        if (!nullAllowed)
+            validator::misuse(std::string(entry) + " called with a null item");
+        return nullptr;
+    }
+    Item *found = item(id);
+    if (!found)
+        validator::misuse(std::string(entry) + " called with an item id the host never gave out");
+    return found;
+}
+
+std::vector<Layout::Group *> Layout::rootGroups() const {
+    std::vector<Group *> out;
+    for (auto &item : items_)
+        if (!item->group->parent)
+            out.push_back(item->group.get());
+    return out;
+}
+
+std::vector<Layout::Group *> Layout::allGroups() const {
+    std::vector<Group *> out = rootGroups();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out.insert(out.end(), out[i]->subgroups.begin(), out[i]->subgroups.end());
+    return out;
+}
+
+Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nullAllowed) {
+    if (!id) {
+        if (!nullAllowed)
+            validator::misuse(std::string(entry) + " called with a null channel group");
+        return nullptr;
+    }
+    for (Group *group : allGroups())
+        if (reinterpret_cast<LWChanGroupID>(group) == id)
+            return group;
+    validator::misuse(std::string(entry) + " called with a channel group the host never gave out");
+    return nullptr;
+}
+
+Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
+    for (Group *group : allGroups())
+        for (auto &c : group->channels)
+            if (reinterpret_cast<LWChannelID>(c.get()) == id)
+                return c.get();
+    validator::misuse(std::string(entry) + " called with a channel the host never gave out");
+    return nullptr;
+}
+
+Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
+    for (Group *group : allGroups())
+        for (auto &c : group->channels)
+            if (reinterpret_cast<LWEnvelopeID>(&c->envelope) == id)
+                return &c->envelope;
+    validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
+    return nullptr;
+}
+
+Layout::Key *Layout::keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed) {
+    if (!id) {
+        if (!nullAllowed)
+            validator::misuse(std::string(entry) + " called with a null key");
+        return nullptr;
+    }
+    for (auto &key : envelope.keys)
+        if (reinterpret_cast<LWEnvKeyframeID>(key.get()) == id)
+            return key.get();
+    validator::misuse(std::string(entry) + " called with a key not of that envelope");
+    return nullptr;
+}
+
+Layout::Key *Layout::createKey(Envelope &envelope, double time, double value) {
+    auto &keys = envelope.keys;
+    auto it = std::find_if(keys.begin(), keys.end(), [&](auto &k) { return k->time >= time; });
+    if (it != keys.end() && (*it)->time == time) {
+        (*it)->value = value;
+        return it->get();
+    }
+    return keys.insert(it, std::make_unique<Key>(Key{time, value}))->get();
+}
+
+// ---- Commands ----
+
+void Layout::command(const std::string &text) {
+    const auto space = text.find(' ');
+    const std::string word = text.substr(0, space);
+    const std::string argument = space == std::string::npos ? std::string() : text.substr(space + 1);
+    if (word == "SelectItem" || word == "AddToSelection") {
+        Item *target = item(reinterpret_cast<LWItemID>(parseId(argument)));
+        if (!target) {
+            validator::misuse("\"" + text + "\" names an item id the host never gave out");
+            return;
+        }
+        if (word == "SelectItem")
+            selection_.clear();
+        selection_.erase(std::remove(selection_.begin(), selection_.end(), target->id), selection_.end());
+        selection_.insert(selection_.begin(), target->id);
+    } else if (word == "AddNull") {
+        selection_.clear();
+        if (!addNullSelectsNothing_)
+            selection_.push_back(addNull(argument.empty() ? "Null" : argument).id);
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,196 @@
+// The test host's Layout: a scene of items with channels and envelopes, the selection and the
+// current time, behind the item, object, bone, interface, time, channel and envelope tables.
+//
+// Rotation convention (the only place it is defined; everything in the scene follows it).
+// Coordinates are left-handed, +Y up, +Z forward. Vectors are rows, a point p is transformed
+// as p * M, and the rows of a rotation are the item's right, up and forward axes. Heading,
+// pitch and bank are radians and combine as R = Rb * Rp * Rh:
+//   Rb (bank, about Z):    right (cos B, sin B, 0), up (-sin B, cos B, 0)
+//   Rp (pitch, about X):   up (0, cos P, sin P), forward (0, -sin P, cos P)
+//   Rh (heading, about Y): right (cos H, 0, -sin H), forward (sin H, 0, cos H)
+// so forward = (sin H cos P, -sin P, cos H cos P): heading turns +Z towards +X, a positive
+// pitch points forward down, a positive bank tips the up axis towards -X.
+// An item's axes (LWIP_RIGHT/UP/FORWARD) are the rows of R, in its parent's coordinates; its
+// world axes are the rows of R * (parent's world rotation). Axes are unit vectors: scale never
+// enters them. A point q of the item maps into its parent as ((q - pivot) . scale) * R + position,
+// so the position channels place the pivot; LWIP_W_POSITION is that point in world coordinates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/lwlayout.h"
+#include "sim/host.h"
+
+namespace sim {
+
+struct Vec3d {
+    double x = 0, y = 0, z = 0;
+};
+
+// The rows of R for a heading, pitch and bank (see the convention above).
+std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
+
+class Layout {
+public:
+    static constexpr double kFramesPerSecond = 30.0;
+
+    struct Key {
+        double time, value;
+    };
+    struct Group;
+    struct Channel;
+    struct Envelope {
+        Channel *channel = nullptr;
+        std::vector<std::unique_ptr<Key>> keys; // in time order
+        double value(double time) const;        // linear between keys, constant outside
+    };
+    struct Channel {
+        std::string name;
+        Group *group = nullptr;
+        Envelope envelope;
+    };
+    struct Group {
+        std::string name;
+        Group *parent = nullptr;
+        std::vector<Group *> subgroups;
+        std::vector<std::unique_ptr<Channel>> channels;
+        std::vector<std::unique_ptr<Group>> owned; // subgroups that are no item's root group
+    };
+
+    struct Item {
+        LWItemID id = nullptr;
+        LWItemType type = LWI_OBJECT;
+        bool null = false;    // an object without geometry
+        std::string name;
+        std::string fileName; // objects loaded from a file
+        int layer = 0;        // the file layer the object item stands for
+        Item *parent = nullptr;
+        Item *object = nullptr; // bones: the object they belong to
+        Vec3d pivot;
+        std::unique_ptr<Group> group;
+        // Settings the bone builder reads back.
+        unsigned int itemFlags = 0, boneFlags = LWBONEF_ACTIVE;
+        std::string weightMap;
+        unsigned int limits[3] = {};     // position, rotation, scale
+        Item *sameItem[3] = {};          // position, rotation, scale
+        int controllers[3][3] = {};      // group, channel
+        Item *goal = nullptr;
+        int goalObjective = 0, ikInitialState = 0, softIK = 0;
+        std::vector<std::pair<std::string, std::string>> servers; // class, name
+    };
+
+    // One layer of an object file, as far as the scene needs it.
+    struct Skelegon {
+        std::string name;
+        Vec3d head, tail;
+    };
+    struct FileLayer {
+        int number = 0;
+        std::string name;
+        std::vector<Skelegon> skelegons;
+        int parent = -1; // the number of the parent layer, -1 for none
+    };
+
+    // Installs the Layout tables into the session's services and carries out its commands.
+    explicit Layout(Host &host);
+    ~Layout();
+    Layout(const Layout &) = delete;
+    Layout &operator=(const Layout &) = delete;
+
+    // The newest living Layout (the one the tables answer for).
+    static Layout &current();
+    static bool active();
+
+    // ---- Building a scene ----
+    // Objects, nulls, lights and cameras get " (2)", " (3)" ... when the name is taken.
+    Item &addObject(const std::string &name, const std::string &fileName = "", int layer = 0);
+    Item &addNull(const std::string &name);
+    Item &addLight(const std::string &name);
+    Item &addCamera(const std::string &name);
+    Item &addBone(Item &object, const std::string &name, Item *parent = nullptr);
+    // One object item per layer: named after the file ("Robot" from "C:\\x\\Robot.lwo") when it
+    // has one layer, else "Robot:<layer name>" ("Layer<number + 1>" for an unnamed layer).
+    // With `bones`, each skelegon becomes a bone of its layer's item, placed at its head and
+    // pointing at its tail, parented to the object. A layer's item is parented to the item of
+    // its parent layer.
+    std::vector<Item *> loadObject(const std::string &fileName, const std::vector<FileLayer> &layers,
+                                   bool bones);
+
+    // ---- Looking at the scene ----
+    const std::vector<std::unique_ptr<Item>> &items() const { return items_; }
+    Item *find(const std::string &name);
+    Item *item(LWItemID id);
+    Item &at(LWItemID id);
+    void setParent(Item &item, Item *parent) { item.parent = parent; }
+
+    // Further groups and channels (plug-in channels, say) below an item's groups.
+    Group &addGroup(Group &parent, const std::string &name);
+    Channel &addChannel(Group &group, const std::string &name);
+
+    // The channels of the item's root group ("Position.X" ... "Scale.Z"), by name.
+    Channel *channel(Item &item, const std::string &path);
+    // Makes the channel hold one key at time 0 with the value.
+    void set(Item &item, const std::string &path, double value);
+    void setKeys(Item &item, const std::string &path, const std::vector<Key> &keys);
+    std::vector<Key> keys(Item &item, const std::string &path);
+    double value(Item &item, const std::string &path) const;
+    void setPosition(Item &item, Vec3d v);
+    void setRotation(Item &item, double heading, double pitch, double bank);
+    void setScale(Item &item, Vec3d v);
+
+    // An item parameter (LWIP_*) at a time.
+    Vec3d param(const Item &item, LWItemParam param, double time) const;
+
+    // ---- Selection and time ----
+    // The selected items, the most recently selected first: "AddToSelection" puts its item in
+    // front, so selecting a list backwards gives back the list in its order.
+    const std::vector<LWItemID> &selection() const { return selection_; }
+    // The host's list as given, repeats and all.
+    void setSelection(const std::vector<LWItemID> &items) { selection_ = items; }
+    double time() const { return timeInfo_.time; }
+    void setTime(double seconds);
+
+    // ---- Faults ----
+    // "AddNull" creates nothing and leaves nothing selected.
+    void setAddNullSelectsNothing(bool on) { addNullSelectsNothing_ = on; }
+    // keySet answers 0.
+    void setKeySetFails(bool on) { keySetFails_ = on; }
+
+    // ---- Handle checks of the tables ----
+    Item *itemHandle(LWItemID id, const char *entry, bool nullAllowed = false);
+    Group *groupHandle(LWChanGroupID id, const char *entry, bool nullAllowed = false);
+    Channel *channelHandle(LWChannelID id, const char *entry);
+    Envelope *envelopeHandle(LWEnvelopeID id, const char *entry);
+    Key *keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed);
+    bool keySetFails() const { return keySetFails_; }
+    std::vector<Group *> rootGroups() const;
+    std::vector<Group *> allGroups() const;
+    Key *createKey(Envelope &envelope, double time, double value);
+    void *interfaceSnapshot();
+
+private:
+    Item &add(LWItemType type, const std::string &name, std::uint32_t base);
+    std::string uniqueName(LWItemType type, const std::string &name) const;
+    void command(const std::string &text);
+    double channelAt(const Item &item, int index, double time) const;
+    std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
+    Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
+
+    Layout *previous_;
+    std::vector<std::unique_ptr<Item>> items_; // creation order
+    std::unordered_map<std::uintptr_t, Item *> byId_;
+    std::uint32_t counters_[4] = {};
+    std::vector<LWItemID> selection_;
+    std::vector<LWItemID> snapshot_;
+    LWInterfaceInfo interfaceInfo_{};
+    LWTimeInfo timeInfo_{};
+    bool addNullSelectsNothing_ = false, keySetFails_ = false;
+};
+
+} // namespace sim

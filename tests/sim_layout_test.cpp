@@ -1,0 +1,176 @@
+// The test host's Layout: its rotation convention, parents, loaded objects, the snapshot of
+// the selection, and the validator's checks of the handles it is given.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "layout_builder/ST_aux_null.h"
+#include "lwtool2/lwitem.h"
+#include "sim/validator.h"
+#include "tests/support/layout_session.h"
+
+namespace {
+
+using support::hex;
+
+struct SimLayout : ::testing::Test, support::LayoutSession {
+    const LWItemInfo &info() { return *static_cast<const LWItemInfo *>(lw::slot::itemInfo); }
+    sim::Vec3d param(LWItemID id, LWItemParam which) {
+        LWDVector v;
+        info().param(id, which, layout.time(), v);
+        return {v[0], v[1], v[2]};
+    }
+};
+
+void expectNear(sim::Vec3d a, sim::Vec3d b, const std::string &what) {
+    EXPECT_NEAR(a.x, b.x, 1e-9) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-9) << what;
+}
+
+TEST_F(SimLayout, AnglesComeBackFromTheAxes) {
+    auto &null = layout.addNull("N");
+    for (double h : {-3.0, -1.0, 0.0, 0.7, 3.0})
+        for (double p : {-1.5, -0.4, 0.0, 0.9, 1.5})
+            for (double b : {-3.0, -0.5, 0.0, 2.0, 3.1}) {
+                layout.setRotation(null, h, p, b);
+                const Vector3d hpb = headingPitchBank(itemMatrix(null.id));
+                const std::string what = std::to_string(h) + " " + std::to_string(p) + " " + std::to_string(b);
+                EXPECT_NEAR(hpb.x, h, 1e-9) << what;
+                EXPECT_NEAR(hpb.y, p, 1e-9) << what;
+                EXPECT_NEAR(hpb.z, b, 1e-7) << what; // acos near 1 keeps about half the digits
+            }
+}
+
+TEST_F(SimLayout, ConventionOfTheAxes) {
+    const double q = std::acos(0.0); // 90 degrees
+    const struct {
+        double h, p, b;
+        sim::Vec3d right, up, forward;
+    } cases[] = {
+        {0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {q, 0, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},  // heading turns +Z towards +X
+        {0, q, 0, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // positive pitch points down
+        {0, 0, q, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},  // positive bank tips up towards -X
+    };
+    auto &null = layout.addNull("N");
+    for (const auto &c : cases) {
+        layout.setRotation(null, c.h, c.p, c.b);
+        expectNear(param(null.id, LWIP_RIGHT), c.right, "right");
+        expectNear(param(null.id, LWIP_UP), c.up, "up");
+        expectNear(param(null.id, LWIP_FORWARD), c.forward, "forward");
+    }
+}
+
+TEST_F(SimLayout, WorldPositionAndAxesGoThroughParents) {
+    const double q = std::acos(0.0);
+    auto &root = layout.addNull("Root");
+    layout.setPosition(root, {5, 0, 0});
+    layout.setRotation(root, q, 0, 0);
+    layout.setScale(root, {2, 2, 2});
+    root.pivot = {0, 0, 1};
+    auto &child = layout.addNull("Child");
+    layout.setParent(child, &root);
+    layout.setPosition(child, {0, 0, 2});
+    layout.setRotation(child, 0, q, 0);
+    // ((0, 0, 2) - pivot) * 2 = (0, 0, 2), turned by the heading to (2, 0, 0), plus (5, 0, 0).
+    expectNear(param(child.id, LWIP_W_POSITION), {7, 0, 0}, "world position");
+    expectNear(param(child.id, LWIP_POSITION), {0, 0, 2}, "position");
+    expectNear(param(child.id, LWIP_FORWARD), {0, -1, 0}, "forward");
+    expectNear(param(child.id, LWIP_W_FORWARD), {0, -1, 0}, "world forward");
+    expectNear(param(child.id, LWIP_W_RIGHT), {0, 0, -1}, "world right");
+    expectNear(param(child.id, LWIP_W_UP), {1, 0, 0}, "world up");
+    expectNear(param(root.id, LWIP_PIVOT), {0, 0, 1}, "pivot");
+    EXPECT_EQ(info().parent(child.id), root.id);
+    EXPECT_EQ(info().parent(root.id), nullptr);
+}
+
+TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
+    auto &null = layout.addNull("N");
+    layout.setKeys(null, "Position.X", {{0.0, 0.0}, {1.0, 10.0}});
+    layout.setTime(0.5);
+    EXPECT_EQ(static_cast<const LWTimeInfo *>(lw::slot::timeInfo)->frame, 15);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 5.0);
+    LWDVector v;
+    info().param(null.id, LWIP_POSITION, 2.0, v);
+    EXPECT_DOUBLE_EQ(v[0], 10.0);
+}
+
+TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
+    const auto one = layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
+    const auto many = layout.loadObject("/data/Rig.v2.lwo", {{3, "Body", {}, -1}, {0, "", {}, 3}}, true);
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(many.size(), 2u);
+    EXPECT_EQ(one[0]->name, "Robot");
+    EXPECT_EQ(many[0]->name, "Rig.v2:Body");
+    EXPECT_EQ(many[1]->name, "Rig.v2:Layer1");
+    EXPECT_EQ(info().parent(many[1]->id), many[0]->id); // from the layer's parent
+    const auto *objects = static_cast<const LWObjectInfo *>(lw::slot::objectInfo);
+    EXPECT_STREQ(objects->filename(one[0]->id), "C:\\scenes\\Robot.lwo");
+    EXPECT_EQ(objects->layer(many[0]->id), 3);
+    EXPECT_EQ(objects->layer(one[0]->id), 0);
+    EXPECT_EQ(objects->filename(layout.addNull("N").id), nullptr);
+
+    const LWItemID hip = item::getByName("Hip");
+    ASSERT_NE(hip, nullptr);
+    EXPECT_EQ(info().type(hip), LWI_BONE);
+    EXPECT_EQ(info().parent(hip), one[0]->id);
+    expectNear(param(hip, LWIP_W_POSITION), {0, 1, 0}, "head");
+    expectNear(param(hip, LWIP_W_FORWARD), {0, 1, 0}, "towards the tail");
+    EXPECT_EQ(static_cast<const LWBoneInfo *>(lw::slot::boneInfo)->flags(hip), unsigned{LWBONEF_ACTIVE});
+}
+
+TEST_F(SimLayout, InterfaceInfoIsASnapshot) {
+    auto &a = layout.addNull("A");
+    const auto *snapshot = static_cast<const LWInterfaceInfo *>(lw::interface_info());
+    layout.setSelection({a.id});
+    EXPECT_EQ(snapshot->selItems[0], nullptr); // not seen until asked again
+    lw::interface_info();
+    EXPECT_EQ(snapshot->selItems[0], a.id);
+    EXPECT_EQ(snapshot->selItems[1], nullptr);
+}
+
+TEST_F(SimLayout, AddNullNamesRepeatsAndSelectsTheNewNull) {
+    auto &light = layout.addLight("Light");
+    layout.setSelection({light.id});
+    lw::eval("AddNull Goal");
+    lw::eval("AddNull Goal");
+    lw::eval("AddNull Left Arm");
+    EXPECT_EQ(item::name(item::selected().at(0)), "Left Arm");
+    EXPECT_NE(item::getByName("Goal (2)"), nullptr);
+    EXPECT_EQ(layout.selection().size(), 1u);
+}
+
+TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
+    const LWItemID bogus = reinterpret_cast<LWItemID>(std::uintptr_t{0x12345});
+    const struct {
+        const char *what;
+        std::function<void()> call;
+    } cases[] = {
+        {"item", [&] { info().name(bogus); }},
+        {"null item", [&] { info().type(nullptr); }},
+        {"group", [&] {
+             static_cast<const LWChannelInfo *>(lw::slot::channelInfo)
+                 ->groupName(reinterpret_cast<LWChanGroupID>(std::uintptr_t{0x999}));
+         }},
+        {"envelope", [&] {
+             static_cast<const LWEnvelopeFuncs *>(lw::g_envf)
+                 ->nextKey(reinterpret_cast<LWEnvelopeID>(std::uintptr_t{0x999}), nullptr);
+         }},
+        {"object info on a light", [&] {
+             static_cast<const LWObjectInfo *>(lw::slot::objectInfo)->filename(layout.addLight("L").id);
+         }},
+        {"command", [&] { lw::eval("SelectItem 0x12345"); }},
+    };
+    for (const auto &c : cases) {
+        sim::validator::reset();
+        c.call();
+        EXPECT_TRUE(sim::validator::first().has_value()) << c.what;
+    }
+    sim::validator::reset();
+    info().parent(layout.addNull("N").id); // a handle it was given
+    info().first(LWI_BONE, nullptr);       // a null parent is allowed
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
+} // namespace

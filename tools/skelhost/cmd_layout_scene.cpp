@@ -1,0 +1,191 @@
+// skelhost layout-scene: an object file loaded into the simulated Layout, its items, and the
+// auxiliary nulls the bone builder would find or create on its bones.
+//
+// The null placement runs the plugin's own item, channel and null code, linked into skelhost
+// (skelegon_layout_kit): the module exports nothing but its descriptor, and no server of it
+// places nulls on its own.
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "layout_builder/ST_aux_null.h"
+#include "lwtool2/boundary.h"
+#include "lwtool2/lwitem.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/layout.h"
+#include "sim/lwo_file.h"
+#include "tools/skelhost/subcommand.h"
+
+namespace {
+
+struct Options {
+    std::string file;
+    bool json = false, rotation = false, scale = false;
+    std::vector<std::string> nulls, bones;
+};
+
+struct Placed {
+    std::string name, on, outcome; // outcome: "created", "found" or "failed"
+    sim::Layout::Item *item = nullptr;
+};
+
+const char *typeName(const sim::Layout::Item &item) {
+    switch (item.type) {
+    case LWI_OBJECT: return item.null ? "null" : "object";
+    case LWI_LIGHT: return "light";
+    case LWI_CAMERA: return "camera";
+    case LWI_BONE: return "bone";
+    default: return "item";
+    }
+}
+
+// The layers of the file with their skelegons (two-point 'BONE' polygons).
+std::vector<sim::Layout::FileLayer> fileLayers(const sim::Object &object) {
+    std::vector<sim::Layout::FileLayer> layers;
+    for (const sim::Layer &layer : object.layers) {
+        sim::Layout::FileLayer out{layer.number, layer.name, {}, layer.parent.value_or(-1)};
+        for (const sim::Polygon &polygon : object.polygons) {
+            if (polygon.layer != layer.number || polygon.type != sim::kBone || polygon.points.size() != 2 ||
+                (polygon.flags & sim::kDeleted))
+                continue;
+            auto at = [&](std::uint32_t index) {
+                const auto &p = object.points.at(index).position;
+                return sim::Vec3d{p[0], p[1], p[2]};
+            };
+            const auto tag = polygon.tags.find(sim::kBone);
+            out.skelegons.push_back({tag != polygon.tags.end() && !tag->second.empty() ? tag->second : "Bone",
+                                     at(polygon.points[0]), at(polygon.points[1])});
+        }
+        layers.push_back(std::move(out));
+    }
+    return layers;
+}
+
+std::array<double, 3> values(sim::Layout &layout, sim::Layout::Item &item, const char *a, const char *b,
+                             const char *c) {
+    return {layout.value(item, a), layout.value(item, b), layout.value(item, c)};
+}
+
+nlohmann::json transform(sim::Layout &layout, sim::Layout::Item &item) {
+    return {{"position", values(layout, item, "Position.X", "Position.Y", "Position.Z")},
+            {"rotation", values(layout, item, "Rotation.H", "Rotation.P", "Rotation.B")},
+            {"scale", values(layout, item, "Scale.X", "Scale.Y", "Scale.Z")}};
+}
+
+// Objects each followed by its bones, then lights, then cameras: the order of a name search.
+std::vector<sim::Layout::Item *> sceneOrder(sim::Layout &layout) {
+    std::vector<sim::Layout::Item *> out;
+    for (LWItemType type : {LWI_OBJECT, LWI_LIGHT, LWI_CAMERA})
+        for (const auto &item : layout.items()) {
+            if (item->type != type)
+                continue;
+            out.push_back(item.get());
+            for (const auto &bone : layout.items())
+                if (bone->type == LWI_BONE && bone->object == item.get())
+                    out.push_back(bone.get());
+        }
+    return out;
+}
+
+void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
+    std::printf("items\n");
+    for (sim::Layout::Item *item : sceneOrder(layout))
+        std::printf("  %-6s %s (parent %s)\n", typeName(*item), item->name.c_str(),
+                    item->parent ? item->parent->name.c_str() : "none");
+    if (placed.empty())
+        return;
+    std::printf("nulls\n");
+    for (const Placed &p : placed) {
+        std::printf("  %s on %s: %s\n", p.name.c_str(), p.on.c_str(), p.outcome.c_str());
+        if (!p.item)
+            continue;
+        const nlohmann::json t = transform(layout, *p.item);
+        for (const char *key : {"position", "rotation", "scale"})
+            std::printf("    %-8s %.6f %.6f %.6f\n", key, t[key][0].get<double>(), t[key][1].get<double>(),
+                        t[key][2].get<double>());
+    }
+    std::printf("commands\n");
+    for (const std::string &command : host.commands())
+        std::printf("  %s\n", command.c_str());
+}
+
+void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
+    nlohmann::json out = {{"items", nlohmann::json::array()}, {"nulls", nlohmann::json::array()},
+                          {"commands", host.commands()}};
+    for (sim::Layout::Item *item : sceneOrder(layout))
+        out["items"].push_back({{"type", typeName(*item)},
+                                {"name", item->name},
+                                {"parent", item->parent ? nlohmann::json(item->parent->name) : nlohmann::json()}});
+    for (const Placed &p : placed) {
+        nlohmann::json entry = {{"name", p.name}, {"on", p.on}, {"outcome", p.outcome}};
+        if (p.item)
+            entry.update(transform(layout, *p.item));
+        out["nulls"].push_back(entry);
+    }
+    std::printf("%s\n", out.dump(2).c_str());
+}
+
+int run(const Options &o) {
+    if (o.nulls.size() != o.bones.size()) {
+        std::fprintf(stderr, "skelhost: each --add-null needs its --on\n");
+        return skelhost::kUsage;
+    }
+    sim::Object object;
+    std::string error;
+    if (!sim::loadObject(o.file, object, error)) {
+        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+        return skelhost::kFailed;
+    }
+    sim::Host host(sim::App::Layout);
+    sim::Layout layout(host);
+    // A new Layout scene holds a light and a camera.
+    layout.addLight("Light");
+    layout.addCamera("Camera");
+    layout.loadObject(o.file, fileLayers(object), true);
+    if (!lw::AcquireHostServices(true, host.global(), nullptr)) {
+        std::fprintf(stderr, "skelhost: the Layout services could not be acquired\n");
+        return skelhost::kFailed;
+    }
+
+    std::vector<Placed> placed;
+    bool failed = false;
+    for (std::size_t i = 0; i < o.nulls.size(); ++i) {
+        Placed p{o.nulls[i], o.bones[i], "failed"};
+        const LWItemID bone = item::getByName(p.on);
+        if (!bone) {
+            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n", p.on.c_str(), p.name.c_str());
+            return skelhost::kFailed;
+        }
+        const bool existed = !p.name.empty() && item::getByName(p.name);
+        const LWItemID id = lw::guarded("skelhost", __LINE__, LWITEM_NULL, [&] {
+            return get_or_create_null(p.name, bone, o.rotation, o.scale);
+        });
+        if (id) {
+            p.item = &layout.at(id);
+            p.outcome = existed ? "found" : "created";
+        } else {
+            failed = true;
+        }
+        placed.push_back(std::move(p));
+    }
+    if (o.json)
+        printJson(layout, host, placed);
+    else
+        printText(layout, host, placed);
+    return failed ? skelhost::kFailed : skelhost::kOk;
+}
+
+skelhost::Registration registration(
+    "layout-scene", "load an object into the simulated Layout, list its items and place auxiliary nulls",
+    [](CLI::App &command) -> skelhost::Job {
+        auto o = std::make_shared<Options>();
+        command.add_option("object", o->file, "the LWO2 object file")->required();
+        command.add_flag("--json", o->json, "print JSON");
+        command.add_option("--add-null", o->nulls, "an auxiliary item to find or create (repeatable)");
+        command.add_option("--on", o->bones, "the bone (or other item) the matching --add-null is placed on");
+        command.add_flag("--match-rotation", o->rotation, "created nulls take the bone's rotation");
+        command.add_flag("--match-scale", o->scale, "created nulls take the bone's scale");
+        return [o] { return run(*o); };
+    });
+
+} // namespace
