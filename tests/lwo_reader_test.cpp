@@ -1,0 +1,517 @@
+// The bone builder's object file reader: crafted files for each rule, the wrap-around of sizes
+// near 4 GiB, the primitives, real files and damaged copies of them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "layout_builder/ST_lwo_reader.h"
+#include "tests/support/lwo_builder.h"
+#include "tests/support/lwo_invariants.h"
+
+namespace {
+
+using B = support::LwoBuilder;
+
+const std::uint32_t kBone = B::id("BONE");
+const std::uint32_t kStrength = 0x73673100 + 13; // 's','g','1',13
+
+struct Load {
+    bool ok = false;
+    LwoObject object;
+};
+
+Load loadBytes(const std::string &bytes, const LwoObject &before = {}) {
+    lwp::st::CLWOFileStream stream;
+    EXPECT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    Load load{false, before};
+    load.ok = loadLwoObject(load.object, stream, "crafted.lwo");
+    const std::string fault = support::lwoInvariantFault(
+        before, load.object, load.ok, reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(), "crafted.lwo");
+    EXPECT_EQ(fault, "");
+    return load;
+}
+
+std::string typeText(std::uint32_t type) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto c = static_cast<unsigned char>(type >> shift);
+        text += std::isprint(c) ? std::string(1, char(c)) : "+" + std::to_string(c);
+    }
+    return text;
+}
+
+std::string list(const std::vector<std::uint32_t> &indices) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        text += (i ? " " : "") + std::to_string(indices[i]);
+    return text + "]";
+}
+
+// What a load kept, in one line: "fail" for a failed load (whose object must be empty).
+std::string describe(const Load &load) {
+    if (!load.ok)
+        return support::lwoEmpty(load.object) ? "fail" : "fail, object not emptied";
+    const LwoObject &o = load.object;
+    std::string text = "tags [";
+    for (std::size_t i = 0; i < o.tags.size(); ++i)
+        text += (i ? "," : "") + o.tags[i];
+    text += "]";
+    for (const LwoLayer &layer : o.layers) {
+        char head[160];
+        std::snprintf(head, sizeof head, " | L%u \"%s\" flags %u pivot %g,%g,%g parent %u points %zu faces ",
+                      layer.number, layer.name.c_str(), layer.flags, layer.pivot[0], layer.pivot[1], layer.pivot[2],
+                      layer.parent, layer.points.size());
+        text += head;
+        for (const auto &face : layer.faces)
+            text += list(face);
+        text += " bones ";
+        for (const LwoBonePolygon &bone : layer.bones) {
+            text += list(bone.points);
+            if (!bone.tags.empty()) {
+                text += "{";
+                for (std::size_t i = 0; i < bone.tags.size(); ++i)
+                    text += (i ? "," : "") + typeText(bone.tags[i].type) + " " + std::to_string(bone.tags[i].tag);
+                text += "}";
+            }
+        }
+    }
+    return text;
+}
+
+const std::vector<std::array<float, 3>> kTwoPoints = {{0, 0, 0}, {0, 1, 0}};
+
+B skelegonObject() {
+    return B()
+        .tags({"Bone01", "50.000000"})
+        .layer(0)
+        .points(kTwoPoints)
+        .polygons("BONE", {{0, 1}})
+        .ptag(kBone, {{0, 0}})
+        .ptag(kStrength, {{0, 1}});
+}
+
+const char *const kSkelegonObject =
+    "tags [Bone01,50.000000] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 2 faces  bones [0 1]{BONE 0,sg1+13 1}";
+
+// A layer's header fields by hand, for a LAYR chunk with extra bytes.
+const std::string kLayerFields = std::string(16, '\0') + B::s0("");
+
+struct Case {
+    const char *name;
+    std::string bytes;
+    std::string expected;
+};
+
+class Crafted : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Crafted, LoadsWhatTheFileHolds) {
+    EXPECT_EQ(describe(loadBytes(GetParam().bytes)), GetParam().expected);
+}
+
+const char *const kLayerOnly = "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones ";
+
+INSTANTIATE_TEST_SUITE_P(
+    LwoReader, Crafted,
+    ::testing::Values(
+        Case{"skelegon_with_two_tags_in_file_order", skelegonObject().bytes(), kSkelegonObject},
+        Case{"form_type_LWO3_read_by_the_same_rules", skelegonObject().bytes("LWO3"), kSkelegonObject},
+        Case{"form_type_LWOB_refused", skelegonObject().bytes("LWOB"), "fail"},
+        Case{"form_size_one_byte_short", skelegonObject().bytes("LWO2", -1), "fail"},
+        Case{"form_size_one_byte_long", skelegonObject().bytes("LWO2", +1), "fail"},
+        Case{"no_chunks", B().bytes(), "tags []"},
+        Case{"empty_name_of_layer_4_is_Layer5", B().layer(4).bytes(),
+             "tags [] | L4 \"Layer5\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones "},
+        Case{"named_layer_with_parent_flags_and_pivot", B().layer(2, "Arm", 7, 5, {1.5f, -2, 3}).bytes(),
+             "tags [] | L2 \"Arm\" flags 5 pivot 1.5,-2,3 parent 7 points 0 faces  bones "},
+        Case{"layer_with_bytes_after_its_parent", B().chunk("LAYR", kLayerFields + B::u2(1) + B::u2(2)).bytes(),
+             "fail"},
+        Case{"ptag_after_face_pols_skipped",
+             B().layer(0).polygons("BONE", {{0, 1}}).polygons("FACE", {{0, 1, 0}}).ptag(kBone, {{0, 0}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [0 1 0] bones [0 1]"},
+        Case{"ptag_after_other_pols_type_skipped",
+             B().layer(0).polygons("BONE", {{0, 1}}).polygons("PTCH", {{0, 1, 2, 3}}).ptag(kBone, {{0, 0}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"},
+        // Were it read, its first entry (no bone 0 in the new layer) would fail the load.
+        Case{"ptag_after_new_layer_skipped_until_bone_pols",
+             B().layer(0).polygons("BONE", {{0, 1}}).layer(1).ptag(kBone, {{0, 0}, {0, 1}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"
+             " | L1 \"Layer2\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones "},
+        Case{"ptag_read_in_the_last_layer",
+             B().layer(0).polygons("BONE", {{0, 1}}).layer(1).polygons("BONE", {{2, 3}}).ptag(kBone, {{0, 0}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"
+             " | L1 \"Layer2\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [2 3]{BONE 0}"},
+        Case{"ptag_index_counts_in_the_bones_of_several_pols",
+             B().layer(0).polygons("BONE", {{0, 1}}).polygons("FACE", {{0}}).polygons("BONE", {{1, 2}})
+                 .ptag(kBone, {{1, 0}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [0] bones [0 1][1 2]{BONE 0}"},
+        Case{"ptag_index_out_of_range_in_last_entry_ends_the_chunk",
+             B().layer(0).polygons("BONE", {{0, 1}}).ptag(kBone, {{0, 0}, {5, 1}}).ptag(kStrength, {{0, 1}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]{BONE 0,sg1+13 1}"},
+        Case{"ptag_index_out_of_range_in_earlier_entry",
+             B().layer(0).polygons("BONE", {{0, 1}}).ptag(kBone, {{5, 1}, {0, 0}}).bytes(), "fail"},
+        Case{"ptag_entry_cut_by_the_end_of_the_file",
+             B().layer(0).polygons("BONE", {{0, 1}}).chunk("PTAG", B::u4(kBone) + B::u2(0)).bytes(), "fail"},
+        Case{"count_word_flag_bits_ignored", B().layer(0).polygons("BONE", {{0, 1}}, 0x3F).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"},
+        Case{"variable_length_indices_of_four_and_two_bytes",
+             B().layer(0).chunk("POLS", "FACE" + B::u2(2) + "\xFF\x01\x02\x03" + "\x01\x02").bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [66051 258] bones "},
+        Case{"empty_and_zero_vertex_polygons", B().layer(0).polygons("FACE", {}).polygons("FACE", {{}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [] bones "},
+        Case{"polygon_running_into_the_next_chunk",
+             B().layer(0).chunk("POLS", "FACE" + B::u2(3) + B::u2(0) + B::u2(1)).tags({"x"}).bytes(), "fail"},
+        Case{"polygon_cut_by_the_end_of_the_file",
+             B().layer(0).chunk("POLS", "FACE" + B::u2(3) + B::u2(0) + B::u2(1)).bytes(), "fail"},
+        Case{"pols_shorter_than_its_type", B().layer(0).chunk("POLS", "PT").bytes(), "fail"},
+        Case{"points_of_several_pnts_appended", B().layer(0).points(kTwoPoints).points({{1, 2, 3}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 3 faces  bones "},
+        Case{"pnts_size_not_a_multiple_of_12", B().layer(0).chunk("PNTS", std::string(18, '\0')).bytes(), "fail"},
+        Case{"pnts_before_any_layer", B().points(kTwoPoints).layer(0).bytes(), "fail"},
+        Case{"pols_before_any_layer", B().polygons("BONE", {{0, 1}}).layer(0).bytes(), "fail"},
+        Case{"ptag_before_any_layer", B().ptag(kBone, {}).layer(0).bytes(), "fail"},
+        Case{"tags_of_several_chunks_in_order", B().tags({"a"}).tags({}).tags({"bc", "", "def"}).bytes(),
+             "tags [a,bc,,def]"},
+        Case{"tags_text_without_nul_in_the_file", B().chunk("TAGS", "abcd").bytes(), "fail"},
+        Case{"tags_text_running_past_its_chunk", B().chunk("TAGS", "ab").chunk("XXXX", "c\0").bytes(), "fail"},
+        Case{"unknown_chunk_of_odd_size_skipped_with_its_pad",
+             B().chunk("XXXX", "abc").layer(0).chunk("YYYY", "z").bytes(), kLayerOnly},
+        Case{"odd_chunk_without_its_pad_byte", B().header("XXXX", 3, "abc").layer(0).bytes(), "fail"},
+        Case{"odd_last_chunk_without_its_pad_byte", B().layer(0).header("XXXX", 1, "a").bytes(), "fail"},
+        Case{"chunk_header_cut_off", B().layer(0).raw("TAGS").bytes(), "fail"},
+        Case{"chunk_longer_than_the_file", B().layer(0).header("TAGS", 100, B::s0("a")).bytes(), "fail"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Sizes near 4 GiB: position + size must not wrap back into the data. Each case ends the load
+// with false at once, without a huge allocation and without reading outside the buffer.
+class WrapAround : public ::testing::TestWithParam<std::pair<const char *, std::uint32_t>> {};
+
+TEST_P(WrapAround, EndsTheLoadWithFalse) {
+    const auto &[code, size] = GetParam();
+    const std::string bytes = skelegonObject()
+                                  .header(code, size, B::u4(kBone) + B::u2(0) + B::u2(0))
+                                  .tags({"after"})
+                                  .layer(0)
+                                  .bytes();
+    EXPECT_EQ(describe(loadBytes(bytes)), "fail");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LwoReader, WrapAround,
+    ::testing::Values(std::pair{"XXXX", 0xFFFFFFF8u}, // next chunk offset wraps to this chunk's start
+                      std::pair{"XXXX", 0xFFFFFFFFu}, std::pair{"TAGS", 0xFFFFFFFEu},
+                      std::pair{"LAYR", 0xFFFFFFF0u}, std::pair{"PNTS", 0xFFFFFFFCu}, // a multiple of 12
+                      std::pair{"POLS", 0xFFFFFFF8u}, std::pair{"PTAG", 0xFFFFFFFCu}));
+
+TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
+    lwp::st::CLWOFileStream stream;
+    const std::string bytes = B::s0("ab") + B::s0("cd");
+    ASSERT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    ASSERT_TRUE(stream.seek(4));
+    LwoObject object;
+    LwoLayer layer;
+    int kind = 0;
+    for (std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFCu, 5u}) {
+        EXPECT_FALSE(stream.readChunks(object, size));
+        EXPECT_FALSE(stream.readTAGS(object.tags, size));
+        EXPECT_FALSE(stream.readLAYR(object.layers, size));
+        EXPECT_FALSE(stream.readPNTS(layer, size));
+        EXPECT_FALSE(stream.readPOLS(layer, size, kind));
+        EXPECT_FALSE(stream.readPTAG(layer, size));
+        EXPECT_EQ(stream.position(), 4u);
+    }
+    EXPECT_TRUE(object.tags.empty());
+    EXPECT_TRUE(stream.readTAGS(object.tags, 4));
+    EXPECT_EQ(object.tags, std::vector<std::string>{"cd"});
+}
+
+// ---- Primitives ---------------------------------------------------------------------------
+
+struct Read {
+    std::string bytes;
+    bool ok;
+    std::uint32_t value; // index, or text length
+    std::uint32_t position;
+};
+
+class ReadVX : public ::testing::TestWithParam<Read> {};
+
+TEST_P(ReadVX, ReadsTwoOrFourBytes) {
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.assign(GetParam().bytes.data(), GetParam().bytes.size()));
+    std::uint32_t value = 7;
+    EXPECT_EQ(stream.readVX(value), GetParam().ok);
+    EXPECT_EQ(value, GetParam().value);
+    EXPECT_EQ(stream.position(), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(LwoReader, ReadVX,
+                         ::testing::Values(Read{"\x01\x02", true, 0x0102, 2}, Read{"\xFE\xFF\x09", true, 0xFEFF, 2},
+                                           Read{"\xFF\x01\x02\x03", true, 0x010203, 4},
+                                           Read{"\xFF\xFF\xFF\xFF", true, 0xFFFFFF, 4},
+                                           Read{"\xFF\x01\x02", false, 7, 0}, Read{"\x01", false, 7, 0},
+                                           Read{"", false, 7, 0}));
+
+class ReadS0 : public ::testing::TestWithParam<Read> {};
+
+TEST_P(ReadS0, ReadsTextAndPadding) {
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.assign(GetParam().bytes.data(), GetParam().bytes.size()));
+    std::string text = "previous";
+    EXPECT_EQ(stream.readS0(text), GetParam().ok);
+    EXPECT_EQ(text, GetParam().ok ? GetParam().bytes.substr(0, GetParam().value) : "previous");
+    EXPECT_EQ(stream.position(), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(LwoReader, ReadS0,
+                         ::testing::Values(Read{std::string("ab\0\0x", 5), true, 2, 4},
+                                           Read{std::string("abc\0x", 5), true, 3, 4},
+                                           Read{std::string("\0\0", 2), true, 0, 2},
+                                           Read{std::string("ab\0", 3), false, 0, 0},
+                                           Read{std::string("\0", 1), false, 0, 0}, Read{"abc", false, 0, 0},
+                                           Read{"", false, 0, 0}));
+
+TEST(LwoReader, FixedReadsCheckTheSizeAndLeaveThePositionOnFailure) {
+    const std::string bytes = B::f4(1.5f) + B::f4(-2) + B::f4(1e-3f) + "\x12\x34\x56";
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    std::array<float, 3> v{};
+    ASSERT_TRUE(stream.readVec12(v));
+    EXPECT_EQ(v, (std::array<float, 3>{1.5f, -2, 1e-3f}));
+    std::uint32_t u4 = 0;
+    EXPECT_FALSE(stream.readU4(u4));
+    EXPECT_FALSE(stream.readVec12(v));
+    EXPECT_EQ(stream.position(), 12u);
+    std::uint16_t u2 = 0;
+    ASSERT_TRUE(stream.readU2(u2));
+    EXPECT_EQ(u2, 0x1234);
+    EXPECT_FALSE(stream.readU2(u2));
+    EXPECT_EQ(stream.position(), 14u);
+    EXPECT_TRUE(stream.seek(15));
+    EXPECT_FALSE(stream.seek(16));
+    EXPECT_EQ(stream.position(), 15u);
+    ASSERT_TRUE(stream.seek(0));
+    ASSERT_TRUE(stream.readU4(u4));
+    EXPECT_EQ(u4, 0x3FC00000u);
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+class TempFile {
+public:
+    explicit TempFile(const std::string &bytes) {
+        char name[] = "/tmp/lwo_reader_test_XXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        if (fd >= 0)
+            ::close(fd);
+        std::ofstream(path_, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+LwoObject previousObject() {
+    LwoObject o;
+    o.path = "previous.lwo";
+    o.tags = {"kept"};
+    o.layers.resize(1);
+    return o;
+}
+
+TEST(LwoReader, LoadsAFileFromItsPath) {
+    TempFile file(skelegonObject().bytes());
+    LwoObject object = previousObject();
+    ASSERT_TRUE(loadLwoObject(object, file.path()));
+    EXPECT_EQ(object.path, file.path());
+    EXPECT_EQ(describe({true, object}), kSkelegonObject);
+}
+
+TEST(LwoReader, UnreadableOrUnrecognisedFilesLeaveTheObjectAsItWas) {
+    TempFile empty(""), short3("FOR"), notForm(B().layer(0).bytes().replace(0, 4, "MROF"));
+    for (const std::string &path : {std::string("/nonexistent/object.lwo"), std::string("/tmp"), empty.path(),
+                                    short3.path(), notForm.path()}) {
+        SCOPED_TRACE(path);
+        LwoObject object = previousObject();
+        EXPECT_FALSE(loadLwoObject(object, path));
+        EXPECT_TRUE(support::lwoSame(object, previousObject()));
+    }
+    TempFile lwob(B().layer(0).bytes("LWOB"));
+    LwoObject object = previousObject();
+    EXPECT_FALSE(loadLwoObject(object, lwob.path()));
+    EXPECT_TRUE(support::lwoEmpty(object));
+}
+
+TEST(LwoReader, OpenHoldsTheWholeFileAndReleasesTheOldOne) {
+    TempFile small("FORM"), empty("");
+    lwp::st::CFileStream stream;
+    EXPECT_EQ(stream.size(), 0u);
+    ASSERT_TRUE(stream.open(small.path()));
+    std::uint32_t value = 0;
+    ASSERT_TRUE(stream.readU4(value));
+    EXPECT_EQ(value, B::id("FORM"));
+    ASSERT_TRUE(stream.open(empty.path()));
+    EXPECT_EQ(stream.size(), 0u);
+    EXPECT_EQ(stream.position(), 0u);
+    ASSERT_TRUE(stream.open(small.path()));
+    EXPECT_FALSE(stream.open("/nonexistent/object.lwo"));
+    EXPECT_EQ(stream.size(), 0u);
+    EXPECT_EQ(stream.data(), nullptr);
+}
+
+// ---- Real files -----------------------------------------------------------------------------
+
+std::string realPath(const std::string &name) { return std::string(SKELEGON_TEST_DATA) + "/real/" + name; }
+
+std::string fileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RealLayer {
+    unsigned number;
+    const char *name;
+    unsigned parent;
+    std::size_t points, faces;
+};
+
+struct RealFile {
+    const char *name;
+    std::size_t tags;
+    std::vector<RealLayer> layers;
+};
+
+class Real : public ::testing::TestWithParam<RealFile> {};
+
+TEST_P(Real, LoadsTheLayersAndCountsTheFileHolds) {
+    const RealFile &expected = GetParam();
+    LwoObject object;
+    ASSERT_TRUE(loadLwoObject(object, realPath(expected.name)));
+    EXPECT_EQ(object.tags.size(), expected.tags);
+    ASSERT_EQ(object.layers.size(), expected.layers.size());
+    for (std::size_t i = 0; i < expected.layers.size(); ++i) {
+        const LwoLayer &layer = object.layers[i];
+        const RealLayer &want = expected.layers[i];
+        EXPECT_EQ(layer.number, want.number);
+        EXPECT_EQ(layer.name, want.name);
+        EXPECT_EQ(layer.parent, want.parent);
+        EXPECT_EQ(layer.points.size(), want.points);
+        EXPECT_EQ(layer.faces.size(), want.faces);
+        EXPECT_TRUE(layer.bones.empty());
+    }
+}
+
+const std::vector<RealFile> kRealFiles = {
+    {"hierarchy.lwo",
+     4,
+     {{3, "ChildOfRoot0", 4, 8, 6},
+      {4, "RootOfHierarchy", 0, 266, 288},
+      {2, "GrandChildOfRoot0", 3, 8, 6},
+      {1, "ChildOfRoot1", 4, 8, 6}}},
+    {"hierarchy_smoothed.lwo",
+     4,
+     {{3, "ChildOfRoot0", 4, 8, 6},
+      {4, "RootOfHierarchy", 0, 266, 288},
+      {2, "GrandChildOfRoot0", 3, 8, 6},
+      {1, "ChildOfRoot1", 4, 8, 6}}},
+    {"UglyVertexColors.lwo", 4, {{0, "Layer1", 0, 1628, 1735}}},
+    {"ModoExport_vertNormals.lwo", 1, {{0, "Layer1", 0, 266, 288}}},
+    {"Subdivision.lwo", 2, {{0, "Layer1", 0, 26, 0}}}, // its polygons are PTCH
+    {"box_2uv_1unused.lwo", 2, {{0, "Layer1", 0, 8, 6}}},
+    {"simple_cube.lwo", 2, {{0, "Layer1", 0, 8, 6}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LwoReader, Real, ::testing::ValuesIn(kRealFiles), [](const auto &info) {
+    std::string name = info.param.name;
+    return name.substr(0, name.find('.'));
+});
+
+TEST(LwoReader, RefusesTheOlderLWOBFile) {
+    LwoObject object = previousObject();
+    EXPECT_FALSE(loadLwoObject(object, realPath("lwob_ConcavePolygon.lwo")));
+    EXPECT_TRUE(support::lwoEmpty(object));
+}
+
+// ---- Damaged files --------------------------------------------------------------------------
+
+// A loaded prefix of a file keeps no more than the whole file: the same tags and layers up to
+// where it was cut, none with more points or polygons.
+bool keptPartOf(const LwoObject &part, const LwoObject &whole) {
+    if (part.tags.size() > whole.tags.size() || part.layers.size() > whole.layers.size() ||
+        !std::equal(part.tags.begin(), part.tags.end(), whole.tags.begin()))
+        return false;
+    for (std::size_t i = 0; i < part.layers.size(); ++i) {
+        const LwoLayer &p = part.layers[i], &w = whole.layers[i];
+        if (p.name != w.name || p.points.size() > w.points.size() || p.faces.size() > w.faces.size() ||
+            p.bones.size() > w.bones.size())
+            return false;
+    }
+    return true;
+}
+
+std::string damageSource(const std::string &name) {
+    return name == "crafted" ? skelegonObject().chunk("XXXX", "abc").polygons("FACE", {{0, 1, 0}}).bytes()
+                             : fileBytes(realPath(name));
+}
+
+std::string sourceName(const ::testing::TestParamInfo<std::string> &info) {
+    return info.param.substr(0, info.param.find('.'));
+}
+
+class Truncated : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Truncated, EveryPrefixFailsCleanlyOrKeepsPartOfTheFile) {
+    const std::string whole = damageSource(GetParam());
+    const Load full = loadBytes(whole);
+    ASSERT_TRUE(full.ok);
+    const LwoObject before = previousObject();
+    std::size_t loaded = 0;
+    for (std::size_t n = 0; n < whole.size() && !::testing::Test::HasFailure(); ++n) {
+        std::string prefix = whole.substr(0, n);
+        EXPECT_FALSE(loadBytes(prefix, before).ok) << n;
+        // The same prefix with a form size that matches it: the walk meets the cut.
+        if (n >= 8) {
+            prefix.replace(4, 4, B::u4(std::uint32_t(n - 8)));
+            const Load load = loadBytes(prefix, before);
+            if (load.ok) {
+                ++loaded;
+                EXPECT_TRUE(keptPartOf(load.object, full.object)) << n;
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0u); // the cuts between chunks
+}
+
+INSTANTIATE_TEST_SUITE_P(LwoReader, Truncated,
+                         ::testing::Values("crafted", "simple_cube.lwo", "box_2uv_1unused.lwo", "Subdivision.lwo",
+                                           "hierarchy.lwo", "ModoExport_vertNormals.lwo"),
+                         sourceName);
+
+class Patched : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Patched, EveryPatchedByteFailsCleanlyOrPassesTheChecks) {
+    const std::string whole = damageSource(GetParam());
+    const LwoObject before = previousObject();
+    for (std::size_t at = 0; at < whole.size() && !::testing::Test::HasFailure(); ++at) {
+        const auto original = static_cast<unsigned char>(whole[at]);
+        for (unsigned char patch : {0x00, 0xFF, (original + 1) & 0xFF, (original + 0xFF) & 0xFF}) {
+            std::string patched = whole;
+            patched[at] = char(patch);
+            loadBytes(patched, before); // checks the invariants
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LwoReader, Patched,
+                         ::testing::Values("crafted", "simple_cube.lwo", "box_2uv_1unused.lwo", "Subdivision.lwo"),
+                         sourceName);
+
+} // namespace
