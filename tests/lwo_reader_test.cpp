@@ -2,10 +2,7 @@
 // near 4 GiB, the primitives, real files and damaged copies of them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,6 +10,7 @@
 #include "layout_builder/ST_lwo_reader.h"
 #include "tests/support/lwo_builder.h"
 #include "tests/support/lwo_invariants.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -107,6 +105,8 @@ struct Case {
     std::string bytes;
     std::string expected;
 };
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 
 class Crafted : public ::testing::TestWithParam<Case> {};
 
@@ -302,22 +302,7 @@ TEST(LwoReader, FixedReadsCheckTheSizeAndLeaveThePositionOnFailure) {
 
 // ---- Files ----------------------------------------------------------------------------------
 
-class TempFile {
-public:
-    explicit TempFile(const std::string &bytes) {
-        char name[] = "/tmp/lwo_reader_test_XXXXXX";
-        const int fd = mkstemp(name);
-        path_ = name;
-        if (fd >= 0)
-            ::close(fd);
-        std::ofstream(path_, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using support::TempFile;
 
 LwoObject previousObject() {
     LwoObject o;
@@ -388,6 +373,8 @@ struct RealFile {
     std::size_t tags;
     std::vector<RealLayer> layers;
 };
+
+void PrintTo(const RealFile &f, std::ostream *out) { *out << f.name; }
 
 class Real : public ::testing::TestWithParam<RealFile> {};
 

@@ -1,0 +1,87 @@
+// skelhost read: the bone builder's object file reader run alone, as a person or a script runs it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/lwo_builder.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+using B = support::LwoBuilder;
+
+std::string skeleton() {
+    return B()
+        .tags({"Hip", "Thigh", "50.000000"})
+        .layer(0, "Body", -1, 0, {0.5f, 1, -2})
+        .points({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}})
+        .polygons("FACE", {{0, 1, 2}})
+        .layer(3, "", 0)
+        .polygons("BONE", {{0, 1}, {1, 0x10000}})
+        .ptag(B::id("BONE"), {{0, 0}, {1, 1}})
+        .ptag(0x73673100 + 13, {{1, 2}})
+        .bytes();
+}
+
+TEST(SkelhostRead, PrintsWhatTheReaderKeptAsJson) {
+    support::TempFile file(skeleton());
+    const auto run = support::skelhost({"read", file.path(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto expected = nlohmann::json::parse(R"({"ok": true, "path": ")" + file.path() + R"(",
+        "tags": ["Hip", "Thigh", "50.000000"],
+        "layers": [
+          {"number": 0, "flags": 0, "pivot": [0.5, 1.0, -2.0], "name": "Body", "parent": 0,
+           "points": 3, "faces": 1, "bones": []},
+          {"number": 3, "flags": 0, "pivot": [0.0, 0.0, 0.0], "name": "Layer4", "parent": 0,
+           "points": 0, "faces": 0, "bones": [
+             {"points": [0, 1], "tags": [{"type": 1112493637, "tag": 0}]},
+             {"points": [1, 65536], "tags": [{"type": 1112493637, "tag": 1}, {"type": 1936142605, "tag": 2}]}]}]})");
+    EXPECT_EQ(nlohmann::json::parse(run.out), expected);
+}
+
+TEST(SkelhostRead, PrintsTheBonesAndTheirTagsForPeople) {
+    support::TempFile file(skeleton());
+    const auto run = support::skelhost({"read", file.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(support::lines(run.out), (std::vector<std::string>{
+                                           file.path() + ": 3 tags, 2 layers",
+                                           "tag 0 \"Hip\"",
+                                           "tag 1 \"Thigh\"",
+                                           "tag 2 \"50.000000\"",
+                                           "layer 0 \"Body\": flags 0, pivot 0.5 1 -2, parent 0, 3 points, 1 faces, 0 bones",
+                                           "layer 3 \"Layer4\": flags 0, pivot 0 0 0, parent 0, 0 points, 0 faces, 2 bones",
+                                           "  bone 0: points 0 1; BONE \"Hip\"",
+                                           "  bone 1: points 1 65536; BONE \"Thigh\"; sg1+13 \"50.000000\"",
+                                       }));
+}
+
+TEST(SkelhostRead, ReadsARealFile) {
+    const auto run = support::skelhost({"read", std::string(SKELEGON_TEST_DATA) + "/real/hierarchy.lwo", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto out = nlohmann::json::parse(run.out);
+    std::vector<std::string> layers;
+    for (const auto &layer : out["layers"])
+        layers.push_back(layer["name"].get<std::string>() + " " + layer["parent"].dump() + " " +
+                         layer["points"].dump() + " " + layer["faces"].dump());
+    EXPECT_EQ(layers, (std::vector<std::string>{"ChildOfRoot0 4 8 6", "RootOfHierarchy 0 266 288",
+                                                "GrandChildOfRoot0 3 8 6", "ChildOfRoot1 4 8 6"}));
+}
+
+TEST(SkelhostRead, AFileItCannotReadFailsWithOkFalse) {
+    support::TempFile damaged(B().layer(0).bytes("LWO2", -1));
+    for (const std::string &path : {std::string(SKELEGON_TEST_DATA) + "/real/lwob_ConcavePolygon.lwo",
+                                    damaged.path(), std::string("/nonexistent/object.lwo")}) {
+        SCOPED_TRACE(path);
+        const auto json = support::skelhost({"read", path, "--json"});
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.out, "{\"ok\": false}\n");
+        const auto text = support::skelhost({"read", path});
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "skelhost: cannot read the object file '" + path + "'\n");
+    }
+    EXPECT_EQ(support::skelhost({"read"}).exitCode, 2);
+}
+
+} // namespace
