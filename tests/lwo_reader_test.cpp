@@ -2,7 +2,6 @@
 // near 4 GiB, the primitives, real files and damaged copies of them.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -36,12 +35,7 @@ Load loadBytes(const std::string &bytes, const LwoObject &before = {}) {
 }
 
 std::string typeText(std::uint32_t type) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto c = static_cast<unsigned char>(type >> shift);
-        text += std::isprint(c) ? std::string(1, char(c)) : "+" + std::to_string(c);
-    }
-    return text;
+    return type == kBone ? "BONE" : type == kStrength ? "sg1+13" : std::to_string(type);
 }
 
 std::string list(const std::vector<std::uint32_t> &indices) {

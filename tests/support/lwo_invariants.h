@@ -20,7 +20,8 @@ inline bool lwoSame(const LwoObject &a, const LwoObject &b) {
         const LwoLayer &x = a.layers[i], &y = b.layers[i];
         if (x.number != y.number || x.flags != y.flags || std::memcmp(&x.pivot, &y.pivot, sizeof x.pivot) != 0 ||
             x.name != y.name || x.parent != y.parent || x.points.size() != y.points.size() ||
-            std::memcmp(x.points.data(), y.points.data(), x.points.size() * sizeof x.points[0]) != 0 ||
+            (!x.points.empty() &&
+             std::memcmp(x.points.data(), y.points.data(), x.points.size() * sizeof x.points[0]) != 0) ||
             x.faces != y.faces || x.bones.size() != y.bones.size())
             return false;
         for (std::size_t j = 0; j < x.bones.size(); ++j) {
