@@ -2,6 +2,7 @@
 // near 4 GiB, the primitives, real files and damaged copies of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,15 @@ using B = support::LwoBuilder;
 const std::uint32_t kBone = B::id("BONE");
 const std::uint32_t kStrength = 0x73673100 + 13; // 's','g','1',13
 
+// What the caller held before a load.
+LwoObject previousObject() {
+    LwoObject o;
+    o.path = "previous.lwo";
+    o.tags = {"kept"};
+    o.layers.resize(1);
+    return o;
+}
+
 struct Load {
     bool ok = false;
     LwoObject object;
@@ -28,9 +38,8 @@ Load loadBytes(const std::string &bytes, const LwoObject &before = {}) {
     EXPECT_TRUE(stream.assign(bytes.data(), bytes.size()));
     Load load{false, before};
     load.ok = loadLwoObject(load.object, stream, "crafted.lwo");
-    const std::string fault = support::lwoInvariantFault(
-        before, load.object, load.ok, reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(), "crafted.lwo");
-    EXPECT_EQ(fault, "");
+    const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
+    EXPECT_EQ(support::lwoInvariantFault(before, load.object, load.ok, data, bytes.size(), "crafted.lwo"), "");
     return load;
 }
 
@@ -105,7 +114,7 @@ void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 class Crafted : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Crafted, LoadsWhatTheFileHolds) {
-    EXPECT_EQ(describe(loadBytes(GetParam().bytes)), GetParam().expected);
+    EXPECT_EQ(describe(loadBytes(GetParam().bytes, previousObject())), GetParam().expected);
 }
 
 const char *const kLayerOnly = "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones ";
@@ -181,6 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"chunk_longer_than_the_file", B().layer(0).header("TAGS", 100, B::s0("a")).bytes(), "fail"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(LwoReader, KeepsPointsAndPivotAsStored) {
+    const Load load = loadBytes(
+        B().layer(0, "", -1, 0, {0.25f, -1e30f, 7}).points({{1.5f, -2, 3}}).points({{4, 5e-20f, -0.0f}}).bytes());
+    ASSERT_TRUE(load.ok);
+    const LwoLayer &layer = load.object.layers.at(0);
+    EXPECT_EQ(layer.pivot, (std::array<float, 3>{0.25f, -1e30f, 7}));
+    EXPECT_EQ(layer.points, (std::vector<std::array<float, 3>>{{1.5f, -2, 3}, {4, 5e-20f, -0.0f}}));
+    EXPECT_TRUE(std::signbit(layer.points[1][2]));
+}
+
 // Sizes near 4 GiB: position + size must not wrap back into the data. Each case ends the load
 // with false at once, without a huge allocation and without reading outside the buffer.
 class WrapAround : public ::testing::TestWithParam<std::pair<const char *, std::uint32_t>> {};
@@ -192,7 +211,7 @@ TEST_P(WrapAround, EndsTheLoadWithFalse) {
                                   .tags({"after"})
                                   .layer(0)
                                   .bytes();
-    EXPECT_EQ(describe(loadBytes(bytes)), "fail");
+    EXPECT_EQ(describe(loadBytes(bytes, previousObject())), "fail");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,14 +316,6 @@ TEST(LwoReader, FixedReadsCheckTheSizeAndLeaveThePositionOnFailure) {
 // ---- Files ----------------------------------------------------------------------------------
 
 using support::TempFile;
-
-LwoObject previousObject() {
-    LwoObject o;
-    o.path = "previous.lwo";
-    o.tags = {"kept"};
-    o.layers.resize(1);
-    return o;
-}
 
 TEST(LwoReader, LoadsAFileFromItsPath) {
     TempFile file(skelegonObject().bytes());

@@ -56,6 +56,15 @@ TEST(SkelhostRead, PrintsTheBonesAndTheirTagsForPeople) {
                                        }));
 }
 
+TEST(SkelhostRead, TextsThatAreNotUtf8StillGiveJson) {
+    support::TempFile file(B().tags({"Bone\xE9"}).layer(0, "Arm\xFF").bytes());
+    const auto run = support::skelhost({"read", file.path(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto out = nlohmann::json::parse(run.out);
+    EXPECT_EQ(out["tags"][0], "Bone\uFFFD");
+    EXPECT_EQ(out["layers"][0]["name"], "Arm\uFFFD");
+}
+
 TEST(SkelhostRead, ReadsARealFile) {
     const auto run = support::skelhost({"read", std::string(SKELEGON_TEST_DATA) + "/real/hierarchy.lwo", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

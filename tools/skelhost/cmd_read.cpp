@@ -82,6 +82,7 @@ skelhost::Registration registration(
                 std::fprintf(stderr, "skelhost: cannot read the object file '%s'\n", o->path.c_str());
                 return int{skelhost::kFailed};
             }
+            // Names and tags from the file need not be UTF-8: such bytes print as U+FFFD.
             if (o->json)
                 std::printf("%s\n", toJson(object).dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
             else
