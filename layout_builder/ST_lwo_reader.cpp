@@ -129,7 +129,8 @@ bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
         std::uint32_t id = 0, chunkSize = 0;
         if (!readU4(id) || !readU4(chunkSize))
             return false;
-        // The pad byte after an odd size is not counted in the size.
+        // The pad byte after an odd size is not counted in the size. In 64 bits, so that a size
+        // near 4 GiB cannot wrap the next offset back to this or an earlier chunk.
         const std::uint64_t next = std::uint64_t{start} + 8 + chunkSize + (chunkSize & 1);
         if (next > size_)
             return false;
