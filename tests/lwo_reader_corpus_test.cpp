@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "layout_builder/ST_lwo_reader.h"
+#include "tests/support/files.h"
 #include "tests/support/lwo_invariants.h"
 
 namespace {
@@ -17,8 +16,7 @@ TEST(LwoReaderCorpus, EveryFileLoadsOrFailsCleanly) {
     for (const auto &entry : std::filesystem::directory_iterator(corpus)) {
         const std::string path = entry.path().string();
         SCOPED_TRACE(path);
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes = support::readFile(path);
         LwoObject before;
         before.path = "previous.lwo";
         before.tags = {"kept"};

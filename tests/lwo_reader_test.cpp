@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "layout_builder/ST_lwo_reader.h"
+#include "tests/support/files.h"
 #include "tests/support/lwo_builder.h"
 #include "tests/support/lwo_invariants.h"
 #include "tests/support/temp_file.h"
@@ -361,11 +360,6 @@ TEST(LwoReader, OpenHoldsTheWholeFileAndReleasesTheOldOne) {
 
 std::string realPath(const std::string &name) { return std::string(SKELEGON_TEST_DATA) + "/real/" + name; }
 
-std::string fileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct RealLayer {
     unsigned number;
     const char *name;
@@ -451,7 +445,7 @@ bool keptPartOf(const LwoObject &part, const LwoObject &whole) {
 
 std::string damageSource(const std::string &name) {
     return name == "crafted" ? skelegonObject().chunk("XXXX", "abc").polygons("FACE", {{0, 1, 0}}).bytes()
-                             : fileBytes(realPath(name));
+                             : support::readFile(realPath(name));
 }
 
 std::string sourceName(const ::testing::TestParamInfo<std::string> &info) {
