@@ -89,14 +89,23 @@ TEST_P(Activation, HostVersionGateReadsProductInfoOnly) {
 
 TEST_P(Activation, EachMissingServiceFailsTheAcquisition) {
     sim::Module module(&_mod_descrip);
-    for (const std::string &missing : acquisition(GetParam().app)) {
+    const std::vector<std::string> services = acquisition(GetParam().app);
+    for (const std::string &missing : services) {
         sim::Host host(GetParam().app);
         host.setMissing(missing);
         EXPECT_EQ(module.activate(host, GetParam().name), AFUNC_BADGLOBAL) << missing;
-        // The acquisition stops at the first missing service.
+        // The acquisition asks in order up to the missing service, and stops there.
+        std::vector<std::string> expected = {"Product Info"};
+        expected.insert(expected.end(), services.begin(),
+                        std::find(services.begin(), services.end(), missing) + 1);
         const auto &asked = host.requests();
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked.back() == missing || count(asked, missing) > 0, true) << missing;
+        ASSERT_GE(asked.size(), expected.size()) << missing;
+        EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + expected.size()), expected)
+            << missing;
+        // Only the selector fills the full host context before it gives up.
+        if (std::string(GetParam().name) != "VX:SkelegonSelector") {
+            EXPECT_EQ(asked.size(), expected.size()) << missing;
+        }
     }
 }
 
