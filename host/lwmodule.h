@@ -13,8 +13,6 @@ extern "C" {
 
 /* Use mode of a service request: the table is borrowed for the current call only. */
 #define GFUSE_TRANSIENT 0
-#define GFUSE_ACQUIRE 1
-#define GFUSE_RELEASE 2
 
 /* Service accessor: a function table, a plain value (for value services), or null when the
  * host lacks the service. */

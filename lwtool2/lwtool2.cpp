@@ -23,6 +23,14 @@ void *commandData;
 
 namespace {
 
+// One row of the acquisition: the service, the hosts that request it, and its slot.
+struct ServiceRequest {
+    const char *name;
+    bool modeler;
+    bool layout;
+    void **slot;
+};
+
 constexpr bool M = true, L = true, N = false;
 
 const ServiceRequest kRequests[] = {
@@ -65,11 +73,6 @@ const ServiceRequest kRequests[] = {
 };
 
 } // namespace
-
-const ServiceRequest *serviceRequests(std::size_t &count) {
-    count = sizeof kRequests / sizeof kRequests[0];
-    return kRequests;
-}
 
 bool AcquireHostServices(bool layout, GlobalFunc *global, void *local) {
     g_global = global;

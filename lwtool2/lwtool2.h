@@ -36,17 +36,6 @@ extern int (*evaluate)(void *data, const char *command);
 extern void *commandData;
 } // namespace slot
 
-// One row of the acquisition: the service, where it is requested, and its slot.
-struct ServiceRequest {
-    const char *name;
-    bool modeler;
-    bool layout;
-    void **slot;
-};
-
-// The rows in request order.
-const ServiceRequest *serviceRequests(std::size_t &count);
-
 // Requests the services of the given host; false when one is missing.
 bool AcquireHostServices(bool layout, GlobalFunc *global, void *local);
 
