@@ -323,6 +323,24 @@ private:
 
 bool storableText(const std::string &text) { return text.find('\0') == std::string::npos; }
 
+// The layer whose parent chain comes back to itself, if any: such a file has no hierarchy, and
+// walking it would never end.
+const Layer *layerInParentLoop(const Object &object) {
+    std::map<int, const Layer *> byNumber;
+    for (const Layer &layer : object.layers)
+        byNumber.emplace(layer.number, &layer);
+    for (const Layer &layer : object.layers) {
+        const Layer *at = &layer;
+        for (std::size_t steps = 0; at && at->parent; ++steps) {
+            if (steps >= object.layers.size())
+                return &layer;
+            const auto up = byNumber.find(*at->parent);
+            at = up == byNumber.end() ? nullptr : up->second;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool parseObject(const std::string &bytes, const std::string &name, Object &out,
@@ -335,6 +353,12 @@ bool parseObject(const std::string &bytes, const std::string &name, Object &out,
         error = name + ": " + failure.what;
         return false;
     }
+    if (const Layer *looped = layerInParentLoop(out)) {
+        error = name + ": 'LAYR' chunk: the parents of layer " + std::to_string(looped->number) +
+                " lead back to it";
+        out = Object{};
+        return false;
+    }
     out.filename = name;
     return true;
 }
@@ -342,8 +366,13 @@ bool parseObject(const std::string &bytes, const std::string &name, Object &out,
 bool loadObject(const std::string &path, Object &out, std::string &error) {
     out = Object{};
     std::error_code ec;
+    // Not a device or a pipe: those can be endless.
     if (std::filesystem::is_directory(path, ec)) {
         error = path + ": is a directory";
+        return false;
+    }
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = path + ": is not a regular file";
         return false;
     }
     std::ifstream in(path, std::ios::binary);

@@ -3,7 +3,10 @@
 // Read: TAGS, LAYR (with the optional parent), PNTS, POLS, PTAG (tag texts through TAGS) and
 // VMAP 'WGHT'; every other chunk and vertex map is skipped. Polygons of every type are kept
 // with their type. Written: the same chunks, one POLS per polygon type and layer, each
-// followed by its PTAGs. Deleted polygons and selection flags are not stored.
+// followed by its PTAGs. Deleted polygons and selection flags are not stored. The file keeps
+// points and polygons grouped by layer (and polygons by type within a layer), so indices survive
+// a save and load only for an object already so grouped, as every loaded object is.
+// A file whose layer parents form a loop is refused.
 #pragma once
 
 #include <string>

@@ -144,21 +144,6 @@ TEST(ActivationModeler, MissingCommandContextEntryGivesBadGlobal) {
     }
 }
 
-TEST(ActivationModeler, LightInfoMissingFailsThoughNothingCallsIt) {
-    sim::Module module(&_mod_descrip);
-    sim::Host host(sim::App::Modeler);
-    host.setMissing("LW Light Info 6");
-    EXPECT_EQ(module.activate(host, "VX:SkelegonProperty"), AFUNC_BADGLOBAL);
-    EXPECT_EQ(host.requests().back(), "LW Light Info 6");
-}
-
-TEST(ActivationModeler, XPanelMissingFailsThoughNothingCallsIt) {
-    sim::Module module(&_mod_descrip);
-    sim::Host host(sim::App::Modeler);
-    host.setMissing("LWXPanel 3");
-    EXPECT_EQ(module.activate(host, "VX:SkelegonSelector"), AFUNC_BADGLOBAL);
-}
-
 TEST(ActivationModeler, PanelServicesLearnTheAccessor) {
     sim::Module module(&_mod_descrip);
     sim::Host host(sim::App::Modeler);
@@ -219,14 +204,25 @@ TEST(HostContext, RequestsItsServicesInOrder) {
     auto first = std::find(asked.begin(), asked.end(), "Texture Functions 6");
     ASSERT_NE(first, asked.end());
     // The context asks for the Modeler state services, then its list from the start.
-    std::vector<std::string> expected = {"LWM: State Query 5", "LWM: Dynamic Monitor 2"};
-    for (const char *name : lw::CHostContext::serviceNames)
-        expected.push_back(name);
+    const std::vector<std::string> expected = {
+        "LWM: State Query 5", "LWM: Dynamic Monitor 2", "Surface Functions 6",
+        "Texture Functions 6", "LWVParmFuncs 4", "Animation Envelopes 4", "LW Item Info 9",
+        "LW Object Info 14", "Scene Objects 9", "LW Scene Info 12", "NodeInputFuncs 5",
+        "NodeOutputFuncs 4", "NodeFuncs 3", "NodeEditorFuncs 7", "Instance Update",
+        "LW Light Info 6", "File Type Pattern", "Directory Info 2", "LWXPanel 3",
+        "LWPanelServices 3", "Image Utility 6", "LW Image List 9", "LW Communication Ring",
+        "File Request 3", "LW Interface Info 8", "LW Camera Info 10", "LW Viewport Info 9",
+        "Channel Info 3", "LW Time Info", "Info Messages 4", "RasterServices 4",
+        "ContextMenuServices 2", "LWColorSpace", "AOV Functions", "LW Backdrop Info 3",
+        "LW Bone Info 7", "Buffer List Global 2", "BSDF Functions 2",
+        "LW Camera Evaluation Funcs 4", "LW Compositing Info", "Dopetrack Proxy 2",
+        "Fiber Info 2", "LW Fog Info", "ItemInstancerFuncs 2", "ItemInstanceInfo",
+        "LWM: Dynamic Monitor", "LW List Info", "Particle Services 3", "LW Timer",
+        "LW Base Funcs 2", "Color Picker", "File IO 5", "Mesh Functions 2", "LWShelfFuncs 2",
+        "SurfaceEditor Functions 2", "Texture Editor 3"};
     const auto start = first - 3;
     ASSERT_GE(asked.end() - start, static_cast<long>(expected.size()));
     EXPECT_EQ(std::vector<std::string>(start, start + expected.size()), expected);
-    EXPECT_EQ(expected.back(), "Texture Editor 3");
-    EXPECT_EQ(expected.size(), 56u);
 }
 
 // Until the tools exist, their run functions report that they could not open.

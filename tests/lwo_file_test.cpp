@@ -1,10 +1,12 @@
 // The test host's LWO2 loader and saver: the round trip, the real files, and malformed input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "sim/lwo_file.h"
 #include "tests/support/files.h"
+#include "tests/support/sim_lwo_check.h"
 
 namespace {
 
@@ -101,18 +103,50 @@ TEST(LwoFile, WrittenBytesFollowTheChunkFormat) {
 // ---- Real files -------------------------------------------------------------------------------
 
 TEST(LwoFile, RealFilesLoadAndSurviveARoundTrip) {
-    for (const char *name : {"hierarchy.lwo", "hierarchy_smoothed.lwo", "UglyVertexColors.lwo",
-                             "ModoExport_vertNormals.lwo", "Subdivision.lwo", "box_2uv_1unused.lwo",
-                             "simple_cube.lwo"}) {
-        SCOPED_TRACE(name);
+    // What each file holds: layers, points, FACE polygons and polygons of every type.
+    const struct {
+        const char *name;
+        std::size_t layers, points, faces, polygons;
+    } files[] = {
+        {"hierarchy.lwo", 4, 290, 306, 306},
+        {"hierarchy_smoothed.lwo", 4, 290, 306, 306},
+        {"UglyVertexColors.lwo", 1, 1628, 1735, 1735},
+        {"ModoExport_vertNormals.lwo", 1, 266, 288, 288},
+        {"Subdivision.lwo", 1, 26, 0, 24}, // its polygons are PTCH
+        {"box_2uv_1unused.lwo", 1, 8, 6, 6},
+        {"simple_cube.lwo", 1, 8, 6, 6},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
         sim::Object object, again;
         std::string error, bytes;
-        ASSERT_TRUE(sim::loadObject(kReal + name, object, error)) << error;
-        EXPECT_FALSE(object.layers.empty());
-        EXPECT_FALSE(object.polygons.empty());
+        ASSERT_TRUE(sim::loadObject(kReal + file.name, object, error)) << error;
+        EXPECT_EQ(object.layers.size(), file.layers);
+        EXPECT_EQ(object.points.size(), file.points);
+        EXPECT_EQ(object.polygons.size(), file.polygons);
+        EXPECT_EQ(static_cast<std::size_t>(std::count_if(object.polygons.begin(), object.polygons.end(),
+                                                         [](const auto &p) { return p.type == sim::kFace; })),
+                  file.faces);
         ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
-        ASSERT_TRUE(sim::parseObject(bytes, name, again, error)) << error;
+        ASSERT_TRUE(sim::parseObject(bytes, file.name, again, error)) << error;
         EXPECT_TRUE(again.sameContent(object));
+    }
+}
+
+// Every byte of a small real file set to 0, 0xFF, +1 and -1: each copy loads, saves and loads
+// back the same, or is refused with one line and nothing kept.
+TEST(LwoFile, EverySingleBytePatchOfASmallFileLoadsOrFailsCleanly) {
+    const std::string whole = support::readFile(kReal + "simple_cube.lwo");
+    ASSERT_FALSE(whole.empty());
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(whole[at]);
+        for (unsigned char value : {static_cast<unsigned char>(0), static_cast<unsigned char>(0xFF),
+                                    static_cast<unsigned char>(byte + 1), static_cast<unsigned char>(byte - 1)}) {
+            std::string copy = whole;
+            copy[at] = static_cast<char>(value);
+            const std::string fault = support::simLoaderFault(copy);
+            ASSERT_EQ(fault, "") << "byte " << at << " set to " << int(value);
+        }
     }
 }
 
@@ -231,6 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"weight_point_out_of_range",
                   form(kPoints + chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\n", 2) + std::string("\0\0", 2) + u2(3) + f4(1))),
                   "'VMAP' chunk: weight map 'W?' uses point 3 of 3 in the layer"},
+        Malformed{"layer_parents_loop",
+                  form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1)) +
+                       chunk("LAYR", u2(1) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(0))),
+                  "'LAYR' chunk: the parents of layer 0 lead back to it"},
+        Malformed{"layer_its_own_parent",
+                  form(chunk("LAYR", u2(3) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(3))),
+                  "'LAYR' chunk: the parents of layer 3 lead back to it"},
         Malformed{"binary_chunk_id", form(std::string("\x01\x02\x03\x04", 4) + u4(2)),
                   "0x01020304 chunk of 2 bytes runs past the end of the file"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -258,6 +299,9 @@ TEST(LwoFile, FilesThatCannotBeReadOrWrittenAreReported) {
     EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be opened");
     EXPECT_FALSE(sim::loadObject(::testing::TempDir(), object, error));
     EXPECT_NE(error.find(": is a directory"), std::string::npos);
+    // A device would be read without end.
+    EXPECT_FALSE(sim::loadObject("/dev/zero", object, error));
+    EXPECT_EQ(error, "/dev/zero: is not a regular file");
     EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/x.lwo", error));
     EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written");
 }

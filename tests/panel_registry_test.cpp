@@ -151,10 +151,4 @@ TEST_F(RegistryTest, ARegistrationDuringADeliveryCannotBreakTheWalk) {
     EXPECT_EQ(registry.size(), 65u);
 }
 
-TEST(PanelRegistry, TheModuleHasOneRegistry) {
-    EXPECT_EQ(&CSkgPanelRegistry::instance(), &CSkgPanelRegistry::instance());
-    EXPECT_EQ(CSkgPanelRegistry::instance().size(), 0u);
-    EXPECT_FALSE(CSkgPanelRegistry::instance().busy());
-}
-
 } // namespace

@@ -14,6 +14,12 @@ TEST(Format, KeepsAtMost511Characters) {
     EXPECT_EQ(lw::format("%s", std::string(512, 'x').c_str()), "");
     EXPECT_EQ(lw::format("%s", std::string(5000, 'x').c_str()), "");
     EXPECT_EQ(lw::format(nullptr), "");
+    // The bound counts bytes: texts are 8-bit strings, UTF-8 for Japanese.
+    std::string a170;
+    for (int i = 0; i < 170; ++i)
+        a170 += "\xe3\x81\x82"; // あ
+    EXPECT_EQ(lw::format("%sx", a170.c_str()), a170 + "x");   // 511 bytes
+    EXPECT_EQ(lw::format("%sxy", a170.c_str()), "");           // 512 bytes
 }
 
 TEST(Format, SformatHasNoLimit) {
@@ -33,6 +39,7 @@ TEST(ReplaceAll, Cases) {
         {"xyz", "q", "r", "xyz"},
         {"", "a", "b", ""},
         {"aaaa", "aa", "a", "aa"},        // left to right, no overlaps
+        {"\xe8\x85\x95_L \xe8\x85\x95_L", "_L", "_R", "\xe8\x85\x95_R \xe8\x85\x95_R"}, // 腕_L
     };
     for (const auto &c : cases)
         EXPECT_EQ(lw::replace_all(c.text, c.search, c.replacement), c.expected) << c.text;
@@ -49,8 +56,11 @@ TEST(ColourIndex, ExactNamesOnly) {
         EXPECT_EQ(lw::colour_index(std::string(c.name)), c.index) << c.name;
     }
     EXPECT_EQ(lw::colour_index(static_cast<const char *>(nullptr)), 13);
-    for (int i = 0; i < lw::colourCount; ++i)
-        EXPECT_EQ(lw::colour_index(lw::colourNames[i]), i);
+    const char *stored[] = {"Black", "DkBlu", "DkGrn", "DkCyn", "DkRed", "Purple", "Brown", "Gray",
+                            "Blue",  "Green", "Cyan",  "Red",   "Magen", "Orang", "White", "Modeler"};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(lw::colour_index(stored[i]), i) << stored[i];
+    EXPECT_EQ(lw::colour_index("\xe8\xb5\xa4"), 13); // 赤
 }
 
 // A text control as a panel would hold it.

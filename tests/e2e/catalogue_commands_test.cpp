@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -14,6 +15,17 @@ json runJson(const std::string &command) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     return json::parse(r.out, nullptr, false);
+}
+
+// The whole catalogue as stored data: every slot, control and choice entry, checked once against
+// the catalogue's tables and kept here, so that any change to a stored code, default or text shows.
+TEST(SkelhostCatalogue, MatchesTheRecordedCatalogue) {
+    for (const char *command : {"properties", "controls", "choices"}) {
+        const auto r = support::skelhost({command, "--json"});
+        ASSERT_EQ(r.exitCode, 0) << command << r.err;
+        EXPECT_EQ(r.out, support::readFile(std::string(SKELEGON_TEST_DATA) + "/catalogue/" + command + ".json"))
+            << command << " differs from tests/data/catalogue/" << command << ".json";
+    }
 }
 
 TEST(SkelhostCatalogue, PropertiesJson) {

@@ -76,6 +76,19 @@ TEST_F(LayoutScene, TextOutput) {
                      "  AddNull Target"}));
 }
 
+TEST_F(LayoutScene, JsonOfNamesThatAreNotUtf8) {
+    sim::Object object;
+    object.addLayer(0, "Skeleton");
+    object.addSkelegon(0, {0, 1, 0}, {0, 2, 0}, std::string("\xff" "bone"));
+    std::string error;
+    ASSERT_TRUE(sim::saveObject(object, file_, error)) << error;
+    const auto r = support::skelhost({"layout-scene", file_, "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(out.is_discarded()) << r.out;
+    EXPECT_NE(r.out.find("\xef\xbf\xbd" "bone"), std::string::npos) << r.out; // U+FFFD
+}
+
 TEST_F(LayoutScene, Failures) {
     const struct {
         Lines args;

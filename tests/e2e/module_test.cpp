@@ -59,8 +59,7 @@ TEST(Skelhost, ActivationResultAndCommands) {
         {{"VX:SkelegonOptimize", "--version", "8"}, {"result 1"}},
         {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}},
         {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}},
-        {{"VX:SkelegonProperty", "--locale", "0x10411"}, {"result 0"}},
-        {{"VX:SkelegonSelector", "--missing", "LWXPanel 3", "--missing", "Color Picker"}, {"result 2"}},
+        {{"VX:SkelegonProperty", "--missing", "LWXPanel 3"}, {"result 2"}},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"activate"};

@@ -52,7 +52,7 @@ TEST(SkelhostRead, PrintsTheBonesAndTheirTagsForPeople) {
                                            "layer 0 \"Body\": flags 0, pivot 0.5 1 -2, parent 0, 3 points, 1 faces, 0 bones",
                                            "layer 3 \"Layer4\": flags 0, pivot 0 0 0, parent 0, 0 points, 0 faces, 2 bones",
                                            "  bone 0: points 0 1; BONE \"Hip\"",
-                                           "  bone 1: points 1 65536; BONE \"Thigh\"; sg1+13 \"50.000000\"",
+                                           "  bone 1: points 1 65536; BONE \"Thigh\"; sg1\\x0D \"50.000000\"",
                                        }));
 }
 

@@ -122,7 +122,7 @@ void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
             entry.update(transform(layout, *p.item));
         out["nulls"].push_back(entry);
     }
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
 int run(const Options &o) {

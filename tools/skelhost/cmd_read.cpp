@@ -1,10 +1,10 @@
 // skelhost read: the bone builder's object file reader alone, and what it kept of a file.
-#include <cctype>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "layout_builder/ST_lwo_reader.h"
+#include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -36,32 +36,22 @@ nlohmann::ordered_json toJson(const LwoObject &object) {
     return {{"ok", true}, {"path", object.path}, {"tags", object.tags}, {"layers", std::move(layers)}};
 }
 
-// A tag type as its four characters; a character that cannot be shown as its number, as in
-// "sg1+13".
-std::string typeText(std::uint32_t type) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto c = static_cast<unsigned char>(type >> shift);
-        text += std::isprint(c) ? std::string(1, char(c)) : "+" + std::to_string(c);
-    }
-    return text;
-}
-
 void printText(const LwoObject &object) {
     std::printf("%s: %zu tags, %zu layers\n", object.path.c_str(), object.tags.size(), object.layers.size());
     for (std::size_t i = 0; i < object.tags.size(); ++i)
-        std::printf("tag %zu \"%s\"\n", i, object.tags[i].c_str());
+        std::printf("tag %zu %s\n", i, skelhost::quoted(object.tags[i]).c_str());
     for (const LwoLayer &layer : object.layers) {
-        std::printf("layer %u \"%s\": flags %u, pivot %g %g %g, parent %u, %zu points, %zu faces, %zu bones\n",
-                    layer.number, layer.name.c_str(), layer.flags, layer.pivot[0], layer.pivot[1], layer.pivot[2],
+        std::printf("layer %u %s: flags %u, pivot %g %g %g, parent %u, %zu points, %zu faces, %zu bones\n",
+                    layer.number, skelhost::quoted(layer.name).c_str(), layer.flags, layer.pivot[0], layer.pivot[1], layer.pivot[2],
                     layer.parent, layer.points.size(), layer.faces.size(), layer.bones.size());
         for (std::size_t i = 0; i < layer.bones.size(); ++i) {
             std::string line = "  bone " + std::to_string(i) + ": points";
             for (std::uint32_t point : layer.bones[i].points)
                 line += " " + std::to_string(point);
             for (const LwoPolygonTag &tag : layer.bones[i].tags) {
-                line += tag.tag < object.tags.size() ? "; " + typeText(tag.type) + " \"" + object.tags[tag.tag] + "\""
-                                                     : "; " + typeText(tag.type) + " #" + std::to_string(tag.tag);
+                line += "; " + skelhost::tagText(tag.type) + " " +
+                        (tag.tag < object.tags.size() ? skelhost::quoted(object.tags[tag.tag])
+                                                      : "#" + std::to_string(tag.tag));
             }
             std::printf("%s\n", line.c_str());
         }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "sim/lwo_file.h"
+#include "skelegon/catalogue.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -46,19 +47,18 @@ const Bone kBones[] = {
 };
 
 // A few stored bone settings, as the property editor writes them.
-constexpr std::uint32_t property(int index) { return 0x73673100u + static_cast<std::uint32_t>(index); }
 struct Setting {
     const char *bone;
     std::uint32_t tag;
     const char *value;
 };
 const Setting kSettings[] = {
-    {"Chest", property(31), "50.000000"},       // Strength
-    {"Hand_L", property(32), "0"},              // Multiply Strength by Rest Length off
-    {"Hand_R", property(32), "0"},
-    {"Foot_L", property(55), "Foot_L_goal"},    // Goal Object
-    {"Foot_R", property(55), "Foot_R_goal"},
-    {"Head", sim::fourcc("COLR"), "Red"},
+    {"Chest", plainPropertyTagCode(31), "50.000000"},       // Strength
+    {"Hand_L", plainPropertyTagCode(32), "0"},              // Multiply Strength by Rest Length off
+    {"Hand_R", plainPropertyTagCode(32), "0"},
+    {"Foot_L", plainPropertyTagCode(55), "Foot_L_goal"},    // Goal Object
+    {"Foot_R", plainPropertyTagCode(55), "Foot_R_goal"},
+    {"Head", kColourTag, "Red"},
 };
 
 // Eight corners around the segment from a to b and the six faces between them.
@@ -100,7 +100,7 @@ sim::Object figure() {
             bone.parent ? tails.at(bone.parent) : object.addPoint(kSkeleton, bone.head);
         tails[bone.name] = object.addPoint(kSkeleton, bone.tail);
         const std::size_t p = object.addSkelegonBetween(kSkeleton, head, tails[bone.name], bone.name);
-        object.polygons[p].tags[sim::fourcc("BNWT")] = bone.name;
+        object.polygons[p].tags[kWeightMapTag] = bone.name;
         polygons[bone.name] = p;
     }
     for (const Setting &s : kSettings)

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "sim/validator.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace skelhost {
@@ -66,8 +67,22 @@ int main(int argc, char **argv) {
         app.exit(e);
         return skelhost::kUsage;
     }
-    for (auto &[command, job] : jobs)
-        if (command->parsed())
-            return job();
+    for (auto &[command, job] : jobs) {
+        if (!command->parsed())
+            continue;
+        int result = skelhost::kFailed;
+        try {
+            result = job();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "skelhost: %s\n", e.what());
+            return skelhost::kFailed;
+        }
+        // A module that misused the host failed, whatever it answered.
+        if (const auto &misuse = sim::validator::first()) {
+            std::fprintf(stderr, "skelhost: the module misused the host: %s\n", misuse->c_str());
+            return skelhost::kFailed;
+        }
+        return result;
+    }
     return skelhost::kUsage;
 }
