@@ -103,16 +103,13 @@ TEST(SimSessions, AnEndedSessionLeavesNothingOfItsOwnInTheHost) {
     const std::vector<const char *> modelerServices = {LWSTATEQUERYFUNCS_GLOBAL, LWSCENEOBJECTS_GLOBAL};
     const void *untouched = host.answer(LWFOGINFO_GLOBAL); // a known service nobody installs
 
-    std::vector<void *> during;
     {
-        auto layout = std::make_unique<sim::Layout>(host);
+        sim::Layout layout(host);
         for (const char *name : layoutServices)
-            during.push_back(host.answer(name));
+            EXPECT_NE(host.answer(name), untouched) << name;
     }
-    for (std::size_t i = 0; i < layoutServices.size(); ++i) {
-        EXPECT_NE(host.answer(layoutServices[i]), during[i]) << layoutServices[i];
-        EXPECT_EQ(host.answer(layoutServices[i]), untouched) << layoutServices[i];
-    }
+    for (const char *name : layoutServices)
+        EXPECT_EQ(host.answer(name), untouched) << name;
 
     MeshEditBeginFunc *begin = host.modCommand()->editBegin;
     {
