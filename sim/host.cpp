@@ -1,5 +1,6 @@
 #include "sim/host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,12 +10,17 @@ namespace sim {
 
 namespace {
 
-Host *g_current = nullptr;
+// The living sessions, oldest first: any of them may end first.
+std::vector<Host *> g_sessions;
 
 // Entries of the dummy table given for services the module asks for but the test host does
-// not model: the module is not meant to call them.
-void dummyEntry() { validator::misuse("an entry of a service table the module never uses was called"); }
-using Entry = void (*)();
+// not model: the module is not meant to call them. Null is the least harmful answer to a
+// caller that reads one anyway.
+std::uintptr_t dummyEntry() {
+    validator::misuse("an entry of a service table the module never uses was called");
+    return 0;
+}
+using Entry = std::uintptr_t (*)();
 Entry g_dummyTable[64] = {
 #define E8 dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry, dummyEntry
     E8, E8, E8, E8, E8, E8, E8, E8,
@@ -54,7 +60,7 @@ void undoGroup(void *) {}
 
 } // namespace
 
-Host::Host(App app) : app_(app), previous_(g_current) {
+Host::Host(App app) : app_(app) {
     modCommand_.data = &modCommand_;
     modCommand_.argument = "";
     modCommand_.evaluate = modelerEvaluate;
@@ -63,20 +69,20 @@ Host::Host(App app) : app_(app), previous_(g_current) {
     modCommand_.undoGroupEnd = undoGroup;
     tables_[LWPANELFUNCS_GLOBAL] = &panelFuncs_;
     tables_[LWCOMMANDINTERFACE_GLOBAL] = reinterpret_cast<void *>(layoutCommand);
-    g_current = this;
+    g_sessions.push_back(this);
 }
 
-Host::~Host() { g_current = previous_; }
+Host::~Host() { g_sessions.erase(std::find(g_sessions.begin(), g_sessions.end(), this)); }
 
 Host &Host::current() {
-    if (!g_current) {
+    if (g_sessions.empty()) {
         std::fprintf(stderr, "sim::Host::current() with no host session\n");
         std::abort();
     }
-    return *g_current;
+    return *g_sessions.back();
 }
 
-bool Host::active() { return g_current != nullptr; }
+bool Host::active() { return !g_sessions.empty(); }
 
 GlobalFunc *Host::global() const { return hostGlobal; }
 
@@ -91,6 +97,22 @@ void Host::provide(const std::string &name, void *table) { tables_[name] = table
 
 void Host::provideSnapshot(const std::string &name, std::function<void *()> answer) {
     answers_[name] = std::move(answer);
+}
+
+void Host::withdraw(const std::string &name) {
+    tables_.erase(name);
+    answers_.erase(name);
+}
+
+int Host::addCommandHandler(std::function<void(const std::string &)> handler) {
+    handlers_.emplace_back(++nextHandler_, std::move(handler));
+    return nextHandler_;
+}
+
+void Host::removeCommandHandler(int id) {
+    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
+                                   [id](const auto &h) { return h.first == id; }),
+                    handlers_.end());
 }
 
 void *Host::answer(const std::string &name) {
@@ -143,7 +165,7 @@ int Host::evaluateModeler(const char *command) {
     const int result = modelerAnswer_ ? modelerAnswer_(command) : 0;
     if (result == 0)
         for (auto &handler : handlers_)
-            handler(command);
+            handler.second(command);
     return result;
 }
 
@@ -156,7 +178,7 @@ int Host::evaluateLayout(const char *command) {
     if (refused_.count(command) || (layoutRefuses_ && layoutRefuses_(command)))
         return 0;
     for (auto &handler : handlers_)
-        handler(command);
+        handler.second(command);
     return 1;
 }
 

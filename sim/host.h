@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/lwhost.h"
@@ -44,6 +45,8 @@ public:
     void provide(const std::string &name, void *table);
     // A service whose answer is made at each request (a snapshot such as the interface info).
     void provideSnapshot(const std::string &name, std::function<void *()> answer);
+    // Forgets what `provide` or `provideSnapshot` installed for a name.
+    void withdraw(const std::string &name);
     void *answer(const std::string &name);
     // The names the host knows: every service a module of this kind may ask for.
     static const std::vector<std::string> &knownServices();
@@ -64,10 +67,9 @@ public:
     void setLayoutRefusal(std::function<bool(const std::string &)> refuses) {
         layoutRefuses_ = std::move(refuses);
     }
-    // Called for each command the host accepted, to carry it out.
-    void addCommandHandler(std::function<void(const std::string &)> handler) {
-        handlers_.push_back(std::move(handler));
-    }
+    // Called for each command the host accepted, to carry it out. The id removes it again.
+    int addCommandHandler(std::function<void(const std::string &)> handler);
+    void removeCommandHandler(int id);
     int evaluateModeler(const char *command);
     int evaluateLayout(const char *command);
 
@@ -78,7 +80,6 @@ public:
 
 private:
     App app_;
-    Host *previous_;
     std::uint32_t productInfo_ = 0x00F00000u | (1u << 16);
     std::uint32_t locale_ = 0x0409;
     std::set<std::string> missing_;
@@ -89,7 +90,8 @@ private:
     std::function<int(const std::string &)> modelerAnswer_;
     std::set<std::string> refused_;
     std::function<bool(const std::string &)> layoutRefuses_;
-    std::vector<std::function<void(const std::string &)>> handlers_;
+    std::vector<std::pair<int, std::function<void(const std::string &)>>> handlers_;
+    int nextHandler_ = 0;
     LWModCommand modCommand_{};
     LWPanelFuncs panelFuncs_{};
     unsigned int codePage_ = CP_UTF8;

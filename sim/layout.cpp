@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "sim/validator.h"
 
@@ -12,7 +13,8 @@ namespace sim {
 
 namespace {
 
-Layout *g_layout = nullptr;
+// The living Layouts, oldest first: any of them may end first.
+std::vector<Layout *> g_layouts;
 
 // The channels of every item's root group, in this order.
 const char *const kChannelNames[9] = {"Position.X", "Position.Y", "Position.Z",
@@ -346,6 +348,13 @@ std::uintptr_t parseId(const std::string &text) {
     return *end == '\0' ? static_cast<std::uintptr_t>(value) : 0;
 }
 
+// The tables every Layout answers with alike.
+const std::pair<const char *, void *> kSharedTables[] = {
+    {LWITEMINFO_GLOBAL, &g_itemInfo},       {LWOBJECTINFO_GLOBAL, &g_objectInfo},
+    {LWBONEINFO_GLOBAL, &g_boneInfo},       {LWCHANNELINFO_GLOBAL, &g_channelInfo},
+    {LWENVELOPEFUNCS_GLOBAL, &g_envelopeFuncs},
+};
+
 } // namespace
 
 std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
@@ -371,34 +380,59 @@ double Layout::Envelope::value(double time) const {
     return keys.back()->value;
 }
 
-Layout::Layout(Host &host) : previous_(g_layout) {
-    g_layout = this;
-    host.provide(LWITEMINFO_GLOBAL, &g_itemInfo);
-    host.provide(LWOBJECTINFO_GLOBAL, &g_objectInfo);
-    host.provide(LWBONEINFO_GLOBAL, &g_boneInfo);
-    host.provide(LWCHANNELINFO_GLOBAL, &g_channelInfo);
-    host.provide(LWENVELOPEFUNCS_GLOBAL, &g_envelopeFuncs);
-    host.provide(LWTIMEINFO_GLOBAL, &timeInfo_);
-    host.provideSnapshot(LWINTERFACEINFO_GLOBAL, [this] { return interfaceSnapshot(); });
-    host.addCommandHandler([](const std::string &text) {
-        if (Layout::active())
-            Layout::current().command(text);
-    });
+Layout::Layout(Host &host) : host_(host) {
+    for (auto it = g_layouts.rbegin(); it != g_layouts.rend(); ++it)
+        if (&(*it)->host_ == &host) {
+            (*it)->uninstall();
+            break;
+        }
+    g_layouts.push_back(this);
+    install();
     snapshot_.push_back(nullptr);
     interfaceInfo_.selItems = snapshot_.data();
 }
 
-Layout::~Layout() { g_layout = previous_; }
+Layout::~Layout() {
+    uninstall();
+    g_layouts.erase(std::find(g_layouts.begin(), g_layouts.end(), this));
+    // The host is handed to the newest Layout left on it, so that it never answers with freed memory.
+    for (auto it = g_layouts.rbegin(); it != g_layouts.rend(); ++it)
+        if (&(*it)->host_ == &host_) {
+            (*it)->install();
+            break;
+        }
+}
+
+void Layout::install() {
+    if (handler_)
+        return;
+    for (const auto &[name, table] : kSharedTables)
+        host_.provide(name, table);
+    host_.provide(LWTIMEINFO_GLOBAL, &timeInfo_);
+    host_.provideSnapshot(LWINTERFACEINFO_GLOBAL, [this] { return interfaceSnapshot(); });
+    handler_ = host_.addCommandHandler([this](const std::string &text) { command(text); });
+}
+
+void Layout::uninstall() {
+    if (!handler_)
+        return;
+    for (const auto &entry : kSharedTables)
+        host_.withdraw(entry.first);
+    host_.withdraw(LWTIMEINFO_GLOBAL);
+    host_.withdraw(LWINTERFACEINFO_GLOBAL);
+    host_.removeCommandHandler(handler_);
+    handler_ = 0;
+}
 
 Layout &Layout::current() {
-    if (!g_layout) {
+    if (g_layouts.empty()) {
         std::fprintf(stderr, "sim::Layout::current() with no Layout\n");
         std::abort();
     }
-    return *g_layout;
+    return *g_layouts.back();
 }
 
-bool Layout::active() { return g_layout != nullptr; }
+bool Layout::active() { return !g_layouts.empty(); }
 
 // ---- Building ----
 

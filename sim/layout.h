@@ -103,7 +103,8 @@ public:
     Layout(const Layout &) = delete;
     Layout &operator=(const Layout &) = delete;
 
-    // The newest living Layout (the one the tables answer for).
+    // The newest living Layout (the one the tables answer for). Of several Layouts on one
+    // host, the newest answers the host's services and carries out its commands.
     static Layout &current();
     static bool active();
 
@@ -178,11 +179,14 @@ private:
     Item &add(LWItemType type, const std::string &name, std::uint32_t base);
     std::string uniqueName(LWItemType type, const std::string &name) const;
     void command(const std::string &text);
+    void install();
+    void uninstall();
     double channelAt(const Item &item, int index, double time) const;
     std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
     Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 
-    Layout *previous_;
+    Host &host_;
+    int handler_ = 0; // the command handler while installed, else 0
     std::vector<std::unique_ptr<Item>> items_; // creation order
     std::unordered_map<std::uintptr_t, Item *> byId_;
     std::uint32_t counters_[4] = {};

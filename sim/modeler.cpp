@@ -11,7 +11,8 @@ namespace sim {
 
 namespace {
 
-Modeler *g_modeler = nullptr;
+// The living Modelers, oldest first: any of them may end first.
+std::vector<Modeler *> g_modelers;
 
 // Handles are offsets from bases the module can tell from nothing else.
 constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u,
@@ -44,7 +45,7 @@ struct Modeler::Edit {
 struct Entries {
     // The edit behind a state handle, when it is one given out and still open.
     static Modeler::Edit *edit(EDStateRef state, const char *entry) {
-        Modeler *m = g_modeler;
+        Modeler *m = Modeler::active();
         if (!m) {
             validator::misuse(std::string("mesh-edit entry ") + entry + " called with no Modeler");
             return nullptr;
@@ -78,7 +79,7 @@ struct Entries {
     }
 
     static MeshEditOp *begin(int a, int b, int c, int mode) {
-        Modeler *m = g_modeler;
+        Modeler *m = Modeler::active();
         if (!m) {
             validator::misuse("mesh-edit begin called with no Modeler");
             return nullptr;
@@ -250,15 +251,18 @@ struct Entries {
     }
 
     // "LWM: State Query 5"
-    static Object *current() { return g_modeler ? g_modeler->current() : nullptr; }
+    static Object *current() {
+        Modeler *m = Modeler::active();
+        return m ? m->current() : nullptr;
+    }
     static int numLayers() {
         Object *o = current();
         return o ? static_cast<int>(o->layers.size()) : 0;
     }
     static unsigned int layerMask(int) {
         unsigned int mask = 0;
-        if (g_modeler)
-            for (int number : g_modeler->foreground())
+        if (Modeler *m = Modeler::active())
+            for (int number : m->foreground())
                 if (number >= 0 && number < 32)
                     mask |= 1u << number;
         return mask;
@@ -270,11 +274,15 @@ struct Entries {
 
     // "Scene Objects 9"
     static Object *sceneObject(int index) {
-        if (!g_modeler || index < 0 || static_cast<std::size_t>(index) >= g_modeler->objects_.size())
+        Modeler *m = Modeler::active();
+        if (!m || index < 0 || static_cast<std::size_t>(index) >= m->objects_.size())
             return nullptr;
-        return &g_modeler->objects_[static_cast<std::size_t>(index)];
+        return &m->objects_[static_cast<std::size_t>(index)];
     }
-    static int numObjects() { return g_modeler ? static_cast<int>(g_modeler->objects_.size()) : 0; }
+    static int numObjects() {
+        Modeler *m = Modeler::active();
+        return m ? static_cast<int>(m->objects_.size()) : 0;
+    }
     static const char *filename(int index) {
         Object *o = sceneObject(index);
         return o ? o->filename.c_str() : nullptr;
@@ -315,12 +323,14 @@ LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects, Entries::filename,    
                                      Entries::vmapName};
 } // namespace
 
-Modeler::Modeler(Host &host)
-    : host_(host), previous_(g_modeler), previousBegin_(host.modCommand()->editBegin) {
-    host.provide(LWSTATEQUERYFUNCS_GLOBAL, &g_stateQuery);
-    host.provide(LWSCENEOBJECTS_GLOBAL, &g_sceneObjects);
-    host.modCommand()->editBegin = Entries::begin;
-    g_modeler = this;
+Modeler::Modeler(Host &host) : host_(host) {
+    for (auto it = g_modelers.rbegin(); it != g_modelers.rend(); ++it)
+        if (&(*it)->host_ == &host) {
+            (*it)->uninstall();
+            break;
+        }
+    g_modelers.push_back(this);
+    install();
     returnCheck_ = validator::addReturnCheck([this]() -> std::optional<std::string> {
         if (editOpen())
             return "a mesh edit was still open";
@@ -330,11 +340,36 @@ Modeler::Modeler(Host &host)
 
 Modeler::~Modeler() {
     validator::removeReturnCheck(returnCheck_);
-    host_.modCommand()->editBegin = previousBegin_;
-    g_modeler = previous_;
+    uninstall();
+    g_modelers.erase(std::find(g_modelers.begin(), g_modelers.end(), this));
+    // The host is handed to the newest Modeler left on it, so that it never answers with freed memory.
+    for (auto it = g_modelers.rbegin(); it != g_modelers.rend(); ++it)
+        if (&(*it)->host_ == &host_) {
+            (*it)->install();
+            break;
+        }
 }
 
-Modeler *Modeler::active() { return g_modeler; }
+void Modeler::install() {
+    if (installed_)
+        return;
+    host_.provide(LWSTATEQUERYFUNCS_GLOBAL, &g_stateQuery);
+    host_.provide(LWSCENEOBJECTS_GLOBAL, &g_sceneObjects);
+    previousBegin_ = host_.modCommand()->editBegin;
+    host_.modCommand()->editBegin = Entries::begin;
+    installed_ = true;
+}
+
+void Modeler::uninstall() {
+    if (!installed_)
+        return;
+    host_.withdraw(LWSTATEQUERYFUNCS_GLOBAL);
+    host_.withdraw(LWSCENEOBJECTS_GLOBAL);
+    host_.modCommand()->editBegin = previousBegin_;
+    installed_ = false;
+}
+
+Modeler *Modeler::active() { return g_modelers.empty() ? nullptr : g_modelers.back(); }
 
 Object &Modeler::add(Object object) {
     objects_.push_back(std::move(object));

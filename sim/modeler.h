@@ -25,7 +25,8 @@ public:
     Modeler(const Modeler &) = delete;
     Modeler &operator=(const Modeler &) = delete;
 
-    // The newest living Modeler, or null.
+    // The newest living Modeler, or null. Of several Modelers on one host, the newest answers
+    // the host's services and begins its edits.
     static Modeler *active();
 
     // ---- Scene ----
@@ -81,9 +82,11 @@ public:
 
 private:
     friend struct Entries;
+    void install();
+    void uninstall();
     Host &host_;
-    Modeler *previous_;
-    MeshEditBeginFunc *previousBegin_;
+    bool installed_ = false;
+    MeshEditBeginFunc *previousBegin_ = nullptr; // the command context's begin before install
     std::deque<Object> objects_;
     std::size_t current_ = 0;
     std::optional<std::set<int>> foreground_;

@@ -40,6 +40,7 @@ std::unique_ptr<Module> Module::load(const std::string &path, std::string &error
     module->serverData_ = descriptor->startup ? descriptor->startup() : nullptr;
     if (!module->serverData_) {
         error = path + ": module start-up failed";
+        module->descriptor_ = nullptr; // nothing started, so nothing to shut down
         return nullptr;
     }
     return module;

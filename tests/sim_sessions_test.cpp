@@ -1,0 +1,177 @@
+// The test host's sessions: hosts, Layouts and Modelers ending in any order, several of them on
+// one host, what a session leaves installed in its host, and modules whose start-up fails.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/lwhost.h"
+#include "sim/host.h"
+#include "sim/layout.h"
+#include "sim/modeler.h"
+#include "sim/module.h"
+#include "sim/validator.h"
+
+namespace {
+
+// Which of three sessions made in order 0, 1, 2 end, in order; the newest left must answer.
+const std::vector<std::vector<int>> kEndings = {{0}, {1}, {2}, {0, 1}, {1, 0}, {2, 0}, {0, 2}, {1, 2, 0}};
+
+template <typename Session, typename Make, typename Newest>
+void expectNewestLivingAnswers(Make make, Newest newest) {
+    for (const auto &ending : kEndings) {
+        std::vector<std::unique_ptr<Session>> sessions;
+        for (int i = 0; i < 3; ++i)
+            sessions.push_back(make());
+        for (int index : ending)
+            sessions[static_cast<std::size_t>(index)].reset();
+        Session *expected = nullptr;
+        for (auto &session : sessions)
+            if (session)
+                expected = session.get();
+        std::string what;
+        for (int index : ending)
+            what += std::to_string(index) + " ";
+        EXPECT_EQ(newest(), expected) << "ended: " << what;
+    }
+}
+
+TEST(SimSessions, TheNewestLivingHostAnswersWhateverOrderHostsEnd) {
+    expectNewestLivingAnswers<sim::Host>([] { return std::make_unique<sim::Host>(); },
+                                         [] { return sim::Host::active() ? &sim::Host::current() : nullptr; });
+    EXPECT_FALSE(sim::Host::active());
+
+    // A host replaced by a new one: the new one is made before the old one ends.
+    auto host = std::make_unique<sim::Host>();
+    host = std::make_unique<sim::Host>();
+    ASSERT_TRUE(sim::Host::active());
+    EXPECT_EQ(&sim::Host::current(), host.get());
+}
+
+TEST(SimSessions, TheNewestLivingLayoutAndModelerAnswerWhateverOrderTheyEnd) {
+    sim::Host host;
+    expectNewestLivingAnswers<sim::Layout>([&] { return std::make_unique<sim::Layout>(host); },
+                                           [] { return sim::Layout::active() ? &sim::Layout::current() : nullptr; });
+    expectNewestLivingAnswers<sim::Modeler>([&] { return std::make_unique<sim::Modeler>(host); },
+                                            [] { return sim::Modeler::active(); });
+}
+
+int nullsNamed(sim::Layout &layout, const std::string &name) {
+    int count = 0;
+    for (const std::string &candidate : {name, name + " (2)", name + " (3)"})
+        count += layout.find(candidate) != nullptr;
+    return count;
+}
+
+TEST(SimSessions, LayoutsInARowOnOneHostCarryOutEachCommandOnce) {
+    sim::Host host{sim::App::Layout};
+    { sim::Layout first(host); }
+    sim::Layout second(host);
+    EXPECT_EQ(host.evaluateLayout("AddNull Guide"), 1);
+    EXPECT_EQ(nullsNamed(second, "Guide"), 1);
+}
+
+TEST(SimSessions, OfTwoLayoutsOnOneHostTheNewestCarriesOutCommandsThenTheOlderAgain) {
+    sim::Host host{sim::App::Layout};
+    sim::Layout older(host);
+    void *olderTime = host.answer(LWTIMEINFO_GLOBAL);
+    {
+        sim::Layout newer(host);
+        host.evaluateLayout("AddNull Guide");
+        EXPECT_EQ(nullsNamed(newer, "Guide"), 1);
+        EXPECT_EQ(nullsNamed(older, "Guide"), 0);
+        EXPECT_NE(host.answer(LWTIMEINFO_GLOBAL), olderTime);
+    }
+    host.evaluateLayout("AddNull Guide");
+    EXPECT_EQ(nullsNamed(older, "Guide"), 1);
+    EXPECT_EQ(host.answer(LWTIMEINFO_GLOBAL), olderTime);
+    older.setTime(2.0);
+    EXPECT_EQ(static_cast<const LWInterfaceInfo *>(host.answer(LWINTERFACEINFO_GLOBAL))->curTime, 2.0);
+}
+
+// Every service a Layout or Modeler installs, and what the host answers for it after the
+// session has ended: none of the session's own tables.
+TEST(SimSessions, AnEndedSessionLeavesNothingOfItsOwnInTheHost) {
+    sim::Host host;
+    const std::vector<const char *> layoutServices = {
+        LWITEMINFO_GLOBAL,    LWOBJECTINFO_GLOBAL,    LWBONEINFO_GLOBAL, LWCHANNELINFO_GLOBAL,
+        LWENVELOPEFUNCS_GLOBAL, LWTIMEINFO_GLOBAL, LWINTERFACEINFO_GLOBAL};
+    const std::vector<const char *> modelerServices = {LWSTATEQUERYFUNCS_GLOBAL, LWSCENEOBJECTS_GLOBAL};
+    const void *untouched = host.answer(LWFOGINFO_GLOBAL); // a known service nobody installs
+
+    {
+        sim::Layout layout(host);
+        for (const char *name : layoutServices)
+            EXPECT_NE(host.answer(name), untouched) << name;
+    }
+    for (const char *name : layoutServices)
+        EXPECT_EQ(host.answer(name), untouched) << name;
+
+    MeshEditBeginFunc *begin = host.modCommand()->editBegin;
+    {
+        sim::Modeler modeler(host);
+        EXPECT_NE(host.modCommand()->editBegin, begin);
+        for (const char *name : modelerServices)
+            EXPECT_NE(host.answer(name), untouched) << name;
+    }
+    EXPECT_EQ(host.modCommand()->editBegin, begin);
+    for (const char *name : modelerServices)
+        EXPECT_EQ(host.answer(name), untouched) << name;
+}
+
+TEST(SimSessions, AModelerLeftAloneOnItsHostStillBeginsEdits) {
+    sim::Host host;
+    auto older = std::make_unique<sim::Modeler>(host);
+    auto newer = std::make_unique<sim::Modeler>(host);
+    newer->add(sim::Object{});
+    older.reset();
+    MeshEditOp *op = host.modCommand()->editBegin(0, 0, 0, OPSEL_USER);
+    ASSERT_NE(op, nullptr);
+    op->done(op->state, EDERR_NONE, 0);
+    ASSERT_EQ(newer->edits().size(), 1u);
+    EXPECT_FALSE(newer->edits()[0].open);
+}
+
+TEST(SimSessions, AnEntryOfAServiceTheHostDoesNotModelAnswersZeroAndIsRecorded) {
+    sim::Host host;
+    auto table = static_cast<std::uintptr_t (**)()>(host.answer(LWFOGINFO_GLOBAL));
+    ASSERT_NE(table, nullptr);
+    // Called again once a misuse is on record, too: a caller may read what it answers.
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(table[3](), 0u) << "call " << call;
+    ASSERT_TRUE(sim::validator::first().has_value());
+    EXPECT_NE(sim::validator::first()->find("never uses"), std::string::npos);
+    sim::validator::reset();
+}
+
+int g_shutdowns = 0;
+void *failedStartup() { return nullptr; }
+void countShutdown(void *) { ++g_shutdowns; }
+
+// A module whose start-up fails is unloaded without being shut down: nothing was started.
+TEST(SimSessions, AModuleWhoseStartupFailsIsNotShutDown) {
+    // Lazily: the module's platform calls come from a host program that exports them, which
+    // this one does not; none is called here.
+    void *handle = dlopen(SKELEGON_MODULE_PATH, RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto *descriptor = static_cast<ModuleDescriptor *>(dlsym(handle, MODULE_DESCRIPTOR_SYMBOL));
+    ASSERT_NE(descriptor, nullptr);
+    const ModuleDescriptor saved = *descriptor;
+    descriptor->startup = failedStartup;
+    descriptor->shutdown = countShutdown;
+
+    std::string error;
+    auto module = sim::Module::load(SKELEGON_MODULE_PATH, error);
+    *descriptor = saved;
+    dlclose(handle);
+
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(error, std::string(SKELEGON_MODULE_PATH) + ": module start-up failed");
+    EXPECT_EQ(g_shutdowns, 0);
+}
+
+} // namespace
