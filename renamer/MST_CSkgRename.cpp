@@ -272,16 +272,25 @@ struct Model {
     }
 };
 
-Model buildModel() {
+// Ends the handle's edit however the model building leaves.
+struct HandleEdit {
     CEditHandle &handle = CEditHandle::instance();
-    if (!handle.begin(lw::mod::kModeGlobal))
-        fail(lw::format("lw::mod::edit::begin( 0, 0, 0, %d ) !", lw::mod::kModeGlobal));
+    ~HandleEdit() { handle.end(); }
+};
+
+Model buildModel() {
     Model model;
-    const PolygonList polygons = handle.all_skelegons();
-    const bool scanned = handle.scanResult() == 0;
-    if (scanned)
-        model.records = buildSkelegonRecords(polygons);
-    handle.end();
+    bool scanned = false;
+    {
+        HandleEdit edit;
+        // The handle family reports nothing; a refused edit must not pass for an empty object.
+        if (!edit.handle.begin(lw::mod::kModeGlobal))
+            fail(lw::format("lw::mod::edit::begin( 0, 0, 0, %d ) !", lw::mod::kModeGlobal));
+        const PolygonList polygons = edit.handle.all_skelegons();
+        scanned = edit.handle.scanResult() == 0;
+        if (scanned)
+            model.records = buildSkelegonRecords(polygons);
+    }
     if (!scanned)
         fail("fastPolyScan() !");
     for (const auto &record : model.records)

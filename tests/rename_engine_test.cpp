@@ -395,6 +395,21 @@ TEST_F(RenameEngine, AFailingWriteLeavesTheMeshAsItWas) {
     EXPECT_FALSE(modeler.editOpen());
 }
 
+TEST_F(RenameEngine, ARefusedModelEditIsAFailureNotAnEmptyObject) {
+    chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a"});
+    CSkgRenameParam p;
+    p.target = targetAll;
+    p.prefixOn = true;
+    p.prefix = "x";
+    modeler.faults.beginNull = true;
+    EXPECT_THROW(renameAdvanced(p, {}), lw::ex::CBaseEx);
+    modeler.faults.beginNull = false;
+    modeler.faults.scan = EDERR_BADARGS;
+    EXPECT_THROW(renameAdvanced(p, {}), lw::ex::CBaseEx);
+    EXPECT_EQ(names(), (Names{"a"}));
+    EXPECT_FALSE(modeler.editOpen());
+}
+
 TEST_F(RenameEngine, IdsThatNoLongerNameASkelegonAreSkipped) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a"});
     const auto gone = chain(*mesh, {1, 0, 0}, {0, 1, 0}, {"gone"});
@@ -536,6 +551,15 @@ TEST(RenameRegex, AValueOverTheFieldLimitIsLeftUnchanged) {
     EXPECT_EQ(run.apply(limit), std::string(kRegexInputLimit, 'b'));
     EXPECT_EQ(run.apply(over), over);
     EXPECT_FALSE(run.takeFailure());
+}
+
+// The engine recurses once per character for a repeated group: a value at the limit must not
+// exhaust the stack.
+TEST(RenameRegex, ARepeatedGroupOverAValueAtTheLimitRuns) {
+    CSkgRegexRun run("^(a|b)*$", "[$&]");
+    const std::string value(kRegexInputLimit, 'a');
+    EXPECT_EQ(run.apply(value), "[" + value + "]");
+    EXPECT_EQ(run.state(), CSkgRegexRun::State::Ready);
 }
 
 TEST_F(RenameEngine, AnInvalidPatternLeavesAdvancedValuesUnchangedButRenamesTheRest) {
