@@ -1,5 +1,6 @@
 #include "renamer/MST_CSkgRenameTexts.h"
 
+#include "host/lwpanel.h"
 #include "lwtool2/lwtool2.h"
 
 namespace {
@@ -115,6 +116,9 @@ const RenamerMessageText &renamerMessageText(RenamerMessage message) {
 }
 
 void showRenamerMessage(RenamerMessage message) {
-    // Shown through the host's info box once its table is declared.
-    (void)renamerMessageText(message);
+    const auto *messages = static_cast<const LWMessageFuncs *>(lw::slot::messages);
+    if (!messages || !messages->info)
+        return;
+    const RenamerMessageText &text = renamerMessageText(message);
+    messages->info(text.line1, text.line2);
 }

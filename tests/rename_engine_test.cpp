@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lwpanel.h"
 #include "lwtool2/lwtool2.h"
 #include "renamer/MST_CSkgRename.h"
 #include "sim/host.h"
@@ -49,9 +50,24 @@ CSkgRenameParam template_() {
     return p; // "Bone01_[col]_[row]", Start "A", 2 digits, row Start 1
 }
 
+// The info box: every message shown, line by line.
+std::vector<std::string> g_shown;
+void recordInfo(const char *line1, const char *line2) {
+    g_shown.push_back(std::string(line1 ? line1 : "") + "|" + (line2 ? line2 : ""));
+}
+int answerOk(const char *, const char *, const char *) { return 1; }
+LWMessageFuncs g_messages = {recordInfo, answerOk};
+
+const std::string kNeedSelect = "Need select the skelegon!|";
+const std::string kDuplicated = "Skelegon names are duplicated!|";
+const std::string kInvalid = "The regular expression is not valid!|";
+const std::string kStopped = "The regular expression took too long and was stopped!|";
+
 class RenameEngine : public ::testing::Test {
 protected:
     void SetUp() override {
+        g_shown.clear();
+        host.provide(LWMESSAGEFUNCS_GLOBAL, &g_messages);
         sim::Object o;
         o.filename = "/objects/rig.lwo";
         o.addLayer(0, "Skeleton");
@@ -327,6 +343,7 @@ TEST_F(RenameEngine, DuplicateNamesRefuseTheWholeWrite) {
     EXPECT_FALSE(renameAdvanced(p, {}));
     EXPECT_TRUE(mesh->sameContent(before));
     EXPECT_EQ(modeler.edits().size(), 2u); // no write edit was begun
+    EXPECT_EQ(g_shown, (Names{kDuplicated}));
 
     p.overlapCheck = false;
     EXPECT_TRUE(renameAdvanced(p, {}));
@@ -419,7 +436,9 @@ TEST_F(RenameEngine, IdsThatNoLongerNameASkelegonAreSkipped) {
     p.columnOn = true;
     ASSERT_TRUE(renameAdvanced(p, ids({gone[0], c[0]})));
     EXPECT_EQ(names(), (Names{"a_A", "gone"}));
+    EXPECT_TRUE(g_shown.empty());
     EXPECT_FALSE(renameAdvanced(p, ids({gone[0]})));
+    EXPECT_EQ(g_shown, (Names{kNeedSelect}));
 }
 
 TEST_F(RenameEngine, NothingToRenameWritesNothing) {
@@ -430,6 +449,7 @@ TEST_F(RenameEngine, NothingToRenameWritesNothing) {
     registered.target = targetRegistration;
     EXPECT_FALSE(renameAdvanced(registered, {}));
     EXPECT_EQ(names(), (Names{"a"}));
+    EXPECT_EQ(g_shown, (Names{kNeedSelect, kNeedSelect}));
     EXPECT_EQ(modeler.edits().size(), 4u);
 }
 
@@ -489,6 +509,7 @@ TEST_F(RenameEngine, QuickRenameWithoutSelectionWritesNothing) {
     chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a"});
     EXPECT_FALSE(renameQuick(quickChange, "x", "", false));
     EXPECT_EQ(names(), (Names{"a"}));
+    EXPECT_EQ(g_shown, (Names{kNeedSelect}));
     EXPECT_EQ(modeler.edits().size(), 1u);
 }
 
@@ -562,17 +583,28 @@ TEST(RenameRegex, ARepeatedGroupOverAValueAtTheLimitRuns) {
     EXPECT_EQ(run.state(), CSkgRegexRun::State::Ready);
 }
 
-TEST_F(RenameEngine, AnInvalidPatternLeavesAdvancedValuesUnchangedButRenamesTheRest) {
-    const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"Arm_L", "Hand_L"});
-    CSkgRenameParam p;
-    p.target = targetAll;
-    p.regexOn = true;
-    p.regexPattern = "(.*_L";
-    p.suffixOn = true;
-    p.suffix = "2";
-    ASSERT_TRUE(renameAdvanced(p, {}));
-    EXPECT_EQ(names(), (Names{"Arm_L2", "Hand_L2"}));
-    (void)c;
+// The check and the write convert every name twice; the failure is shown once.
+TEST_F(RenameEngine, AFailingPatternLeavesAdvancedValuesUnchangedButRenamesTheRest) {
+    const std::string longName(40, 'a');
+    chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"Arm_L", longName});
+    struct Case {
+        const char *pattern;
+        std::string shown;
+    } cases[] = {{"(.*_L", kInvalid}, {"(a*)*b", kStopped}};
+    for (const Case &c : cases) {
+        mesh->polygons[0].tags[LWPTAG_BONE] = "Arm_L";
+        mesh->polygons[1].tags[LWPTAG_BONE] = longName;
+        g_shown.clear();
+        CSkgRenameParam p;
+        p.target = targetAll;
+        p.regexOn = true;
+        p.regexPattern = c.pattern;
+        p.suffixOn = true;
+        p.suffix = "2";
+        ASSERT_TRUE(renameAdvanced(p, {}));
+        EXPECT_EQ(names(), (Names{"Arm_L2", longName + "2"})) << c.pattern;
+        EXPECT_EQ(g_shown, (Names{c.shown})) << c.pattern;
+    }
 }
 
 TEST_F(RenameEngine, AQuickPatternThatFailsWritesNothing) {
@@ -581,6 +613,7 @@ TEST_F(RenameEngine, AQuickPatternThatFailsWritesNothing) {
     modeler.clearEdits();
     EXPECT_FALSE(renameQuick(quickRegex, "(a*)*b", "x", false));
     EXPECT_FALSE(renameQuick(quickRegex, "(", "x", false));
+    EXPECT_EQ(g_shown, (Names{kStopped, kInvalid}));
     EXPECT_EQ(names(), (Names{"Arm_L", std::string(40, 'a')}));
     EXPECT_EQ(modeler.edits().size(), 4u); // selection and values read, twice; no write
 }
