@@ -6,7 +6,7 @@
 #include "layout_builder/ST_bone_set_params.h"
 #include "layout_builder/ST_lwo_reader.h"
 #include "lwtool2/boundary.h"
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 
 namespace {
@@ -20,8 +20,6 @@ const ConversionPanelLabels kJapanese = {
     {"", "", "SkelegonToBoneを実行する", "ボーンの中心点回転記録を実行する", "実行", ""}};
 
 const ConversionPanelLabels *g_labels = &kEnglish;
-
-const LWObjectInfo &objectInfo() { return *static_cast<const LWObjectInfo *>(lw::slot::objectInfo); }
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
@@ -109,10 +107,10 @@ std::string fileLayerName(const std::string &fileName) {
 
 bool applyObjectBones(LWItemID object, bool recordPivotRotation) {
     std::string objectName = item::name_head(object), layerName = item::name_tail(object);
-    if (layerName.empty() && objectInfo().layer(object) == 0)
+    if (layerName.empty() && lw::objectInfo().layer(object) == 0)
         objectName = layerName = item::name(object);
 
-    const char *file = objectInfo().filename(object);
+    const char *file = lw::objectInfo().filename(object);
     const std::string fileName = file ? file : "";
     const std::string path = lw::to_ansi(file);
     LwoObject lwo;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "layout_builder/ST_aux_null.h"
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 
 namespace {
@@ -16,8 +16,6 @@ constexpr const char *kSource = "ST_bone_set_params";
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::size_t kFormatLimit = 511;
 
-const LWItemInfo &itemInfo() { return *static_cast<const LWItemInfo *>(lw::slot::itemInfo); }
-const LWBoneInfo &boneInfo() { return *static_cast<const LWBoneInfo *>(lw::slot::boneInfo); }
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
@@ -64,14 +62,14 @@ constexpr LWItemParam kGroupParams[3] = {LWIP_POSITION, LWIP_ROTATION, LWIP_SCAL
 
 BoneState readState(LWItemID bone) {
     BoneState s;
-    s.boneFlags = boneInfo().flags(bone);
-    s.itemFlags = itemInfo().flags(bone);
+    s.boneFlags = lw::boneInfo().flags(bone);
+    s.itemFlags = lw::itemInfo().flags(bone);
     for (int g = 0; g < 3; ++g) {
-        s.limits[g] = itemInfo().limits(bone, kGroupParams[g], nullptr, nullptr);
-        s.same[g] = itemInfo().sameItem(bone, kGroupParams[g]);
+        s.limits[g] = lw::itemInfo().limits(bone, kGroupParams[g], nullptr, nullptr);
+        s.same[g] = lw::itemInfo().sameItem(bone, kGroupParams[g]);
     }
-    s.goal = itemInfo().goal(bone);
-    s.goalObjective = itemInfo().goalObjective(bone);
+    s.goal = lw::itemInfo().goal(bone);
+    s.goalObjective = lw::itemInfo().goalObjective(bone);
     return s;
 }
 
@@ -133,7 +131,7 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
         return false;
     if (!(v[28].empty() ? send("BoneWeightMapName (none)") : send("BoneWeightMapName %s", v[28].c_str())))
         return false;
-    const bool weightMap = boneInfo().weightMap(bone) != nullptr;
+    const bool weightMap = lw::boneInfo().weightMap(bone) != nullptr;
     if (weightMap && !toggle(s.boneFlags, LWBONEF_WEIGHT_MAP_ONLY, on(v[29]), "BoneWeightMapOnly"))
         return false;
     if (weightMap && (s.boneFlags & LWBONEF_WEIGHT_MAP_ONLY) &&
@@ -187,21 +185,21 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
         const LWItemID goal = auxiliary(v[55], bone, true, false);
         if (!goal || !send("GoalItem 0x%x", hexId(goal)))
             return false;
-        s.goal = itemInfo().goal(bone);
+        s.goal = lw::itemInfo().goal(bone);
     }
     if (s.goal) {
         if (!send("GoalObjective %d", propertyInt(v[56])))
             return false;
-        s.goalObjective = itemInfo().goalObjective(bone);
+        s.goalObjective = lw::itemInfo().goalObjective(bone);
     }
     if (!send("IKInitialState %d", propertyInt(v[57])))
         return false;
-    if (itemInfo().ikInitialState(bone) == 3 && !send("IKInitialStateFrame %d", propertyInt(v[58])))
+    if (lw::itemInfo().ikInitialState(bone) == 3 && !send("IKInitialStateFrame %d", propertyInt(v[58])))
         return false;
     if (on(v[59]) != ((s.itemFlags & LWITEMF_USE_IKCHAIN) != 0)) {
         // IK chain values only count under a parent bone that IK moves.
-        const LWItemID parent = itemInfo().parent(bone);
-        if (parent && itemInfo().type(parent) == LWI_BONE && !(itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
+        const LWItemID parent = lw::itemInfo().parent(bone);
+        if (parent && lw::itemInfo().type(parent) == LWI_BONE && !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
             !toggle(s.itemFlags, LWITEMF_USE_IKCHAIN, on(v[59]), "UseIKChainVals"))
             return false;
     }
@@ -211,7 +209,7 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
         return false;
     if (s.goal && s.goalObjective == 0 && !send("SoftIK %d", propertyInt(v[62])))
         return false;
-    if (itemInfo().softIK(bone, 0.0) != 0 &&
+    if (lw::itemInfo().softIK(bone, 0.0) != 0 &&
         (!send("SoftIKDistanceType %d", propertyInt(v[63])) || !send("SoftIKMin %.10f", pct(v[64])) ||
          !send("SoftIKMax %.10f", pct(v[65]))))
         return false;
@@ -226,7 +224,7 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
         const LWItemID position = auxiliary(v[73], bone, false, false);
         if (!position || !send("PositionItem 0x%x", hexId(position)))
             return false;
-        s.same[0] = itemInfo().sameItem(bone, LWIP_POSITION);
+        s.same[0] = lw::itemInfo().sameItem(bone, LWIP_POSITION);
     }
     if (!send("PositionItemBlendMethod %d", propertyInt(v[74])) ||
         (s.same[0] && !send("PositionItemBlend %.10f", pct(v[75]))) || !applyChannels(v, 0, s))
@@ -238,7 +236,7 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
         const LWItemID rotation = auxiliary(v[92], bone, true, false);
         if (!rotation || !send("RotationItem 0x%x", hexId(rotation)))
             return false;
-        s.same[1] = itemInfo().sameItem(bone, LWIP_ROTATION);
+        s.same[1] = lw::itemInfo().sameItem(bone, LWIP_ROTATION);
     }
     if (!send("RotationItemBlendMethod %d", propertyInt(v[93])) ||
         (s.same[1] && !send("RotationItemBlend %.10f", pct(v[94]))) || !applyChannels(v, 1, s))
@@ -249,14 +247,14 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
         const LWItemID scale = auxiliary(v[110], bone, true, true);
         if (!send("ScaleItem 0x%x", hexId(scale)))
             return false;
-        s.same[2] = itemInfo().sameItem(bone, LWIP_SCALING);
+        s.same[2] = lw::itemInfo().sameItem(bone, LWIP_SCALING);
     }
     if (!send("ScaleItemBlendMethod %d", propertyInt(v[111])) ||
         (s.same[2] && !send("ScaleItemBlend %.10f", pct(v[112]))) || !applyChannels(v, 2, s))
         return false;
 
     int controllers[3] = {};
-    itemInfo().controller(bone, LWIP_ROTATION, controllers);
+    lw::itemInfo().controller(bone, LWIP_ROTATION, controllers);
     if (((controllers[0] | controllers[1] | controllers[2]) & 0x4) &&
         (!send("PathAlignLookAhead %.10f", propertyFloat(v[69])) ||
          !send("PathAlignMaxLookSteps %.10f", propertyFloat(v[70])) ||
@@ -376,7 +374,7 @@ bool set_item_parent(const BonePropertyValues &v) {
 
 bool apply_item_shape(LWItemID item) {
     for (int index = 1;; ++index) {
-        const char *server = itemInfo().server(item, "CustomObjHandler", index);
+        const char *server = lw::itemInfo().server(item, "CustomObjHandler", index);
         if (!server)
             break;
         if (std::strcmp(server, "LW_ItemShape") == 0)

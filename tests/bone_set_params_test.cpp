@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_builder/ST_bone_set_params.h"
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "tests/support/bone_settings.h"
 
 namespace {
