@@ -55,8 +55,31 @@ void selectConversionLabels(bool japanese) { g_labels = japanese ? &kJapanese : 
 
 const ConversionPanelLabels &conversionLabels() { return *g_labels; }
 
+namespace {
+
+int getInt(LWControl *control, int code) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, code, &value);
+    return value.intv.value;
+}
+
+} // namespace
+
 // The conversion panel does not exist yet: the activation reports that it could not run.
 int runConversionPanel() { return 0; }
+
+void onOptionToggled(LWControl *control, void *data) {
+    lw::guarded(kSource, __LINE__, [&] {
+        auto *state = static_cast<ConversionPanelState *>(data);
+        if (!state || !control)
+            return;
+        if (control == state->skelegonToBoneOption)
+            state->executeSkelegonToBone = getInt(control, CTL_VALUE);
+        else if (control == state->pivotRotationOption)
+            state->recordPivotRotation = getInt(control, CTL_VALUE);
+    });
+}
 
 void runConversion(LWControl *, void *data) {
     lw::guarded(kSource, __LINE__, [&] {

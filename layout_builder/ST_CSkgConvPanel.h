@@ -32,7 +32,8 @@ const ConversionPanelLabels &conversionLabels();
 // Runs the conversion panel; 0 when it could not run.
 int runConversionPanel();
 
-// Event callback of the Run button; the state is its user data.
+// Event callbacks of the options and of the Run button; the state is their user data.
+void onOptionToggled(LWControl *control, void *state);
 void runConversion(LWControl *control, void *state);
 
 // "SkelegonsToBones" for the object; false when a command could not be sent.
