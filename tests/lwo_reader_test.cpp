@@ -46,7 +46,7 @@ std::string typeText(std::uint32_t type) {
     return type == kBone ? "BONE" : type == kStrength ? "sg1+13" : std::to_string(type);
 }
 
-std::string list(const std::vector<std::uint32_t> &indices) {
+std::string list(const LwoPointIndices &indices) {
     std::string text = "[";
     for (std::size_t i = 0; i < indices.size(); ++i)
         text += (i ? " " : "") + std::to_string(indices[i]);
