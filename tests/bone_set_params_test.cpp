@@ -48,11 +48,11 @@ TEST(BonePropertyValues, ColourFromColrElseItsOwnTag) {
 
 TEST(BonePropertyValues, TagIndexOutOfRangeGivesTheDefault) {
     auto s = skelegonNamed("Arm");
-    s.polygon.tags.push_back({propertyTagCode(31), 99}); // first Strength tag: no string
+    s.tags.push_back({propertyTagCode(31), 99}); // first Strength tag: no string
     s.set(31, "50.000000");
     EXPECT_EQ(s.values()[31], "100.000000");
     // The colour takes its own tag's first valid one.
-    s.polygon.tags.push_back({kPlainTagBase + 129, 99});
+    s.tags.push_back({kPlainTagBase + 129, 99});
     s.tag(kPlainTagBase + 129, "Green");
     EXPECT_EQ(s.values()[129], "Green");
 }

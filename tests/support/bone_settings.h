@@ -13,16 +13,16 @@ namespace support {
 
 struct StoredSkelegon {
     std::vector<std::string> strings;
-    LwoBonePolygon polygon;
+    std::vector<LwoPolygonTag> tags; // the skelegon's polygon tags in file order
 
     StoredSkelegon &tag(PropertyTagCode type, const std::string &text) {
-        polygon.tags.push_back({type, static_cast<std::uint32_t>(strings.size())});
+        tags.push_back({type, static_cast<std::uint32_t>(strings.size())});
         strings.push_back(text);
         return *this;
     }
     StoredSkelegon &set(PropertyIndex index, const std::string &text) { return tag(propertyTagCode(index), text); }
     BonePropertyValues values(const std::string &objectName = "Robot") const {
-        return read_bone_properties(polygon, strings, objectName);
+        return read_bone_properties(tags.data(), tags.size(), strings, objectName);
     }
 };
 
