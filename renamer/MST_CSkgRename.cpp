@@ -250,11 +250,6 @@ namespace {
 using lw::mod::CEditHandle;
 using lw::mod::PolygonList;
 
-[[noreturn]] void fail(const std::string &message) {
-    lw::error_msg(message);
-    throw lw::ex::CBaseEx(message);
-}
-
 // The model of one rename: every skelegon of the object, linked, with lookup by polygon.
 struct Model {
     SkelegonRecordList records;
@@ -285,14 +280,14 @@ Model buildModel() {
         HandleEdit edit;
         // The handle family reports nothing; a refused edit must not pass for an empty object.
         if (!edit.handle.begin(lw::mod::kModeGlobal))
-            fail(lw::format("lw::mod::edit::begin( 0, 0, 0, %d ) !", lw::mod::kModeGlobal));
+            lw::fail(lw::format("lw::mod::edit::begin( 0, 0, 0, %d ) !", lw::mod::kModeGlobal));
         const PolygonList polygons = edit.handle.all_skelegons();
         scanned = edit.handle.scanResult() == 0;
         if (scanned)
             model.records = buildSkelegonRecords(polygons);
     }
     if (!scanned)
-        fail("fastPolyScan() !");
+        lw::fail("fastPolyScan() !");
     for (const auto &record : model.records)
         model.byPolygon.emplace(record->polygon, record.get());
     return model;
@@ -508,7 +503,7 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
                     continue;
                 edit.failure = op->polTag(op->state, r->polygon, tag, renamed.c_str());
                 if (edit.failure != EDERR_NONE)
-                    fail("polTag() !");
+                    lw::fail("polTag() !");
             }
         edit.commit();
     }

@@ -1,3 +1,402 @@
 #include "renamer/MST_CSkgRenamePanel.h"
 
-int openRenamer(CSkgRenamePanel &) { return 0; }
+#include <algorithm>
+
+#include "lwtool2/boundary.h"
+#include "lwtool2/lwmod.h"
+#include "lwtool2/lwtool2.h"
+#include "registry/CSkgPanelRegistry.h"
+#include "renamer/MST_CSkgRename.h"
+
+namespace {
+
+constexpr const char *kSource = "MST_CSkgRenamePanel";
+using P = CSkgRenamePanel;
+
+// Where a control's home is: fixed, or with its label ending at x 100 or x 168.
+enum class Place { Fixed, LabelTo100, LabelTo168 };
+
+enum class Kind { Popup, Edit, NumInfo, Button, Text, Bool, Num, Border };
+
+struct ControlSpec {
+    int number;
+    Kind kind;
+    int size;   // characters for edit fields, pixels for popups, buttons and the border
+    int height; // the border's
+    int choices; // the choice list of a popup
+    Place place;
+    int x, y;
+};
+
+// In building order.
+const ControlSpec kControls[] = {
+    {P::ctlMode, Kind::Popup, 140, 0, choiceMode, Place::LabelTo100, 0, 0},
+    {P::ctlText1, Kind::Edit, 33, 0, 0, Place::LabelTo100, 0, 24},
+    {P::ctlText2, Kind::Edit, 33, 0, 0, Place::LabelTo100, 0, 48},
+    {P::ctlTarget, Kind::Popup, 140, 0, choiceTarget, Place::LabelTo100, 0, 72},
+    {P::ctlCount, Kind::NumInfo, 0, 0, 0, Place::LabelTo100, 0, 96},
+    {P::ctlAdd, Kind::Button, 60, 0, 0, Place::Fixed, 188, 96},
+    {P::ctlClear, Kind::Button, 40, 0, 0, Place::Fixed, 248, 96},
+    {P::ctlHeading, Kind::Text, 0, 0, 0, Place::Fixed, 4, 120},
+    {P::ctlBasedNameOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 142},
+    {P::ctlBasedName, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 142},
+    {P::ctlPrefixOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 166},
+    {P::ctlPrefix, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 166},
+    {P::ctlSuffixOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 190},
+    {P::ctlSuffix, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 190},
+    {P::ctlReplaceOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 214},
+    {P::ctlReplaceFrom, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 214},
+    {P::ctlReplaceTo, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 236},
+    {P::ctlRegexOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 260},
+    {P::ctlRegexPattern, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 260},
+    {P::ctlRegexFormat, Kind::Edit, 34, 0, 0, Place::LabelTo100, 0, 282},
+    {P::ctlColumnOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 318},
+    {P::ctlOrder, Kind::Popup, 140, 0, choiceOrder, Place::LabelTo168, 0, 318},
+    {P::ctlColumnStart, Kind::Popup, 140, 0, choiceLetters, Place::LabelTo168, 0, 342},
+    {P::ctlInvert, Kind::Bool, 0, 0, 0, Place::Fixed, 140, 366},
+    {P::ctlRowOn, Kind::Bool, 0, 0, 0, Place::Fixed, 4, 402},
+    {P::ctlRowDigits, Kind::Num, 0, 0, 0, Place::LabelTo168, 0, 402},
+    {P::ctlRowStart, Kind::Num, 0, 0, 0, Place::LabelTo168, 0, 424},
+    {P::ctlTagHeading, Kind::Text, 0, 0, 0, Place::Fixed, 4, 460},
+    {P::ctlRenameSkelegon, Kind::Bool, 0, 0, 0, Place::Fixed, 100, 460},
+    {P::ctlRenameWeightMap, Kind::Bool, 0, 0, 0, Place::Fixed, 100, 482},
+    {P::ctlRenameProperties, Kind::Bool, 0, 0, 0, Place::Fixed, 100, 504},
+    {P::ctlOverlapCheck, Kind::Bool, 0, 0, 0, Place::LabelTo100, 0, 540},
+    {P::ctlBorder, Kind::Border, 320, 30, 0, Place::Fixed, 0, 600},
+    {P::ctlRun, Kind::Button, 80, 0, 0, Place::Fixed, 226, 604},
+};
+
+constexpr int kAway = 800; // outside the panel: the control is not seen
+
+// ---- Control access; a control the host did not make reads as empty and takes nothing ----
+
+int intValue(LWControl *control) {
+    if (!control || !control->get)
+        return 0;
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, CTL_VALUE, &value);
+    return value.intv.value;
+}
+
+void setInt(LWControl *control, int code, int number) {
+    if (!control || !control->set)
+        return;
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    value.intv.value = number;
+    control->set(control, code, &value);
+}
+
+int getInt(LWControl *control, int code) {
+    if (!control || !control->get)
+        return 0;
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, code, &value);
+    return value.intv.value;
+}
+
+void setPointer(LWControl *control, int code, void *pointer) {
+    if (!control || !control->set)
+        return;
+    LWValue value{};
+    value.ptr.type = LWT_POINTER;
+    value.ptr.ptr = pointer;
+    control->set(control, code, &value);
+}
+
+void draw(LWControl *control, int mode) {
+    if (control && control->draw)
+        control->draw(control, mode);
+}
+
+void move(LWControl *control, int x, int y) {
+    setInt(control, CTL_X, x);
+    setInt(control, CTL_Y, y);
+}
+
+void moveHome(P &record, int number) {
+    move(record.controls[number], record.home[number].x, record.home[number].y);
+}
+
+void hide(LWControl *control) {
+    move(control, kAway, kAway);
+    draw(control, DR_GHOST);
+}
+
+void setPanelSize(P &record, int height) {
+    LWPanelFuncs &funcs = lw::panelFuncs();
+    int w = P::width, h = height;
+    funcs.set(record.panel, PAN_W, &w);
+    funcs.set(record.panel, PAN_H, &h);
+}
+
+int currentMode(P &record) { return intValue(record.controls[P::ctlMode]); }
+
+void notifyRenamed(P &record, bool properties) {
+    CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
+    registry.notifyOthers(&record, CSkgPanelRegistry::changeNames);
+    if (properties)
+        registry.notifyOthers(&record, CSkgPanelRegistry::changePropertyValues);
+}
+
+void closePanel(P &record) {
+    if (record.open)
+        lw::panelFuncs().close(record.panel);
+}
+
+P &recordOf(void *data) { return *static_cast<P *>(data); }
+
+LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &spec) {
+    LWPanControlDesc desc{};
+    const char *type = "";
+    switch (spec.kind) {
+    case Kind::Popup:
+        type = "PopupControl";
+        desc.choice.type = LWT_CHOICE;
+        desc.choice.items = const_cast<const char **>(
+            renamerChoiceLists().at(static_cast<std::size_t>(spec.choices)));
+        desc.choice.width = spec.size;
+        break;
+    case Kind::Edit:
+        type = "EditControl";
+        desc.string.type = LWT_STRING;
+        desc.string.width = spec.size;
+        break;
+    case Kind::NumInfo:
+        type = "NumInfoControl";
+        desc.integer.type = LWT_INTEGER;
+        break;
+    case Kind::Num:
+        type = "NumControl";
+        desc.integer.type = LWT_INTEGER;
+        break;
+    case Kind::Button:
+        type = "ButtonControl";
+        desc.area.type = LWT_AREA;
+        desc.area.width = spec.size;
+        break;
+    case Kind::Text:
+        type = "TextControl";
+        desc.text.type = LWT_TEXT;
+        desc.text.text = nullptr; // a heading without lines
+        break;
+    case Kind::Bool:
+        type = "BoolControl";
+        desc.type = LWT_BOOLEAN;
+        break;
+    case Kind::Border:
+        type = "BorderControl";
+        desc.area.type = LWT_AREA;
+        desc.area.width = spec.size;
+        desc.area.height = spec.height;
+        break;
+    }
+    LWControl *control = funcs.addControl(record.panel, type, &desc, renamerLabel(spec.number));
+    const int labelEnd = spec.place == Place::LabelTo100 ? 100 : 168;
+    const int x = spec.place == Place::Fixed ? spec.x : labelEnd - getInt(control, CTL_LABELWIDTH);
+    record.home[spec.number] = {x, spec.y};
+    move(control, x, spec.y);
+    return control;
+}
+
+void setEvent(P &record, int number, LWCtlEventFunc event) {
+    setPointer(record.controls[number], CTL_USERDATA, &record);
+    setPointer(record.controls[number], CTL_USEREVENT, reinterpret_cast<void *>(event));
+}
+
+void setInitialValues(P &record) {
+    LWControl *const *c = record.controls;
+    const CSkgRenameParam defaults;
+    lw::ctl_set_text(c[P::ctlBasedName], defaults.basedName);
+    lw::ctl_set_text(c[P::ctlRegexPattern], defaults.regexPattern);
+    lw::ctl_set_text(c[P::ctlRegexFormat], defaults.regexFormat);
+    setInt(c[P::ctlRowDigits], CTL_VALUE, defaults.rowDigits);
+    setInt(c[P::ctlRowStart], CTL_VALUE, defaults.rowStart);
+    setInt(c[P::ctlRenameSkelegon], CTL_VALUE, defaults.renameSkelegon);
+    setInt(c[P::ctlRenameWeightMap], CTL_VALUE, defaults.renameWeightMap);
+    setInt(c[P::ctlRenameProperties], CTL_VALUE, defaults.renameProperties);
+    setInt(c[P::ctlOverlapCheck], CTL_VALUE, defaults.overlapCheck);
+    setInt(c[P::ctlCount], CTL_VALUE, 0);
+}
+
+// Builds the panel and its controls once; false when the host gave no panel.
+bool build(P &record) {
+    if (record.panel)
+        return true;
+    LWPanelFuncs &funcs = lw::panelFuncs();
+    record.panel = funcs.create(renamerTitle().c_str());
+    if (!record.panel)
+        return false;
+    for (const ControlSpec &spec : kControls)
+        record.controls[spec.number] = addControl(funcs, record, spec);
+
+    funcs.set(record.panel, PAN_USERDATA, &record);
+    funcs.set(record.panel, PAN_USEROPEN,
+              reinterpret_cast<void *>(lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
+                  P &r = recordOf(data);
+                  r.open = true;
+                  // The face shown decides the height, so that an advanced face opens whole.
+                  setPanelSize(r, currentMode(r) == P::modeAdvanced ? P::advancedHeight
+                                                                    : P::quickHeight);
+              })));
+    funcs.set(record.panel, PAN_USERCLOSE,
+              reinterpret_cast<void *>(lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
+                  recordOf(data).open = false;
+              })));
+
+    setEvent(record, P::ctlMode, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+                 layoutForMode(recordOf(data));
+             }));
+    setEvent(record, P::ctlAdd, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+                 addSelection(recordOf(data));
+             }));
+    setEvent(record, P::ctlClear, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+                 clearRegistration(recordOf(data));
+             }));
+    setEvent(record, P::ctlRun, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+                 runRename(recordOf(data));
+             }));
+    setInitialValues(record);
+
+    CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
+    if (!registry.busy())
+        registry.add(&record, lw::callback(kSource, __LINE__, [](void *, int) {
+                         // The renamer reads the mesh afresh at every action: nothing to reload.
+                     }));
+    return true;
+}
+
+CSkgRenameParam readSettings(P &record) {
+    LWControl *const *c = record.controls;
+    auto on = [&](int number) { return intValue(c[number]) != 0; };
+    auto text = [&](int number) { return lw::ctl_get_text(c[number]); };
+    CSkgRenameParam p;
+    p.replaceOn = on(P::ctlReplaceOn);
+    p.replaceFrom = text(P::ctlReplaceFrom);
+    p.replaceTo = text(P::ctlReplaceTo);
+    p.basedNameOn = on(P::ctlBasedNameOn);
+    p.basedName = text(P::ctlBasedName);
+    p.prefixOn = on(P::ctlPrefixOn);
+    p.prefix = text(P::ctlPrefix);
+    p.suffixOn = on(P::ctlSuffixOn);
+    p.suffix = text(P::ctlSuffix);
+    p.regexOn = on(P::ctlRegexOn);
+    p.regexPattern = text(P::ctlRegexPattern);
+    p.regexFormat = text(P::ctlRegexFormat);
+    p.target = intValue(c[P::ctlTarget]);
+    p.columnOn = on(P::ctlColumnOn);
+    p.order = intValue(c[P::ctlOrder]);
+    p.columnStart = std::max(0, intValue(c[P::ctlColumnStart]));
+    p.invert = on(P::ctlInvert);
+    p.rowOn = on(P::ctlRowOn);
+    p.rowDigits = std::clamp(intValue(c[P::ctlRowDigits]), 1, 6);
+    p.rowStart = std::max(0, intValue(c[P::ctlRowStart]));
+    p.overlapCheck = on(P::ctlOverlapCheck);
+    p.renameSkelegon = on(P::ctlRenameSkelegon);
+    p.renameWeightMap = on(P::ctlRenameWeightMap);
+    p.renameProperties = on(P::ctlRenameProperties);
+    return p;
+}
+
+} // namespace
+
+std::string renamerTitle() { return lw::format("%s(%d.%02d)%s", "VX:SkelegonRenamer", 1, 20, " "); }
+
+void layoutForMode(P &record) {
+    if (!record.panel)
+        return;
+    LWControl *const *c = record.controls;
+    const int mode = currentMode(record);
+    if (mode != P::modeAdvanced) {
+        for (int n = P::ctlHeading; n <= P::ctlRenameWeightMap; ++n)
+            hide(c[n]);
+        draw(c[P::ctlText1], DR_RENDER);
+        if (mode == quickReplace || mode == quickRegex) {
+            const std::string *defaults =
+                mode == quickReplace ? record.replaceDefaults : record.regexDefaults;
+            lw::ctl_set_text(c[P::ctlText1], defaults[0]);
+            lw::ctl_set_text(c[P::ctlText2], defaults[1]);
+            moveHome(record, P::ctlText2);
+            draw(c[P::ctlText2], DR_RENDER);
+        } else {
+            lw::ctl_set_text(c[P::ctlText1], record.rememberedName);
+            hide(c[P::ctlText2]);
+        }
+        // "Bone Property" takes the row of "Target", and "Run" comes up 500 pixels.
+        move(c[P::ctlRenameProperties], 100, 72);
+        draw(c[P::ctlRenameProperties], DR_RENDER);
+        move(c[P::ctlBorder], record.home[P::ctlBorder].x, record.home[P::ctlBorder].y - 500);
+        move(c[P::ctlRun], record.home[P::ctlRun].x, record.home[P::ctlRun].y - 500);
+        setPanelSize(record, P::quickHeight);
+    } else {
+        for (int n = P::ctlHeading; n <= P::ctlRenameProperties; ++n) {
+            moveHome(record, n);
+            draw(c[n], DR_RENDER);
+        }
+        draw(c[P::ctlText1], DR_GHOST);
+        hide(c[P::ctlText2]);
+        moveHome(record, P::ctlBorder);
+        moveHome(record, P::ctlRun);
+        setPanelSize(record, P::advancedHeight);
+    }
+    lw::panelFuncs().draw(record.panel, DR_RENDER);
+}
+
+void addSelection(P &record) {
+    for (LWPolID polygon : lw::mod::CEditHandle::instance().selected_skelegons())
+        if (std::find(record.registered.begin(), record.registered.end(), polygon) ==
+            record.registered.end())
+            record.registered.push_back(polygon);
+    setInt(record.controls[P::ctlCount], CTL_VALUE, static_cast<int>(record.registered.size()));
+}
+
+void clearRegistration(P &record) {
+    record.registered.clear();
+    setInt(record.controls[P::ctlCount], CTL_VALUE, 0);
+}
+
+void runRename(P &record) {
+    LWControl *const *c = record.controls;
+    const int mode = currentMode(record);
+    const bool properties = intValue(c[P::ctlRenameProperties]) != 0;
+    if (mode != P::modeAdvanced) {
+        if (!renameQuick(mode, lw::ctl_get_text(c[P::ctlText1]), lw::ctl_get_text(c[P::ctlText2]),
+                         properties))
+            return;
+        notifyRenamed(record, properties);
+        closePanel(record);
+        return;
+    }
+    const bool renamed = renameAdvanced(readSettings(record), record.registered);
+    notifyRenamed(record, properties);
+    if (renamed)
+        closePanel(record);
+}
+
+int openRenamer(P &record) {
+    if (!build(record))
+        return 0;
+    if (record.open)
+        return 1;
+    const lw::mod::PolygonList selected = lw::mod::skelegon::selected();
+    if (!selected.empty()) {
+        record.rememberedName = lw::mod::skelegon::name(selected.front());
+        lw::ctl_set_text(record.controls[P::ctlText1], record.rememberedName);
+    }
+    layoutForMode(record);
+    return lw::panelFuncs().open(record.panel, PANF_NOBUTT) != 0 ? 1 : 0;
+}
+
+CSkgRenamePanel &selectorRenamePanel() {
+    static CSkgRenamePanel record;
+    return record;
+}
+
+int openRenamerFromSelector() {
+    P &record = selectorRenamePanel();
+    if (record.panel && record.open)
+        closePanel(record);
+    return openRenamer(record);
+}
