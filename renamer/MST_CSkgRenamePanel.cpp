@@ -226,6 +226,9 @@ bool build(P &record) {
     if (record.panel)
         return true;
     LWPanelFuncs &funcs = lw::panelFuncs();
+    if (!funcs.create || !funcs.addControl || !funcs.set || !funcs.get || !funcs.open ||
+        !funcs.draw || !funcs.close)
+        return false; // a host without classic panels
     record.panel = funcs.create(renamerTitle().c_str());
     if (!record.panel)
         return false;
