@@ -81,12 +81,12 @@ struct CSkgRegexRun::Compiled {
 CSkgRegexRun::CSkgRegexRun(std::string pattern, std::string format)
     : pattern_(std::move(pattern)), format_(std::move(format)) {}
 
-CSkgRegexRun::~CSkgRegexRun() { delete compiled_; }
+CSkgRegexRun::~CSkgRegexRun() = default;
 
 std::string CSkgRegexRun::apply(const std::string &value) {
     if (state_ == State::Unused) {
         try {
-            compiled_ = new Compiled{std::regex(pattern_, std::regex::ECMAScript)};
+            compiled_.reset(new Compiled{std::regex(pattern_, std::regex::ECMAScript)});
             state_ = State::Ready;
         } catch (const std::regex_error &) {
             state_ = State::Invalid;
@@ -121,14 +121,11 @@ namespace {
 // Shows the failure of a regex run once per rename.
 void reportRegexFailure(CSkgRegexRun &regex) {
     if (regex.takeFailure())
-        showRenamerMessage(regex.state() == CSkgRegexRun::State::Invalid
-                               ? RenamerMessage::RegexInvalid
-                               : RenamerMessage::RegexStopped);
+        showRenamerMessage(regex.state() == CSkgRegexRun::State::Invalid ? RenamerMessage::RegexInvalid
+                                                                         : RenamerMessage::RegexStopped);
 }
 
-bool contains(const std::string &text, const char *part) {
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
@@ -146,8 +143,7 @@ std::string rowNumber(int digits, long long value) {
     return lw::format("%0*lld", digits, value);
 }
 
-std::string convertName(const CSkgRenameParam &settings, const std::string &oldName,
-                        CSkgRegexRun *regex) {
+std::string convertName(const CSkgRenameParam &settings, const std::string &oldName, CSkgRegexRun *regex) {
     std::string v = oldName;
     if (settings.replaceOn && !settings.replaceFrom.empty())
         v = lw::replace_all(v, settings.replaceFrom, settings.replaceTo);
@@ -157,8 +153,7 @@ std::string convertName(const CSkgRenameParam &settings, const std::string &oldN
         v = settings.prefix + v;
     if (settings.suffixOn && !v.empty() && !settings.suffix.empty())
         v += settings.suffix;
-    if (settings.regexOn && !v.empty() && !settings.regexPattern.empty() &&
-        !settings.regexFormat.empty()) {
+    if (settings.regexOn && !v.empty() && !settings.regexPattern.empty() && !settings.regexFormat.empty()) {
         if (regex) {
             v = regex->apply(v);
         } else {
@@ -169,8 +164,8 @@ std::string convertName(const CSkgRenameParam &settings, const std::string &oldN
     return v;
 }
 
-std::string makeName(const CSkgRenameParam &settings, const std::string &oldName,
-                     std::uint32_t column, std::uint32_t row, CSkgRegexRun *regex) {
+std::string makeName(const CSkgRenameParam &settings, const std::string &oldName, std::uint32_t column,
+                     std::uint32_t row, CSkgRegexRun *regex) {
     std::string v = convertName(settings, oldName, regex);
     auto place = [&v](const char *field, const std::string &text) {
         if (contains(v, field))
@@ -181,46 +176,36 @@ std::string makeName(const CSkgRenameParam &settings, const std::string &oldName
     if (settings.columnOn)
         place("[col]", columnLetter(std::max(0, settings.columnStart) + static_cast<long long>(column)));
     if (settings.rowOn)
-        place("[row]", rowNumber(settings.rowDigits, std::max(0, settings.rowStart) +
-                                                         static_cast<long long>(row)));
+        place("[row]",
+              rowNumber(settings.rowDigits, std::max(0, settings.rowStart) + static_cast<long long>(row)));
     return v;
 }
 
 std::string quickConvert(int mode, const std::string &value, const std::string &text1,
                          const std::string &text2, CSkgRegexRun *regex) {
     switch (mode) {
-    case quickChange:
-        return text1;
-    case quickPrefix:
-        return text1 + value;
-    case quickSuffix:
-        return value + text1;
-    case quickReplace:
-        return text1.empty() ? value : lw::replace_all(value, text1, text2);
+    case quickChange: return text1;
+    case quickPrefix: return text1 + value;
+    case quickSuffix: return value + text1;
+    case quickReplace: return text1.empty() ? value : lw::replace_all(value, text1, text2);
     case quickRegex:
         if (text1.empty())
             return value;
         if (regex)
             return regex->apply(value);
         return CSkgRegexRun(text1, text2).apply(value);
-    default:
-        return value;
+    default: return value;
     }
 }
 
 double orderKey(int order, double x, double y, double z) {
     constexpr double pi = 3.14159265358979323846;
     switch (order) {
-    case orderX:
-        return x;
-    case orderY:
-        return y;
-    case orderZ:
-        return z;
-    case orderDistance:
-        return x * x + y * y + z * z;
-    default:
-        break;
+    case orderX: return x;
+    case orderY: return y;
+    case orderZ: return z;
+    case orderDistance: return x * x + y * y + z * z;
+    default: break;
     }
     if (order < orderTopPlusZ || order >= orderCount)
         return 0;
@@ -321,9 +306,10 @@ RecordList headsOf(const RecordList &list) {
             continue;
         // `at` is the first record met twice: the chain's loop runs from it to the walk's end.
         const auto loopStart = std::find(walk.begin(), walk.end(), at);
-        const SkelegonRecord *first = *std::min_element(
-            loopStart, walk.end(),
-            [&](const SkelegonRecord *a, const SkelegonRecord *b) { return position[a] < position[b]; });
+        const SkelegonRecord *first =
+            *std::min_element(loopStart, walk.end(), [&](const SkelegonRecord *a, const SkelegonRecord *b) {
+                return position[a] < position[b];
+            });
         heads.insert(first);
     }
     RecordList result;
@@ -341,8 +327,8 @@ struct RenameSets {
     std::unordered_map<const SkelegonRecord *, const SkelegonRecord *> collectedFrom;
 };
 
-RenameSets collectSets(const CSkgRenameParam &settings, const Model &model,
-                       const PolygonList &selected, const PolygonList &registered) {
+RenameSets collectSets(const CSkgRenameParam &settings, const Model &model, const PolygonList &selected,
+                       const PolygonList &registered) {
     RenameSets sets;
     switch (settings.target) {
     case targetSelection:
@@ -371,8 +357,7 @@ RenameSets collectSets(const CSkgRenameParam &settings, const Model &model,
             order.emplace(sets.renamed[i], i);
         for (const SkelegonRecord *holder : sets.renamed)
             for (const SkelegonRecord *child : holder->children)
-                if (order.count(child) && order[holder] < order[child] &&
-                    !sets.collectedFrom.count(child))
+                if (order.count(child) && order[holder] < order[child] && !sets.collectedFrom.count(child))
                     sets.collectedFrom.emplace(child, holder);
         break;
     }
@@ -390,9 +375,8 @@ void orderHeads(const CSkgRenameParam &settings, RecordList &heads) {
     if (settings.order > orderRegistration && settings.order < orderCount) {
         std::vector<std::pair<double, SkelegonRecord *>> keyed;
         for (SkelegonRecord *r : heads)
-            keyed.emplace_back(orderKey(settings.order, r->headPosition[0], r->headPosition[1],
-                                        r->headPosition[2]),
-                               r);
+            keyed.emplace_back(
+                orderKey(settings.order, r->headPosition[0], r->headPosition[1], r->headPosition[2]), r);
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         for (std::size_t i = 0; i < heads.size(); ++i)
@@ -513,8 +497,7 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
 
 // ---- Quick rename -----------------------------------------------------------------------------------
 
-bool renameQuick(int mode, const std::string &text1, const std::string &text2,
-                 bool withProperties) {
+bool renameQuick(int mode, const std::string &text1, const std::string &text2, bool withProperties) {
     const PolygonList selected = CEditHandle::instance().selected_skelegons();
     if (selected.empty()) {
         showRenamerMessage(RenamerMessage::NeedSelect);
@@ -539,9 +522,8 @@ bool renameQuick(int mode, const std::string &text1, const std::string &text2,
         value = quickConvert(mode, value, text1, text2, &regex);
     if (regex.takeFailure()) {
         // Some values may have been converted before the pattern was stopped: write none.
-        showRenamerMessage(regex.state() == CSkgRegexRun::State::Invalid
-                               ? RenamerMessage::RegexInvalid
-                               : RenamerMessage::RegexStopped);
+        showRenamerMessage(regex.state() == CSkgRegexRun::State::Invalid ? RenamerMessage::RegexInvalid
+                                                                         : RenamerMessage::RegexStopped);
         return false;
     }
     WriteEdit edit;

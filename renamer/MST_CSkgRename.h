@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,22 @@ enum CSkgRenameTarget : std::int32_t {
 // The order keys of the head list; 0 keeps the list's order.
 enum CSkgRenameOrder : std::int32_t {
     orderRegistration = 0,
-    orderX, orderY, orderZ, orderDistance,
-    orderTopPlusZ, orderTopPlusX, orderTopMinusZ, orderTopMinusX,
-    orderBackPlusY, orderBackPlusX, orderBackMinusY, orderBackMinusX,
-    orderRightPlusY, orderRightPlusZ, orderRightMinusY, orderRightMinusZ,
+    orderX,
+    orderY,
+    orderZ,
+    orderDistance,
+    orderTopPlusZ,
+    orderTopPlusX,
+    orderTopMinusZ,
+    orderTopMinusX,
+    orderBackPlusY,
+    orderBackPlusX,
+    orderBackMinusY,
+    orderBackMinusX,
+    orderRightPlusY,
+    orderRightPlusZ,
+    orderRightMinusY,
+    orderRightMinusZ,
     orderCount
 };
 
@@ -93,7 +106,7 @@ public:
 private:
     struct Compiled;
     std::string pattern_, format_;
-    Compiled *compiled_ = nullptr;
+    std::unique_ptr<Compiled> compiled_;
     State state_ = State::Unused;
     bool reported_ = false;
 };
@@ -103,8 +116,8 @@ private:
 std::string convertName(const CSkgRenameParam &settings, const std::string &oldName,
                         CSkgRegexRun *regex = nullptr);
 // The conversion followed by the column letter and the row number.
-std::string makeName(const CSkgRenameParam &settings, const std::string &oldName,
-                     std::uint32_t column, std::uint32_t row, CSkgRegexRun *regex = nullptr);
+std::string makeName(const CSkgRenameParam &settings, const std::string &oldName, std::uint32_t column,
+                     std::uint32_t row, CSkgRegexRun *regex = nullptr);
 // 'A' + index mod 24 (the letters 'A' to 'X'); empty below 0.
 std::string columnLetter(long long index);
 // The value zero-padded to at least `digits` digits; empty when digits < 1 or value < 0.
@@ -123,8 +136,7 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
 // The quick rename of the selected skelegons ('BONE' alone, or the name, the weight map and the
 // sixteen item references when withProperties). False, with a message, when nothing is
 // selected or the regular expression could not be used; nothing is written then.
-bool renameQuick(int mode, const std::string &text1, const std::string &text2,
-                 bool withProperties);
+bool renameQuick(int mode, const std::string &text1, const std::string &text2, bool withProperties);
 
 // The tag codes of the sixteen stored item references, in the renamer's order.
 const std::vector<LWID> &itemReferenceTags();

@@ -21,8 +21,8 @@ enum class Kind { Popup, Edit, NumInfo, Button, Text, Bool, Num, Border };
 struct ControlSpec {
     int number;
     Kind kind;
-    int size;   // characters for edit fields, pixels for popups, buttons and the border
-    int height; // the border's
+    int size;    // characters for edit fields, pixels for popups, buttons and the border
+    int height;  // the border's
     int choices; // the choice list of a popup
     Place place;
     int x, y;
@@ -155,8 +155,8 @@ LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &spec) {
     case Kind::Popup:
         type = "PopupControl";
         desc.choice.type = LWT_CHOICE;
-        desc.choice.items = const_cast<const char **>(
-            renamerChoiceLists().at(static_cast<std::size_t>(spec.choices)));
+        desc.choice.items =
+            const_cast<const char **>(renamerChoiceLists().at(static_cast<std::size_t>(spec.choices)));
         desc.choice.width = spec.size;
         break;
     case Kind::Edit:
@@ -226,8 +226,8 @@ bool build(P &record) {
     if (record.panel)
         return true;
     LWPanelFuncs &funcs = lw::panelFuncs();
-    if (!funcs.create || !funcs.addControl || !funcs.set || !funcs.get || !funcs.open ||
-        !funcs.draw || !funcs.close)
+    if (!funcs.create || !funcs.addControl || !funcs.set || !funcs.get || !funcs.open || !funcs.draw ||
+        !funcs.close)
         return false; // a host without classic panels
     record.panel = funcs.create(renamerTitle().c_str());
     if (!record.panel)
@@ -241,33 +241,28 @@ bool build(P &record) {
                   P &r = recordOf(data);
                   r.open = true;
                   // The face shown decides the height, so that an advanced face opens whole.
-                  setPanelSize(r, currentMode(r) == P::modeAdvanced ? P::advancedHeight
-                                                                    : P::quickHeight);
+                  setPanelSize(r, currentMode(r) == P::modeAdvanced ? P::advancedHeight : P::quickHeight);
               })));
     funcs.set(record.panel, PAN_USERCLOSE,
-              reinterpret_cast<void *>(lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
-                  recordOf(data).open = false;
-              })));
+              reinterpret_cast<void *>(lw::callback(
+                  kSource, __LINE__, [](LWPanelID, void *data) { recordOf(data).open = false; })));
 
-    setEvent(record, P::ctlMode, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
-                 layoutForMode(recordOf(data));
-             }));
-    setEvent(record, P::ctlAdd, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
-                 addSelection(recordOf(data));
-             }));
+    setEvent(record, P::ctlMode,
+             lw::callback(kSource, __LINE__, [](LWControl *, void *data) { layoutForMode(recordOf(data)); }));
+    setEvent(record, P::ctlAdd,
+             lw::callback(kSource, __LINE__, [](LWControl *, void *data) { addSelection(recordOf(data)); }));
     setEvent(record, P::ctlClear, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
                  clearRegistration(recordOf(data));
              }));
-    setEvent(record, P::ctlRun, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
-                 runRename(recordOf(data));
-             }));
+    setEvent(record, P::ctlRun,
+             lw::callback(kSource, __LINE__, [](LWControl *, void *data) { runRename(recordOf(data)); }));
     setInitialValues(record);
 
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
         registry.add(&record, lw::callback(kSource, __LINE__, [](void *, int) {
-                         // The renamer reads the mesh afresh at every action: nothing to reload.
-                     }));
+            // The renamer reads the mesh afresh at every action: nothing to reload.
+        }));
     return true;
 }
 
@@ -349,8 +344,7 @@ void layoutForMode(P &record) {
 
 void addSelection(P &record) {
     for (LWPolID polygon : lw::mod::CEditHandle::instance().selected_skelegons())
-        if (std::find(record.registered.begin(), record.registered.end(), polygon) ==
-            record.registered.end())
+        if (std::find(record.registered.begin(), record.registered.end(), polygon) == record.registered.end())
             record.registered.push_back(polygon);
     setInt(record.controls[P::ctlCount], CTL_VALUE, static_cast<int>(record.registered.size()));
 }

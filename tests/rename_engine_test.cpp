@@ -107,8 +107,8 @@ protected:
 // ---- Names ----------------------------------------------------------------------------------
 
 TEST(RenameNames, ColumnLettersRunFromAToXAndStartAgain) {
-    const std::map<long long, std::string> cases = {
-        {-1, ""}, {0, "A"}, {1, "B"}, {23, "X"}, {24, "A"}, {25, "B"}, {47, "X"}, {48, "A"}};
+    const std::map<long long, std::string> cases = {{-1, ""},  {0, "A"},  {1, "B"},  {23, "X"},
+                                                    {24, "A"}, {25, "B"}, {47, "X"}, {48, "A"}};
     for (const auto &[index, letter] : cases)
         EXPECT_EQ(columnLetter(index), letter) << index;
 }
@@ -118,8 +118,13 @@ TEST(RenameNames, RowNumbersArePaddedToTheDigitsAndNeverCut) {
         int digits;
         long long value;
         const char *text;
-    } cases[] = {{3, 7, "007"}, {2, 1234, "1234"}, {1, 0, "0"}, {6, 42, "000042"},
-                 {0, 5, ""},    {2, -1, ""},       {2, 2147483648LL, "2147483648"}};
+    } cases[] = {{3, 7, "007"},
+                 {2, 1234, "1234"},
+                 {1, 0, "0"},
+                 {6, 42, "000042"},
+                 {0, 5, ""},
+                 {2, -1, ""},
+                 {2, 2147483648LL, "2147483648"}};
     for (const Case &c : cases)
         EXPECT_EQ(rowNumber(c.digits, c.value), c.text) << c.digits << " " << c.value;
 }
@@ -140,8 +145,7 @@ TEST(RenameNames, MakeNameAppliesTheConversionsThenTheColumnAndRow) {
     const Case cases[] = {
         {"template", template_(), "Spine", 1, 2, "Bone01_B_03"},
         {"no [col]: appended", with([](auto &p) { p.columnOn = true; }), "Bone", 0, 0, "Bone_A"},
-        {"no [col] nor [row]", with([](auto &p) { p.columnOn = p.rowOn = true; }), "Bone", 0, 0,
-         "Bone_A_01"},
+        {"no [col] nor [row]", with([](auto &p) { p.columnOn = p.rowOn = true; }), "Bone", 0, 0, "Bone_A_01"},
         {"[col] twice", with([](auto &p) {
              p.basedNameOn = p.columnOn = true;
              p.basedName = "[col]x[col]";
@@ -234,8 +238,7 @@ TEST(RenameNames, QuickConversions) {
         {quickRegex, "a1b22", "[0-9]+", "<$&>", "a<1>b<22>"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(quickConvert(c.mode, c.value, c.text1, c.text2), c.result)
-            << c.mode << " " << c.value;
+        EXPECT_EQ(quickConvert(c.mode, c.value, c.text1, c.text2), c.result) << c.mode << " " << c.value;
 }
 
 // The angle keys sweep from the labelled direction: Top(XZ) visits +Z, +X, -Z, -X.
@@ -279,8 +282,8 @@ TEST_F(RenameEngine, TemplateNamesTwoChainsByColumnAndRow) {
     p.target = targetAll;
     p.order = orderX;
     ASSERT_TRUE(renameAdvanced(p, {}));
-    EXPECT_EQ(names(), (Names{"Bone01_B_01", "Bone01_B_02", "Bone01_B_03", "Bone01_A_01",
-                              "Bone01_A_02", "Bone01_A_03"}));
+    EXPECT_EQ(names(), (Names{"Bone01_B_01", "Bone01_B_02", "Bone01_B_03", "Bone01_A_01", "Bone01_A_02",
+                              "Bone01_A_03"}));
     (void)right;
     (void)left;
     EXPECT_EQ(editResults(), (std::vector<int>{0, 0, 0})); // selection, model, write
@@ -561,10 +564,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegexCase{"unbalanced", "(a", "aaa", CSkgRegexRun::State::Invalid},
         RegexCase{"bad range", "[z-a]", "aaa", CSkgRegexRun::State::Invalid},
         RegexCase{"nested star", "(a*)*b", std::string(40, 'a'), CSkgRegexRun::State::Stopped},
-        RegexCase{"overlapping choice", "(a|a)*b", std::string(60, 'a'),
-                  CSkgRegexRun::State::Stopped},
-        RegexCase{"nested plus", "(x+x+)+y", std::string(60, 'x'),
-                  CSkgRegexRun::State::Stopped}));
+        RegexCase{"overlapping choice", "(a|a)*b", std::string(60, 'a'), CSkgRegexRun::State::Stopped},
+        RegexCase{"nested plus", "(x+x+)+y", std::string(60, 'x'), CSkgRegexRun::State::Stopped}));
 
 TEST(RenameRegex, AValueOverTheFieldLimitIsLeftUnchanged) {
     CSkgRegexRun run("a", "b");

@@ -21,7 +21,7 @@ Texts list(int number) {
 
 struct LocaleCase {
     std::uint32_t locale;
-    Texts labels;   // controls 0, 3, 17, 29, 30, 33
+    Texts labels; // controls 0, 3, 17, 29, 30, 33
     Texts mode, target;
     std::string firstOrder, lastOrder;
     std::string needSelect, duplicated;
@@ -66,10 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     Renamer, RenamerTexts,
     ::testing::Values(
         LocaleCase{0x0409,
-                   {"Mode", "Conversion Method", "Registered Count", "Skelegon", "Bone Weight Map",
-                    "Run"},
-                   {"Change", "Prefix", "Suffix", "Replace", "Regular Expression",
-                    "Advanced Setting"},
+                   {"Mode", "Conversion Method", "Registered Count", "Skelegon", "Bone Weight Map", "Run"},
+                   {"Change", "Prefix", "Suffix", "Replace", "Regular Expression", "Advanced Setting"},
                    {"Selection", "Registration", "Registration + Children", "All"},
                    "Registration Order",
                    "Angle from Right(ZY)-Z",
