@@ -13,9 +13,6 @@ namespace sim {
 
 namespace {
 
-// The living Layouts, oldest first: any of them may end first.
-std::vector<Layout *> g_layouts;
-
 // The channels of every item's root group, in this order.
 const char *const kChannelNames[9] = {"Position.X", "Position.Y", "Position.Z",
                                       "Rotation.H", "Rotation.P", "Rotation.B",
@@ -381,12 +378,9 @@ double Layout::Envelope::value(double time) const {
 }
 
 Layout::Layout(Host &host) : host_(host) {
-    for (auto it = g_layouts.rbegin(); it != g_layouts.rend(); ++it)
-        if (&(*it)->host_ == &host) {
-            (*it)->uninstall();
-            break;
-        }
-    g_layouts.push_back(this);
+    if (Layout *previous = host.attachedLayout())
+        previous->uninstall();
+    host.layouts_.push_back(this);
     install();
     snapshot_.push_back(nullptr);
     interfaceInfo_.selItems = snapshot_.data();
@@ -394,13 +388,11 @@ Layout::Layout(Host &host) : host_(host) {
 
 Layout::~Layout() {
     uninstall();
-    g_layouts.erase(std::find(g_layouts.begin(), g_layouts.end(), this));
+    auto &attached = host_.layouts_;
+    attached.erase(std::find(attached.begin(), attached.end(), this));
     // The host is handed to the newest Layout left on it, so that it never answers with freed memory.
-    for (auto it = g_layouts.rbegin(); it != g_layouts.rend(); ++it)
-        if (&(*it)->host_ == &host_) {
-            (*it)->install();
-            break;
-        }
+    if (Layout *newest = host_.attachedLayout())
+        newest->install();
 }
 
 void Layout::install() {
@@ -425,14 +417,15 @@ void Layout::uninstall() {
 }
 
 Layout &Layout::current() {
-    if (g_layouts.empty()) {
+    Layout *newest = Host::newestLayout();
+    if (!newest) {
         std::fprintf(stderr, "sim::Layout::current() with no Layout\n");
         std::abort();
     }
-    return *g_layouts.back();
+    return *newest;
 }
 
-bool Layout::active() { return !g_layouts.empty(); }
+bool Layout::active() { return Host::newestLayout() != nullptr; }
 
 // ---- Building ----
 
