@@ -1,5 +1,6 @@
-// The commands the test host's Layout carries out: one handler per command word. Every other
-// command is recorded by the host and accepted without effect.
+// The commands the test host's Layout carries out: one handler per command word; the words of
+// no handler here go to the rigging commands of sim/layout_rig.cpp. Every command is recorded
+// by the host; one nobody carries out is accepted without effect.
 //
 // To carry out another command, write its handler in LayoutCommands and add one row to
 // kHandlers.
@@ -75,6 +76,8 @@ void Layout::command(const std::string &text) {
                           space == std::string::npos ? std::string() : text.substr(space + 1)};
     if (auto handler = kHandlers.find(command.word); handler != kHandlers.end())
         handler->second(*this, command);
+    else
+        rigCommand(command.word, command.argument);
 }
 
 } // namespace sim
