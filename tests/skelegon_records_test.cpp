@@ -345,6 +345,16 @@ TEST_F(BuildTest, APolygonWithoutInformationKeepsItsNameAndLinksToNothing) {
     EXPECT_EQ(records[1]->headPoint, sim::Modeler::pointId(b));
 }
 
+TEST_F(BuildTest, PositionsAreKeptWhateverThePointQueryAnswers) {
+    object.addLayer(0);
+    object.addSkelegon(0, {1, 2, 3}, {4, 5, 6}, "Arm");
+    modeler.faults.pointPos = 1; // a host whose query answers non-zero after filling
+    const SkelegonRecordList records = build();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->headPosition, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{4, 5, 6}));
+}
+
 TEST_F(BuildTest, WithoutAnOpenEditNothingIsRead) {
     object.addLayer(0);
     object.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Bone");
