@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/panels.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -67,9 +68,9 @@ Host::Host(App app) : app_(app) {
     modCommand_.editBegin = noMeshEdit;
     modCommand_.undoGroupBegin = undoGroup;
     modCommand_.undoGroupEnd = undoGroup;
-    tables_[LWPANELFUNCS_GLOBAL] = &panelFuncs_;
     tables_[LWCOMMANDINTERFACE_GLOBAL] = reinterpret_cast<void *>(layoutCommand);
     g_sessions.push_back(this);
+    panels_ = std::make_unique<Panels>(*this);
 }
 
 Host::~Host() { g_sessions.erase(std::find(g_sessions.begin(), g_sessions.end(), this)); }

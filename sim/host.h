@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "host/lwhost.h"
 
 namespace sim {
+
+class Panels;
 
 enum class App { Modeler, Layout };
 
@@ -73,6 +76,9 @@ public:
     int evaluateModeler(const char *command);
     int evaluateLayout(const char *command);
 
+    // ---- Panels and messages ("LWPanelServices 3", "Info Messages 4") ----
+    Panels &panels() { return *panels_; }
+
     // ---- Platform ----
     // The system's ANSI code page: UTF-8 (65001) by default, or Shift-JIS (932).
     void setCodePage(unsigned int codePage) { codePage_ = codePage; }
@@ -93,7 +99,7 @@ private:
     std::vector<std::pair<int, std::function<void(const std::string &)>>> handlers_;
     int nextHandler_ = 0;
     LWModCommand modCommand_{};
-    LWPanelFuncs panelFuncs_{};
+    std::unique_ptr<Panels> panels_;
     unsigned int codePage_ = CP_UTF8;
 };
 
