@@ -1,6 +1,7 @@
 #include "tools/skelhost/modeler_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <set>
 #include <sstream>
@@ -56,8 +57,9 @@ bool splitWords(const std::string &line, std::vector<std::string> &words, std::s
                 words.push_back(word);
             word.clear();
             inWord = false;
-        } else if (c == '#' && !inWord) {
-            break;
+        } else if (c == '#' && !inWord &&
+                   !(i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+            break; // #N is an entry number, not a comment
         } else {
             word += c;
             inWord = true;
