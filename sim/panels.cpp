@@ -191,6 +191,15 @@ std::vector<std::string> Control::entries() {
 
 // ---- Panel ----
 
+Rect Panel::rect() const {
+    int w = 0, h = 0;
+    for (const auto &c : controls_) {
+        w = std::max(w, c->x_ + c->w_);
+        h = std::max(h, c->y_ + c->h_);
+    }
+    return {x_, y_, wSet_ ? w_ : w + 5, hSet_ ? h_ : h + 5};
+}
+
 std::vector<Control *> Panel::shownControls() const {
     std::vector<Control *> out;
     for (const auto &c : controls_)
@@ -344,8 +353,8 @@ struct PanelEntries {
             const int v = *static_cast<const int *>(value);
             int *field[] = {&panel->x_, &panel->y_, &panel->w_, &panel->h_};
             *field[code] = v;
-            if (code == PAN_W || code == PAN_H)
-                panel->sized_ = true;
+            panel->wSet_ = panel->wSet_ || code == PAN_W;
+            panel->hSet_ = panel->hSet_ || code == PAN_H;
         } else {
             validator::misuse("panel set with a code the host does not know: " + std::to_string(code));
         }
@@ -368,8 +377,8 @@ struct PanelEntries {
         } else if (code == PAN_TITLE) {
             *static_cast<const char **>(value) = panel->title_.c_str();
         } else if (code >= PAN_X && code <= PAN_H) {
-            p->fitPanel(*panel);
-            const int field[] = {panel->x_, panel->y_, panel->w_, panel->h_};
+            const Rect r = panel->rect();
+            const int field[] = {r.x, r.y, r.w, r.h};
             *static_cast<int *>(value) = field[code];
         } else {
             validator::misuse("panel get with a code the host does not know: " + std::to_string(code));
@@ -387,7 +396,6 @@ struct PanelEntries {
         }
         panel->open_ = true;
         panel->flags_ = flags;
-        p->fitPanel(*panel);
         p->order_.push_back(panel);
         if (p->onOpen)
             p->onOpen(*panel);
@@ -714,22 +722,9 @@ Panel *Panels::findOpen(const std::string &prefix, std::string &error) const {
     return nullptr;
 }
 
-void Panels::fitPanel(Panel &panel) {
-    if (panel.sized_)
-        return;
-    int w = 0, h = 0;
-    for (const auto &c : panel.controls_) {
-        w = std::max(w, c->x_ + c->w_);
-        h = std::max(h, c->y_ + c->h_);
-    }
-    panel.w_ = w + 5;
-    panel.h_ = h + 5;
-}
-
 void Panels::drawPanel(Panel &panel, int mode) {
     if (!panel.open_)
         return;
-    fitPanel(panel);
     ++panel.fullDraws_;
     if (actionDepth_ > 0 && &panel != acting_ && actionOpen_.count(&panel) && !refreshed_.count(&panel)) {
         refreshed_.insert(&panel);

@@ -123,7 +123,8 @@ public:
     const std::string &title() const { return title_; }
     bool isOpen() const { return open_; }
     int openFlags() const { return flags_; }
-    Rect rect() const { return {x_, y_, w_, h_}; }
+    // Until the module sets a width or height, the panel fits its controls.
+    Rect rect() const;
     void *userData() const { return userData_; }
     const std::vector<std::unique_ptr<Control>> &controls() const { return controls_; }
     std::vector<Control *> shownControls() const;
@@ -148,7 +149,7 @@ private:
     bool open_ = false;
     int flags_ = 0;
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-    bool sized_ = false; // the module set a size; until then the panel fits its controls
+    bool wSet_ = false, hSet_ = false; // the module set the width, the height
     void *userData_ = nullptr;
     std::map<int, void *> hooks_; // callbacks by panel code
     std::vector<std::unique_ptr<Control>> controls_;
@@ -233,7 +234,6 @@ private:
     Panel *panel(LWPanelID id, const char *entry) const;
     void fire(Control &control);
     void drawPanel(Panel &panel, int mode);
-    void fitPanel(Panel &panel);
     void closePanel(Panel &panel);
     Host &host_;
     LWPanelFuncs funcs_{};
