@@ -505,6 +505,7 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
         if (layers.size() > 1)
             name += ":" + (layer.name.empty() ? "Layer" + std::to_string(layer.number + 1) : layer.name);
         Item &object = addObject(name, fileName, layer.number);
+        object.skelegons = layer.skelegons;
         made.push_back(&object);
         if (!bones)
             continue;
@@ -773,6 +774,8 @@ void Layout::command(const std::string &text) {
         selection_.clear();
         if (!addNullSelectsNothing_)
             selection_.push_back(addNull(argument.empty() ? "Null" : argument).id);
+    } else {
+        rigCommand(word, argument);
     }
 }
 
