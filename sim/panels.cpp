@@ -23,15 +23,23 @@ constexpr char kIconByte = '\x03';
 // Panel ids are numbers, never addresses, so that an id of an ended session finds nothing.
 std::uintptr_t g_nextPanel = 0x30000000u;
 
-// Controls the module may call; the shells of ended sessions stay allocated so that a late
-// call through one is reported instead of reading freed memory.
+// Controls the module may call: every control ever made, since panels outlive their session.
 std::set<const LWControl *> &liveControls() {
     static std::set<const LWControl *> live;
     return live;
 }
-std::vector<std::unique_ptr<LWControl>> &retiredControls() {
-    static std::vector<std::unique_ptr<LWControl>> retired;
-    return retired;
+
+// Panels whose session ended. The module keeps its panels for its own lifetime, as it would
+// in a host that never ends; the next session that touches one takes it over.
+std::vector<std::unique_ptr<Panel>> &orphans() {
+    static std::vector<std::unique_ptr<Panel>> panels;
+    return panels;
+}
+
+// Every session's panels: a panel id finds its own session's panels, whichever is newest.
+std::vector<Panels *> &livingPanels() {
+    static std::vector<Panels *> living;
+    return living;
 }
 
 std::string quote(const std::string &text) { return "\"" + text + "\""; }
@@ -221,7 +229,7 @@ struct PanelEntries {
     static Control *control(LWControl *handle, const char *entry) {
         if (!handle || !liveControls().count(handle)) {
             validator::misuse(std::string("control entry ") + entry +
-                              " called with a control the host never gave out or whose session ended");
+                              " called with a control the host never gave out");
             return nullptr;
         }
         return static_cast<Control *>(handle->priv_data);
@@ -242,8 +250,7 @@ struct PanelEntries {
 
     static LWControl *addControl(LWPanelID id, const char *type, LWPanControlDesc *desc,
                                  const char *label) {
-        Panels *p = panels("addControl");
-        Panel *panel = p ? p->panel(id, "addControl") : nullptr;
+        Panel *panel = Panels::owner(id, "addControl");
         if (!panel)
             return nullptr;
         const ControlType *t = type ? controlType(type) : nullptr;
@@ -335,8 +342,7 @@ struct PanelEntries {
     }
 
     static void panelSet(LWPanelID id, int code, void *value) {
-        Panels *p = panels("set");
-        Panel *panel = p ? p->panel(id, "set") : nullptr;
+        Panel *panel = Panels::owner(id, "set");
         if (!panel)
             return;
         if (code == PAN_USERDATA) {
@@ -361,8 +367,7 @@ struct PanelEntries {
     }
 
     static void panelGet(LWPanelID id, int code, void *value) {
-        Panels *p = panels("get");
-        Panel *panel = p ? p->panel(id, "get") : nullptr;
+        Panel *panel = Panels::owner(id, "get");
         if (!panel)
             return;
         if (!value) {
@@ -386,8 +391,8 @@ struct PanelEntries {
     }
 
     static int open(LWPanelID id, int flags) {
-        Panels *p = panels("open");
-        Panel *panel = p ? p->panel(id, "open") : nullptr;
+        Panel *panel = Panels::owner(id, "open");
+        Panels *p = panel ? panel->panels_ : nullptr;
         if (!panel)
             return 0;
         if (panel->open_) {
@@ -410,8 +415,8 @@ struct PanelEntries {
     }
 
     static void panelDraw(LWPanelID id, int mode) {
-        Panels *p = panels("draw");
-        Panel *panel = p ? p->panel(id, "draw") : nullptr;
+        Panel *panel = Panels::owner(id, "draw");
+        Panels *p = panel ? panel->panels_ : nullptr;
         if (!panel)
             return;
         if (mode != DR_RENDER && mode != DR_REFRESH) {
@@ -427,15 +432,14 @@ struct PanelEntries {
     }
 
     static void close(LWPanelID id) {
-        Panels *p = panels("close");
-        Panel *panel = p ? p->panel(id, "close") : nullptr;
+        Panel *panel = Panels::owner(id, "close");
+        Panels *p = panel ? panel->panels_ : nullptr;
         if (panel)
             p->closePanel(*panel);
     }
 
     static void drawBorder(LWPanelID id, int indent, int x, int y, int w, int h) {
-        Panels *p = panels("drawBorder");
-        Panel *panel = p ? p->panel(id, "drawBorder") : nullptr;
+        Panel *panel = Panels::owner(id, "drawBorder");
         if (!panel)
             return;
         if (!panel->inDraw_) {
@@ -644,6 +648,7 @@ struct PanelEntries {
 // ---- Panels ----
 
 Panels::Panels(Host &host) : host_(host) {
+    livingPanels().push_back(this);
     funcs_.create = PanelEntries::create;
     funcs_.addControl = PanelEntries::addControl;
     funcs_.set = PanelEntries::panelSet;
@@ -660,20 +665,35 @@ Panels::Panels(Host &host) : host_(host) {
 }
 
 Panels::~Panels() {
-    for (auto &panel : panels_)
-        for (auto &c : panel->controls_) {
-            liveControls().erase(c->handle_.get());
-            c->handle_->priv_data = nullptr;
-            retiredControls().push_back(std::move(c->handle_));
-        }
+    livingPanels().erase(std::find(livingPanels().begin(), livingPanels().end(), this));
+    for (auto &panel : panels_) {
+        panel->open_ = false; // its window went with the session
+        panel->panels_ = nullptr;
+        orphans().push_back(std::move(panel));
+    }
 }
 
 Panels *Panels::active() { return Host::active() ? &Host::current().panels() : nullptr; }
 
-Panel *Panels::panel(LWPanelID id, const char *entry) const {
-    for (const auto &p : panels_)
-        if (p->id_ == id)
-            return p.get();
+Panel *Panels::owner(LWPanelID id, const char *entry) {
+    for (const Panels *panels : livingPanels())
+        for (const auto &p : panels->panels_)
+            if (p->id_ == id)
+                return p.get();
+    auto &left = orphans();
+    for (auto it = left.begin(); it != left.end(); ++it)
+        if ((*it)->id_ == id) {
+            Panels *now = active();
+            if (!now) {
+                validator::misuse(std::string("panel entry ") + entry + " called with no host session");
+                return nullptr;
+            }
+            Panel *panel = it->get();
+            panel->panels_ = now;
+            now->panels_.push_back(std::move(*it));
+            left.erase(it);
+            return panel;
+        }
     validator::misuse(std::string("panel entry ") + entry +
                       " called with a panel the host never gave out");
     return nullptr;

@@ -175,7 +175,7 @@ public:
     Panels(const Panels &) = delete;
     Panels &operator=(const Panels &) = delete;
 
-    // The panels of the session's living Panels, or null.
+    // The newest session's panels (where new panels and messages go), or null.
     static Panels *active();
 
     LWPanelFuncs *table() { return &funcs_; }
@@ -231,7 +231,8 @@ public:
 
 private:
     friend struct PanelEntries;
-    Panel *panel(LWPanelID id, const char *entry) const;
+    // The panel behind an id, of any living session; null with a misuse for one never given out.
+    static Panel *owner(LWPanelID id, const char *entry);
     void fire(Control &control);
     void drawPanel(Panel &panel, int mode);
     void closePanel(Panel &panel);

@@ -416,18 +416,30 @@ TEST(SimPanels, CallbacksThatThrowOrLeaveAnEditOpenAreMisuses) {
     }
 }
 
-TEST(SimPanels, ControlsOfAnEndedSessionAreReportedNotRead) {
-    LWControl *stale = nullptr;
+TEST(SimPanels, APanelOutlivesItsSessionAndTheNextSessionTakesItOver) {
+    LWPanelID kept = nullptr;
+    LWControl *name = nullptr;
     {
         TestPanel t;
-        stale = t.name;
+        t.open();
+        kept = t.panel;
+        name = t.name;
     }
     sim::Host host;
+    auto *pf = static_cast<LWPanelFuncs *>(host.answer(LWPANELFUNCS_GLOBAL));
     LWValue v{};
     v.intv.type = LWT_INTEGER;
-    stale->get(stale, CTL_X, &v);
+    name->get(name, CTL_X, &v);
+    EXPECT_EQ(v.intv.value, 52);
+    ASSERT_NE(pf->open(kept, PANF_NOBUTT), 0);
+    ASSERT_EQ(host.panels().all().size(), 1u);
+    EXPECT_EQ(host.panels().front()->id(), kept);
+    EXPECT_EQ(host.panels().front()->title(), "Test Panel(1.20) ");
+    EXPECT_FALSE(sim::validator::first());
+    // An id the host never gave out is still a misuse.
+    pf->open(reinterpret_cast<LWPanelID>(&host), PANF_NOBUTT);
     ASSERT_TRUE(sim::validator::first());
-    EXPECT_NE(sim::validator::first()->find("never gave out or whose session ended"), std::string::npos);
+    EXPECT_NE(sim::validator::first()->find("never gave out"), std::string::npos);
     sim::validator::reset();
 }
 
