@@ -192,9 +192,17 @@ public:
     Key *createKey(Envelope &envelope, double time, double value);
     void *interfaceSnapshot();
 
+    // A command the host accepted, split at its first blank: "AddNull Left Arm" is the word
+    // "AddNull" and the argument "Left Arm".
+    struct Command {
+        std::string text, word, argument;
+    };
+
 private:
+    friend struct LayoutCommands; // sim/layout_commands.cpp
     Item &add(LWItemType type, const std::string &name, std::uint32_t base);
     std::string uniqueName(LWItemType type, const std::string &name) const;
+    // Carries out a command through its handler (sim/layout_commands.cpp).
     void command(const std::string &text);
     // The bone builder's commands on the selection and the scene (sim/layout_rig.cpp).
     void rigCommand(const std::string &word, const std::string &argument);
