@@ -199,7 +199,7 @@ struct Entries {
         const Vec3 &p = object(e).points[*index].position;
         for (int i = 0; i < 3; ++i)
             position[i] = p[i];
-        return EDERR_NONE;
+        return e->modeler->faults.pointPos;
     }
 
     static LWID polyType(EDStateRef state, LWPolID id) {

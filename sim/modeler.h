@@ -75,6 +75,7 @@ public:
         std::optional<std::size_t> polTagOn;     // ... for this polygon only, or for all
         EDError scan = 0;                        // fastPolyScan answers this, visiting nothing
         EDError polSelect = 0;                   // polSelect answers this
+        int pointPos = 0;                        // pointPos answers this, having filled the position
     };
     Faults faults;
 
