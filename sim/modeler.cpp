@@ -129,7 +129,8 @@ struct Entries {
         if (!e)
             return nullptr;
         auto index = polygon(e, id, "polyInfo");
-        if (!index || e->modeler->faults.polyInfoNull == index)
+        const Modeler::Faults &faults = e->modeler->faults;
+        if (!index || (faults.polyInfoNull == index && e->record >= faults.polyInfoNullFromEdit))
             return nullptr;
         const Polygon &p = object(e).polygons[*index];
         Modeler::Edit::Info &slot = e->infos[*index];
