@@ -12,6 +12,7 @@
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwitem.h"
 #include "lwtool2/lwtool2.h"
+#include "sim/escape.h"
 #include "sim/layout.h"
 #include "sim/lwo_file.h"
 #include "tools/skelhost/subcommand.h"
@@ -87,16 +88,19 @@ std::vector<sim::Layout::Item *> sceneOrder(sim::Layout &layout) {
     return out;
 }
 
+// Names come from the file and the command line: escaped, so that none breaks a line or reaches
+// the terminal as a control sequence.
 void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
+    using sim::escaped;
     std::printf("items\n");
     for (sim::Layout::Item *item : sceneOrder(layout))
-        std::printf("  %-6s %s (parent %s)\n", typeName(*item), item->name.c_str(),
-                    item->parent ? item->parent->name.c_str() : "none");
+        std::printf("  %-6s %s (parent %s)\n", typeName(*item), escaped(item->name).c_str(),
+                    item->parent ? escaped(item->parent->name).c_str() : "none");
     if (placed.empty())
         return;
     std::printf("nulls\n");
     for (const Placed &p : placed) {
-        std::printf("  %s on %s: %s\n", p.name.c_str(), p.on.c_str(), p.outcome.c_str());
+        std::printf("  %s on %s: %s\n", escaped(p.name).c_str(), escaped(p.on).c_str(), p.outcome.c_str());
         if (!p.item)
             continue;
         const nlohmann::json t = transform(layout, *p.item);
@@ -106,7 +110,7 @@ void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
     }
     std::printf("commands\n");
     for (const std::string &command : host.commands())
-        std::printf("  %s\n", command.c_str());
+        std::printf("  %s\n", escaped(command).c_str());
 }
 
 void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
@@ -153,7 +157,8 @@ int run(const Options &o) {
         Placed p{o.nulls[i], o.bones[i], "failed"};
         const LWItemID bone = item::getByName(p.on);
         if (!bone) {
-            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n", p.on.c_str(), p.name.c_str());
+            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n", sim::escaped(p.on).c_str(),
+                         sim::escaped(p.name).c_str());
             return skelhost::kFailed;
         }
         const bool existed = !p.name.empty() && item::getByName(p.name);
