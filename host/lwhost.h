@@ -4,6 +4,7 @@
 
 #include "lwmodule.h"
 #include "lwglobals.h"
+#include "lwservices.h"
 #include "lwmodeler.h"
 #include "lwmeshedit.h"
 #include "lwlayout.h"

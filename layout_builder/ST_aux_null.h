@@ -2,20 +2,10 @@
 // found by name, or created as nulls placed on the bone.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "host/lwlayout.h"
-
-// Row-major, used with row vectors (p * M): rows 0, 1, 2 are the right, up and forward axes,
-// row 3 the translation; the last column is (0, 0, 0, 1).
-struct Matrix4d {
-    std::array<std::array<double, 4>, 4> m{};
-};
-
-struct Vector3d {
-    double x = 0, y = 0, z = 0;
-};
+#include "layout_builder/ST_matrix.h"
 
 // The item of that name as it is, or a new null of that name placed on the bone: its position,
 // and with the flags its rotation and scale. Null when no item could be had.
@@ -27,18 +17,3 @@ LWItemID createNull(const std::string &name);
 
 // Sets the null's channels from the target's transform; false when a channel refused.
 bool matchTransform(LWItemID null, LWItemID target, bool matchRotation, bool matchScale);
-
-Matrix4d identityMatrix();
-Matrix4d multiplyMatrix(const Matrix4d &a, const Matrix4d &b); // a * b
-Vector3d matrixTranslation(const Matrix4d &m);
-Vector3d crossProduct(const Vector3d &a, const Vector3d &b);
-// Divides v by its length unless it is (nearly) zero; false then, v unchanged.
-bool normalizeVector(Vector3d &v);
-// The item's axes (in its parent's coordinates) and its world position less the pivot.
-Matrix4d itemMatrix(LWItemID item);
-// The same with the item's world axes.
-Matrix4d itemWorldMatrix(LWItemID item);
-// Heading, pitch and bank (radians) of the forward (row 2) and up (row 1) axes.
-Vector3d headingPitchBank(const Matrix4d &m);
-// Lengths of the columns 0, 1 and 2 of the upper 3 x 3 part.
-Vector3d axisScales(const Matrix4d &m);

@@ -1,24 +1,174 @@
 // The bone builder's own reader of LWO2/LWO3 object files: tag strings, layers, points, FACE
 // and BONE polygons, and the polygon tags of the BONE polygons.
+//
+// A load reads the file into one buffer once, counts everything it will keep, allocates each
+// list once and then fills it: a layer's polygons are one flat array of point indices with an
+// offset per polygon, and its bones' tags one flat array with a range per bone.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct LwoListAccess; // the reader's way of filling the lists below
 
 // A polygon tag: its type as four characters, first in the most significant byte, and an
 // index into LwoObject::tags (not checked by the reader).
 struct LwoPolygonTag {
     std::uint32_t type = 0;
     std::uint32_t tag = 0;
+
+    friend bool operator==(const LwoPolygonTag &a, const LwoPolygonTag &b) {
+        return a.type == b.type && a.tag == b.tag;
+    }
+    friend bool operator!=(const LwoPolygonTag &a, const LwoPolygonTag &b) { return !(a == b); }
 };
 
+// A run of values inside one of a layer's flat arrays. It refers into the layer: valid while the
+// layer lives and is not changed.
+template <class T>
+class LwoRange {
+public:
+    using value_type = T;
+    using const_iterator = const T *;
+    using iterator = const T *;
+
+    LwoRange() = default;
+    LwoRange(const T *first, std::size_t count) : first_(first), count_(count) {}
+
+    const T *begin() const { return first_; }
+    const T *end() const { return first_ + count_; }
+    const T *data() const { return first_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const T &operator[](std::size_t i) const { return first_[i]; }
+    const T &front() const { return first_[0]; }
+    const T &back() const { return first_[count_ - 1]; }
+    std::vector<T> vector() const { return {begin(), end()}; }
+
+    friend bool operator==(const LwoRange &a, const LwoRange &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator!=(const LwoRange &a, const LwoRange &b) { return !(a == b); }
+
+private:
+    const T *first_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+using LwoPointIndices = LwoRange<std::uint32_t>;
+using LwoPolygonTags = LwoRange<LwoPolygonTag>;
+
+// Walks a list whose elements are made on access (ranges into its flat arrays).
+template <class List, class Value>
+class LwoListIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Value;
+
+    LwoListIterator(const List *list, std::size_t index) : list_(list), index_(index) {}
+    Value operator*() const { return (*list_)[index_]; }
+    LwoListIterator &operator++() {
+        ++index_;
+        return *this;
+    }
+    LwoListIterator operator++(int) {
+        LwoListIterator before = *this;
+        ++index_;
+        return before;
+    }
+    friend bool operator==(const LwoListIterator &a, const LwoListIterator &b) { return a.index_ == b.index_; }
+    friend bool operator!=(const LwoListIterator &a, const LwoListIterator &b) { return a.index_ != b.index_; }
+
+private:
+    const List *list_;
+    std::size_t index_;
+};
+
+// Polygons as one flat array of point indices: polygon i holds indices()[offsets()[i]] up to
+// indices()[offsets()[i + 1]].
+class LwoPolygonList {
+public:
+    using value_type = LwoPointIndices;
+    using const_iterator = LwoListIterator<LwoPolygonList, LwoPointIndices>;
+
+    std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
+    bool empty() const { return size() == 0; }
+    LwoPointIndices operator[](std::size_t i) const {
+        return {indices_.data() + offsets_[i], std::size_t{offsets_[i + 1] - offsets_[i]}};
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    const std::vector<std::uint32_t> &indices() const { return indices_; }
+    // size() + 1 entries, or none without polygons.
+    const std::vector<std::uint32_t> &offsets() const { return offsets_; }
+
+    // One more polygon, for objects made by hand; the reader fills its lists at once.
+    void append(std::initializer_list<std::uint32_t> points) { append(points.begin(), points.size()); }
+    void append(const std::uint32_t *points, std::size_t count);
+
+    friend bool operator==(const LwoPolygonList &a, const LwoPolygonList &b) {
+        return a.size() == b.size() && a.indices_ == b.indices_ && (a.empty() || a.offsets_ == b.offsets_);
+    }
+    friend bool operator!=(const LwoPolygonList &a, const LwoPolygonList &b) { return !(a == b); }
+
+private:
+    friend struct LwoListAccess;
+    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> offsets_;
+};
+
+// One skelegon: its point indices (head, then tail) and its polygon tags in file order; both
+// refer into the layer's bone list.
 struct LwoBonePolygon {
-    std::vector<std::uint32_t> points;
-    std::vector<LwoPolygonTag> tags; // in file order
+    LwoPointIndices points;
+    LwoPolygonTags tags;
+};
+
+// The BONE polygons of a layer, in file order. Their tags are one flat array, grouped by bone:
+// bone i has tags()[tagOffsets()[i]] up to tags()[tagOffsets()[i + 1]].
+class LwoBoneList {
+public:
+    using value_type = LwoBonePolygon;
+    using const_iterator = LwoListIterator<LwoBoneList, LwoBonePolygon>;
+
+    std::size_t size() const { return polygons_.size(); }
+    bool empty() const { return polygons_.empty(); }
+    LwoBonePolygon operator[](std::size_t i) const { return {polygons_[i], tagsOf(i)}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    LwoPolygonTags tagsOf(std::size_t i) const {
+        return {tags_.data() + tagOffsets_[i], std::size_t{tagOffsets_[i + 1] - tagOffsets_[i]}};
+    }
+    const LwoPolygonList &polygons() const { return polygons_; }
+    const std::vector<LwoPolygonTag> &tags() const { return tags_; }
+    // size() + 1 entries, or none without bones.
+    const std::vector<std::uint32_t> &tagOffsets() const { return tagOffsets_; }
+
+    // One more bone, for objects made by hand; the reader fills its lists at once.
+    void append(std::initializer_list<std::uint32_t> points, std::initializer_list<LwoPolygonTag> tags = {});
+
+    friend bool operator==(const LwoBoneList &a, const LwoBoneList &b) {
+        return a.polygons_ == b.polygons_ && a.tags_ == b.tags_ && (a.empty() || a.tagOffsets_ == b.tagOffsets_);
+    }
+    friend bool operator!=(const LwoBoneList &a, const LwoBoneList &b) { return !(a == b); }
+
+private:
+    friend struct LwoListAccess;
+    LwoPolygonList polygons_;
+    std::vector<LwoPolygonTag> tags_;
+    std::vector<std::uint32_t> tagOffsets_;
 };
 
 struct LwoLayer {
@@ -28,8 +178,8 @@ struct LwoLayer {
     std::string name; // never empty
     std::uint16_t parent = 0;
     std::vector<std::array<float, 3>> points;
-    std::vector<std::vector<std::uint32_t>> faces;
-    std::vector<LwoBonePolygon> bones;
+    LwoPolygonList faces;
+    LwoBoneList bones;
 };
 
 struct LwoObject {
@@ -49,11 +199,13 @@ public:
     CFileStream &operator=(const CFileStream &) = delete;
     virtual ~CFileStream();
 
-    // Reads the whole file with one read into one buffer; false when it cannot be opened or
-    // read, or is 0xFFFFFFFF bytes or longer.
+    // Reads the whole file with one read into one buffer; false when it is not a regular file,
+    // cannot be opened or read, or is 0xFFFFFFFF bytes or longer.
     bool open(const std::string &path);
     // Holds a copy of bytes already in memory, as open would hold the file's content.
     bool assign(const void *bytes, std::size_t count);
+    // Holds the buffer itself, of count bytes (below 0xFFFFFFFF).
+    bool adopt(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count);
 
     std::uint32_t size() const { return size_; }
     std::uint32_t position() const { return position_; }
@@ -96,7 +248,8 @@ protected:
 };
 
 // The LWO primitives and chunk readers. Each chunk reader starts at the chunk's first data
-// byte and succeeds only when it consumes the chunk exactly.
+// byte and succeeds only when it consumes the chunk exactly; one that fails keeps nothing of
+// its chunk.
 class CLWOFileStream : public CFileStream {
 public:
     ~CLWOFileStream() override;
@@ -119,6 +272,8 @@ public:
     // NUL-terminated text padded to an even length.
     bool readS0(std::string &text);
 
+    // Walks the chunks twice: first checking and counting them, then, when all of them are
+    // sound, filling lists allocated once to the counted sizes.
     bool readChunks(LwoObject &object, std::uint32_t length);
     bool readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize);
     bool readLAYR(std::vector<LwoLayer> &layers, std::uint32_t chunkSize);
@@ -130,14 +285,18 @@ public:
 private:
     // The end of a chunk that starts at position; false when it lies beyond the data.
     bool chunkEnd(std::uint32_t chunkSize, std::uint32_t &end) const;
-    template <class Polygon>
-    bool readPolygons(std::vector<Polygon> &polygons, std::uint32_t end);
+    // One walk over the chunks: the counting pass or the filling pass.
+    template <class Pass>
+    bool walkChunks(std::uint32_t end, Pass &pass);
+    // LAYR's fields into the layer (its lists untouched); true when the chunk is consumed.
+    bool readLayerHeader(LwoLayer &layer, std::uint32_t end);
 };
 
 } // namespace lwp::st
 
 // Loads one object file. Before the form is recognised (a file that cannot be read, or does not
 // begin with "FORM") the object is left as it was; any later fault empties it, path included.
+// The header and the file's size are checked before the rest of the file is read.
 bool loadLwoObject(LwoObject &object, const std::string &path);
 // The same over a stream that already holds the file's content.
 bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 #include "lwtool2/lwtool2.h"
@@ -40,6 +41,71 @@ template <class Body> void guarded(const char *source, int line, Body &&body) no
         std::forward<Body>(body)();
         return 0;
     });
+}
+
+// ---- Host-callable entry points -------------------------------------------------------------
+//
+// lw::callback makes a plain function pointer for the host (a panel, control, draw, close,
+// popup, menu or registry callback) from a lambda without captures; the function runs the
+// lambda under lw::guarded, so nothing raised reaches the host. When the body raised, the
+// function answers `fallback` (a value-initialised result unless given). The lambda's own
+// parameter list is the callback's signature:
+//
+//     LWCtlEventFunc *onApply = lw::callback(kSource, __LINE__, [](LWControl *control, void *data) {
+//         static_cast<CSkgPropPanel *>(data)->apply(control);
+//     });
+//     auto drawBorder = lw::callback(kSource, __LINE__, [](LWPanelID panel, void *data, int mode) {...});
+//     auto itemCount = lw::callback(kSource, __LINE__, [](void *data) { return 3; });
+//     auto itemName = lw::callback(kSource, __LINE__, "", [](void *data, int index) -> const char * {...});
+//     CSkgPanelRegistry::instance().add(this, lw::callback(kSource, __LINE__, [](void *self, int code) {...}));
+//
+// Each lambda expression makes one function; its source and line are those of its first use.
+namespace detail {
+
+template <class Lambda, class R, class... Args> struct HostEntry {
+    static inline R (*body)(Args...) = nullptr;
+    static inline const char *source = "";
+    static inline int line = 0;
+    using Fallback = std::conditional_t<std::is_void_v<R>, int, std::decay_t<R>>;
+    static inline Fallback fallback{};
+
+    static R call(Args... args) noexcept {
+        if constexpr (std::is_void_v<R>) {
+            guarded(source, line, [&] { body(args...); });
+        } else {
+            return guarded(source, line, R(fallback), [&]() -> R { return body(args...); });
+        }
+    }
+};
+
+template <class Lambda, class Member> struct EntryOf;
+template <class Lambda, class C, class R, class... Args> struct EntryOf<Lambda, R (C::*)(Args...) const> {
+    using type = HostEntry<Lambda, R, Args...>;
+    using pointer = R (*)(Args...);
+};
+
+} // namespace detail
+
+template <class Lambda, class Fallback>
+auto callback(const char *source, int line, Fallback fallback, Lambda body) ->
+    typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer {
+    using Entry = typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::type;
+    using Pointer = typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer;
+    static_assert(std::is_convertible_v<Lambda, Pointer>, "a host callback takes no captures");
+    if (!Entry::body) {
+        Entry::body = body;
+        Entry::source = source;
+        Entry::line = line;
+        Entry::fallback = fallback;
+    }
+    return &Entry::call;
+}
+
+template <class Lambda>
+auto callback(const char *source, int line, Lambda body) ->
+    typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer {
+    using Entry = typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::type;
+    return callback(source, line, typename Entry::Fallback{}, body);
 }
 
 } // namespace lw

@@ -8,13 +8,9 @@ namespace {
 
 constexpr LWID kBone = LWPTAG_BONE;
 
-[[noreturn]] void fail(const std::string &message) {
-    error_msg(message);
-    throw ex::CBaseEx(message);
-}
-
+// Edits exist only in Modeler: in Layout no begin entry is ever called.
 MeshEditOp *beginEntry(int mode) {
-    return slot::editBegin ? slot::editBegin(0, 0, 0, mode) : nullptr;
+    return in_modeler() && slot::editBegin ? slot::editBegin(0, 0, 0, mode) : nullptr;
 }
 
 EDError collect(void *data, LWPolID polygon) {
@@ -80,18 +76,12 @@ bool standardTag(LWID tag) {
     return tag == LWPTAG_BONE || tag == LWPTAG_PART || tag == LWPTAG_BNWT || tag == LWPTAG_COLR;
 }
 
-const LWStateQueryFuncs *stateQuery() { return static_cast<const LWStateQueryFuncs *>(slot::stateQuery); }
-const LWSceneObjectFuncs *sceneObjects() {
-    return static_cast<const LWSceneObjectFuncs *>(slot::sceneObjects);
-}
-
-// The scene's index of the current object, or -1.
+// The scene's index of the current object, or -1 (also outside Modeler).
 int currentObject() {
-    const LWStateQueryFuncs *query = stateQuery();
-    const LWSceneObjectFuncs *objects = sceneObjects();
-    if (!query || !objects)
+    if (!in_modeler() || !slot::stateQuery || !slot::sceneObjects)
         return -1;
-    const char *name = query->object();
+    const LWSceneObjectFuncs *objects = &sceneObjects();
+    const char *name = stateQuery().object();
     if (!name || !*name)
         return -1;
     const std::string wanted = name;
@@ -201,7 +191,7 @@ std::string layer::name(int layer) {
     const int object = currentObject();
     if (object < 0)
         return format("Layer%d", layer + 1);
-    return layerName(sceneObjects(), object, layer);
+    return layerName(&sceneObjects(), object, layer);
 }
 
 TextList layer::names() {
@@ -209,7 +199,7 @@ TextList layer::names() {
     const int object = currentObject();
     if (object < 0)
         return result;
-    const LWSceneObjectFuncs *objects = sceneObjects();
+    const LWSceneObjectFuncs *objects = &sceneObjects();
     const int count = objects->maxLayers(object);
     for (int i = 0; i < count; ++i)
         result.push_back(layerName(objects, object, i));
@@ -218,9 +208,9 @@ TextList layer::names() {
 
 TextList wmap::names() {
     TextList result;
-    const LWSceneObjectFuncs *objects = sceneObjects();
-    if (!objects)
+    if (!slot::sceneObjects)
         return result;
+    const LWSceneObjectFuncs *objects = &sceneObjects();
     const int count = objects->numVMaps(LWVMAP_WGHT);
     for (int i = 0; i < count; ++i) {
         const char *name = objects->vmapName(LWVMAP_WGHT, i);

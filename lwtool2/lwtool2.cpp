@@ -6,16 +6,11 @@
 namespace lw {
 
 GlobalFunc *g_global = nullptr;
-void *g_envf = nullptr;
 
 namespace slot {
-void *dynamicMonitor, *stateQuery;
-void *boneInfo, *fogInfo, *cameraInfo, *interfaceInfo, *itemInfo, *objectInfo, *sceneInfo,
-    *timeInfo, *commandInterface;
-void *channelInfo, *colorPicker, *contextMenu, *directoryInfo, *fileRequest, *fileRequest3,
-    *imageUtility, *imageList, *messages, *instanceUpdate, *locale, *panels, *rasterServices,
-    *sceneObjects, *shelf, *surfaceFuncs, *xpanel, *universalRequester, *commRing, *nodeInput,
-    *nodeOutput, *nodeFuncs, *instanceUpdate2, *lightInfo;
+#define LW_DEFINE_SLOT(slot, name, apps, required) void *slot = nullptr;
+LW_ACQUIRED_SERVICES(LW_DEFINE_SLOT)
+#undef LW_DEFINE_SLOT
 MeshEditBeginFunc *editBegin;
 int (*evaluate)(void *data, const char *command);
 void *commandData;
@@ -23,79 +18,85 @@ void *commandData;
 
 namespace {
 
-// One row of the acquisition: the service, the hosts that request it, and its slot.
+App g_app = App::None;
+
+// One row of the acquisition: the service, the applications that request it, whether a
+// missing one fails it, and its slot.
 struct ServiceRequest {
     const char *name;
-    bool modeler;
-    bool layout;
+    int apps;
+    bool required;
     void **slot;
 };
 
-constexpr bool M = true, L = true, N = false;
-
 const ServiceRequest kRequests[] = {
-    {LWDYNAMICMONITOR_GLOBAL, M, N, &slot::dynamicMonitor},
-    {LWSTATEQUERYFUNCS_GLOBAL, M, N, &slot::stateQuery},
-    {LWBONEINFO_GLOBAL, N, L, &slot::boneInfo},
-    {LWFOGINFO_GLOBAL, N, L, &slot::fogInfo},
-    {LWCAMERAINFO_GLOBAL, N, L, &slot::cameraInfo},
-    {LWINTERFACEINFO_GLOBAL, N, L, &slot::interfaceInfo},
-    {LWITEMINFO_GLOBAL, N, L, &slot::itemInfo},
-    {LWOBJECTINFO_GLOBAL, N, L, &slot::objectInfo},
-    {LWSCENEINFO_GLOBAL, N, L, &slot::sceneInfo},
-    {LWTIMEINFO_GLOBAL, N, L, &slot::timeInfo},
-    {LWCOMMANDINTERFACE_GLOBAL, N, L, &slot::commandInterface},
-    {LWENVELOPEFUNCS_GLOBAL, M, L, &g_envf},
-    {LWCHANNELINFO_GLOBAL, M, L, &slot::channelInfo},
-    {LWCOLORACTIVATEFUNC_GLOBAL, M, L, &slot::colorPicker},
-    {LWCONTEXTMENU_GLOBAL, M, L, &slot::contextMenu},
-    {LWDIRINFOFUNC_GLOBAL, M, L, &slot::directoryInfo},
-    {LWFILEREQFUNC_GLOBAL, M, L, &slot::fileRequest},
-    {LWFILEACTIVATEFUNC_GLOBAL, M, L, &slot::fileRequest3},
-    {LWIMAGEUTIL_GLOBAL, M, L, &slot::imageUtility},
-    {LWIMAGELIST_GLOBAL, M, L, &slot::imageList},
-    {LWMESSAGEFUNCS_GLOBAL, M, L, &slot::messages},
-    {LWINSTUPDATE_GLOBAL, M, L, &slot::instanceUpdate},
-    {LWLOCALEINFO_GLOBAL, M, L, &slot::locale},
-    {LWPANELFUNCS_GLOBAL, M, L, &slot::panels},
-    {LWRASTERFUNCS_GLOBAL, M, L, &slot::rasterServices},
-    {LWSCENEOBJECTS_GLOBAL, M, L, &slot::sceneObjects},
-    {LWSHELFFUNCS_GLOBAL, M, L, &slot::shelf},
-    {LWSURFACEFUNCS_GLOBAL, M, L, &slot::surfaceFuncs},
-    {LWXPANELFUNCS_GLOBAL, M, L, &slot::xpanel},
-    {LWUNIVERSALREQUESTER_GLOBAL, M, L, &slot::universalRequester},
-    {LWCOMMRING_GLOBAL, M, L, &slot::commRing},
-    {LWNODEINPUTFUNCS_GLOBAL, M, L, &slot::nodeInput},
-    {LWNODEOUTPUTFUNCS_GLOBAL, M, L, &slot::nodeOutput},
-    {LWNODEFUNCS_GLOBAL, M, L, &slot::nodeFuncs},
-    {LWINSTUPDATE_GLOBAL, M, L, &slot::instanceUpdate2},
-    {LWLIGHTINFO_GLOBAL, M, L, &slot::lightInfo},
+#define LW_REQUEST_ROW(id, name, apps, required) {name, apps, required != 0, &slot::id},
+    LW_ACQUIRED_SERVICES(LW_REQUEST_ROW)
+#undef LW_REQUEST_ROW
 };
+
+template <class Table> Table &table(void *slot, const char *name) {
+    if (!slot)
+        fail(sformat("g_global( \"%s\" ) !", name));
+    return *static_cast<Table *>(slot);
+}
 
 } // namespace
 
+App current_app() { return g_app; }
+
 bool AcquireHostServices(bool layout, GlobalFunc *global, void *local) {
+    g_app = layout ? App::Layout : App::Modeler;
+    const int app = layout ? LWSERVICE_LAYOUT : LWSERVICE_MODELER;
+    // What the other application left is never this one's.
+    for (const ServiceRequest &row : kRequests)
+        if (!(row.apps & app))
+            *row.slot = nullptr;
+    if (layout) {
+        slot::editBegin = nullptr;
+        slot::evaluate = nullptr;
+        slot::commandData = nullptr;
+    }
     g_global = global;
     if (!global)
         return false;
     for (const ServiceRequest &row : kRequests) {
-        if (!(layout ? row.layout : row.modeler))
+        if (!(row.apps & app))
             continue;
         *row.slot = global(row.name, GFUSE_TRANSIENT);
-        if (!*row.slot)
+        if (!*row.slot && row.required)
             return false;
-        if (row.slot == &slot::panels)
+        if (row.slot == &slot::panels && slot::panels)
             static_cast<LWPanelFuncs *>(slot::panels)->globalFun = global;
     }
     if (layout)
         return true;
 
     auto *command = static_cast<LWModCommand *>(local);
-    if (!command || !(slot::editBegin = command->editBegin))
+    slot::editBegin = command ? command->editBegin : nullptr;
+    if (!slot::editBegin)
         return false;
     if (!(slot::evaluate = command->evaluate))
         return false;
     return (slot::commandData = command->data) != nullptr;
+}
+
+const LWItemInfo &itemInfo() { return table<const LWItemInfo>(slot::itemInfo, LWITEMINFO_GLOBAL); }
+const LWObjectInfo &objectInfo() { return table<const LWObjectInfo>(slot::objectInfo, LWOBJECTINFO_GLOBAL); }
+const LWBoneInfo &boneInfo() { return table<const LWBoneInfo>(slot::boneInfo, LWBONEINFO_GLOBAL); }
+const LWTimeInfo &timeInfo() { return table<const LWTimeInfo>(slot::timeInfo, LWTIMEINFO_GLOBAL); }
+const LWChannelInfo &channelInfo() {
+    return table<const LWChannelInfo>(slot::channelInfo, LWCHANNELINFO_GLOBAL);
+}
+const LWEnvelopeFuncs &envelopeFuncs() {
+    return table<const LWEnvelopeFuncs>(slot::envelopes, LWENVELOPEFUNCS_GLOBAL);
+}
+LWPanelFuncs &panelFuncs() { return table<LWPanelFuncs>(slot::panels, LWPANELFUNCS_GLOBAL); }
+const LWStateQueryFuncs &stateQuery() {
+    return table<const LWStateQueryFuncs>(slot::stateQuery, LWSTATEQUERYFUNCS_GLOBAL);
+}
+const LWSceneObjectFuncs &sceneObjects() {
+    return table<const LWSceneObjectFuncs>(slot::sceneObjects, LWSCENEOBJECTS_GLOBAL);
 }
 
 bool japanese_locale(GlobalFunc *global) {
@@ -105,38 +106,19 @@ bool japanese_locale(GlobalFunc *global) {
     return (value & 0xffffu) == 0x411u;
 }
 
-void *interface_info() {
+const LWInterfaceInfo *interface_info() {
     slot::interfaceInfo = g_global ? g_global(LWINTERFACEINFO_GLOBAL, GFUSE_TRANSIENT) : nullptr;
-    if (!slot::interfaceInfo) {
-        const std::string message = "g_global( LWINTERFACEINFO_GLOBAL, GFUSE_TRANSIENT )";
-        error_msg(message);
-        throw ex::CBaseEx(message);
-    }
-    return slot::interfaceInfo;
+    if (!slot::interfaceInfo)
+        fail("g_global( LWINTERFACEINFO_GLOBAL, GFUSE_TRANSIENT )");
+    return static_cast<const LWInterfaceInfo *>(slot::interfaceInfo);
+}
+
+void fail(const std::string &message) {
+    error_msg(message);
+    throw ex::CBaseEx(message);
 }
 
 // ---- Full host context ----------------------------------------------------------------------
-
-const char *const CHostContext::serviceNames[CHostContext::serviceCount] = {
-    LWSURFACEFUNCS_GLOBAL,     LWTEXTUREFUNCS_GLOBAL,      LWVPARMFUNCS_GLOBAL,
-    LWENVELOPEFUNCS_GLOBAL,    LWITEMINFO_GLOBAL,          LWOBJECTINFO_GLOBAL,
-    LWSCENEOBJECTS_GLOBAL,     LWSCENEINFO_GLOBAL,         LWNODEINPUTFUNCS_GLOBAL,
-    LWNODEOUTPUTFUNCS_GLOBAL,  LWNODEFUNCS_GLOBAL,         LWNODEEDITORFUNCS_GLOBAL,
-    LWINSTUPDATE_GLOBAL,       LWLIGHTINFO_GLOBAL,         LWFILETYPEFUNC_GLOBAL,
-    LWDIRINFOFUNC_GLOBAL,      LWXPANELFUNCS_GLOBAL,       LWPANELFUNCS_GLOBAL,
-    LWIMAGEUTIL_GLOBAL,        LWIMAGELIST_GLOBAL,         LWCOMMRING_GLOBAL,
-    LWFILEACTIVATEFUNC_GLOBAL, LWINTERFACEINFO_GLOBAL,     LWCAMERAINFO_GLOBAL,
-    LWVIEWPORTINFO_GLOBAL,     LWCHANNELINFO_GLOBAL,       LWTIMEINFO_GLOBAL,
-    LWMESSAGEFUNCS_GLOBAL,     LWRASTERFUNCS_GLOBAL,       LWCONTEXTMENU_GLOBAL,
-    LWCOLORSPACEFUNCS_GLOBAL,  LWAOVFUNCS_GLOBAL,          LWBACKDROPINFO_GLOBAL,
-    LWBONEINFO_GLOBAL,         LWBUFFERLIST_GLOBAL,        LWBSDFFUNCS_GLOBAL,
-    LWCAMERAEVALUATIONFUNCS_GLOBAL, LWCOMPINFO_GLOBAL,     LWDOPETRACKPROXY_GLOBAL,
-    LWFIBERINFO_GLOBAL,        LWFOGINFO_GLOBAL,           LWITEMINSTANCERFUNCS_GLOBAL,
-    LWITEMINSTANCEINFO_GLOBAL, LWDYNAMICMONITOR1_GLOBAL,   LWLISTINFO_GLOBAL,
-    LWPSYSFUNCS_GLOBAL,        LWTIMER_GLOBAL,             LWBASEFUNCS_GLOBAL,
-    LWCOLORACTIVATEFUNC_GLOBAL, LWFILEIOFUNCS_GLOBAL,      LWMESHFUNCS_GLOBAL,
-    LWSHELFFUNCS_GLOBAL,       LWSURFEDFUNCS_GLOBAL,       LWTXTREDFUNCS_GLOBAL,
-};
 
 void CHostContext::fill(GlobalFunc *accessor, void *local) {
     if (initialised)
@@ -207,7 +189,7 @@ bool eval(const std::string &command) {
         report_error("lwtool2", __LINE__, "%s", message.c_str());
         throw ex::CEvalEx(message);
     }
-    const bool modeler = slot::evaluate != nullptr;
+    const bool modeler = in_modeler();
     if (has_control_character(command)) {
         const std::string message =
             sformat("eval( \"%s\" ) ! (control character)", printable(command).c_str());
@@ -217,6 +199,11 @@ bool eval(const std::string &command) {
         return true;
     }
     if (modeler) {
+        if (!slot::evaluate) {
+            const std::string message = sformat("eval( \"%s\" ) ! (no command context)", command.c_str());
+            report_error("lwtool2", __LINE__, "%s", message.c_str());
+            throw ex::CEvalEx(message);
+        }
         const int result = slot::evaluate(slot::commandData, command.c_str());
         if (result == 0)
             return false;
@@ -241,7 +228,7 @@ bool evalf(const char *fmt, ...) {
 }
 
 void status_msg(const char *fmt, ...) {
-    if (slot::editBegin)
+    if (in_modeler())
         return;
     va_list args;
     va_start(args, fmt);
@@ -251,7 +238,7 @@ void status_msg(const char *fmt, ...) {
 }
 
 void progress_msg(float fraction, const char *fmt, ...) {
-    if (slot::editBegin)
+    if (in_modeler())
         return;
     va_list args;
     va_start(args, fmt);
@@ -265,12 +252,25 @@ void error_msg(const std::string &text) {
         layout(("StatusMsg *** ERROR: " + printable(text) + " ***").c_str());
 }
 
-void report_error(const char * /*source*/, int /*line*/, const char *fmt, ...) {
+namespace {
+ErrorReport &error_report() {
+    static ErrorReport report;
+    return report;
+}
+} // namespace
+
+void report_error(const char *source, int line, const char *fmt, ...) {
     va_list args;
     va_start(args, fmt);
     const std::string text = vformat(fmt, args);
     va_end(args);
+    ErrorReport &report = error_report();
+    report.source = source ? source : "";
+    report.line = line;
+    report.message = text;
     error_msg(text);
 }
+
+const ErrorReport &last_error_report() { return error_report(); }
 
 } // namespace lw

@@ -15,31 +15,49 @@
 
 namespace lw {
 
+// ---- The host application ----------------------------------------------------------------
+// The application the module was last activated in. Operations that differ between Modeler and
+// Layout ask this, never which slots happen to be filled.
+enum class App { None, Modeler, Layout };
+App current_app();
+inline bool in_modeler() { return current_app() == App::Modeler; }
+inline bool in_layout() { return current_app() == App::Layout; }
+
 // ---- Host service slots -------------------------------------------------------------------
-// One slot per service, rewritten by every acquisition; a slot keeps its last value until the
-// next acquisition overwrites it. Value services keep the value in the pointer.
+// One slot per service of the acquisition (host/lwservices.h), rewritten by every acquisition;
+// a slot keeps its last value until an acquisition overwrites or clears it. Value services keep
+// the value in the pointer. Read them through the typed accessors below.
 
 extern GlobalFunc *g_global;
-extern void *g_envf; // "Animation Envelopes 4"
 
 namespace slot {
-extern void *dynamicMonitor, *stateQuery;                                        // Modeler
-extern void *boneInfo, *fogInfo, *cameraInfo, *interfaceInfo, *itemInfo, *objectInfo,
-    *sceneInfo, *timeInfo, *commandInterface;                                     // Layout
-extern void *channelInfo, *colorPicker, *contextMenu, *directoryInfo, *fileRequest,
-    *fileRequest3, *imageUtility, *imageList, *messages, *instanceUpdate, *locale, *panels,
-    *rasterServices, *sceneObjects, *shelf, *surfaceFuncs, *xpanel, *universalRequester,
-    *commRing, *nodeInput, *nodeOutput, *nodeFuncs, *instanceUpdate2, *lightInfo;   // both
+#define LW_DECLARE_SLOT(slot, name, apps, required) extern void *slot;
+LW_ACQUIRED_SERVICES(LW_DECLARE_SLOT)
+#undef LW_DECLARE_SLOT
 // Modeler command context, set only by a Modeler acquisition.
 extern MeshEditBeginFunc *editBegin;
 extern int (*evaluate)(void *data, const char *command);
 extern void *commandData;
 } // namespace slot
 
-// Requests the services of the given host; false when one is missing.
+// Requests the services of the given host; false when one is missing. Clears first what an
+// acquisition for the other application left in its slots, so that nothing of it is used.
 bool AcquireHostServices(bool layout, GlobalFunc *global, void *local);
 
-// The Layout command interface, or null in Modeler.
+// ---- Typed access to the slots ------------------------------------------------------------
+// Each answers the table of its slot; an empty slot (no acquisition for this application) is
+// reported and raises ex::CBaseEx, as a failed host call does.
+const LWItemInfo &itemInfo();
+const LWObjectInfo &objectInfo();
+const LWBoneInfo &boneInfo();
+const LWTimeInfo &timeInfo();
+const LWChannelInfo &channelInfo();
+const LWEnvelopeFuncs &envelopeFuncs();
+LWPanelFuncs &panelFuncs();
+const LWStateQueryFuncs &stateQuery();
+const LWSceneObjectFuncs &sceneObjects();
+
+// The Layout command interface, or null (in Modeler, or before a Layout acquisition).
 inline LWCommandFunc *command_interface() {
     return reinterpret_cast<LWCommandFunc *>(slot::commandInterface);
 }
@@ -47,15 +65,26 @@ inline LWCommandFunc *command_interface() {
 // True when the host's "Locale Info" asks for Japanese texts (low 16 bits 0x411).
 bool japanese_locale(GlobalFunc *global);
 
-// Requests "LW Interface Info 8" afresh (the host's interface information is a snapshot).
-void *interface_info();
+// Requests "LW Interface Info 8" afresh (the host's interface information is a snapshot); a
+// missing one is reported and raises ex::CBaseEx, so the answer is never null.
+const LWInterfaceInfo *interface_info();
+
+// ---- Failures -----------------------------------------------------------------------------
+
+// Shows the message with error_msg, then raises ex::CBaseEx with it: how every failed host
+// call in the library ends.
+[[noreturn]] void fail(const std::string &message);
 
 // ---- Full host context --------------------------------------------------------------------
 
 class CHostContext {
 public:
-    static constexpr int serviceCount = 54;
-    static const char *const serviceNames[serviceCount];
+    static constexpr const char *serviceNames[] = {
+#define LW_CONTEXT_NAME(name) name,
+        LW_CONTEXT_SERVICES(LW_CONTEXT_NAME)
+#undef LW_CONTEXT_NAME
+    };
+    static constexpr int serviceCount = static_cast<int>(sizeof serviceNames / sizeof *serviceNames);
 
     // Fills the context once in the module's lifetime; later calls do nothing.
     void fill(GlobalFunc *global, void *local);
@@ -96,9 +125,17 @@ void progress_msg(float fraction, const char *format, ...) LW_PRINTF(2, 3);
 // "StatusMsg *** ERROR: <text> ***" through the command interface; nothing in Modeler.
 void error_msg(const std::string &text);
 
-// Formats a message and shows it with error_msg. The source name and line are for readers
-// of the code only and are never shown.
+// Formats a message and shows it with error_msg. The source name and line are never shown;
+// they are kept with the message as the last report, for whoever looks into a failure.
 void report_error(const char *source, int line, const char *format, ...) LW_PRINTF(3, 4);
+
+struct ErrorReport {
+    std::string source;
+    int line = 0;
+    std::string message;
+};
+// The last report_error call's source, line and message (empty before the first).
+const ErrorReport &last_error_report();
 
 // ---- Text utilities -----------------------------------------------------------------------
 

@@ -12,9 +12,35 @@
 
 namespace {
 
-constexpr int kModelerVersion = 4;
-constexpr int kLayoutVersion = 7;
 constexpr const char *kSource = "CustomNodel";
+
+// When an activation fills the full host context: never, right after the acquisition whatever
+// its outcome, or only once the acquisition succeeded.
+enum class Context { None, AfterAcquiring, OnceAcquired };
+
+// Everything in which the four activations differ.
+struct Server {
+    lw::App app;
+    int version;     // the interface version the server expects
+    Context context;
+    int (*run)();    // the tool; 0 when it could not open or run
+    int failureLine; // the line reported when the run answers 0; 0: the result is not examined
+};
+
+int runSelector() {
+    static CSkgSelPanel selector;
+    return openSelector(selector);
+}
+
+int runRenamer() {
+    static CSkgRenamePanel renamer;
+    return openRenamer(renamer);
+}
+
+const Server kSelector = {lw::App::Modeler, 4, Context::AfterAcquiring, runSelector, 47};
+const Server kRenamer = {lw::App::Modeler, 4, Context::OnceAcquired, runRenamer, 0};
+const Server kProperty = {lw::App::Modeler, 4, Context::None, openPropertyPanel, 92};
+const Server kOptimize = {lw::App::Layout, 7, Context::None, runConversionPanel, 114};
 
 ServerRecord kServers[] = {
     {"CommandSequence", "VX:SkelegonSelector", ActivateSkelegonSelector, nullptr},
@@ -24,9 +50,38 @@ ServerRecord kServers[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void rebuildModelerTexts(GlobalFunc *global) {
+// The texts of the tools the activation may open, in the host's language. Every Modeler tool
+// can open the property editor's and the renamer's panels (from the selector's menu).
+void prepareTexts(lw::App app, GlobalFunc *global) {
+    if (app == lw::App::Layout) {
+        selectConversionLabels(lw::japanese_locale(global));
+        return;
+    }
     selectLocale(global);
     buildRenamerTexts(global);
+}
+
+// The one activation: gate, services, host context, texts, run. A failure raised inside a
+// tool never reaches the host: it is reported (a host library failure was shown where it was
+// raised) and the activation answers 0, as after any run of the tool.
+int activate(const Server &server, int version, GlobalFunc *global, void *local) {
+    return lw::guarded(kSource, __LINE__, AFUNC_OK, [&] {
+        if (version != server.version || !CheckHostVersion(global))
+            return AFUNC_BADVERSION;
+        const bool layout = server.app == lw::App::Layout;
+        if (layout)
+            local = nullptr; // Layout's local data is not a command context
+        const bool acquired = lw::AcquireHostServices(layout, global, local);
+        if (server.context == Context::AfterAcquiring ||
+            (server.context == Context::OnceAcquired && acquired))
+            lw::host_context().fill(global, local);
+        if (!acquired)
+            return AFUNC_BADGLOBAL;
+        prepareTexts(server.app, global);
+        if (server.run() == 0 && server.failureLine != 0)
+            lw::report_error(kSource, server.failureLine, "%s", "");
+        return AFUNC_OK;
+    });
 }
 
 } // namespace
@@ -53,62 +108,18 @@ bool CheckHostVersion(GlobalFunc *global) {
     return decodeProductInfo(raw).major > 14;
 }
 
-// A failure raised inside a tool never reaches the host: the activation reports it (when it
-// was not a host library failure, which is shown where it was raised) and returns 0 as it
-// does after any run of the tool.
-
 int ActivateSkelegonSelector(int version, GlobalFunc *global, void *local, void *) {
-    if (version != kModelerVersion || !CheckHostVersion(global))
-        return AFUNC_BADVERSION;
-    return lw::guarded(kSource, __LINE__, AFUNC_OK, [&] {
-        const bool acquired = lw::AcquireHostServices(false, global, local);
-        lw::host_context().fill(global, local);
-        if (!acquired)
-            return AFUNC_BADGLOBAL;
-        rebuildModelerTexts(global);
-        static CSkgSelPanel selector;
-        if (openSelector(selector) == 0)
-            lw::report_error(kSource, 47, "%s", "");
-        return AFUNC_OK;
-    });
+    return activate(kSelector, version, global, local);
 }
 
 int ActivateSkelegonRenamer(int version, GlobalFunc *global, void *local, void *) {
-    if (version != kModelerVersion || !CheckHostVersion(global))
-        return AFUNC_BADVERSION;
-    return lw::guarded(kSource, __LINE__, AFUNC_OK, [&] {
-        if (!lw::AcquireHostServices(false, global, local))
-            return AFUNC_BADGLOBAL;
-        lw::host_context().fill(global, local);
-        rebuildModelerTexts(global);
-        static CSkgRenamePanel renamer;
-        openRenamer(renamer);
-        return AFUNC_OK;
-    });
+    return activate(kRenamer, version, global, local);
 }
 
 int ActivateSkelegonProperty(int version, GlobalFunc *global, void *local, void *) {
-    if (version != kModelerVersion || !CheckHostVersion(global))
-        return AFUNC_BADVERSION;
-    return lw::guarded(kSource, __LINE__, AFUNC_OK, [&] {
-        if (!lw::AcquireHostServices(false, global, local))
-            return AFUNC_BADGLOBAL;
-        rebuildModelerTexts(global);
-        if (openPropertyPanel() == 0)
-            lw::report_error(kSource, 92, "%s", "");
-        return AFUNC_OK;
-    });
+    return activate(kProperty, version, global, local);
 }
 
-int ActivateSkelegonOptimize(int version, GlobalFunc *global, void *, void *) {
-    if (version != kLayoutVersion || !CheckHostVersion(global))
-        return AFUNC_BADVERSION;
-    return lw::guarded(kSource, __LINE__, AFUNC_OK, [&] {
-        if (!lw::AcquireHostServices(true, global, nullptr))
-            return AFUNC_BADGLOBAL;
-        selectConversionLabels(lw::japanese_locale(global));
-        if (runConversionPanel() == 0)
-            lw::report_error(kSource, 114, "%s", "");
-        return AFUNC_OK;
-    });
+int ActivateSkelegonOptimize(int version, GlobalFunc *global, void *local, void *) {
+    return activate(kOptimize, version, global, local);
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "layout_builder/ST_aux_null.h"
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "tests/support/layout_session.h"
 
 namespace {

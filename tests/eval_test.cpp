@@ -144,4 +144,55 @@ TEST(Acquisition, NullAccessorFails) {
     EXPECT_EQ(lw::g_global, nullptr);
 }
 
+TEST(Acquisition, ReportErrorKeepsItsSourceAndLine) {
+    Session s(sim::App::Layout);
+    lw::report_error("ST_CSkgConvPanel", 314, "item not found ! (%s)", "Arm");
+    EXPECT_EQ(lw::last_error_report().source, "ST_CSkgConvPanel");
+    EXPECT_EQ(lw::last_error_report().line, 314);
+    EXPECT_EQ(lw::last_error_report().message, "item not found ! (Arm)");
+    EXPECT_EQ(s.host.commands(), Commands{"StatusMsg *** ERROR: item not found ! (Arm) ***"});
+}
+
+// One module, two applications: the module is told which one at each activation, and nothing
+// of the other application's acquisition is used.
+TEST(Acquisition, LayoutAfterModelerSendsCommandsToLayout) {
+    Session modeler(sim::App::Modeler);
+    EXPECT_EQ(lw::current_app(), lw::App::Modeler);
+    Session layout(sim::App::Layout);
+    EXPECT_EQ(lw::current_app(), lw::App::Layout);
+    EXPECT_EQ(lw::slot::editBegin, nullptr);
+    EXPECT_EQ(lw::slot::evaluate, nullptr);
+    EXPECT_EQ(lw::slot::stateQuery, nullptr);
+    EXPECT_FALSE(lw::eval("AddNull X"));
+    lw::status_msg("Converting %d", 1);
+    EXPECT_TRUE(modeler.host.commands().empty());
+    EXPECT_EQ(layout.host.commands(), (Commands{"AddNull X", "StatusMsg Converting 1"}));
+}
+
+TEST(Acquisition, ModelerAfterLayoutSendsCommandsToModeler) {
+    Session layout(sim::App::Layout);
+    Session modeler(sim::App::Modeler);
+    EXPECT_EQ(lw::current_app(), lw::App::Modeler);
+    EXPECT_EQ(lw::command_interface(), nullptr);
+    EXPECT_EQ(lw::slot::itemInfo, nullptr);
+    EXPECT_FALSE(lw::eval("DESELECT"));
+    lw::status_msg("Converting %d", 1);
+    lw::error_msg("polTag() !");
+    EXPECT_TRUE(layout.host.commands().empty());
+    EXPECT_EQ(modeler.host.commands(), Commands{"DESELECT"});
+}
+
+TEST(Acquisition, TypedAccessOfAServiceTheApplicationLacksRaises) {
+    Session layout(sim::App::Layout);
+    EXPECT_NO_THROW(lw::itemInfo());
+    Session modeler(sim::App::Modeler);
+    EXPECT_NO_THROW(lw::stateQuery());
+    try {
+        lw::itemInfo();
+        ADD_FAILURE() << "no exception";
+    } catch (const lw::ex::CBaseEx &e) {
+        EXPECT_EQ(e.message, "g_global( \"LW Item Info 9\" ) !");
+    }
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // setting values through envelope keys.
 #include <gtest/gtest.h>
 
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "tests/support/layout_session.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Layout items through the host library: lookup by name, kinds, layered names and selection.
 #include <gtest/gtest.h>
 
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "tests/support/layout_session.h"
 
 namespace {

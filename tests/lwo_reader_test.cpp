@@ -2,6 +2,10 @@
 // near 4 GiB, the primitives, real files and damaged copies of them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -46,7 +50,7 @@ std::string typeText(std::uint32_t type) {
     return type == kBone ? "BONE" : type == kStrength ? "sg1+13" : std::to_string(type);
 }
 
-std::string list(const std::vector<std::uint32_t> &indices) {
+std::string list(const LwoPointIndices &indices) {
     std::string text = "[";
     for (std::size_t i = 0; i < indices.size(); ++i)
         text += (i ? " " : "") + std::to_string(indices[i]);
@@ -152,6 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
              B().layer(0).polygons("BONE", {{0, 1}}).polygons("FACE", {{0}}).polygons("BONE", {{1, 2}})
                  .ptag(kBone, {{1, 0}}).bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [0] bones [0 1][1 2]{BONE 0}"},
+        Case{"tags_of_several_chunks_kept_by_bone_in_file_order",
+             B().layer(0).polygons("BONE", {{0, 1}, {1, 2}, {2, 3}})
+                 .ptag(kBone, {{2, 5}, {0, 4}})
+                 .ptag(kStrength, {{0, 7}, {2, 8}, {0, 9}})
+                 .polygons("BONE", {{3, 4}})
+                 .ptag(kBone, {{3, 6}, {1, 3}}).bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones "
+             "[0 1]{BONE 4,sg1+13 7,sg1+13 9}[1 2]{BONE 3}[2 3]{BONE 5,sg1+13 8}[3 4]{BONE 6}"},
         Case{"ptag_index_out_of_range_in_last_entry_ends_the_chunk",
              B().layer(0).polygons("BONE", {{0, 1}}).ptag(kBone, {{0, 0}, {5, 1}}).ptag(kStrength, {{0, 1}}).bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]{BONE 0,sg1+13 1}"},
@@ -240,6 +252,63 @@ TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
     EXPECT_TRUE(object.tags.empty());
     EXPECT_TRUE(stream.readTAGS(object.tags, 4));
     EXPECT_EQ(object.tags, std::vector<std::string>{"cd"});
+}
+
+// Chunk readers called one by one add to what the layer holds: each bone's tags stay together,
+// in the order they were read, and chunks before any LAYR go to the object's last layer.
+TEST(LwoReader, ChunkReadersAddToWhatTheLayerHolds) {
+    LwoObject object;
+    object.layers.resize(1);
+    LwoLayer &layer = object.layers[0];
+    layer.bones.append({0, 1}, {{kBone, 1}});
+    layer.bones.append({1, 2});
+    layer.faces.append({0, 1, 2});
+    const std::string ptag = B::u4(kStrength) + B::vx(1) + B::u2(5) + B::vx(0) + B::u2(6);
+    const std::string pols = "BONE" + B::u2(2) + B::vx(2) + B::vx(0x10000);
+    const std::string chunks = B().points(kTwoPoints)
+                                   .polygons("FACE", {{3, 4, 5}})
+                                   .polygons("BONE", {{4, 5}})
+                                   .ptag(kBone, {{2, 7}, {0, 8}, {3, 9}})
+                                   .bytes()
+                                   .substr(12);
+    const std::string bytes = ptag + pols + chunks;
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    ASSERT_TRUE(stream.readPTAG(layer, std::uint32_t(ptag.size())));
+    int kind = 0;
+    ASSERT_TRUE(stream.readPOLS(layer, std::uint32_t(pols.size()), kind));
+    EXPECT_EQ(kind, 2);
+    ASSERT_TRUE(stream.readChunks(object, std::uint32_t(chunks.size())));
+    EXPECT_EQ(stream.position(), bytes.size());
+    ASSERT_EQ(object.layers.size(), 1u);
+    EXPECT_EQ(describe({true, object}), "tags [] | L0 \"\" flags 0 pivot 0,0,0 parent 0 points 2 faces [0 1 2][3 4 5]"
+                                        " bones [0 1]{BONE 1,sg1+13 6,BONE 8}[1 2]{sg1+13 5}[2 65536]{BONE 7}"
+                                        "[4 5]{BONE 9}");
+    LwoBoneList expected;
+    expected.append({0, 1}, {{kBone, 1}, {kStrength, 6}, {kBone, 8}});
+    expected.append({1, 2}, {{kStrength, 5}});
+    expected.append({2, 0x10000}, {{kBone, 7}});
+    expected.append({4, 5}, {{kBone, 9}});
+    EXPECT_TRUE(layer.bones == expected);
+    EXPECT_EQ(layer.bones.tags().size(), 6u);
+    EXPECT_EQ(layer.bones.tagOffsets(), (std::vector<std::uint32_t>{0, 3, 4, 5, 6}));
+    EXPECT_EQ(layer.faces.offsets(), (std::vector<std::uint32_t>{0, 3, 6}));
+}
+
+TEST(LwoReader, AFailingChunkReaderKeepsNothingOfItsChunk) {
+    LwoLayer layer;
+    layer.bones.append({0, 1}, {{kBone, 1}});
+    const LwoBoneList before = layer.bones;
+    const std::string cutBone = "BONE" + B::u2(2) + B::vx(3) + B::vx(4);
+    const std::string earlyOutOfRange = B::u4(kBone) + B::vx(0) + B::u2(2) + B::vx(9) + B::u2(3) + B::vx(0) + B::u2(4);
+    const std::string bytes = cutBone + earlyOutOfRange;
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    int kind = 0;
+    EXPECT_FALSE(stream.readPOLS(layer, std::uint32_t(cutBone.size() - 2), kind));
+    ASSERT_TRUE(stream.seek(std::uint32_t(cutBone.size())));
+    EXPECT_FALSE(stream.readPTAG(layer, std::uint32_t(earlyOutOfRange.size())));
+    EXPECT_TRUE(layer.bones == before);
 }
 
 // ---- Primitives ---------------------------------------------------------------------------
@@ -354,6 +423,59 @@ TEST(LwoReader, OpenHoldsTheWholeFileAndReleasesTheOldOne) {
     EXPECT_FALSE(stream.open("/nonexistent/object.lwo"));
     EXPECT_EQ(stream.size(), 0u);
     EXPECT_EQ(stream.data(), nullptr);
+}
+
+// Pipes, devices and directories are never opened: opening a pipe would wait for a writer.
+TEST(LwoReader, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
+    char folder[] = "/tmp/skelegon_fifo_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/object.lwo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), std::string(folder)}) {
+        SCOPED_TRACE(path);
+        LwoObject object = previousObject();
+        EXPECT_FALSE(loadLwoObject(object, path));
+        EXPECT_TRUE(support::lwoSame(object, previousObject()));
+        lwp::st::CFileStream stream;
+        EXPECT_FALSE(stream.open(path));
+    }
+    std::remove(fifo.c_str());
+    rmdir(folder);
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The header and the size decide before anything else is read or allocated: huge files (sparse
+// here) that are not objects, or whose form size is not their size, are refused at once.
+TEST(LwoReader, HugeFilesAreRefusedByTheirHeaderAndSize) {
+    constexpr std::uint64_t kHuge = std::uint64_t{3} << 30;
+    struct Huge {
+        std::string head;
+        std::uint64_t size;
+        bool emptied; // the object is emptied once the file is known to be a form
+    };
+    const Huge cases[] = {
+        {"MROF" + B::u4(std::uint32_t(kHuge - 8)) + "LWO2", kHuge, false},
+        {"FORM" + B::u4(100) + "LWO2", kHuge, true},
+        {"FORM" + B::u4(std::uint32_t(kHuge - 8)) + "LWOB", kHuge, true},
+        // Too large for the reader's 32-bit sizes, whatever the header says.
+        {"FORM" + B::u4(0xFFFFFFF7u) + "LWO2", 0xFFFFFFFFu, false},
+        {"FORM" + B::u4(0xFFFFFFFFu) + "LWO2", 0x100000007u, false},
+    };
+    const long before = peakKilobytes();
+    for (const Huge &c : cases) {
+        SCOPED_TRACE(c.head.substr(0, 4) + " " + std::to_string(c.size));
+        TempFile file(c.head);
+        ASSERT_EQ(truncate(file.path().c_str(), off_t(c.size)), 0);
+        LwoObject object = previousObject();
+        EXPECT_FALSE(loadLwoObject(object, file.path()));
+        EXPECT_TRUE(c.emptied ? support::lwoEmpty(object) : support::lwoSame(object, previousObject()));
+    }
+    EXPECT_LT(peakKilobytes() - before, 64 * 1024);
 }
 
 // ---- Real files -----------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "layout_builder/ST_aux_null.h"
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "sim/validator.h"
 #include "tests/support/layout_session.h"
 
@@ -14,7 +14,11 @@ namespace {
 using support::hex;
 
 struct SimLayout : ::testing::Test, support::LayoutSession {
-    const LWItemInfo &info() { return *static_cast<const LWItemInfo *>(lw::slot::itemInfo); }
+    // The tables as the host hands them out.
+    template <class Table> const Table &table(const char *name) {
+        return *static_cast<const Table *>(host.answer(name));
+    }
+    const LWItemInfo &info() { return table<LWItemInfo>(LWITEMINFO_GLOBAL); }
     sim::Vec3d param(LWItemID id, LWItemParam which) {
         LWDVector v;
         info().param(id, which, layout.time(), v);
@@ -89,7 +93,7 @@ TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
     auto &null = layout.addNull("N");
     layout.setKeys(null, "Position.X", {{0.0, 0.0}, {1.0, 10.0}});
     layout.setTime(0.5);
-    EXPECT_EQ(static_cast<const LWTimeInfo *>(lw::slot::timeInfo)->frame, 15);
+    EXPECT_EQ(table<LWTimeInfo>(LWTIMEINFO_GLOBAL).frame, 15);
     EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 5.0);
     LWDVector v;
     info().param(null.id, LWIP_POSITION, 2.0, v);
@@ -105,7 +109,7 @@ TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     EXPECT_EQ(many[0]->name, "Rig.v2:Body");
     EXPECT_EQ(many[1]->name, "Rig.v2:Layer1");
     EXPECT_EQ(info().parent(many[1]->id), many[0]->id); // from the layer's parent
-    const auto *objects = static_cast<const LWObjectInfo *>(lw::slot::objectInfo);
+    const LWObjectInfo *objects = &table<LWObjectInfo>(LWOBJECTINFO_GLOBAL);
     EXPECT_STREQ(objects->filename(one[0]->id), "C:\\scenes\\Robot.lwo");
     EXPECT_EQ(objects->layer(many[0]->id), 3);
     EXPECT_EQ(objects->layer(one[0]->id), 0);
@@ -117,12 +121,12 @@ TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     EXPECT_EQ(info().parent(hip), one[0]->id);
     expectNear(param(hip, LWIP_W_POSITION), {0, 1, 0}, "head");
     expectNear(param(hip, LWIP_W_FORWARD), {0, 1, 0}, "towards the tail");
-    EXPECT_EQ(static_cast<const LWBoneInfo *>(lw::slot::boneInfo)->flags(hip), unsigned{LWBONEF_ACTIVE});
+    EXPECT_EQ(table<LWBoneInfo>(LWBONEINFO_GLOBAL).flags(hip), unsigned{LWBONEF_ACTIVE});
 }
 
 TEST_F(SimLayout, InterfaceInfoIsASnapshot) {
     auto &a = layout.addNull("A");
-    const auto *snapshot = static_cast<const LWInterfaceInfo *>(lw::interface_info());
+    const LWInterfaceInfo *snapshot = lw::interface_info();
     layout.setSelection({a.id});
     EXPECT_EQ(snapshot->selItems[0], nullptr); // not seen until asked again
     lw::interface_info();
@@ -150,15 +154,15 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
         {"item", [&] { info().name(bogus); }},
         {"null item", [&] { info().type(nullptr); }},
         {"group", [&] {
-             static_cast<const LWChannelInfo *>(lw::slot::channelInfo)
-                 ->groupName(reinterpret_cast<LWChanGroupID>(std::uintptr_t{0x999}));
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .groupName(reinterpret_cast<LWChanGroupID>(std::uintptr_t{0x999}));
          }},
         {"envelope", [&] {
-             static_cast<const LWEnvelopeFuncs *>(lw::g_envf)
-                 ->nextKey(reinterpret_cast<LWEnvelopeID>(std::uintptr_t{0x999}), nullptr);
+             table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL)
+                 .nextKey(reinterpret_cast<LWEnvelopeID>(std::uintptr_t{0x999}), nullptr);
          }},
         {"object info on a light", [&] {
-             static_cast<const LWObjectInfo *>(lw::slot::objectInfo)->filename(layout.addLight("L").id);
+             table<LWObjectInfo>(LWOBJECTINFO_GLOBAL).filename(layout.addLight("L").id);
          }},
         {"command", [&] { lw::eval("SelectItem 0x12345"); }},
     };

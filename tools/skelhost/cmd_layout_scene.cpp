@@ -10,7 +10,7 @@
 
 #include "layout_builder/ST_aux_null.h"
 #include "lwtool2/boundary.h"
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 #include "sim/escape.h"
 #include "sim/layout.h"

@@ -26,7 +26,7 @@ nlohmann::ordered_json toJson(const LwoObject &object) {
             nlohmann::ordered_json tags = nlohmann::ordered_json::array();
             for (const LwoPolygonTag &tag : bone.tags)
                 tags.push_back({{"type", tag.type}, {"tag", tag.tag}});
-            bones.push_back({{"points", bone.points}, {"tags", std::move(tags)}});
+            bones.push_back({{"points", bone.points.vector()}, {"tags", std::move(tags)}});
         }
         layers.push_back({{"number", layer.number},
                           {"flags", layer.flags},

@@ -1,11 +1,12 @@
-// The host library's Layout side: scene items by name, their kind and selection, layered object
-// names, and values set on an item's animation channels.
+// The host library's Layout items: scene items by name, their kind and selection, layered object
+// names, and the position, rotation and scale set through their channels.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/lwlayout.h"
+#include "lwtool2/layout_channels.h"
 
 namespace item {
 
@@ -54,26 +55,3 @@ bool reset_scale(LWItemID item);
 
 } // namespace item
 
-namespace channel {
-
-std::string name(LWChannelID channel);
-std::string group_name(LWChanGroupID group);
-
-// The channel's path below the item's root group, e.g. "Position.X".
-std::string path(LWChannelID channel, LWItemID item);
-
-// The channels of a group and of its subgroups, depth first, leaving out the direct
-// subgroups named in `leaveOut`.
-std::vector<LWChannelID> list(LWChanGroupID group, const std::vector<std::string> &leaveOut = {});
-
-std::vector<LWEnvKeyframeID> keys(LWEnvelopeID envelope);
-
-// Sets the item's channel at the current time: a channel with exactly one key has that key
-// changed wherever it stands, any other gets a key at the current time. A missing channel or
-// a refused key change is shown and raises lw::ex::CBaseEx.
-void set_key(LWItemID item, const std::string &path, double value);
-
-} // namespace channel
-
-// The item's channel of that path, or null.
-LWChannelID getChannelByPathName(LWItemID item, const std::string &path);

@@ -1,4 +1,4 @@
-#include "lwtool2/lwitem.h"
+#include "lwtool2/layout_items.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,9 +8,7 @@
 
 namespace {
 
-const LWItemInfo &items() { return *static_cast<const LWItemInfo *>(lw::slot::itemInfo); }
-const LWChannelInfo &channels() { return *static_cast<const LWChannelInfo *>(lw::slot::channelInfo); }
-const LWEnvelopeFuncs &envelopes() { return *static_cast<const LWEnvelopeFuncs *>(lw::g_envf); }
+const LWItemInfo &items() { return lw::itemInfo(); }
 
 std::string text(const char *s) { return s ? s : ""; }
 
@@ -63,7 +61,7 @@ int kind(LWItemID id) {
     switch (items().type(id)) {
     case LWI_OBJECT: {
         static const std::regex lwo("^.*\\.lwo$", std::regex::ECMAScript);
-        const char *file = static_cast<const LWObjectInfo *>(lw::slot::objectInfo)->filename(id);
+        const char *file = lw::objectInfo().filename(id);
         return file && std::regex_match(file, lwo) ? kLwoObject : kObject;
     }
     case LWI_LIGHT: return kLight;
@@ -74,7 +72,7 @@ int kind(LWItemID id) {
 }
 
 std::vector<LWItemID> selected() {
-    const auto *info = static_cast<const LWInterfaceInfo *>(lw::interface_info());
+    const LWInterfaceInfo *info = lw::interface_info();
     std::vector<LWItemID> out;
     for (const LWItemID *id = info->selItems; id && *id; ++id)
         if (std::find(out.begin(), out.end(), *id) == out.end())
@@ -127,68 +125,3 @@ bool reset_scale(LWItemID id) { return set_scale(id, 1.0, 1.0, 1.0); }
 
 } // namespace item
 
-namespace channel {
-
-std::string name(LWChannelID id) { return text(channels().channelName(id)); }
-std::string group_name(LWChanGroupID group) { return text(channels().groupName(group)); }
-
-std::string path(LWChannelID id, LWItemID owner) {
-    const LWChannelInfo &info = channels();
-    std::string result = name(id);
-    const LWChanGroupID root = items().chanGroup(owner);
-    for (LWChanGroupID group = info.channelParent(id); group && group != root; group = info.groupParent(group))
-        result = group_name(group) + "." + result;
-    return result;
-}
-
-std::vector<LWChannelID> list(LWChanGroupID group, const std::vector<std::string> &leaveOut) {
-    const LWChannelInfo &info = channels();
-    std::vector<LWChannelID> out;
-    for (LWChannelID c = info.nextChannel(group, nullptr); c; c = info.nextChannel(group, c))
-        out.push_back(c);
-    for (LWChanGroupID sub = info.nextGroup(group, nullptr); sub; sub = info.nextGroup(group, sub)) {
-        if (std::find(leaveOut.begin(), leaveOut.end(), group_name(sub)) != leaveOut.end())
-            continue;
-        const std::vector<LWChannelID> inner = list(sub);
-        out.insert(out.end(), inner.begin(), inner.end());
-    }
-    return out;
-}
-
-std::vector<LWEnvKeyframeID> keys(LWEnvelopeID envelope) {
-    std::vector<LWEnvKeyframeID> out;
-    for (LWEnvKeyframeID key = envelopes().nextKey(envelope, nullptr); key; key = envelopes().nextKey(envelope, key))
-        out.push_back(key);
-    return out;
-}
-
-void set_key(LWItemID id, const std::string &pathName, double value) {
-    const LWChannelID c = getChannelByPathName(id, pathName);
-    if (!c) {
-        const std::string message = lw::sformat("getChannelByPathName() returned NULL !(%s)", pathName.c_str());
-        lw::error_msg(message);
-        throw lw::ex::CBaseEx(message);
-    }
-    const LWEnvelopeID envelope = channels().channelEnvelope(c);
-    const std::vector<LWEnvKeyframeID> existing = keys(envelope);
-    if (existing.size() == 1) {
-        if (!envelopes().keySet(envelope, existing.front(), LWKEY_VALUE, &value)) {
-            const std::string message = lw::sformat("g_envf->keySet() !(%s)", pathName.c_str());
-            lw::error_msg(message);
-            throw lw::ex::CBaseEx(message);
-        }
-        return;
-    }
-    envelopes().createKey(envelope, static_cast<const LWTimeInfo *>(lw::slot::timeInfo)->time, value);
-}
-
-} // namespace channel
-
-LWChannelID getChannelByPathName(LWItemID id, const std::string &pathName) {
-    if (pathName.empty())
-        return nullptr;
-    for (LWChannelID c : item::channels(id))
-        if (channel::path(c, id) == pathName)
-            return c;
-    return nullptr;
-}

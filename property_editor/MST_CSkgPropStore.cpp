@@ -1,0 +1,274 @@
+#include "property_editor/MST_CSkgPropStore.h"
+
+#include <set>
+#include <unordered_set>
+
+#include "lwtool2/lwtool2.h"
+#include "registry/CSkgPanelRegistry.h"
+
+namespace {
+
+using lw::mod::PolygonList;
+using lw::mod::TagList;
+using lw::mod::TextList;
+
+constexpr const char *kSource = "MST_CSkgPropPanel";
+constexpr PropertyIndex kBoneActive = 27;
+constexpr PropertyIndex kBoneColour = 129;
+
+// Parallel (polygon, tag, text) lists of one write.
+struct Triples {
+    PolygonList polygons;
+    TagList tags;
+    TextList texts;
+
+    void add(LWPolID polygon, PropertyTagCode tag, std::string text) {
+        polygons.push_back(polygon);
+        tags.push_back(tag);
+        texts.push_back(std::move(text));
+    }
+};
+
+// One mesh edit. A write that fails part-way ends it with an error, so that the host discards
+// what was already written and the mesh stays as it was.
+void write(const Triples &triples) {
+    if (triples.polygons.empty())
+        return;
+    MeshEditOp *op = lw::mod::edit::begin(lw::mod::kModeGlobal);
+    try {
+        lw::mod::poly::write_tags(op, triples.polygons, triples.tags, triples.texts);
+    } catch (...) {
+        op->done(op->state, EDERR_USERABORT, 0);
+        throw;
+    }
+    op->done(op->state, EDERR_NONE, 0);
+}
+
+void notify(PropertyStoreState &state, int code) {
+    CSkgPanelRegistry::instance().notifyOthers(&state, code);
+}
+
+template <class Each> void forSelected(PropertyStoreState &state, Each &&each) {
+    SkelegonRefArray &selected = state.store.selected;
+    for (std::uint32_t i = 0; i < selected.count(); ++i)
+        if (SkelegonEntry *entry = selected.get(i).entry)
+            each(*entry);
+}
+
+// An edit ended with success however the reading leaves it.
+class ReadEdit {
+public:
+    ReadEdit() : op(lw::mod::edit::begin(lw::mod::kModeGlobal)) {}
+    ~ReadEdit() { op->done(op->state, EDERR_NONE, 0); }
+    ReadEdit(const ReadEdit &) = delete;
+    ReadEdit &operator=(const ReadEdit &) = delete;
+    MeshEditOp *const op;
+};
+
+// The host's OK/Cancel question; Cancel when the host gives no message service.
+bool askOkCancel(const char *) { return false; }
+
+} // namespace
+
+PolygonList selectedPolygons(PropertyStoreState &state) {
+    PolygonList polygons;
+    forSelected(state, [&](SkelegonEntry &entry) { polygons.push_back(entry.polygon); });
+    return polygons;
+}
+
+PolygonList allPolygons(PropertyStoreState &state) {
+    PolygonList polygons;
+    for (std::uint32_t i = 0; i < state.store.all.count(); ++i)
+        polygons.push_back(state.store.all.get(i).polygon);
+    return polygons;
+}
+
+void rescanSkelegons(PropertyStoreState &state) {
+    PropertyStore &store = state.store;
+    store.selected.clear();
+    store.all.clear();
+
+    const PolygonList all = lw::mod::skelegon::all();
+    const PolygonList selectedList = lw::mod::skelegon::selected();
+    const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
+    {
+        ReadEdit edit;
+        MeshEditOp *op = edit.op;
+        for (LWPolID polygon : all) {
+            if (op->polyType(op->state, polygon) != LWPOLTYPE_BONE)
+                continue;
+            const EDPolygonInfo *info = op->polyInfo(op->state, polygon);
+            if (!info) {
+                lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
+                break;
+            }
+            const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
+            SkelegonEntry &entry = store.all.append();
+            entry.polygon = polygon;
+            entry.label = name ? name : "";
+            entry.layer = info->layer;
+            entry.inSelection = selected.count(polygon) != 0;
+        }
+    }
+    for (std::uint32_t i = 0; i < store.all.count(); ++i) {
+        SkelegonEntry &entry = store.all.get(i);
+        if (entry.inSelection)
+            store.selected.append().entry = &entry;
+    }
+    store.layerNames = lw::mod::layer::names();
+    store.weightMapNames = lw::mod::wmap::names();
+}
+
+std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
+    std::vector<std::string> values(kPropertyCount);
+    const SkelegonEntry *first =
+        state.store.selected.count() ? const_cast<SkelegonRefArray &>(state.store.selected).get(0).entry
+                                     : nullptr;
+    if (first) {
+        PolygonList polygons(kPropertyCount, first->polygon);
+        TagList tags(kPropertyCount);
+        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+            tags[i] = propertyTagCode(i);
+        values = lw::mod::poly::read_tags(polygons, tags);
+        // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
+        if (values[kBoneColour].empty())
+            values[kBoneColour] = lw::mod::poly::read_tag(first->polygon, plainPropertyTagCode(kBoneColour));
+    }
+    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        if (values[i].empty())
+            values[i] = propertyDefault(i);
+    return values;
+}
+
+void writeControlValue(PropertyStoreState &state, ControlPosition position,
+                       const PropertyValue &value) {
+    const PropertyIndex index = propertyOfControl(position);
+    if (index == kNoProperty)
+        return;
+    std::string text = formatPropertyValue(controlKind(position), value);
+    const PropertyTagCode tag = propertyTagCode(index);
+    if (text == propertyDefault(index))
+        text.clear();
+
+    Triples triples;
+    if (isObjectLevelProperty(index)) {
+        std::set<int> layers;
+        forSelected(state, [&](SkelegonEntry &entry) { layers.insert(entry.layer); });
+        for (std::uint32_t i = 0; i < state.store.all.count(); ++i) {
+            const SkelegonEntry &entry = state.store.all.get(i);
+            if (layers.count(entry.layer))
+                triples.add(entry.polygon, tag, text);
+        }
+    } else {
+        forSelected(state, [&](SkelegonEntry &entry) { triples.add(entry.polygon, tag, text); });
+    }
+    write(triples);
+    notify(state, CSkgPanelRegistry::changePropertyValues);
+}
+
+void writeSkelegonName(PropertyStoreState &state, const std::string &name) {
+    Triples triples;
+    forSelected(state, [&](SkelegonEntry &entry) {
+        triples.add(entry.polygon, kBoneTag, name);
+        triples.add(entry.polygon, kPartTag, name);
+    });
+    write(triples);
+    notify(state, CSkgPanelRegistry::changeNames);
+}
+
+void writeBoneColour(PropertyStoreState &state, int value) {
+    const std::string name = colourName(value);
+    if (name.empty())
+        return; // not a colour of the popup
+    const bool cyan = value == int(ColourName::Cyan) || value == int(ColourName::DkCyn);
+    const std::string colr = cyan ? "" : name;
+    Triples triples;
+    forSelected(state, [&](SkelegonEntry &entry) {
+        triples.add(entry.polygon, plainPropertyTagCode(kBoneColour), name);
+        triples.add(entry.polygon, kColourTag, colr);
+    });
+    write(triples);
+    notify(state, CSkgPanelRegistry::changePropertyValues);
+}
+
+std::optional<WeightMapChoice> applyWeightMapByName(PropertyStoreState &state) {
+    const std::vector<std::string> &maps = state.store.weightMapNames;
+    Triples triples;
+    std::optional<WeightMapChoice> first;
+    forSelected(state, [&](SkelegonEntry &entry) {
+        bool found = false;
+        for (const std::string &map : maps)
+            found = found || map == entry.label;
+        triples.add(entry.polygon, plainPropertyTagCode(kBoneActive), found ? "1" : "0");
+        triples.add(entry.polygon, kWeightMapTag, found ? entry.label : "");
+        if (!first)
+            first = WeightMapChoice{found, found ? entry.label : ""};
+    });
+    write(triples);
+    return first;
+}
+
+std::optional<std::string> fillAuxiliaryItemNames(PropertyStoreState &state,
+                                                  ControlPosition position, const char *suffix) {
+    const PropertyIndex index = propertyOfControl(position);
+    if (index == kNoProperty)
+        return std::nullopt;
+    Triples triples;
+    std::optional<std::string> first;
+    forSelected(state, [&](SkelegonEntry &entry) {
+        std::string text = entry.label + suffix;
+        if (!first)
+            first = text;
+        triples.add(entry.polygon, plainPropertyTagCode(index), std::move(text));
+    });
+    write(triples);
+    notify(state, CSkgPanelRegistry::changePropertyValues);
+    return first;
+}
+
+std::vector<PropertyIndex> channelControllerProperties(int group) {
+    if (group < 0 || group >= int(ChannelGroupBlocks.size()))
+        return {};
+    const int firstChannel = ChannelGroupBlocks[group].firstChannel;
+    return {ChannelBlocks[firstChannel].controller, ChannelBlocks[firstChannel + 1].controller,
+            ChannelBlocks[firstChannel + 2].controller};
+}
+
+bool setChannelControllers(PropertyStoreState &state, int value) {
+    if (state.page != 3)
+        return false;
+    const std::vector<PropertyIndex> properties = channelControllerProperties(state.channelGroup);
+    if (properties.empty())
+        return false;
+    const std::string text = lw::format("%d", value);
+    Triples triples;
+    forSelected(state, [&](SkelegonEntry &entry) {
+        for (PropertyIndex index : properties)
+            triples.add(entry.polygon, plainPropertyTagCode(index), text);
+    });
+    write(triples);
+    notify(state, CSkgPanelRegistry::changePropertyValues);
+    return true;
+}
+
+void resetPropertyTags(const PolygonList &polygons) {
+    Triples triples;
+    for (LWPolID polygon : polygons)
+        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+            triples.add(polygon, plainPropertyTagCode(i), "");
+    write(triples);
+}
+
+bool resetSelectedSkelegons(PropertyStoreState &state) {
+    if (!askOkCancel("Reset selected skelegon's tag ?"))
+        return false;
+    resetPropertyTags(selectedPolygons(state));
+    return true;
+}
+
+bool resetAllSkelegons(PropertyStoreState &state) {
+    if (!askOkCancel("Reset all skelegon's tag ?"))
+        return false;
+    resetPropertyTags(allPolygons(state));
+    return true;
+}
