@@ -177,4 +177,58 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
+// Repeated names: " (2)", " (3)", ... the first that no item of the same type has.
+TEST_F(SimLayout, RepeatedNamesTakeTheFirstFreeNumberOfTheirType) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(layout.addNull("Goal").name);
+    names.push_back(layout.addObject("Arm (2)").name); // a name that looks numbered
+    names.push_back(layout.addObject("Arm").name);
+    names.push_back(layout.addObject("Arm").name);
+    names.push_back(layout.addLight("Goal").name); // another type: its own names
+    names.push_back(layout.addLight("Goal").name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Goal", "Goal (2)", "Goal (3)", "Arm (2)", "Arm", "Arm (3)",
+                                               "Goal", "Goal (2)"}));
+    // A name given up by a rename is free again, and the lowest free number is taken.
+    layout.rename(*layout.find("Goal (2)"), "Target");
+    EXPECT_EQ(layout.addNull("Goal").name, "Goal (2)");
+    EXPECT_EQ(layout.addNull("Goal").name, "Goal (4)");
+    EXPECT_EQ(layout.addNull("Target").name, "Target (2)");
+    // Bones keep their names as given.
+    auto &object = layout.addObject("Body");
+    EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
+    EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
+}
+
+TEST_F(SimLayout, ManyLayersOfOneNameAndLongLayerChains) {
+    constexpr int kLayers = 2000;
+    std::vector<sim::Layout::FileLayer> alike, chain;
+    for (int i = 0; i < kLayers; ++i) {
+        alike.push_back({i, "Part", {}, -1});
+        chain.push_back({i, "L" + std::to_string(i), {}, i - 1});
+    }
+    const auto items = layout.loadObject("/rigs/Rig.lwo", alike, false);
+    ASSERT_EQ(items.size(), std::size_t{kLayers});
+    EXPECT_EQ(items[0]->name, "Rig:Part");
+    EXPECT_EQ(items[1]->name, "Rig:Part (2)");
+    EXPECT_EQ(items[kLayers - 1]->name, "Rig:Part (2000)");
+    const auto linked = layout.loadObject("/rigs/Chain.lwo", chain, false);
+    EXPECT_EQ(linked[0]->parent, nullptr);
+    for (int i = 1; i < kLayers; ++i)
+        ASSERT_EQ(linked[static_cast<std::size_t>(i)]->parent, linked[static_cast<std::size_t>(i - 1)]) << i;
+}
+
+TEST_F(SimLayout, ALayerIsParentedToTheLastOtherLayerOfItsParentsNumber) {
+    // Layer numbers given twice: the later one wins; a layer is never its own parent.
+    const auto items = layout.loadObject("/rigs/Odd.lwo",
+                                         {{1, "A", {}, -1}, {1, "B", {}, -1}, {2, "C", {}, 1}, {1, "D", {}, 1},
+                                          {5, "E", {}, 5}, {6, "F", {}, 9}},
+                                         false);
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[2]->parent, items[3]);  // C: the last layer numbered 1
+    EXPECT_EQ(items[3]->parent, items[1]);  // D: the last other layer numbered 1
+    EXPECT_EQ(items[4]->parent, nullptr);   // E: only itself has number 5
+    EXPECT_EQ(items[5]->parent, nullptr);   // F: no layer 9
+}
+
 } // namespace
