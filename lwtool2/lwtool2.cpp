@@ -92,6 +92,9 @@ const LWEnvelopeFuncs &envelopeFuncs() {
     return table<const LWEnvelopeFuncs>(slot::envelopes, LWENVELOPEFUNCS_GLOBAL);
 }
 LWPanelFuncs &panelFuncs() { return table<LWPanelFuncs>(slot::panels, LWPANELFUNCS_GLOBAL); }
+const ContextMenuFuncs &contextMenuFuncs() {
+    return table<const ContextMenuFuncs>(slot::contextMenu, LWCONTEXTMENU_GLOBAL);
+}
 const LWStateQueryFuncs &stateQuery() {
     return table<const LWStateQueryFuncs>(slot::stateQuery, LWSTATEQUERYFUNCS_GLOBAL);
 }

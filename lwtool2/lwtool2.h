@@ -54,6 +54,7 @@ const LWTimeInfo &timeInfo();
 const LWChannelInfo &channelInfo();
 const LWEnvelopeFuncs &envelopeFuncs();
 LWPanelFuncs &panelFuncs();
+const ContextMenuFuncs &contextMenuFuncs();
 const LWStateQueryFuncs &stateQuery();
 const LWSceneObjectFuncs &sceneObjects();
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "layout_builder/ST_aux_null.h"
-#include "lwtool2/layout_items.h"
 #include "sim/validator.h"
 #include "tests/support/layout_session.h"
 
@@ -115,8 +114,8 @@ TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     EXPECT_EQ(objects->layer(one[0]->id), 0);
     EXPECT_EQ(objects->filename(layout.addNull("N").id), nullptr);
 
-    const LWItemID hip = item::getByName("Hip");
-    ASSERT_NE(hip, nullptr);
+    ASSERT_NE(layout.find("Hip"), nullptr);
+    const LWItemID hip = layout.find("Hip")->id;
     EXPECT_EQ(info().type(hip), LWI_BONE);
     EXPECT_EQ(info().parent(hip), one[0]->id);
     expectNear(param(hip, LWIP_W_POSITION), {0, 1, 0}, "head");
@@ -126,23 +125,23 @@ TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
 
 TEST_F(SimLayout, InterfaceInfoIsASnapshot) {
     auto &a = layout.addNull("A");
-    const LWInterfaceInfo *snapshot = lw::interface_info();
+    auto snapshot = [&] { return static_cast<const LWInterfaceInfo *>(host.answer(LWINTERFACEINFO_GLOBAL)); };
+    const LWInterfaceInfo *first = snapshot();
     layout.setSelection({a.id});
-    EXPECT_EQ(snapshot->selItems[0], nullptr); // not seen until asked again
-    lw::interface_info();
-    EXPECT_EQ(snapshot->selItems[0], a.id);
-    EXPECT_EQ(snapshot->selItems[1], nullptr);
+    EXPECT_EQ(first->selItems[0], nullptr); // not seen until asked again
+    ASSERT_EQ(snapshot(), first);
+    EXPECT_EQ(first->selItems[0], a.id);
+    EXPECT_EQ(first->selItems[1], nullptr);
 }
 
 TEST_F(SimLayout, AddNullNamesRepeatsAndSelectsTheNewNull) {
     auto &light = layout.addLight("Light");
     layout.setSelection({light.id});
-    lw::eval("AddNull Goal");
-    lw::eval("AddNull Goal");
-    lw::eval("AddNull Left Arm");
-    EXPECT_EQ(item::name(item::selected().at(0)), "Left Arm");
-    EXPECT_NE(item::getByName("Goal (2)"), nullptr);
-    EXPECT_EQ(layout.selection().size(), 1u);
+    for (const char *command : {"AddNull Goal", "AddNull Goal", "AddNull Left Arm"})
+        EXPECT_EQ(host.evaluateLayout(command), 1) << command;
+    ASSERT_EQ(layout.selection().size(), 1u);
+    EXPECT_EQ(layout.at(layout.selection()[0]).name, "Left Arm");
+    EXPECT_NE(layout.find("Goal (2)"), nullptr);
 }
 
 TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
@@ -164,7 +163,7 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
         {"object info on a light", [&] {
              table<LWObjectInfo>(LWOBJECTINFO_GLOBAL).filename(layout.addLight("L").id);
          }},
-        {"command", [&] { lw::eval("SelectItem 0x12345"); }},
+        {"command", [&] { host.evaluateLayout("SelectItem 0x12345"); }},
     };
     for (const auto &c : cases) {
         sim::validator::reset();
