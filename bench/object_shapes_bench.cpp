@@ -1,5 +1,5 @@
 // Object files shaped to make a careless loader quadratic, at 10,000 and 100,000 (layer
-// numbers are 16 bits, so a layer chain stops at 65,000): ten times the work must take about
+// numbers are 16 bits, so shapes of layers stop at 65,000): ten times the work must take about
 // ten times as long. The test host's loader runs in this process; skelhost's subcommands run as
 // a user runs them, their output thrown away.
 #include <benchmark/benchmark.h>
@@ -62,6 +62,14 @@ std::string skelegonChain(std::uint32_t n) {
     return B().tags({"Bone"}).layer(0, "Skeleton").points(points).polygons("BONE", bones).ptag(B::id("BONE"), names).bytes();
 }
 
+// n layers of one name: each object item takes the first free " (n)".
+std::string layersOfOneName(std::uint32_t n) {
+    B b;
+    for (std::uint32_t i = 0; i < n; ++i)
+        b.layer(std::uint16_t(i), "Part");
+    return b.bytes();
+}
+
 void load(benchmark::State &state, std::string (*shape)(std::uint32_t)) {
     const std::string bytes = shape(std::uint32_t(state.range(0)));
     for (auto _ : state) {
@@ -109,10 +117,14 @@ void LoadLayerChain(benchmark::State &state) { load(state, layerChain); }
 void LoadPolsChunks(benchmark::State &state) { load(state, polsChunks); }
 void LoadWeightMaps(benchmark::State &state) { load(state, weightMaps); }
 void InspectSkelegonChain(benchmark::State &state) { skelhost(state, skelegonChain, {"inspect"}); }
+void LayoutSceneLayersOfOneName(benchmark::State &state) { skelhost(state, layersOfOneName, {"layout-scene"}); }
+void LayoutSceneLayerChain(benchmark::State &state) { skelhost(state, layerChain, {"layout-scene"}); }
 
 BENCHMARK(LoadLayerChain)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(LoadPolsChunks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(LoadWeightMaps)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(InspectSkelegonChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(InspectSkelegonChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
+BENCHMARK(LayoutSceneLayersOfOneName)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
+BENCHMARK(LayoutSceneLayerChain)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
 
 } // namespace

@@ -5,6 +5,7 @@
 // (skelegon_layout_kit): the module exports nothing but its descriptor, and no server of it
 // places nulls on its own.
 #include <cstdio>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -53,16 +54,20 @@ nlohmann::json transform(sim::Layout &layout, sim::Layout::Item &item) {
 }
 
 // Objects each followed by its bones, then lights, then cameras: the order of a name search.
+// The bones are gathered by object once, so that a scene of many objects costs no more than one.
 std::vector<sim::Layout::Item *> sceneOrder(sim::Layout &layout) {
+    std::unordered_map<const sim::Layout::Item *, std::vector<sim::Layout::Item *>> bones;
+    for (const auto &item : layout.items())
+        if (item->type == LWI_BONE)
+            bones[item->object].push_back(item.get());
     std::vector<sim::Layout::Item *> out;
     for (LWItemType type : {LWI_OBJECT, LWI_LIGHT, LWI_CAMERA})
         for (const auto &item : layout.items()) {
             if (item->type != type)
                 continue;
             out.push_back(item.get());
-            for (const auto &bone : layout.items())
-                if (bone->type == LWI_BONE && bone->object == item.get())
-                    out.push_back(bone.get());
+            if (const auto found = bones.find(item.get()); found != bones.end())
+                out.insert(out.end(), found->second.begin(), found->second.end());
         }
     return out;
 }
