@@ -97,3 +97,42 @@ TEST(SkelhostLayout, RefusedFilesAndUnknownItems) {
 }
 
 } // namespace
+
+namespace {
+
+// Property editor edits on the sample in the simulated Modeler, saved; then the bone builder on
+// the saved file.
+TEST(SkelhostLayout, TheWholeRoadFromTheSavedFile) {
+    support::RigFolder folder;
+    const std::string script = folder.dir() + "/edits.txt", saved = folder.dir() + "/rig.lwo";
+    support::writeFile(script, "layers 1\n"
+                               "select Spine Chest\n"
+                               "run VX:SkelegonProperty\n"
+                               "tab \"Bone Property\"\n"
+                               "set \"Strength\" 50\n"
+                               "set \"Color#1\" #11\n"
+                               "set \"Bone Type\" #1\n"
+                               "set \"Twist\" on\n"
+                               "save\n");
+    const auto edited = support::skelhost({"modeler", kFigure, "--script", script, "--save", saved});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+
+    const auto r = support::skelhost({"layout", saved, "--item", "rig:Skeleton", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json out = json::parse(r.out);
+    EXPECT_EQ(out["bones"].size(), 21u);
+    for (const char *name : {"Spine", "Chest"}) {
+        const json *bone = boneNamed(out, name);
+        ASSERT_NE(bone, nullptr) << name;
+        EXPECT_EQ((*bone)["settings"]["BoneStrength"], "0.5000000000") << name;
+        EXPECT_EQ((*bone)["settings"]["ItemColor"], "11") << name;
+        EXPECT_EQ((*bone)["settings"]["BoneType"], "1") << name;
+        EXPECT_TRUE(has((*bone)["boneFlags"], "twist")) << name;
+    }
+    const json *hips = boneNamed(out, "Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_EQ((*hips)["settings"]["BoneStrength"], "1.0000000000");
+    EXPECT_FALSE(has((*hips)["boneFlags"], "twist"));
+}
+
+} // namespace
