@@ -102,6 +102,12 @@ const LWSceneObjectFuncs &sceneObjects() {
     return table<const LWSceneObjectFuncs>(slot::sceneObjects, LWSCENEOBJECTS_GLOBAL);
 }
 
+const LWMessageFuncs &messageFuncs() {
+    return table<const LWMessageFuncs>(slot::messages, LWMESSAGEFUNCS_GLOBAL);
+}
+LWPanelFuncs *panelFuncsIfAny() { return static_cast<LWPanelFuncs *>(slot::panels); }
+const LWMessageFuncs *messageFuncsIfAny() { return static_cast<const LWMessageFuncs *>(slot::messages); }
+
 bool japanese_locale(GlobalFunc *global) {
     if (!global)
         return false;
