@@ -12,8 +12,6 @@ namespace sim {
 
 namespace {
 
-std::vector<ContextMenus *> g_menus; // living, oldest first
-
 std::vector<std::unique_ptr<void, void (*)(void *)>> &madeMenus() {
     static std::vector<std::unique_ptr<void, void (*)(void *)>> made;
     return made;
@@ -101,14 +99,12 @@ ContextMenus::ContextMenus(Host &host) : host_(host) {
     funcs_.cmenuDeploy = ContextMenuEntries::deploy;
     funcs_.cmenuDestroy = ContextMenuEntries::destroy;
     host_.provide(LWCONTEXTMENU_GLOBAL, &funcs_);
-    g_menus.push_back(this);
 }
 
 ContextMenus::~ContextMenus() {
     host_.withdraw(LWCONTEXTMENU_GLOBAL);
-    g_menus.erase(std::find(g_menus.begin(), g_menus.end(), this));
 }
 
-ContextMenus *ContextMenus::active() { return g_menus.empty() ? nullptr : g_menus.back(); }
+ContextMenus *ContextMenus::active() { return Host::active() ? &Host::current().contextMenus() : nullptr; }
 
 } // namespace sim

@@ -17,13 +17,13 @@ class Host;
 
 class ContextMenus {
 public:
-    // Answers "ContextMenuServices 2" for the session.
+    // Answers "ContextMenuServices 2" for the session (each Host has one).
     explicit ContextMenus(Host &host);
     ~ContextMenus();
     ContextMenus(const ContextMenus &) = delete;
     ContextMenus &operator=(const ContextMenus &) = delete;
 
-    // The newest living one, or null.
+    // The current session's, or null.
     static ContextMenus *active();
 
     // The entry the user picks at the next menu.

@@ -28,7 +28,7 @@ int deploy(LWContextMenuID menu) {
 
 TEST(SimContextMenu, ChoicesByTextOrNumberAndNoneWithoutAChoice) {
     sim::Host host;
-    sim::ContextMenus menus(host);
+    sim::ContextMenus &menus = host.contextMenus();
     int data = 0;
     LWContextMenuID menu = makeMenu(&data);
     ASSERT_NE(menu, nullptr);
@@ -51,7 +51,7 @@ TEST(SimContextMenu, ChoicesByTextOrNumberAndNoneWithoutAChoice) {
 
 TEST(SimContextMenu, EntriesComeFromTheModulesCallbacksWithItsUserData) {
     sim::Host host;
-    sim::ContextMenus menus(host);
+    sim::ContextMenus &menus = host.contextMenus();
     LWContextMenuID menu = makeMenu(nullptr);
     menus.chooseNext("#0");
     EXPECT_EQ(deploy(menu), -1);
