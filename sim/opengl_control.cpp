@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 
+#include "sim/gdi.h"
+
 namespace sim {
 
 namespace {
@@ -13,7 +15,11 @@ struct Window {
 };
 
 std::map<LWControl *, std::unique_ptr<Window>> &windows() {
-    static std::map<LWControl *, std::unique_ptr<Window>> all;
+    static std::map<LWControl *, std::unique_ptr<Window>> &all = [&]() -> auto & {
+        gdi::prepare();
+        static std::map<LWControl *, std::unique_ptr<Window>> made;
+        return made;
+    }();
     return all;
 }
 
