@@ -118,7 +118,7 @@ TEST_F(SelectorPanelTest, TheViewShowsTheTreeInItsColours) {
     // Rows: [Top], [Layer1]:Body, Hips, Leg, Spine, Chest, [Layer3]:Arms, Arm, [WMaps].
     EXPECT_TRUE(rgbNear(image.at(10, 7), 240, 240, 240));  // "[Top]": White
     EXPECT_TRUE(rgbNear(image.at(22, 21), 240, 192, 32)); // a layer: Orange
-    EXPECT_TRUE(rgbNear(image.at(46, rowY(7)), 240, 32, 32)); // Arm: Red
+    EXPECT_TRUE(rgbNear(image.at(34, rowY(7)), 240, 32, 32)); // Arm: Red
     EXPECT_TRUE(rgbNear(image.at(22, rowY(8) - 1), 32, 160, 240)); // "[WMaps]": Blue, collapsed
     EXPECT_TRUE(rgbNear(image.at(200, 3), 102, 102, 102)); // even stripe
     EXPECT_TRUE(rgbNear(image.at(200, 17), 128, 128, 128)); // odd stripe
@@ -133,9 +133,9 @@ TEST_F(SelectorPanelTest, ClicksSelectSkelegonsInTheMesh) {
     click(labelX(3), rowY(2)); // Hips
     EXPECT_EQ(selectedInMesh(), (Names{"Hips"}));
     EXPECT_EQ(heard, (std::vector<int>{0}));
-    click(labelX(3), rowY(4), MOUSE_LEFT, MOUSE_CTRL); // and Spine
+    click(labelX(4), rowY(4), MOUSE_LEFT, MOUSE_CTRL); // and Spine
     EXPECT_EQ(selectedInMesh(), (Names{"Hips", "Spine"}));
-    click(labelX(1), rowY(1), MOUSE_LEFT, MOUSE_ALT); // the whole first layer
+    click(labelX(2), rowY(1), MOUSE_LEFT, MOUSE_ALT); // the whole first layer
     EXPECT_EQ(selectedInMesh(), (Names{"Hips", "Spine", "Chest", "Leg"}));
     // The selected rows are tinted in the view.
     EXPECT_TRUE(rgbNear(picture().at(200, rowY(2)), 155, 150, 139));
@@ -150,7 +150,7 @@ TEST_F(SelectorPanelTest, SelectingTopAloneSelectsNoSkelegon) {
 TEST_F(SelectorPanelTest, AMiddleButtonChangesNothing) {
     click(labelX(3), rowY(2));
     heard.clear();
-    click(labelX(3), rowY(4), MOUSE_MIDDLE);
+    click(labelX(4), rowY(4), MOUSE_MIDDLE);
     EXPECT_EQ(selectedInMesh(), (Names{"Hips"}));
     EXPECT_TRUE(heard.empty());
 }
@@ -191,7 +191,7 @@ TEST_F(SelectorPanelTest, DraggingTheScrollBarScrollsTheView) {
 TEST_F(SelectorPanelTest, TheMenuOpensThePropertyEditor) {
     click(labelX(3), rowY(2));
     host.contextMenus().chooseNext("skgProp");
-    click(labelX(3), rowY(4), MOUSE_RIGHT);
+    click(labelX(4), rowY(4), MOUSE_RIGHT);
     ASSERT_EQ(host.contextMenus().shown().size(), 1u);
     EXPECT_EQ(host.contextMenus().shown()[0].entries, (Names{"--", "rename", "skgProp"}));
     EXPECT_EQ(host.contextMenus().shown()[0].width, 200);
@@ -218,14 +218,14 @@ TEST_F(SelectorPanelTest, SyncShowsNamesChangedInTheMesh) {
     ASSERT_TRUE(panels.press(*sync, error)) << error;
     EXPECT_EQ(heard, (std::vector<int>{5}));
     // Hips' children re-sorted: Abdomen before Leg.
-    click(labelX(3), rowY(3));
+    click(labelX(4), rowY(3));
     EXPECT_EQ(selectedInMesh(), (Names{"Abdomen"}));
 }
 
 TEST_F(SelectorPanelTest, OtherPanelsChangesRebuildOnlyWhileOpen) {
     modeler.current()->polygons[1].tags[sim::kBone] = "Abdomen";
     CSkgPanelRegistry::instance().notifyOthers(&otherPanel, CSkgPanelRegistry::changeNames);
-    click(labelX(3), rowY(3));
+    click(labelX(4), rowY(3));
     EXPECT_EQ(selectedInMesh(), (Names{"Abdomen"}));
 
     panels.close(*panel);
@@ -234,7 +234,7 @@ TEST_F(SelectorPanelTest, OtherPanelsChangesRebuildOnlyWhileOpen) {
     CSkgPanelRegistry::instance().notifyOthers(&otherPanel, CSkgPanelRegistry::changeNames);
     EXPECT_TRUE(heard.empty());
     open(); // the next opening rebuilds
-    click(labelX(3), rowY(4));
+    click(labelX(4), rowY(4));
     EXPECT_EQ(selectedInMesh(), (Names{"Waist"}));
 }
 
