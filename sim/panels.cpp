@@ -481,7 +481,10 @@ struct PanelEntries {
             break;
         default:
             validator::misuse("control draw with a mode the host does not know: " + std::to_string(mode));
+            return;
         }
+        if (c->type_ == "OpenGLControl" && mode != DR_ERASE && c->panel_->panels_)
+            c->panel_->panels_->drawOpenGL(*c);
     }
 
     static void get(LWControl *handle, int code, LWValue *value) {
@@ -757,6 +760,9 @@ void Panels::drawPanel(Panel &panel, int mode) {
     if (!panel.open_)
         return;
     ++panel.fullDraws_;
+    for (const auto &control : panel.controls_)
+        if (control->type_ == "OpenGLControl")
+            drawOpenGL(*control);
     if (actionDepth_ > 0 && &panel != acting_ && actionOpen_.count(&panel) && !refreshed_.count(&panel)) {
         refreshed_.insert(&panel);
         if (onRefresh)
