@@ -96,6 +96,8 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
 // Writes the polygons at the cursors; false only when the list has no room for them.
 bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygon,
                   std::uint32_t &index) {
+    if (p == e)
+        return true; // no polygon: the lists may have no storage at all
     std::vector<std::uint32_t> &indices = Access::indices(list);
     std::vector<std::uint32_t> &offsets = Access::offsets(list);
     std::uint32_t *out = indices.data() + index;

@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [66051 258] bones "},
         Case{"empty_and_zero_vertex_polygons", B().layer(0).polygons("FACE", {}).polygons("FACE", {{}}).bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [] bones "},
+        Case{"pols_without_polygons_in_a_layer_without_any", B().layer(0).polygons("BONE", {}).polygons("FACE", {}).bytes(),
+             kLayerOnly},
         Case{"polygon_running_into_the_next_chunk",
              B().layer(0).chunk("POLS", "FACE" + B::u2(3) + B::u2(0) + B::u2(1)).tags({"x"}).bytes(), "fail"},
         Case{"polygon_cut_by_the_end_of_the_file",
