@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -36,12 +35,12 @@ SkelegonRecordList rig(std::size_t n) {
     }
     std::shuffle(bones.begin() + 1, bones.end(), random);
     SkelegonRecordList list;
+    list.reserve(bones.size());
     for (const auto &[head, tail] : bones) {
-        auto record = std::make_unique<SkelegonRecord>();
-        record->polygon = reinterpret_cast<LWPolID>(list.size() + 1);
-        record->headPoint = point(head);
-        record->tailPoint = point(tail);
-        list.push_back(std::move(record));
+        SkelegonRecord &record = list.append();
+        record.polygon = reinterpret_cast<LWPolID>(list.size());
+        record.headPoint = point(head);
+        record.tailPoint = point(tail);
     }
     return list;
 }
@@ -59,18 +58,20 @@ BENCHMARK(BM_LinkSkelegonRecords)->Arg(1000)->Arg(10000)->Arg(100000);
 // The plain pairwise rule, for comparison: one comparison per pair of skelegons.
 void BM_PairwiseLinkForComparison(benchmark::State &state) {
     SkelegonRecordList list = rig(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::vector<SkelegonRecord *>> children(list.size());
+    std::vector<SkelegonRecord *> parent(list.size());
     for (auto _ : state) {
-        for (auto &record : list) {
-            record->parent = nullptr;
-            record->children.clear();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            parent[i] = nullptr;
+            children[i].clear();
         }
-        for (auto &p : list)
-            for (auto &q : list)
-                if (p->tailPoint == q->headPoint) {
-                    p->children.push_back(q.get());
-                    q->parent = p.get();
+        for (std::size_t p = 0; p < list.size(); ++p)
+            for (std::size_t q = 0; q < list.size(); ++q)
+                if (list[p]->tailPoint == list[q]->headPoint) {
+                    children[p].push_back(list[q].get());
+                    parent[q] = list[p].get();
                 }
-        benchmark::DoNotOptimize(list.front()->children.data());
+        benchmark::DoNotOptimize(children.front().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
