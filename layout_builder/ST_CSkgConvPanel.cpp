@@ -1,10 +1,189 @@
 #include "layout_builder/ST_CSkgConvPanel.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "layout_builder/ST_bone_set_params.h"
+#include "layout_builder/ST_lwo_reader.h"
+#include "lwtool2/boundary.h"
+#include "lwtool2/layout_items.h"
+#include "lwtool2/lwtool2.h"
+
 namespace {
-bool g_japanese = false;
+
+constexpr const char *kSource = "ST_CSkgConvPanel";
+constexpr const char *kServer = "VX:SkelegonOptimize";
+constexpr const char *kProgress = "Now setting bone properties...";
+
+const ConversionPanelLabels kEnglish = {{"", "", "Execute SkelegonToBone", "Execute Record Pivot Rotation", "Run", ""}};
+const ConversionPanelLabels kJapanese = {
+    {"", "", "SkelegonToBoneを実行する", "ボーンの中心点回転記録を実行する", "実行", ""}};
+
+const ConversionPanelLabels *g_labels = &kEnglish;
+
+unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
+
+// A name as a status line can carry it: control characters as '?', cut short at a character.
+std::string shown(const std::string &name) {
+    constexpr std::size_t kMost = 64;
+    std::string out = name;
+    if (out.size() > kMost) {
+        std::size_t cut = kMost;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;
+        out = out.substr(0, cut) + "...";
+    }
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
 }
 
-void selectConversionLabels(bool japanese) { g_japanese = japanese; }
+// One step of a skelegon's work; a failure raised inside it counts as the step failing.
+template <class Body> bool step(Body &&body) { return lw::guarded(kSource, __LINE__, false, body); }
+
+bool recordPivot(LWItemID bone) {
+    lw::evalf("SelectItem 0x%x", hexId(bone));
+    lw::interface_info();
+    lw::evalf("RecordPivotRotation");
+    return item::reset_rotation(bone);
+}
+
+} // namespace
+
+void selectConversionLabels(bool japanese) { g_labels = japanese ? &kJapanese : &kEnglish; }
+
+const ConversionPanelLabels &conversionLabels() { return *g_labels; }
+
+namespace {
+
+int getInt(LWControl *control, int code) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, code, &value);
+    return value.intv.value;
+}
+
+} // namespace
 
 // The conversion panel does not exist yet: the activation reports that it could not run.
 int runConversionPanel() { return 0; }
+
+void onOptionToggled(LWControl *control, void *data) {
+    lw::guarded(kSource, __LINE__, [&] {
+        auto *state = static_cast<ConversionPanelState *>(data);
+        if (!state || !control)
+            return;
+        if (control == state->skelegonToBoneOption)
+            state->executeSkelegonToBone = getInt(control, CTL_VALUE);
+        else if (control == state->pivotRotationOption)
+            state->recordPivotRotation = getInt(control, CTL_VALUE);
+    });
+}
+
+void runConversion(LWControl *, void *data) {
+    lw::guarded(kSource, __LINE__, [&] {
+        auto *state = static_cast<ConversionPanelState *>(data);
+        if (!state)
+            return;
+        lw::status_msg("%s start...", kServer);
+        lw::evalf("EnableIK 0");
+        lw::evalf("EnableMC 0");
+        lw::evalf("EnableDeformations 0");
+        // Whatever stops the loop, the scene gets its switches back.
+        lw::guarded(kSource, __LINE__, [&] {
+            const std::vector<LWItemID> selection = item::selected();
+            for (LWItemID object : selection) {
+                if (item::kind(object) != item::kLwoObject)
+                    continue;
+                const bool ok = (!state->executeSkelegonToBone || convertSkelegons(object)) &&
+                                applyObjectBones(object, state->recordPivotRotation != 0);
+                if (!ok) {
+                    lw::report_error(kSource, __LINE__, "%s", "");
+                    break;
+                }
+            }
+            item::select(selection);
+        });
+        lw::evalf("EnableIK 1");
+        lw::evalf("EnableMC 1");
+        lw::evalf("EnableDeformations 1");
+        lw::status_msg("%s done.", kServer);
+    });
+}
+
+bool convertSkelegons(LWItemID object) {
+    lw::evalf("SelectItem 0x%x", hexId(object));
+    lw::interface_info();
+    for (const char *command : {"AutoConfirm 1", "RefreshNow", "SkelegonsToBones", "AutoConfirm 0", "RefreshNow"})
+        lw::evalf("%s", command);
+    return true;
+}
+
+std::string fileLayerName(const std::string &fileName) {
+    // Either separator, as the host's own paths may carry both.
+    std::string base = fileName.substr(fileName.find_last_of("\\/") + 1);
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos)
+        base.erase(dot);
+    return base;
+}
+
+bool applyObjectBones(LWItemID object, bool recordPivotRotation) {
+    std::string objectName = item::name_head(object), layerName = item::name_tail(object);
+    if (layerName.empty() && lw::objectInfo().layer(object) == 0)
+        objectName = layerName = item::name(object);
+
+    const char *file = lw::objectInfo().filename(object);
+    const std::string fileName = file ? file : "";
+    const std::string path = lw::to_ansi(file);
+    LwoObject lwo;
+    if (!loadLwoObject(lwo, path))
+        return false;
+    if (lwo.layers.size() == 1 && lwo.layers.front().number == 0)
+        lwo.layers.front().name = fileLayerName(fileName);
+
+    const LwoLayer *layer = nullptr;
+    for (const LwoLayer &candidate : lwo.layers)
+        if (candidate.name == layerName) {
+            layer = &candidate;
+            break;
+        }
+    if (!layer)
+        return true;
+
+    const std::size_t n = layer->bones.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        lw::progress_msg(static_cast<float>(i) / static_cast<float>(n), "%s", kProgress);
+        const BonePropertyValues values = read_bone_properties(layer->bones[i], lwo.tags, objectName);
+        const std::string &name = values[6];
+        if (name.empty())
+            continue;
+        if (!bone_names_sendable(values)) {
+            lw::status_msg("name not sendable ! (%s)", shown(name).c_str());
+            continue;
+        }
+        const LWItemID bone = item::getByName(name);
+        if (!bone) {
+            lw::status_msg("item not found ! (%s)", name.c_str());
+            continue;
+        }
+        if (!step([&] { return bone_set_params(bone, values); })) {
+            lw::status_msg("bone_set_params(): !(%s)", name.c_str());
+            break;
+        }
+        if (!step([&] { return set_item_parent(values); })) {
+            lw::status_msg("set_item_parent(): !(%s)", name.c_str());
+            break;
+        }
+        if (!step([&] { return set_item_shape(values); })) {
+            lw::status_msg("set_item_shape(): !(%s)", name.c_str());
+            break;
+        }
+        if (recordPivotRotation && !step([&] { return recordPivot(bone); })) {
+            lw::status_msg("RecordPivotRotation(): !(%s)", name.c_str());
+            break;
+        }
+    }
+    lw::progress_msg(1.0f, "%sdone.", kProgress);
+    return true;
+}

@@ -1,4 +1,601 @@
 #include "property_editor/MST_CSkgPropPanel.h"
 
-// The property panel does not exist yet: the activation reports that it could not open.
-int openPropertyPanel() { return 0; }
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "lwtool2/boundary.h"
+#include "lwtool2/lwtool2.h"
+#include "property_editor/MST_CSkgPropLayout.h"
+#include "registry/CSkgPanelRegistry.h"
+
+namespace {
+
+constexpr const char *kSource = "MST_CSkgPropPanel";
+constexpr int kWidth = 385, kHeight = 700;
+constexpr int kPageCount = 4, kChannelPage = 3, kGroupCount = 3;
+
+// Positions with handlers of their own.
+constexpr ControlPosition kBorder = 1, kReset = 2, kResetAll = 3, kSync = 4, kPages = 5,
+                          kGroups = 6, kNameField = 7, kSelectionList = 8, kBoneActive = 14,
+                          kWeightMapField = 15, kWeightMapChooser = 16, kWeightMapByName = 17,
+                          kBoneColour = 41, kKeyFrame = 88, kInverseKinematics = 89,
+                          kSameAsItem = 90;
+
+struct Arrow {
+    ControlPosition button, field;
+    const char *suffix;
+};
+constexpr Arrow kArrows[] = {
+    {43, 42, "_initpos"}, {50, 49, "_tar"}, {57, 56, "_pole"}, {66, 65, "_goal"},
+    {93, 92, "_pos"},     {127, 126, "_rot"}, {160, 159, "_scl"},
+};
+// Item pickers: each fills the text field just before it.
+constexpr ControlPosition kItemPickers[] = {48, 55, 62, 71, 98, 132, 165};
+
+PropertyPanelState *stateOf(void *data) {
+    return static_cast<PropertyPanelState *>(static_cast<PropertyStoreState *>(data));
+}
+void *userData(PropertyPanelState &state) { return static_cast<PropertyStoreState *>(&state); }
+
+// ---- Control values ----------------------------------------------------------------------
+
+int getInt(LWControl *control) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, CTL_VALUE, &value);
+    return value.intv.value;
+}
+
+void setInt(LWControl *control, int v) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    value.intv.value = v;
+    control->set(control, CTL_VALUE, &value);
+}
+
+double getFloat(LWControl *control) {
+    LWValue value{};
+    value.flt.type = LWT_FLOAT;
+    control->get(control, CTL_VALUE, &value);
+    return value.flt.value;
+}
+
+void setFloat(LWControl *control, double v) {
+    LWValue value{};
+    value.flt.type = LWT_FLOAT;
+    value.flt.value = v;
+    control->set(control, CTL_VALUE, &value);
+}
+
+void setPointer(LWControl *control, int code, void *pointer) {
+    LWValue value{};
+    value.ptr.type = LWT_POINTER;
+    value.ptr.ptr = pointer;
+    control->set(control, code, &value);
+}
+
+void setPlace(LWControl *control, int code, int v) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    value.intv.value = v;
+    control->set(control, code, &value);
+}
+
+int labelWidth(LWControl *control) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, CTL_LABELWIDTH, &value);
+    return value.intv.value;
+}
+
+LWControl *control(PropertyPanelState &state, ControlPosition position) {
+    return position > 0 && position < kControlCount ? state.controls[position] : nullptr;
+}
+
+void draw(PropertyPanelState &state, ControlPosition position, int mode) {
+    if (LWControl *c = control(state, position))
+        c->draw(c, mode);
+}
+
+ControlPosition positionOf(PropertyPanelState &state, LWControl *c) {
+    for (ControlPosition p = 1; p < kControlCount; ++p)
+        if (c && state.controls[p] == c)
+            return p;
+    return kNoControl;
+}
+
+// A control's current value as its property's kind reads it.
+PropertyValue currentValue(PropertyPanelState &state, ControlPosition position) {
+    PropertyValue value;
+    LWControl *c = control(state, position);
+    if (!c)
+        return value;
+    switch (controlKind(position)) {
+    case PropertyKind::Int:
+    case PropertyKind::Colour: value.integer = getInt(c); break;
+    case PropertyKind::Float: value.number = getFloat(c); break;
+    case PropertyKind::Text: value.text = lw::ctl_get_text(c); break;
+    case PropertyKind::None: break;
+    }
+    return value;
+}
+
+void showValue(PropertyPanelState &state, ControlPosition position, const std::string &text) {
+    LWControl *c = control(state, position);
+    if (!c)
+        return;
+    switch (controlKind(position)) {
+    case PropertyKind::Int: setInt(c, static_cast<int>(std::strtol(text.c_str(), nullptr, 10))); break;
+    case PropertyKind::Float: setFloat(c, std::strtod(text.c_str(), nullptr)); break;
+    case PropertyKind::Text: lw::ctl_set_text(c, text); break;
+    case PropertyKind::Colour: setInt(c, lw::colour_index(text)); break;
+    case PropertyKind::None: break;
+    }
+}
+
+void writeGeneric(PropertyPanelState &state, ControlPosition position) {
+    writeControlValue(state, position, currentValue(state, position));
+}
+
+// The host's panel functions; null when the host offers no usable panels.
+LWPanelFuncs *panelFuncs() {
+    auto *funcs = static_cast<LWPanelFuncs *>(lw::slot::panels);
+    if (!funcs || !funcs->create || !funcs->addControl || !funcs->set || !funcs->open || !funcs->draw)
+        return nullptr;
+    return funcs;
+}
+
+// ---- Choice lists ------------------------------------------------------------------------
+
+// The catalogue's lists end with an empty entry that is not shown; the host gets them without
+// it, null-terminated.
+const char **shownChoices(int number) {
+    static std::vector<const char *> lists[2][kChoiceListCount];
+    const int language = activeLocale() == Locale::Japanese ? 1 : 0;
+    std::vector<const char *> &list = lists[language][number];
+    if (list.empty()) {
+        for (const char *const *entry = choiceList(number); *entry && **entry; ++entry)
+            list.push_back(*entry);
+        list.push_back(nullptr);
+    }
+    return list.data();
+}
+
+// ---- Popup entries -----------------------------------------------------------------------
+
+const char *entryText(PropertyPanelState &state, std::string text) {
+    state.popupText = std::move(text);
+    return state.popupText.c_str();
+}
+
+int selectionCount(PropertyPanelState &state) { return int(state.store.selected.count()); }
+const char *selectionName(PropertyPanelState &state, int index) {
+    if (index < 0 || index >= selectionCount(state))
+        return nullptr;
+    SkelegonEntry *entry = state.store.selected.get(std::uint32_t(index)).entry;
+    return entryText(state, entry ? entry->label : "");
+}
+
+int weightMapCount(PropertyPanelState &state) { return 1 + int(state.store.weightMapNames.size()); }
+const char *weightMapName(PropertyPanelState &state, int index) {
+    if (index < 0 || index >= weightMapCount(state))
+        return nullptr;
+    return entryText(state, index == 0 ? "(none)" : state.store.weightMapNames[index - 1]);
+}
+
+int itemCount(PropertyPanelState &state) {
+    return 1 + int(state.store.layerNames.size()) + int(state.store.all.count());
+}
+// "(none)", then "[file]:" and each layer's name, then every skelegon's name.
+std::optional<std::string> itemEntry(PropertyPanelState &state, int index) {
+    const int layers = int(state.store.layerNames.size());
+    if (index < 0 || index >= itemCount(state))
+        return std::nullopt;
+    if (index == 0)
+        return std::string();
+    if (index <= layers)
+        return "[file]:" + state.store.layerNames[index - 1];
+    return state.store.all.get(std::uint32_t(index - layers - 1)).label;
+}
+const char *itemName(PropertyPanelState &state, int index) {
+    const auto entry = itemEntry(state, index);
+    return entry ? entryText(state, index == 0 ? "(none)" : *entry) : nullptr;
+}
+
+// ---- Event handlers ----------------------------------------------------------------------
+
+void onGeneric(PropertyPanelState &state, LWControl *c) {
+    const ControlPosition position = positionOf(state, c);
+    if (position != kNoControl)
+        writeGeneric(state, position);
+}
+
+void onRename(PropertyPanelState &state) {
+    if (LWControl *c = control(state, kNameField))
+        writeSkelegonName(state, lw::ctl_get_text(c));
+}
+
+void onBackToFirst(PropertyPanelState &state) {
+    if (LWControl *c = control(state, kSelectionList)) {
+        setInt(c, 0);
+        c->draw(c, DR_REFRESH);
+    }
+}
+
+void onBoneColour(PropertyPanelState &state) {
+    if (LWControl *c = control(state, kBoneColour))
+        writeBoneColour(state, getInt(c));
+}
+
+void setWeightMap(PropertyPanelState &state, bool active, const std::string &map) {
+    if (LWControl *c = control(state, kBoneActive))
+        setInt(c, active ? 1 : 0);
+    if (LWControl *c = control(state, kWeightMapField))
+        lw::ctl_set_text(c, map);
+}
+
+void onWeightMapChooser(PropertyPanelState &state) {
+    LWControl *chooser = control(state, kWeightMapChooser);
+    if (!chooser)
+        return;
+    const int k = getInt(chooser);
+    const int maps = int(state.store.weightMapNames.size());
+    if (k < 0 || k > maps)
+        return;
+    setWeightMap(state, k > 0, k > 0 ? state.store.weightMapNames[k - 1] : "");
+    draw(state, kBoneActive, DR_REFRESH);
+    draw(state, kWeightMapField, DR_REFRESH);
+    writeGeneric(state, kBoneActive);
+    writeGeneric(state, kWeightMapField);
+}
+
+void onWeightMapByName(PropertyPanelState &state) {
+    if (const auto first = applyWeightMapByName(state))
+        setWeightMap(state, first->boneActive, first->weightMap);
+    draw(state, kBoneActive, DR_REFRESH);
+    draw(state, kWeightMapField, DR_RENDER);
+}
+
+void onItemPicker(PropertyPanelState &state, LWControl *picker) {
+    const ControlPosition position = positionOf(state, picker);
+    if (position == kNoControl)
+        return;
+    const auto text = itemEntry(state, getInt(picker));
+    LWControl *field = control(state, position - 1);
+    if (!text || !field)
+        return;
+    lw::ctl_set_text(field, *text);
+    field->draw(field, DR_REFRESH);
+    writeGeneric(state, position - 1);
+}
+
+void onArrow(PropertyPanelState &state, LWControl *button) {
+    const ControlPosition position = positionOf(state, button);
+    for (const Arrow &arrow : kArrows) {
+        if (arrow.button != position)
+            continue;
+        if (const auto first = fillAuxiliaryItemNames(state, arrow.field, arrow.suffix)) {
+            if (LWControl *field = control(state, arrow.field)) {
+                lw::ctl_set_text(field, *first);
+                field->draw(field, DR_REFRESH);
+            }
+        }
+    }
+}
+
+void onPreset(PropertyPanelState &state, int value) {
+    if (!setChannelControllers(state, value))
+        return;
+    for (PropertyIndex index : channelControllerProperties(state.channelGroup)) {
+        const PropertyRow *row = propertyRow(index);
+        if (LWControl *c = row ? control(state, row->control) : nullptr) {
+            setInt(c, value);
+            c->draw(c, DR_REFRESH);
+        }
+    }
+}
+
+void onSync(PropertyPanelState &state) {
+    rescanSkelegons(state);
+    refreshPropertyPanel(state);
+    CSkgPanelRegistry::instance().notifyOthers(userData(state), CSkgPanelRegistry::changeRescan);
+}
+
+// ---- Callbacks given to the host ---------------------------------------------------------
+// Each finds its state in the user data it is given and does nothing without one.
+
+template <class Body> void withState(void *data, Body &&body) {
+    if (data)
+        body(*stateOf(data));
+}
+
+LWCtlEventFunc eventFor(ControlPosition position) {
+    using S = PropertyPanelState;
+    switch (position) {
+    case kNameField:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onRename(s); }); });
+    case kSelectionList:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onBackToFirst(s); }); });
+    case kPages:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { switchPropertyPage(s); }); });
+    case kGroups:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { switchChannelGroup(s); }); });
+    case kBoneColour:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onBoneColour(s); }); });
+    case kWeightMapByName:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapByName(s); }); });
+    case kWeightMapChooser:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapChooser(s); }); });
+    case kKeyFrame:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 0); }); });
+    case kInverseKinematics:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 3); }); });
+    case kSameAsItem:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 6); }); });
+    case kReset:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
+            withState(d, [](S &s) {
+                if (resetSelectedSkelegons(s))
+                    refreshPropertyPanel(s);
+            });
+        });
+    case kResetAll:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
+            withState(d, [](S &s) {
+                if (resetAllSkelegons(s))
+                    refreshPropertyPanel(s);
+            });
+        });
+    case kSync:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onSync(s); }); });
+    default: break;
+    }
+    for (ControlPosition picker : kItemPickers)
+        if (picker == position)
+            return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) { withState(d, [c](S &s) { onItemPicker(s, c); }); });
+    for (const Arrow &arrow : kArrows)
+        if (arrow.button == position)
+            return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) { withState(d, [c](S &s) { onArrow(s, c); }); });
+    if (position >= 9 && propertyOfControl(position) != kNoProperty)
+        return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) { withState(d, [c](S &s) { onGeneric(s, c); }); });
+    return nullptr;
+}
+
+// The count and name functions of the three kinds of custom popup.
+LWPanPopupDesc popupFor(ControlPosition position) {
+    using S = PropertyPanelState;
+    LWPanPopupDesc desc{};
+    desc.type = LWT_POPUP;
+    desc.width = propertyControlSpec(position).width;
+    if (position == kSelectionList) {
+        desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
+            int n = 0;
+            withState(d, [&n](S &s) { n = selectionCount(s); });
+            return n;
+        });
+        desc.nameFn = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
+            const char *text = nullptr;
+            withState(d, [&](S &s) { text = selectionName(s, i); });
+            return text;
+        });
+    } else if (position == kWeightMapChooser) {
+        desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
+            int n = 0;
+            withState(d, [&n](S &s) { n = weightMapCount(s); });
+            return n;
+        });
+        desc.nameFn = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
+            const char *text = nullptr;
+            withState(d, [&](S &s) { text = weightMapName(s, i); });
+            return text;
+        });
+    } else {
+        desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
+            int n = 0;
+            withState(d, [&n](S &s) { n = itemCount(s); });
+            return n;
+        });
+        desc.nameFn = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
+            const char *text = nullptr;
+            withState(d, [&](S &s) { text = itemName(s, i); });
+            return text;
+        });
+    }
+    return desc;
+}
+
+LWPanControlDesc describe(ControlPosition position) {
+    const PropertyControlSpec &spec = propertyControlSpec(position);
+    const std::string type = spec.type ? spec.type : "";
+    LWPanControlDesc desc{};
+    if (type == "EditControl") {
+        desc.string.type = LWT_STRING;
+        desc.string.width = spec.width;
+    } else if (type == "ButtonControl" || type == "BoolButtonControl" || type == "BorderControl") {
+        desc.area.type = LWT_AREA;
+        desc.area.width = spec.width;
+        desc.area.height = spec.height;
+    } else if (type == "BoolControl") {
+        desc.type = LWT_BOOLEAN;
+    } else if (type == "PopupControl" || type == "TabChoiceControl") {
+        desc.choice.type = LWT_CHOICE;
+        desc.choice.items = shownChoices(spec.choices);
+        desc.choice.vertical = 0;
+        desc.choice.width = spec.width;
+    } else if (type == "CustomPopupControl") {
+        desc.popup = popupFor(position);
+    } else {
+        desc.range.type = LWT_RANGE;
+        desc.range.width = spec.width;
+        desc.range.min = spec.min;
+        desc.range.max = spec.max;
+    }
+    return desc;
+}
+
+void onNotification(PropertyPanelState &state, int code) {
+    if (!state.panel || !state.open || !(code < 3 || code == CSkgPanelRegistry::changeRescan))
+        return;
+    rescanSkelegons(state);
+    refreshPropertyPanel(state);
+    // Dropped by the registry, which is delivering: no chain of notifications follows.
+    CSkgPanelRegistry::instance().notifyOthers(userData(state), CSkgPanelRegistry::changeRescan);
+}
+
+CSkgPanelRegistry::Callback notificationCallback() {
+    return lw::callback(kSource, __LINE__, [](void *instance, int code) {
+        withState(instance, [code](PropertyPanelState &s) { onNotification(s, code); });
+    });
+}
+
+// A horizontal line under the page chooser, and under the channel-group chooser on page 3.
+void drawLines(PropertyPanelState &state, LWPanelID panel) {
+    LWPanelFuncs *funcs = panelFuncs();
+    if (!funcs || !funcs->drawFuncs || !funcs->drawFuncs->drawBorder)
+        return;
+    funcs->drawFuncs->drawBorder(panel, 1, 0, 68, kWidth, 0);
+    if (state.page == kChannelPage)
+        funcs->drawFuncs->drawBorder(panel, 1, 0, 154, kWidth, 0);
+}
+
+void setPanel(LWPanelFuncs &funcs, LWPanelID panel, int code, int value) {
+    funcs.set(panel, code, &value);
+}
+
+// A new host panel with every control; false when the host made no panel.
+bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
+    state.title = lw::format("%s(%d.%02d)%s", "VX:SkelegonProperty", 1, 20, " ");
+    state.controls.fill(nullptr);
+    state.panel = funcs.create(state.title.c_str());
+    if (!state.panel)
+        return false;
+
+    for (ControlPosition position : propertyControlOrder()) {
+        const PropertyControlSpec &spec = propertyControlSpec(position);
+        LWPanControlDesc desc = describe(position);
+        LWControl *c = funcs.addControl(state.panel, spec.type, &desc, controlLabel(position));
+        state.controls[position] = c;
+        if (!c)
+            continue;
+        const int left = position == kBorder ? spec.x : spec.x - labelWidth(c);
+        setPlace(c, CTL_X, left);
+        setPlace(c, CTL_Y, spec.y);
+    }
+    for (ControlPosition position = 1; position < kControlCount; ++position) {
+        LWControl *c = state.controls[position];
+        if (!c)
+            continue;
+        setPointer(c, CTL_USERDATA, userData(state));
+        if (LWCtlEventFunc handler = eventFor(position))
+            setPointer(c, CTL_USEREVENT, reinterpret_cast<void *>(handler));
+    }
+
+    funcs.set(state.panel, PAN_USERDATA, userData(state));
+    LWPanHookFunc onClose = lw::callback(kSource, __LINE__, [](LWPanelID, void *d) {
+        withState(d, [](PropertyPanelState &s) { s.open = 0; });
+    });
+    LWPanDrawFunc onDraw = lw::callback(kSource, __LINE__, [](LWPanelID panel, void *d, int) {
+        withState(d, [panel](PropertyPanelState &s) { drawLines(s, panel); });
+    });
+    funcs.set(state.panel, PAN_USERCLOSE, reinterpret_cast<void *>(onClose));
+    funcs.set(state.panel, PAN_USERDRAW, reinterpret_cast<void *>(onDraw));
+    setPanel(funcs, state.panel, PAN_W, kWidth);
+    setPanel(funcs, state.panel, PAN_H, kHeight);
+
+    CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
+    if (!registry.busy())
+        registry.add(userData(state), notificationCallback()); // adds a pair only once
+    return true;
+}
+
+void showRange(PropertyPanelState &state, bool shown, int page, int group) {
+    for (ControlPosition p = 1; p < kControlCount; ++p)
+        if (pageOfControl(p) == page && channelGroupOfControl(p) == group && p != kGroups)
+            draw(state, p, shown ? DR_RENDER : DR_ERASE);
+}
+
+} // namespace
+
+PropertyPanelState::PropertyPanelState() {
+    // The registry outlives the state, which leaves it at unload.
+    CSkgPanelRegistry::instance();
+}
+
+PropertyPanelState::~PropertyPanelState() {
+    store.selected.clear();
+    store.all.clear();
+    CSkgPanelRegistry::instance().remove(static_cast<PropertyStoreState *>(this));
+}
+
+PropertyPanelState &propertyPanelState() {
+    static PropertyPanelState state;
+    return state;
+}
+
+void refreshPropertyPanel(PropertyPanelState &state) {
+    const std::vector<std::string> values = readSkelegonValues(state);
+    for (ControlPosition p = 1; p < kControlCount; ++p) {
+        if (p == kNameField) {
+            if (LWControl *c = control(state, p))
+                lw::ctl_set_text(c, values[6]);
+            continue;
+        }
+        const PropertyIndex index = propertyOfControl(p);
+        if (index != kNoProperty)
+            showValue(state, p, values[index]);
+    }
+    draw(state, kNameField, DR_ERASE);
+    draw(state, kSelectionList, DR_ERASE);
+    for (ControlPosition p = 1; p < kControlCount; ++p)
+        if (propertyOfControl(p) != kNoProperty)
+            draw(state, p, DR_ERASE);
+    if (LWControl *list = control(state, kSelectionList))
+        setInt(list, 0);
+    draw(state, state.store.selected.count() == 1 ? kNameField : kSelectionList, DR_RENDER);
+    switchPropertyPage(state);
+}
+
+void switchPropertyPage(PropertyPanelState &state) {
+    if (LWControl *chooser = control(state, kPages))
+        state.page = getInt(chooser);
+    for (int page = 0; page < kPageCount; ++page)
+        showRange(state, page == state.page, page, -1);
+    switchChannelGroup(state);
+    LWPanelFuncs *funcs = panelFuncs();
+    if (!funcs || !state.panel)
+        return;
+    funcs->draw(state.panel, DR_REFRESH);
+    setPanel(*funcs, state.panel, PAN_W, kWidth + state.widthToggle);
+    setPanel(*funcs, state.panel, PAN_H, kHeight);
+    state.widthToggle ^= 1;
+}
+
+void switchChannelGroup(PropertyPanelState &state) {
+    if (LWControl *chooser = control(state, kGroups))
+        state.channelGroup = getInt(chooser);
+    const bool channelPage = state.page == kChannelPage;
+    draw(state, kGroups, channelPage ? DR_RENDER : DR_ERASE);
+    for (int group = 0; group < kGroupCount; ++group)
+        showRange(state, channelPage && group == state.channelGroup, kChannelPage, group);
+}
+
+int openPropertyPanel() {
+    LWPanelFuncs *funcs = panelFuncs();
+    if (!funcs)
+        return 0;
+    PropertyPanelState &state = propertyPanelState();
+    // One window: a second opening closes the first before it takes over the control slots.
+    if (state.panel && state.open && funcs->close)
+        funcs->close(state.panel);
+    state.open = 0;
+    if (!buildPanel(state, *funcs))
+        return 0;
+    state.page = state.channelGroup = 0;
+    rescanSkelegons(state);
+    refreshPropertyPanel(state);
+    state.open = funcs->open(state.panel, PANF_NOBUTT);
+    setPanel(*funcs, state.panel, PAN_W, kWidth);
+    setPanel(*funcs, state.panel, PAN_H, kHeight);
+    return state.open;
+}

@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "host/lwpanel.h"
 #include "lwtool2/lwtool2.h"
 #include "registry/CSkgPanelRegistry.h"
 
@@ -65,8 +66,12 @@ public:
     MeshEditOp *const op;
 };
 
-// The host's OK/Cancel question; Cancel when the host gives no message service.
-bool askOkCancel(const char *) { return false; }
+// The host's OK/Cancel question, without a title or a second line; Cancel when the host
+// offers no questions.
+bool askOkCancel(const char *question) {
+    const auto *messages = static_cast<const LWMessageFuncs *>(lw::slot::messages);
+    return messages && messages->okCancel && messages->okCancel("", question, nullptr) != 0;
+}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/layout.h"
+#include "sim/modeler.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -27,7 +29,8 @@ Entry g_dummyTable[64] = {
 #undef E8
 };
 
-void *hostGlobal(const char *name, int useMode) {
+// Each application has its own accessor, as each of the host's applications hands out its own.
+void *applicationGlobal(App app, const char *name, int useMode) {
     if (!Host::active()) {
         validator::misuse("the service accessor was called with no host session");
         return nullptr;
@@ -35,15 +38,18 @@ void *hostGlobal(const char *name, int useMode) {
     if (useMode != GFUSE_TRANSIENT)
         validator::misuse(std::string("service requested with a use mode other than transient: ") +
                           (name ? name : "(null)"));
-    return Host::current().answer(name ? name : "");
+    return Host::current(app).answer(name ? name : "");
 }
 
+void *modelerGlobal(const char *name, int useMode) { return applicationGlobal(App::Modeler, name, useMode); }
+void *layoutGlobal(const char *name, int useMode) { return applicationGlobal(App::Layout, name, useMode); }
+
 int modelerEvaluate(void *data, const char *command) {
-    if (!Host::active() || data != Host::current().modCommand()) {
-        validator::misuse("evaluate called with a data pointer the host never gave out");
-        return 1;
-    }
-    return Host::current().evaluateModeler(command);
+    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+        if (data == (*it)->modCommand())
+            return (*it)->evaluateModeler(command);
+    validator::misuse("evaluate called with a data pointer the host never gave out");
+    return 1;
 }
 
 int layoutCommand(const char *command) {
@@ -51,7 +57,7 @@ int layoutCommand(const char *command) {
         validator::misuse("the command interface was called with no host session");
         return 0;
     }
-    return Host::current().evaluateLayout(command);
+    return Host::current(App::Layout).evaluateLayout(command);
 }
 
 MeshEditOp *noMeshEdit(int, int, int, int) { return nullptr; }
@@ -72,7 +78,15 @@ Host::Host(App app) : app_(app) {
     g_sessions.push_back(this);
 }
 
-Host::~Host() { g_sessions.erase(std::find(g_sessions.begin(), g_sessions.end(), this)); }
+Host::~Host() {
+    ownLayout_.reset();
+    ownModeler_.reset();
+    if (!modelers_.empty() || !layouts_.empty()) {
+        std::fprintf(stderr, "sim::Host ended before a Modeler or Layout attached to it\n");
+        std::abort();
+    }
+    g_sessions.erase(std::find(g_sessions.begin(), g_sessions.end(), this));
+}
 
 Host &Host::current() {
     if (g_sessions.empty()) {
@@ -82,9 +96,42 @@ Host &Host::current() {
     return *g_sessions.back();
 }
 
+Host &Host::current(App app) {
+    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+        if ((*it)->app_ == app)
+            return **it;
+    return current();
+}
+
+Modeler &Host::modeler() {
+    if (modelers_.empty())
+        ownModeler_ = std::make_unique<Modeler>(*this);
+    return *modelers_.back();
+}
+
+Layout &Host::layout() {
+    if (layouts_.empty())
+        ownLayout_ = std::make_unique<Layout>(*this);
+    return *layouts_.back();
+}
+
+Modeler *Host::newestModeler() {
+    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+        if (Modeler *m = (*it)->attachedModeler())
+            return m;
+    return nullptr;
+}
+
+Layout *Host::newestLayout() {
+    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+        if (Layout *l = (*it)->attachedLayout())
+            return l;
+    return nullptr;
+}
+
 bool Host::active() { return !g_sessions.empty(); }
 
-GlobalFunc *Host::global() const { return hostGlobal; }
+GlobalFunc *Host::global() const { return app_ == App::Layout ? layoutGlobal : modelerGlobal; }
 
 void Host::setMissing(const std::string &name, bool missing) {
     if (missing)

@@ -1,10 +1,18 @@
 // One simulated host session (Modeler or Layout): the services the module asks for, the
-// command context and command interface, and a record of everything the module did.
+// command context and command interface, the parts that answer for the application (its
+// Modeler, its Layout), and a record of everything the module did.
+//
+// Sessions: every living Host is on one list. The module's calls that carry no session of their
+// own (the service accessor, Layout's command interface, the parts' tables) go to the newest
+// living host of the application they belong to; Modeler's evaluate goes to the host whose
+// command context it was given. So a Modeler session and a Layout session may live side by
+// side, each answering its own application.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +24,9 @@ namespace sim {
 
 enum class App { Modeler, Layout };
 
+class Modeler;
+class Layout;
+
 class Host {
 public:
     explicit Host(App app = App::Modeler);
@@ -23,11 +34,27 @@ public:
     Host(const Host &) = delete;
     Host &operator=(const Host &) = delete;
 
-    // The session the host's C entry points answer for: the newest living one.
+    // The newest living session; of one application, the newest living one of it (or the
+    // newest of all when none is of that application).
     static Host &current();
+    static Host &current(App app);
     static bool active();
 
     App app() const { return app_; }
+
+    // ---- Parts ----
+    // The part that answers the application's services: the newest one attached to this host,
+    // or one the host makes and owns on first use. (Parts made by a caller, sim::Modeler(host)
+    // or sim::Layout(host), attach themselves and must end before the host.)
+    Modeler &modeler();
+    Layout &layout();
+    // The newest attached part, or null.
+    Modeler *attachedModeler() const { return modelers_.empty() ? nullptr : modelers_.back(); }
+    Layout *attachedLayout() const { return layouts_.empty() ? nullptr : layouts_.back(); }
+    // The newest part of the newest living host that has one, or null: whom the parts' tables
+    // answer for.
+    static Modeler *newestModeler();
+    static Layout *newestLayout();
 
     // ---- Services ----
     // The accessor handed to activations.
@@ -79,7 +106,13 @@ public:
     unsigned int codePage() const { return codePage_; }
 
 private:
+    friend class Modeler;
+    friend class Layout;
     App app_;
+    std::vector<Modeler *> modelers_; // attached, oldest first
+    std::vector<Layout *> layouts_;
+    std::unique_ptr<Modeler> ownModeler_;
+    std::unique_ptr<Layout> ownLayout_;
     std::uint32_t productInfo_ = 0x00F00000u | (1u << 16);
     std::uint32_t locale_ = 0x0409;
     std::set<std::string> missing_;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,14 @@ public:
         std::vector<std::unique_ptr<Group>> owned; // subgroups that are no item's root group
     };
 
+    // One layer of an object file, as far as the scene needs it. A skelegon continues the one
+    // whose tail point is its head point.
+    struct Skelegon {
+        std::string name;
+        Vec3d head, tail;
+        std::uint32_t headPoint = 0, tailPoint = 0;
+    };
+
     struct Item {
         LWItemID id = nullptr;
         LWItemType type = LWI_OBJECT;
@@ -83,13 +92,13 @@ public:
         Item *goal = nullptr;
         int goalObjective = 0, ikInitialState = 0, softIK = 0;
         std::vector<std::pair<std::string, std::string>> servers; // class, name
+        // Further settings by command word ("BoneStrength" -> "0.5000000000"), as last sent;
+        // a converted bone starts with those of sim/layout_rig.cpp.
+        std::map<std::string, std::string> settings;
+        Vec3d pivotRotation;             // heading, pitch, bank recorded by "RecordPivotRotation"
+        std::vector<Skelegon> skelegons; // objects: the skelegons of their file layer
     };
 
-    // One layer of an object file, as far as the scene needs it.
-    struct Skelegon {
-        std::string name;
-        Vec3d head, tail;
-    };
     struct FileLayer {
         int number = 0;
         std::string name;
@@ -122,6 +131,14 @@ public:
     // its parent layer.
     std::vector<Item *> loadObject(const std::string &fileName, const std::vector<FileLayer> &layers,
                                    bool bones);
+
+    // The object's skelegons as bones under it, named by their 'BONE' tags, placed on them and
+    // parented along their chains; bones it already has of those names are kept, not copied.
+    void skelegonsToBones(Item &object);
+    // A converted bone's settings before any command changed them.
+    static const std::map<std::string, std::string> &freshBoneSettings();
+    // Scene-wide switches by command word ("EnableIK" -> "1"), as last sent.
+    const std::map<std::string, std::string> &switches() const { return switches_; }
 
     // ---- Looking at the scene ----
     const std::vector<std::unique_ptr<Item>> &items() const { return items_; }
@@ -175,10 +192,20 @@ public:
     Key *createKey(Envelope &envelope, double time, double value);
     void *interfaceSnapshot();
 
+    // A command the host accepted, split at its first blank: "AddNull Left Arm" is the word
+    // "AddNull" and the argument "Left Arm".
+    struct Command {
+        std::string text, word, argument;
+    };
+
 private:
+    friend struct LayoutCommands; // sim/layout_commands.cpp
     Item &add(LWItemType type, const std::string &name, std::uint32_t base);
     std::string uniqueName(LWItemType type, const std::string &name) const;
+    // Carries out a command through its handler (sim/layout_commands.cpp).
     void command(const std::string &text);
+    // The bone builder's commands on the selection and the scene (sim/layout_rig.cpp).
+    void rigCommand(const std::string &word, const std::string &argument);
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;
@@ -195,6 +222,7 @@ private:
     LWInterfaceInfo interfaceInfo_{};
     LWTimeInfo timeInfo_{};
     bool addNullSelectsNothing_ = false, keySetFails_ = false;
+    std::map<std::string, std::string> switches_;
 };
 
 } // namespace sim

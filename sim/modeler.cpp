@@ -11,9 +11,6 @@ namespace sim {
 
 namespace {
 
-// The living Modelers, oldest first: any of them may end first.
-std::vector<Modeler *> g_modelers;
-
 // Handles are offsets from bases the module can tell from nothing else.
 constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u,
                          kHandleSpan = 0x10000000u;
@@ -324,12 +321,9 @@ LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects, Entries::filename,    
 } // namespace
 
 Modeler::Modeler(Host &host) : host_(host) {
-    for (auto it = g_modelers.rbegin(); it != g_modelers.rend(); ++it)
-        if (&(*it)->host_ == &host) {
-            (*it)->uninstall();
-            break;
-        }
-    g_modelers.push_back(this);
+    if (Modeler *previous = host.attachedModeler())
+        previous->uninstall();
+    host.modelers_.push_back(this);
     install();
     returnCheck_ = validator::addReturnCheck([this]() -> std::optional<std::string> {
         if (editOpen())
@@ -341,13 +335,11 @@ Modeler::Modeler(Host &host) : host_(host) {
 Modeler::~Modeler() {
     validator::removeReturnCheck(returnCheck_);
     uninstall();
-    g_modelers.erase(std::find(g_modelers.begin(), g_modelers.end(), this));
+    auto &attached = host_.modelers_;
+    attached.erase(std::find(attached.begin(), attached.end(), this));
     // The host is handed to the newest Modeler left on it, so that it never answers with freed memory.
-    for (auto it = g_modelers.rbegin(); it != g_modelers.rend(); ++it)
-        if (&(*it)->host_ == &host_) {
-            (*it)->install();
-            break;
-        }
+    if (Modeler *newest = host_.attachedModeler())
+        newest->install();
 }
 
 void Modeler::install() {
@@ -369,7 +361,7 @@ void Modeler::uninstall() {
     installed_ = false;
 }
 
-Modeler *Modeler::active() { return g_modelers.empty() ? nullptr : g_modelers.back(); }
+Modeler *Modeler::active() { return Host::newestModeler(); }
 
 Object &Modeler::add(Object object) {
     objects_.push_back(std::move(object));

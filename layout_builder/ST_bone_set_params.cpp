@@ -1,0 +1,413 @@
+#include "layout_builder/ST_bone_set_params.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "layout_builder/ST_aux_null.h"
+#include "lwtool2/layout_items.h"
+#include "lwtool2/lwtool2.h"
+
+namespace {
+
+constexpr const char *kSource = "ST_bone_set_params";
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr std::size_t kFormatLimit = 511;
+
+
+unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
+
+bool on(const std::string &text) { return propertyInt(text) != 0; }
+double pct(const std::string &text) { return propertyFloat(text) * 0.01; }
+double deg(const std::string &text) { return propertyFloat(text) * kDegreesPerRadian; }
+
+// Formats and evaluates one command. A text the formatter cannot hold (a number printed
+// longer than a command may be) is not sent and fails the step.
+bool send(const char *format, ...) LW_PRINTF(1, 2);
+bool send(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string command = lw::vformat(format, args);
+    va_end(args);
+    if (command.empty()) {
+        lw::report_error(kSource, __LINE__, "command too long ! (%s)", format);
+        return false;
+    }
+    lw::eval(command);
+    return true;
+}
+
+// Flips a flag when the wanted state differs from the local copy, which then follows.
+bool toggle(unsigned &flags, unsigned bit, bool wanted, const char *command) {
+    if (((flags & bit) != 0) == wanted)
+        return true;
+    if (!send("%s", command))
+        return false;
+    flags = wanted ? flags | bit : flags & ~bit;
+    return true;
+}
+
+// What the operation keeps of the bone while it works; toggles update it.
+struct BoneState {
+    unsigned boneFlags = 0, itemFlags = 0;
+    unsigned limits[3] = {};
+    LWItemID goal = LWITEM_NULL;
+    int goalObjective = 0;
+    LWItemID same[3] = {};
+};
+
+constexpr LWItemParam kGroupParams[3] = {LWIP_POSITION, LWIP_ROTATION, LWIP_SCALING};
+
+BoneState readState(LWItemID bone) {
+    BoneState s;
+    s.boneFlags = lw::boneInfo().flags(bone);
+    s.itemFlags = lw::itemInfo().flags(bone);
+    for (int g = 0; g < 3; ++g) {
+        s.limits[g] = lw::itemInfo().limits(bone, kGroupParams[g], nullptr, nullptr);
+        s.same[g] = lw::itemInfo().sameItem(bone, kGroupParams[g]);
+    }
+    s.goal = lw::itemInfo().goal(bone);
+    s.goalObjective = lw::itemInfo().goalObjective(bone);
+    return s;
+}
+
+// The controller, limits, follow, transform and stiffness of one motion channel.
+bool applyChannel(const BonePropertyValues &v, const ChannelBlock &c, unsigned &limits, unsigned bit,
+                  bool angles) {
+    const int k = propertyInt(v[c.controller]);
+    if (!send("%sController %d", c.channel, k))
+        return false;
+    const std::string limitToggle = std::string("Limit") + c.channel;
+    if (!toggle(limits, bit, on(v[c.limits]), limitToggle.c_str()))
+        return false;
+    if (limits & bit) {
+        const double low = angles ? deg(v[c.limitMin]) : propertyFloat(v[c.limitMin]);
+        const double high = angles ? deg(v[c.limitMax]) : propertyFloat(v[c.limitMax]);
+        if (!send("%sLimits %.10f %.10f", c.channel, low, high))
+            return false;
+    }
+    if (k == 6) {
+        if (!send("%sFollow %d", c.channel, propertyInt(v[c.follow])) ||
+            !send("%sTransform %.10f %.10f", c.channel, propertyFloat(v[c.transformFactor]),
+                  propertyFloat(v[c.transformOffset])))
+            return false;
+    }
+    if (k == 3 || k == 6)
+        return send("%sStiffness %.10f", c.channel, propertyFloat(v[c.stiffness]));
+    return true;
+}
+
+bool applyChannels(const BonePropertyValues &v, int group, BoneState &s) {
+    const ChannelGroupBlock &g = ChannelGroupBlocks[static_cast<std::size_t>(group)];
+    for (int i = 0; i < 3; ++i)
+        if (!applyChannel(v, ChannelBlocks[static_cast<std::size_t>(g.firstChannel + i)], s.limits[group], 1u << i,
+                          group == 1))
+            return false;
+    return true;
+}
+
+// An auxiliary item named by a value: found, or created on the bone; null when none could be had.
+LWItemID auxiliary(const std::string &name, LWItemID bone, bool rotation, bool scale) {
+    return get_or_create_null(name, bone, rotation, scale);
+}
+
+// The steps of the bone's own settings, in order; false at the first that fails.
+bool applySettings(LWItemID bone, const BonePropertyValues &v) {
+    if (!send("SelectItem 0x%x", hexId(bone)))
+        return false;
+    lw::interface_info();
+    BoneState s = readState(bone);
+
+    if (!v[12].empty()) {
+        const LWItemID source = item::getByName(v[12]);
+        if (!source || !send("BoneSource 0x%x", hexId(source)))
+            return false;
+    }
+    if (!send("BoneFalloffType %lld", static_cast<long long>(propertyInt(v[13])) + 1) ||
+        !send("BoneMode %d", propertyInt(v[16])) || !send("NumLimitedBones %d", propertyInt(v[17])) ||
+        !send("BoneType %d", on(v[26]) ? 1 : 0) || !toggle(s.boneFlags, LWBONEF_ACTIVE, on(v[27]), "BoneActive"))
+        return false;
+    if (!(v[28].empty() ? send("BoneWeightMapName (none)") : send("BoneWeightMapName %s", v[28].c_str())))
+        return false;
+    const bool weightMap = lw::boneInfo().weightMap(bone) != nullptr;
+    if (weightMap && !toggle(s.boneFlags, LWBONEF_WEIGHT_MAP_ONLY, on(v[29]), "BoneWeightMapOnly"))
+        return false;
+    if (weightMap && (s.boneFlags & LWBONEF_WEIGHT_MAP_ONLY) &&
+        !toggle(s.boneFlags, LWBONEF_WEIGHT_NORM, on(v[30]), kWeightNormalizationCommand))
+        return false;
+    if (!send("BoneStrength %.10f", pct(v[31])) ||
+        !toggle(s.boneFlags, LWBONEF_SCALE_STRENGTH, on(v[32]), "BoneStrengthMultiply") ||
+        !toggle(s.boneFlags, LWBONEF_LIMITED_RANGE, on(v[33]), "BoneLimitedRange"))
+        return false;
+    if ((s.boneFlags & LWBONEF_LIMITED_RANGE) &&
+        (!send("BoneMinRange %.10f", pct(v[34])) || !send("BoneMaxRange %.10f", pct(v[35]))))
+        return false;
+    if (!toggle(s.boneFlags, LWBONEF_JOINT_COMP, on(v[36]), "BoneJointComp") ||
+        !toggle(s.boneFlags, LWBONEF_JOINT_COMP_PAR, on(v[38]), "BoneJointCompParent"))
+        return false;
+    if ((s.boneFlags & (LWBONEF_JOINT_COMP | LWBONEF_JOINT_COMP_PAR)) &&
+        !send("BoneJointCompAmounts %.10f %.10f", pct(v[37]), pct(v[39])))
+        return false;
+    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX, on(v[40]), "BoneMuscleFlex") ||
+        !toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX_PAR, on(v[42]), "BoneMuscleFlexParent"))
+        return false;
+    if ((s.boneFlags & (LWBONEF_MUSCLE_FLEX | LWBONEF_MUSCLE_FLEX_PAR)) &&
+        !send("BoneMuscleFlexAmounts %.10f %.10f", pct(v[41]), pct(v[43])))
+        return false;
+    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE, on(v[44]), "BoneBulge") ||
+        ((s.boneFlags & LWBONEF_MUSCLE_BULGE) && !send("BoneBulgeAmount %.10f", pct(v[45]))))
+        return false;
+    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE_PAR, on(v[46]), "BoneBulgeParent") ||
+        ((s.boneFlags & LWBONEF_MUSCLE_BULGE_PAR) && !send("BoneBulgeParentAmount %.10f", pct(v[47]))))
+        return false;
+    if (on(v[26]) && (!toggle(s.boneFlags, LWBONEF_TWIST, on(v[48]), "BoneTwist") ||
+                      ((s.boneFlags & LWBONEF_TWIST) && !send("BoneTwistAmount %.10f", pct(v[49])))))
+        return false;
+    if (!send("ItemIconScale %.10f", pct(v[50])))
+        return false;
+
+    if (!v[52].empty()) {
+        const LWItemID target = auxiliary(v[52], bone, false, false);
+        if (!target || !send("TargetItem 0x%x", hexId(target)))
+            return false;
+    }
+    if (!v[53].empty()) {
+        const LWItemID pole = auxiliary(v[53], bone, false, false);
+        if (!pole || !send("PoleItem 0x%x", hexId(pole)))
+            return false;
+    }
+    if (!send("RotationOrder %d", propertyInt(v[186])) ||
+        !toggle(s.itemFlags, LWITEMF_UNAFFECT_BY_IK, on(v[54]), "UnaffectedByIK"))
+        return false;
+    if (!v[55].empty()) {
+        const LWItemID goal = auxiliary(v[55], bone, true, false);
+        if (!goal || !send("GoalItem 0x%x", hexId(goal)))
+            return false;
+        s.goal = lw::itemInfo().goal(bone);
+    }
+    if (s.goal) {
+        if (!send("GoalObjective %d", propertyInt(v[56])))
+            return false;
+        s.goalObjective = lw::itemInfo().goalObjective(bone);
+    }
+    if (!send("IKInitialState %d", propertyInt(v[57])))
+        return false;
+    if (lw::itemInfo().ikInitialState(bone) == 3 && !send("IKInitialStateFrame %d", propertyInt(v[58])))
+        return false;
+    if (on(v[59]) != ((s.itemFlags & LWITEMF_USE_IKCHAIN) != 0)) {
+        // IK chain values only count under a parent bone that IK moves.
+        const LWItemID parent = lw::itemInfo().parent(bone);
+        if (parent && lw::itemInfo().type(parent) == LWI_BONE && !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
+            !toggle(s.itemFlags, LWITEMF_USE_IKCHAIN, on(v[59]), "UseIKChainVals"))
+            return false;
+    }
+    if (!send("IKFKBlending %.10f", pct(v[60])))
+        return false;
+    if (s.goal && !send("GoalStrength %.10f", propertyFloat(v[61])))
+        return false;
+    if (s.goal && s.goalObjective == 0 && !send("SoftIK %d", propertyInt(v[62])))
+        return false;
+    if (lw::itemInfo().softIK(bone, 0.0) != 0 &&
+        (!send("SoftIKDistanceType %d", propertyInt(v[63])) || !send("SoftIKMin %.10f", pct(v[64])) ||
+         !send("SoftIKMax %.10f", pct(v[65]))))
+        return false;
+    if (s.goal && (!toggle(s.itemFlags, LWITEMF_GOAL_ORIENT, on(v[66]), "MatchGoalOrientation") ||
+                   !toggle(s.itemFlags, LWITEMF_REACH_GOAL, on(v[67]), "KeepGoalWithinReach") ||
+                   !toggle(s.itemFlags, LWITEMF_FULLTIME_IK, on(v[68]), "FullTimeIK")))
+        return false;
+
+    if (!send("PositionItemWorld %d", propertyInt(v[72])))
+        return false;
+    if (!v[73].empty()) {
+        const LWItemID position = auxiliary(v[73], bone, false, false);
+        if (!position || !send("PositionItem 0x%x", hexId(position)))
+            return false;
+        s.same[0] = lw::itemInfo().sameItem(bone, LWIP_POSITION);
+    }
+    if (!send("PositionItemBlendMethod %d", propertyInt(v[74])) ||
+        (s.same[0] && !send("PositionItemBlend %.10f", pct(v[75]))) || !applyChannels(v, 0, s))
+        return false;
+
+    if (!send("RotationItemWorld %d", propertyInt(v[91])))
+        return false;
+    if (!v[92].empty()) {
+        const LWItemID rotation = auxiliary(v[92], bone, true, false);
+        if (!rotation || !send("RotationItem 0x%x", hexId(rotation)))
+            return false;
+        s.same[1] = lw::itemInfo().sameItem(bone, LWIP_ROTATION);
+    }
+    if (!send("RotationItemBlendMethod %d", propertyInt(v[93])) ||
+        (s.same[1] && !send("RotationItemBlend %.10f", pct(v[94]))) || !applyChannels(v, 1, s))
+        return false;
+
+    if (!v[110].empty()) {
+        // The scale item is sent with whatever came back, none included.
+        const LWItemID scale = auxiliary(v[110], bone, true, true);
+        if (!send("ScaleItem 0x%x", hexId(scale)))
+            return false;
+        s.same[2] = lw::itemInfo().sameItem(bone, LWIP_SCALING);
+    }
+    if (!send("ScaleItemBlendMethod %d", propertyInt(v[111])) ||
+        (s.same[2] && !send("ScaleItemBlend %.10f", pct(v[112]))) || !applyChannels(v, 2, s))
+        return false;
+
+    int controllers[3] = {};
+    lw::itemInfo().controller(bone, LWIP_ROTATION, controllers);
+    if (((controllers[0] | controllers[1] | controllers[2]) & 0x4) &&
+        (!send("PathAlignLookAhead %.10f", propertyFloat(v[69])) ||
+         !send("PathAlignMaxLookSteps %.10f", propertyFloat(v[70])) ||
+         !send("PathAlignReliableDist %.10f", propertyFloat(v[71]))))
+        return false;
+    if (!send("ItemVisibility %d", on(v[128]) ? 1 : 0))
+        return false;
+    if (const int colour = lw::colour_index(v[129]); colour != 15 && !send("ItemColor %d", colour))
+        return false;
+    if (!v[142].empty())
+        auxiliary(v[142], bone, true, false);
+    return true;
+}
+
+// A name fits a command made of the prefix and the name.
+bool fits(std::size_t prefixLength, const std::string &name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    return prefixLength + name.size() <= kFormatLimit;
+}
+
+} // namespace
+
+int propertyInt(const std::string &text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double propertyFloat(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
+
+BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::size_t count,
+                                        const std::vector<std::string> &tags, const std::string &objectName) {
+    // The string of the first tag of a type, when its index is valid.
+    auto first = [&](PropertyTagCode type, bool skipInvalid) -> const std::string * {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (polygonTags[i].type != type)
+                continue;
+            if (polygonTags[i].tag < tags.size())
+                return &tags[polygonTags[i].tag];
+            if (!skipInvalid)
+                return nullptr;
+        }
+        return nullptr;
+    };
+    constexpr PropertyIndex kColour = 129;
+    BonePropertyValues values;
+    for (PropertyIndex i = 0; i < kPropertyCount; ++i) {
+        std::string &value = values[static_cast<std::size_t>(i)];
+        if (i == kColour) {
+            const std::string *colour = first(kColourTag, false);
+            if (!colour || colour->empty())
+                colour = first(plainPropertyTagCode(kColour), true);
+            value = colour ? *colour : std::string();
+        } else {
+            const std::string *stored = first(propertyTagCode(i), false);
+            value = stored ? *stored : std::string(propertyDefault(i));
+        }
+        value = lw::replace_all(value, "[file]:", objectName + ":");
+    }
+    return values;
+}
+
+BonePropertyValues read_bone_properties(const LwoBonePolygon &bone, const std::vector<std::string> &tags,
+                                        const std::string &objectName) {
+    return read_bone_properties(bone.tags.data(), bone.tags.size(), tags, objectName);
+}
+
+bool bone_names_sendable(const BonePropertyValues &v) {
+    // The skelegon's name reaches the status lines of the run, the longest being this one.
+    if (!fits(std::strlen("RecordPivotRotation(): !()"), v[6]))
+        return false;
+    if (!fits(std::strlen("BoneWeightMapName "), v[28]))
+        return false;
+    // A missing auxiliary item is created with "AddNull <name>".
+    for (const AuxiliaryItem &aux : AuxiliaryItems)
+        if (!fits(std::strlen("AddNull "), v[static_cast<std::size_t>(aux.name)]))
+            return false;
+    return true;
+}
+
+bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
+    if (applySettings(bone, values))
+        return true;
+    lw::report_error(kSource, __LINE__, "%s", "");
+    return false;
+}
+
+bool parent_by_names(const std::string &childName, const std::string &parentName) {
+    if (childName.empty() || parentName.empty())
+        return true;
+    const LWItemID child = item::getByName(childName);
+    const LWItemID parent = child ? item::getByName(parentName) : LWITEM_NULL;
+    if (!child || !parent)
+        return true;
+    if (!send("SelectItem 0x%x", hexId(child)))
+        return false;
+    lw::interface_info();
+    return send("RefreshNow") && send("ParentItem 0x%x", hexId(parent));
+}
+
+bool set_item_parent(const BonePropertyValues &v) {
+    // The initial position item takes the position item's parent.
+    static constexpr PropertyIndex kPairs[][2] = {{6, 51},   {52, 130}, {53, 131},  {55, 132},
+                                                  {73, 133}, {92, 134}, {110, 135}, {142, 133}};
+    for (const auto &pair : kPairs)
+        if (!parent_by_names(v[static_cast<std::size_t>(pair[0])], v[static_cast<std::size_t>(pair[1])])) {
+            lw::report_error(kSource, __LINE__, "%s", "");
+            return false;
+        }
+    return true;
+}
+
+bool apply_item_shape(LWItemID item) {
+    for (int index = 1;; ++index) {
+        const char *server = lw::itemInfo().server(item, "CustomObjHandler", index);
+        if (!server)
+            break;
+        if (std::strcmp(server, "LW_ItemShape") == 0)
+            return true;
+    }
+    return send("SelectItem 0x%x", hexId(item)) && send("ApplyServer CustomObjHandler LW_ItemShape");
+}
+
+bool set_item_look(LWItemID item, bool visible, int colour, bool shape) {
+    if (!send("SelectItem 0x%x", hexId(item)))
+        return false;
+    lw::interface_info();
+    if (!send("ItemVisibility %d", visible ? 7 : 0))
+        return false;
+    if (colour != 15 && !send("ItemColor %d", colour))
+        return false;
+    return !shape || apply_item_shape(item);
+}
+
+bool set_item_shape(const BonePropertyValues &v) {
+    for (const AuxiliaryItem &aux : AuxiliaryItems) {
+        const std::string &name = v[static_cast<std::size_t>(aux.name)];
+        if (name.empty())
+            continue;
+        const LWItemID id = item::getByName(name);
+        if (!id)
+            continue;
+        if (!set_item_look(id, on(v[static_cast<std::size_t>(aux.visibility)]),
+                           lw::colour_index(v[static_cast<std::size_t>(aux.colour)]),
+                           on(v[static_cast<std::size_t>(aux.shape)]))) {
+            lw::report_error(kSource, __LINE__, "%s", "");
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+// The bone builder's bone settings: the 187 property texts stored on a skelegon, applied to the
+// Layout bone of the same name by Layout commands, then the parenting and the look of the
+// bone's auxiliary items.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "host/lwlayout.h"
+#include "layout_builder/ST_lwo_reader.h"
+#include "skelegon/catalogue.h"
+
+// The property texts of one skelegon, by PropertyIndex.
+using BonePropertyValues = std::array<std::string, kPropertyCount>;
+
+// The Layout command that flips a bone's weight normalization.
+inline constexpr const char *kWeightNormalizationCommand = "BoneNormalization";
+
+// Each property's tag, else its default (BoneColor: 'COLR', else its own tag, else empty), with
+// "[file]:" replaced by the object name and ":" in every text.
+BonePropertyValues read_bone_properties(const LwoBonePolygon &bone, const std::vector<std::string> &tags,
+                                        const std::string &objectName);
+BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::size_t count,
+                                        const std::vector<std::string> &tags, const std::string &objectName);
+
+// True when every name of the values that a command or status line carries can be sent: no
+// control character, and the command stays within the formatter's 511 characters.
+bool bone_names_sendable(const BonePropertyValues &values);
+
+// The bone's own settings, and its target, pole, goal, position, rotation, scale and initial
+// position items found or created. False (reported) when a step failed.
+bool bone_set_params(LWItemID bone, const BonePropertyValues &values);
+
+// Parents the bone and its auxiliary items as the values name; false at the first failure.
+bool set_item_parent(const BonePropertyValues &values);
+bool parent_by_names(const std::string &child, const std::string &parent);
+
+// Visibility, colour and shape of the auxiliary items that exist.
+bool set_item_shape(const BonePropertyValues &values);
+bool set_item_look(LWItemID item, bool visible, int colour, bool shape);
+// Gives the item the "LW_ItemShape" custom object unless it has it already.
+bool apply_item_shape(LWItemID item);
+
+// The lenient number readings of a stored text.
+int propertyInt(const std::string &text);
+double propertyFloat(const std::string &text);

@@ -1,0 +1,556 @@
+#include "renamer/MST_CSkgRename.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <regex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "lwtool2/lwmod.h"
+#include "lwtool2/lwtool2.h"
+#include "renamer/MST_CSkgRenameTexts.h"
+#include "skelegon/SkelegonRecord.h"
+#include "skelegon/catalogue.h"
+
+namespace {
+
+// ---- Bounded regular expressions --------------------------------------------------------------
+
+struct StepBudgetSpent {};
+
+// A text iterator that spends one step of a budget at every move, read and comparison, so that
+// the regex engine's work over a value is counted and can be stopped where it stands.
+class CountedIterator {
+public:
+    using base = std::string::const_iterator;
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+
+    CountedIterator() = default;
+    CountedIterator(base at, long long *budget) : at_(at), budget_(budget) {}
+
+    reference operator*() const {
+        spend();
+        return *at_;
+    }
+    CountedIterator &operator++() {
+        spend();
+        ++at_;
+        return *this;
+    }
+    CountedIterator operator++(int) {
+        CountedIterator before = *this;
+        ++*this;
+        return before;
+    }
+    CountedIterator &operator--() {
+        spend();
+        --at_;
+        return *this;
+    }
+    CountedIterator operator--(int) {
+        CountedIterator before = *this;
+        --*this;
+        return before;
+    }
+    bool operator==(const CountedIterator &other) const {
+        spend();
+        return at_ == other.at_;
+    }
+    bool operator!=(const CountedIterator &other) const { return !(*this == other); }
+
+private:
+    void spend() const {
+        if (budget_ && --*budget_ < 0)
+            throw StepBudgetSpent{};
+    }
+    base at_{};
+    long long *budget_ = nullptr;
+};
+
+} // namespace
+
+struct CSkgRegexRun::Compiled {
+    std::regex expression;
+};
+
+CSkgRegexRun::CSkgRegexRun(std::string pattern, std::string format)
+    : pattern_(std::move(pattern)), format_(std::move(format)) {}
+
+CSkgRegexRun::~CSkgRegexRun() { delete compiled_; }
+
+std::string CSkgRegexRun::apply(const std::string &value) {
+    if (state_ == State::Unused) {
+        try {
+            compiled_ = new Compiled{std::regex(pattern_, std::regex::ECMAScript)};
+            state_ = State::Ready;
+        } catch (const std::regex_error &) {
+            state_ = State::Invalid;
+        }
+    }
+    if (state_ != State::Ready || value.size() > kRegexInputLimit)
+        return value;
+    long long budget = kRegexStepBudget;
+    try {
+        std::string result;
+        std::regex_replace(std::back_inserter(result), CountedIterator(value.begin(), &budget),
+                           CountedIterator(value.end(), &budget), compiled_->expression, format_);
+        return result;
+    } catch (const StepBudgetSpent &) {
+        state_ = State::Stopped;
+    } catch (const std::regex_error &) {
+        // The engine's own complexity or stack limit.
+        state_ = State::Stopped;
+    }
+    return value;
+}
+
+bool CSkgRegexRun::takeFailure() {
+    if (reported_ || (state_ != State::Invalid && state_ != State::Stopped))
+        return false;
+    reported_ = true;
+    return true;
+}
+
+namespace {
+
+// Shows the failure of a regex run once per rename.
+void reportRegexFailure(CSkgRegexRun &regex) {
+    if (regex.takeFailure())
+        showRenamerMessage(regex.state() == CSkgRegexRun::State::Invalid
+                               ? RenamerMessage::RegexInvalid
+                               : RenamerMessage::RegexStopped);
+}
+
+bool contains(const std::string &text, const char *part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+// ---- Names --------------------------------------------------------------------------------------
+
+std::string columnLetter(long long index) {
+    if (index < 0)
+        return {};
+    return std::string(1, static_cast<char>('A' + index % 24));
+}
+
+std::string rowNumber(int digits, long long value) {
+    if (digits < 1 || value < 0)
+        return {};
+    return lw::format("%0*lld", digits, value);
+}
+
+std::string convertName(const CSkgRenameParam &settings, const std::string &oldName,
+                        CSkgRegexRun *regex) {
+    std::string v = oldName;
+    if (settings.replaceOn && !settings.replaceFrom.empty())
+        v = lw::replace_all(v, settings.replaceFrom, settings.replaceTo);
+    if (settings.basedNameOn)
+        v = settings.basedName;
+    if (settings.prefixOn && !v.empty() && !settings.prefix.empty())
+        v = settings.prefix + v;
+    if (settings.suffixOn && !v.empty() && !settings.suffix.empty())
+        v += settings.suffix;
+    if (settings.regexOn && !v.empty() && !settings.regexPattern.empty() &&
+        !settings.regexFormat.empty()) {
+        if (regex) {
+            v = regex->apply(v);
+        } else {
+            CSkgRegexRun own(settings.regexPattern, settings.regexFormat);
+            v = own.apply(v);
+        }
+    }
+    return v;
+}
+
+std::string makeName(const CSkgRenameParam &settings, const std::string &oldName,
+                     std::uint32_t column, std::uint32_t row, CSkgRegexRun *regex) {
+    std::string v = convertName(settings, oldName, regex);
+    auto place = [&v](const char *field, const std::string &text) {
+        if (contains(v, field))
+            v = lw::replace_all(v, field, text);
+        else
+            v += "_" + text;
+    };
+    if (settings.columnOn)
+        place("[col]", columnLetter(std::max(0, settings.columnStart) + static_cast<long long>(column)));
+    if (settings.rowOn)
+        place("[row]", rowNumber(settings.rowDigits, std::max(0, settings.rowStart) +
+                                                         static_cast<long long>(row)));
+    return v;
+}
+
+std::string quickConvert(int mode, const std::string &value, const std::string &text1,
+                         const std::string &text2, CSkgRegexRun *regex) {
+    switch (mode) {
+    case quickChange:
+        return text1;
+    case quickPrefix:
+        return text1 + value;
+    case quickSuffix:
+        return value + text1;
+    case quickReplace:
+        return text1.empty() ? value : lw::replace_all(value, text1, text2);
+    case quickRegex:
+        if (text1.empty())
+            return value;
+        if (regex)
+            return regex->apply(value);
+        return CSkgRegexRun(text1, text2).apply(value);
+    default:
+        return value;
+    }
+}
+
+double orderKey(int order, double x, double y, double z) {
+    constexpr double pi = 3.14159265358979323846;
+    switch (order) {
+    case orderX:
+        return x;
+    case orderY:
+        return y;
+    case orderZ:
+        return z;
+    case orderDistance:
+        return x * x + y * y + z * z;
+    default:
+        break;
+    }
+    if (order < orderTopPlusZ || order >= orderCount)
+        return 0;
+    const int plane = (order - orderTopPlusZ) / 4; // Top(XZ), Back(XY), Right(ZY)
+    const int start = (order - orderTopPlusZ) % 4; // the direction the sweep starts from
+    const double theta = plane == 0   ? std::atan2(-x, -z)
+                         : plane == 1 ? std::atan2(-x, -y)
+                                      : std::atan2(-z, -y);
+    const double threshold = -pi + start * (pi / 2);
+    return theta < threshold ? theta + 2 * pi : theta;
+}
+
+const std::vector<LWID> &itemReferenceTags() {
+    static const std::vector<LWID> tags = [] {
+        std::vector<LWID> list;
+        for (PropertyIndex index : ItemReferenceProperties)
+            list.push_back(propertyTagCode(index));
+        return list;
+    }();
+    return tags;
+}
+
+// ---- Advanced rename ------------------------------------------------------------------------------
+
+namespace {
+
+using lw::mod::CEditHandle;
+using lw::mod::PolygonList;
+
+[[noreturn]] void fail(const std::string &message) {
+    lw::error_msg(message);
+    throw lw::ex::CBaseEx(message);
+}
+
+// The model of one rename: every skelegon of the object, linked, with lookup by polygon.
+struct Model {
+    SkelegonRecordList records;
+    std::unordered_map<LWPolID, SkelegonRecord *> byPolygon;
+
+    // The records of the ids, in list order; ids that no longer name a skelegon are skipped.
+    std::vector<SkelegonRecord *> recordsOf(const PolygonList &ids) const {
+        std::vector<SkelegonRecord *> result;
+        for (LWPolID id : ids) {
+            const auto found = byPolygon.find(id);
+            if (found != byPolygon.end())
+                result.push_back(found->second);
+        }
+        return result;
+    }
+};
+
+// Ends the handle's edit however the model building leaves.
+struct HandleEdit {
+    CEditHandle &handle = CEditHandle::instance();
+    ~HandleEdit() { handle.end(); }
+};
+
+Model buildModel() {
+    Model model;
+    bool scanned = false;
+    {
+        HandleEdit edit;
+        // The handle family reports nothing; a refused edit must not pass for an empty object.
+        if (!edit.handle.begin(lw::mod::kModeGlobal))
+            fail(lw::format("lw::mod::edit::begin( 0, 0, 0, %d ) !", lw::mod::kModeGlobal));
+        const PolygonList polygons = edit.handle.all_skelegons();
+        scanned = edit.handle.scanResult() == 0;
+        if (scanned)
+            model.records = buildSkelegonRecords(polygons);
+    }
+    if (!scanned)
+        fail("fastPolyScan() !");
+    for (const auto &record : model.records)
+        model.byPolygon.emplace(record->polygon, record.get());
+    return model;
+}
+
+using RecordSet = std::unordered_set<const SkelegonRecord *>;
+using RecordList = std::vector<SkelegonRecord *>;
+
+// The records of the list whose parent is none or outside the list, in list order. A closed
+// chain inside the list has no such record: its first record in list order heads it.
+RecordList headsOf(const RecordList &list) {
+    const RecordSet inList(list.begin(), list.end());
+    RecordSet heads;
+    for (const SkelegonRecord *r : list)
+        if (!r->parent || !inList.count(r->parent))
+            heads.insert(r);
+    // Walk up from every record; a walk that comes back to a record it met before, without a
+    // head on the way, has run round a closed chain.
+    std::unordered_map<const SkelegonRecord *, std::size_t> position;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        position.emplace(list[i], i);
+    for (const SkelegonRecord *r : list) {
+        std::vector<const SkelegonRecord *> walk;
+        RecordSet met;
+        const SkelegonRecord *at = r;
+        while (!heads.count(at) && met.insert(at).second) {
+            walk.push_back(at);
+            at = at->parent;
+        }
+        if (heads.count(at))
+            continue;
+        // `at` is the first record met twice: the chain's loop runs from it to the walk's end.
+        const auto loopStart = std::find(walk.begin(), walk.end(), at);
+        const SkelegonRecord *first = *std::min_element(
+            loopStart, walk.end(),
+            [&](const SkelegonRecord *a, const SkelegonRecord *b) { return position[a] < position[b]; });
+        heads.insert(first);
+    }
+    RecordList result;
+    for (SkelegonRecord *r : list)
+        if (heads.count(r))
+            result.push_back(r);
+    return result;
+}
+
+struct RenameSets {
+    RecordList renamed; // A: in rename order
+    RecordList heads;   // B: each starts a column
+    // Target "Registration + Children": the record through which each one was collected, for
+    // records whose own parents lead to no head.
+    std::unordered_map<const SkelegonRecord *, const SkelegonRecord *> collectedFrom;
+};
+
+RenameSets collectSets(const CSkgRenameParam &settings, const Model &model,
+                       const PolygonList &selected, const PolygonList &registered) {
+    RenameSets sets;
+    switch (settings.target) {
+    case targetSelection:
+        sets.renamed = model.recordsOf(selected);
+        sets.heads = headsOf(sets.renamed);
+        break;
+    case targetRegistration:
+        sets.heads = model.recordsOf(registered);
+        sets.renamed = sets.heads;
+        break;
+    case targetRegistrationAndChildren: {
+        sets.heads = model.recordsOf(registered);
+        RecordSet inA;
+        for (SkelegonRecord *head : sets.heads) {
+            if (inA.insert(head).second)
+                sets.renamed.push_back(head);
+            // Breadth-first, so the first record met that holds a child is the one nearest it.
+            for (SkelegonRecord *below : collectDescendants(*head))
+                if (inA.insert(below).second)
+                    sets.renamed.push_back(below);
+        }
+        // Each collected record's collector: the first record of A, taken before it, that
+        // lists it as a child.
+        std::unordered_map<const SkelegonRecord *, std::size_t> order;
+        for (std::size_t i = 0; i < sets.renamed.size(); ++i)
+            order.emplace(sets.renamed[i], i);
+        for (const SkelegonRecord *holder : sets.renamed)
+            for (const SkelegonRecord *child : holder->children)
+                if (order.count(child) && order[holder] < order[child] &&
+                    !sets.collectedFrom.count(child))
+                    sets.collectedFrom.emplace(child, holder);
+        break;
+    }
+    case targetAll:
+    default:
+        for (const auto &record : model.records)
+            sets.renamed.push_back(record.get());
+        sets.heads = headsOf(sets.renamed);
+        break;
+    }
+    return sets;
+}
+
+void orderHeads(const CSkgRenameParam &settings, RecordList &heads) {
+    if (settings.order > orderRegistration && settings.order < orderCount) {
+        std::vector<std::pair<double, SkelegonRecord *>> keyed;
+        for (SkelegonRecord *r : heads)
+            keyed.emplace_back(orderKey(settings.order, r->headPosition[0], r->headPosition[1],
+                                        r->headPosition[2]),
+                               r);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            heads[i] = keyed[i].second;
+    }
+    if (settings.invert)
+        std::reverse(heads.begin(), heads.end());
+}
+
+// Column: the position of the head met walking up from the record; row: the steps taken.
+void number(RenameSets &sets) {
+    std::unordered_map<const SkelegonRecord *, std::uint32_t> column;
+    for (std::size_t i = 0; i < sets.heads.size(); ++i)
+        column.emplace(sets.heads[i], static_cast<std::uint32_t>(i));
+    auto walk = [&](SkelegonRecord *r, auto next) {
+        RecordSet met;
+        std::uint32_t steps = 0;
+        for (const SkelegonRecord *at = r; at && met.insert(at).second; at = next(at), ++steps) {
+            const auto found = column.find(at);
+            if (found != column.end()) {
+                r->column = found->second;
+                r->row = steps;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (SkelegonRecord *r : sets.renamed) {
+        if (walk(r, [](const SkelegonRecord *at) { return at->parent; }))
+            continue;
+        // Reached only by a record collected below a head through a skelegon that is not its
+        // parent: it follows the way it was collected, which ends at a head.
+        walk(r, [&](const SkelegonRecord *at) -> const SkelegonRecord * {
+            const auto found = sets.collectedFrom.find(at);
+            return found == sets.collectedFrom.end() ? nullptr : found->second;
+        });
+    }
+}
+
+struct TagWrite {
+    LWPolID polygon;
+    LWID tag;
+    std::string value;
+};
+
+// An edit that ends with an error, so that the host discards it, unless it was committed.
+class WriteEdit {
+public:
+    WriteEdit() : op(lw::mod::edit::begin(lw::mod::kModeGlobal)) {}
+    ~WriteEdit() {
+        if (op)
+            op->done(op->state, failure ? failure : EDERR_BADARGS, 0);
+    }
+    WriteEdit(const WriteEdit &) = delete;
+    WriteEdit &operator=(const WriteEdit &) = delete;
+    void commit() {
+        MeshEditOp *ending = op;
+        op = nullptr;
+        ending->done(ending->state, EDERR_NONE, 0);
+    }
+    MeshEditOp *op;
+    EDError failure = EDERR_NONE;
+};
+
+} // namespace
+
+bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> &registered) {
+    CEditHandle &handle = CEditHandle::instance();
+    const PolygonList selected = handle.selected_skelegons();
+    Model model = buildModel();
+    RenameSets sets = collectSets(settings, model, selected, registered);
+    if (sets.heads.empty()) {
+        showRenamerMessage(RenamerMessage::NeedSelect);
+        return false;
+    }
+    orderHeads(settings, sets.heads);
+    if (settings.columnOn || settings.rowOn)
+        number(sets);
+
+    CSkgRegexRun regex(settings.regexPattern, settings.regexFormat);
+    if (settings.renameSkelegon && settings.overlapCheck) {
+        std::unordered_set<std::string> names;
+        for (const SkelegonRecord *r : sets.renamed)
+            if (!names.insert(makeName(settings, r->name, r->column, r->row, &regex)).second) {
+                reportRegexFailure(regex);
+                showRenamerMessage(RenamerMessage::Duplicated);
+                return false;
+            }
+    }
+
+    std::vector<LWID> tags;
+    if (settings.renameSkelegon)
+        tags.push_back(LWPTAG_BONE);
+    if (settings.renameWeightMap)
+        tags.push_back(LWPTAG_BNWT);
+    if (settings.renameProperties)
+        tags.insert(tags.end(), itemReferenceTags().begin(), itemReferenceTags().end());
+
+    {
+        WriteEdit edit;
+        MeshEditOp *op = edit.op;
+        for (const SkelegonRecord *r : sets.renamed)
+            for (LWID tag : tags) {
+                const char *held = op->polyTag(op->state, r->polygon, tag);
+                const std::string value = held ? held : "";
+                const std::string renamed = makeName(settings, value, r->column, r->row, &regex);
+                if (renamed == value)
+                    continue;
+                edit.failure = op->polTag(op->state, r->polygon, tag, renamed.c_str());
+                if (edit.failure != EDERR_NONE)
+                    fail("polTag() !");
+            }
+        edit.commit();
+    }
+    reportRegexFailure(regex);
+    return true;
+}
+
+// ---- Quick rename -----------------------------------------------------------------------------------
+
+bool renameQuick(int mode, const std::string &text1, const std::string &text2,
+                 bool withProperties) {
+    const PolygonList selected = CEditHandle::instance().selected_skelegons();
+    if (selected.empty()) {
+        showRenamerMessage(RenamerMessage::NeedSelect);
+        return false;
+    }
+    PolygonList polygons;
+    lw::mod::TagList tags;
+    for (LWPolID polygon : selected) {
+        if (withProperties) {
+            for (PropertyIndex index : TextProperties) {
+                polygons.push_back(polygon);
+                tags.push_back(propertyTagCode(index));
+            }
+        } else {
+            polygons.push_back(polygon);
+            tags.push_back(LWPTAG_BONE);
+        }
+    }
+    lw::mod::TextList values = lw::mod::poly::read_tags(polygons, tags);
+    CSkgRegexRun regex(text1, text2);
+    for (std::string &value : values)
+        value = quickConvert(mode, value, text1, text2, &regex);
+    if (regex.takeFailure()) {
+        // Some values may have been converted before the pattern was stopped: write none.
+        showRenamerMessage(regex.state() == CSkgRegexRun::State::Invalid
+                               ? RenamerMessage::RegexInvalid
+                               : RenamerMessage::RegexStopped);
+        return false;
+    }
+    WriteEdit edit;
+    lw::mod::poly::write_tags(edit.op, polygons, tags, values);
+    edit.commit();
+    return true;
+}
