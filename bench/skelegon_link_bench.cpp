@@ -1,5 +1,6 @@
-// Linking and descendant collection on large rigs: both must grow about linearly with the
-// number of skelegons.
+// Linking and descendant collection on large rigs, and the tools that rebuild their models at
+// each rescan (the property editor's rescan, the renamer's advanced rename over every skelegon):
+// each must grow about linearly with the number of skelegons, 100,000 within 12 times 10,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/lwglobals.h"
+#include "host/lwpanel.h"
+#include "lwtool2/lwtool2.h"
+#include "property_editor/MST_CSkgPropStore.h"
+#include "renamer/MST_CSkgRename.h"
+#include "sim/host.h"
+#include "sim/modeler.h"
 #include "skelegon/SkelegonRecord.h"
 
 namespace {
@@ -88,5 +96,86 @@ void BM_CollectDescendants(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CollectDescendants)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// ---- The tools over the test host's Modeler ----------------------------------------------
+
+// The same shape of rig as a Modeler object: named skelegons that share their chain points.
+sim::Object meshRig(std::size_t n) {
+    std::mt19937 random(7);
+    sim::Object object;
+    object.filename = "/objects/rig.lwo";
+    object.addLayer(0, "Skeleton");
+    std::vector<std::uint32_t> tails;
+    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    auto newPoint = [&] {
+        const float x = float(random() % 1000), y = float(random() % 1000), z = float(random() % 1000);
+        return object.addPoint(0, {x, y, z});
+    };
+    std::size_t bones = 0;
+    while (bones < n) {
+        std::uint32_t head = tails.empty() ? newPoint() : tails[pick(tails.size())];
+        for (int i = 0; i < 12 && bones < n; ++i, ++bones) {
+            const std::uint32_t tail = newPoint();
+            object.addSkelegonBetween(0, head, tail, "Bone" + std::to_string(bones));
+            tails.push_back(tail);
+            head = tail;
+        }
+    }
+    return object;
+}
+
+void showNothing(const char *, const char *) {}
+int answerOk(const char *, const char *, const char *) { return 1; }
+LWMessageFuncs g_messages = {showNothing, answerOk};
+
+// A Modeler session over a rig of n skelegons, the module's services acquired from it.
+struct Session {
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    explicit Session(std::size_t n) {
+        host.provide(LWMESSAGEFUNCS_GLOBAL, &g_messages);
+        modeler.add(meshRig(n));
+        ok = lw::AcquireHostServices(false, host.global(), host.modCommand());
+    }
+    bool ok = false;
+};
+
+void BM_PropertyEditorRescan(benchmark::State &state) {
+    Session session(static_cast<std::size_t>(state.range(0)));
+    PropertyStoreState store;
+    for (auto _ : state) {
+        rescanSkelegons(store);
+        benchmark::DoNotOptimize(store.store.all.count());
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!session.ok || store.store.all.count() != std::size_t(state.range(0)))
+        state.SkipWithError("the rig was not scanned");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PropertyEditorRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every skelegon, numbered by chain and ordered by position; duplicates are not checked (the
+// template's 24 column letters repeat on a large rig).
+void BM_RenamerAdvancedRename(benchmark::State &state) {
+    Session session(static_cast<std::size_t>(state.range(0)));
+    CSkgRenameParam settings;
+    settings.basedNameOn = settings.columnOn = settings.rowOn = true;
+    settings.target = targetAll;
+    settings.order = orderX;
+    settings.overlapCheck = false;
+    bool renamed = session.ok;
+    for (auto _ : state) {
+        renamed = renameAdvanced(settings, {}) && renamed;
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!renamed)
+        state.SkipWithError("the rig was not renamed");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
