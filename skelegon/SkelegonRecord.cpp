@@ -89,6 +89,15 @@ std::uint32_t indexIn(const SkelegonLinkTable &table, const SkelegonRecord &reco
                                                                                     : SkelegonLinkTable::kNone;
 }
 
+// A new walk over the table: its number, which no record carries yet.
+std::uint8_t newWalk(const SkelegonLinkTable &table) {
+    if (table.met.size() != table.parent.size() || ++table.walks == 0) {
+        table.met.assign(table.parent.size(), 0);
+        table.walks = 1;
+    }
+    return table.walks;
+}
+
 } // namespace
 
 SkelegonRecord &SkelegonRecordList::append() {
@@ -171,16 +180,17 @@ std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
     const SkelegonLinkTable *table = record.children.table();
     if (!table || record.children.empty())
         return result;
-    // Breadth-first over the table's indices, with one bit per record for those met.
-    std::vector<bool> met(table->parent.size());
+    // Breadth-first over the table's indices, marking the records met.
+    const std::uint8_t walk = newWalk(*table);
+    std::vector<std::uint8_t> &met = table->met;
     if (const std::uint32_t self = indexIn(*table, record); self != SkelegonLinkTable::kNone)
-        met[self] = true;
+        met[self] = walk;
     std::vector<std::uint32_t> queue;
     auto take = [&](std::uint32_t first, std::uint32_t count) {
         for (std::uint32_t m = first; m < first + count; ++m) {
             const std::uint32_t child = table->memberIndex[m];
-            if (!met[child]) {
-                met[child] = true;
+            if (met[child] != walk) {
+                met[child] = walk;
                 queue.push_back(child);
             }
         }
@@ -200,12 +210,13 @@ std::vector<SkelegonRecord *> collectAncestors(const SkelegonRecord &record) {
     if (!record.parent)
         return result;
     const SkelegonLinkTable &table = *record.parent->children.table();
-    std::vector<bool> met(table.parent.size());
+    const std::uint8_t walk = newWalk(table);
+    std::vector<std::uint8_t> &met = table.met;
     if (const std::uint32_t self = indexIn(table, record); self != SkelegonLinkTable::kNone)
-        met[self] = true;
-    for (std::uint32_t above = indexIn(table, *record.parent); above != SkelegonLinkTable::kNone && !met[above];
-         above = table.parent[above]) {
-        met[above] = true;
+        met[self] = walk;
+    for (std::uint32_t above = indexIn(table, *record.parent);
+         above != SkelegonLinkTable::kNone && met[above] != walk; above = table.parent[above]) {
+        met[above] = walk;
         result.push_back(table.records + above);
     }
     return result;

@@ -23,6 +23,11 @@ struct SkelegonLinkTable {
     std::vector<std::uint32_t> childStart;  // per record: its children, a run of the members
     std::vector<std::uint32_t> childCount;
     std::vector<std::uint32_t> parent;      // per record: its parent's index, or kNone
+    // Per record: the last walk that met it, of 255. A walk takes a new number instead of
+    // clearing a mark per record, so many short walks over a large rig cost only what they
+    // meet; one byte a record keeps the marks in the caches.
+    mutable std::vector<std::uint8_t> met;
+    mutable std::uint8_t walks = 0;
 };
 
 // A record's children: a run of the record list's link table, in list order.

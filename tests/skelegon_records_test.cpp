@@ -146,6 +146,15 @@ TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
     EXPECT_EQ(names(collectDescendants(find(list, "a2"))), Names{});
     EXPECT_EQ(names(collectAncestors(find(list, "a2"))), (Names{"a1", "a", "root"}));
     EXPECT_EQ(names(collectAncestors(find(list, "root"))), Names{});
+    // Walks number the records they meet; the numbers run out and start again. The whole rig is
+    // walked every 256 walks, the a chain met by nothing else in between.
+    for (int i = 0; i < 640; ++i) {
+        if (i % 128 == 0)
+            ASSERT_EQ(names(collectDescendants(find(list, "root"))), (Names{"b", "a", "b1", "a1", "a2"})) << i;
+        else
+            ASSERT_EQ(names(collectDescendants(find(list, "b"))), (Names{"b1"})) << i;
+        ASSERT_EQ(names(collectAncestors(find(list, "b1"))), (Names{"b", "root"})) << i;
+    }
 }
 
 TEST(SkelegonRecords, WalksOverClosedChainsEnd) {
