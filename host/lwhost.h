@@ -9,6 +9,7 @@
 #include "lwmeshedit.h"
 #include "lwlayout.h"
 #include "lwpanel.h"
+#include "lwcmenu.h"
 #include "lwcodepage.h"
 
 #endif

@@ -56,6 +56,24 @@ extern "C" {
 #define PAN_USERCLOSE 10 /* LWPanHookFunc: the panel has closed */
 #define PAN_TITLE 11
 #define PAN_USERDATA 12
+/* Mouse and size. PAN_MOUSEBUTTON, PAN_MOUSEMOVE: LWPanMouseFunc; PAN_USERRESIZE:
+ * LWPanResizeFunc, called after the user resized the panel; PAN_MIN_W, PAN_MIN_H: the value
+ * points to an int, the smallest size the user can resize the panel to. */
+#define PAN_MOUSEBUTTON 20
+#define PAN_MOUSEMOVE 21
+#define PAN_USERRESIZE 22
+#define PAN_MIN_W 23
+#define PAN_MIN_H 24
+
+/* ---- Mouse qualifiers: the byte a mouse callback receives ---- */
+#define MOUSE_CTRL 1
+#define MOUSE_SHIFT 2
+#define MOUSE_ALT 4
+#define MOUSE_BUTTONS 96 /* the button bits: */
+#define MOUSE_LEFT 32
+#define MOUSE_MIDDLE 64
+#define MOUSE_RIGHT 96
+#define MOUSE_DOWN 128 /* set while the button is pressed: clear on a release and a move */
 
 /* ---- Open flags ---- */
 #define PANF_BLOCKING 1
@@ -117,7 +135,10 @@ typedef union un_LWValue {
  * "NumControl"             LWT_INTEGER, integer.width in characters (0: 8); value: int
  * "NumInfoControl"         LWT_INTEGER as above, shows its value and takes no input; value: int
  * "TextControl"            LWT_TEXT, text.text: null-terminated lines after the label (null:
- *                          none); no value */
+ *                          none); no value
+ * "OpenGLControl"          LWT_AREA, an OpenGL window of area.width x area.height; its event
+ *                          (CTL_USEREVENT) draws it and is called with the window's OpenGL
+ *                          context current whenever the control is drawn; no value */
 typedef struct st_LWPanStringDesc {
     int type;
     int width;
@@ -188,6 +209,9 @@ typedef void (*LWCtlEventFunc)(LWControl *control, void *userData);
 /* Panel callbacks; userData is the panel's PAN_USERDATA. */
 typedef void (*LWPanHookFunc)(LWPanelID panel, void *userData);
 typedef void (*LWPanDrawFunc)(LWPanelID panel, void *userData, int mode);
+/* qualifiers: the MOUSE_ bits; x and y: panel coordinates. */
+typedef void (*LWPanMouseFunc)(LWPanelID panel, void *userData, int qualifiers, int x, int y);
+typedef void (*LWPanResizeFunc)(LWPanelID panel, void *userData, int width, int height);
 
 /* Drawing into a panel, from its draw callback. */
 typedef struct st_LWDrawFuncs {

@@ -226,8 +226,22 @@ CEditHandle &CEditHandle::instance() {
     return handle;
 }
 
+namespace {
+// The handle's begin entry: the full host context's, once a Modeler activation filled it with
+// its command context, else the acquisition's; none outside Modeler.
+MeshEditBeginFunc *handleBeginEntry() {
+    if (!in_modeler())
+        return nullptr;
+    const CHostContext &context = host_context();
+    if (context.initialised && context.commandInterface)
+        return nullptr; // filled in Layout: it has no edits to give
+    return context.initialised && context.editBegin ? context.editBegin : slot::editBegin;
+}
+} // namespace
+
 MeshEditOp *CEditHandle::begin(int mode) {
-    op_ = beginEntry(mode);
+    MeshEditBeginFunc *entry = handleBeginEntry();
+    op_ = entry ? entry(0, 0, 0, mode) : nullptr;
     result_ = 0;
     return op_;
 }

@@ -92,12 +92,21 @@ const LWEnvelopeFuncs &envelopeFuncs() {
     return table<const LWEnvelopeFuncs>(slot::envelopes, LWENVELOPEFUNCS_GLOBAL);
 }
 LWPanelFuncs &panelFuncs() { return table<LWPanelFuncs>(slot::panels, LWPANELFUNCS_GLOBAL); }
+const ContextMenuFuncs &contextMenuFuncs() {
+    return table<const ContextMenuFuncs>(slot::contextMenu, LWCONTEXTMENU_GLOBAL);
+}
 const LWStateQueryFuncs &stateQuery() {
     return table<const LWStateQueryFuncs>(slot::stateQuery, LWSTATEQUERYFUNCS_GLOBAL);
 }
 const LWSceneObjectFuncs &sceneObjects() {
     return table<const LWSceneObjectFuncs>(slot::sceneObjects, LWSCENEOBJECTS_GLOBAL);
 }
+
+const LWMessageFuncs &messageFuncs() {
+    return table<const LWMessageFuncs>(slot::messages, LWMESSAGEFUNCS_GLOBAL);
+}
+LWPanelFuncs *panelFuncsIfAny() { return static_cast<LWPanelFuncs *>(slot::panels); }
+const LWMessageFuncs *messageFuncsIfAny() { return static_cast<const LWMessageFuncs *>(slot::messages); }
 
 bool japanese_locale(GlobalFunc *global) {
     if (!global)

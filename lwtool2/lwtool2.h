@@ -54,8 +54,13 @@ const LWTimeInfo &timeInfo();
 const LWChannelInfo &channelInfo();
 const LWEnvelopeFuncs &envelopeFuncs();
 LWPanelFuncs &panelFuncs();
+const ContextMenuFuncs &contextMenuFuncs();
 const LWStateQueryFuncs &stateQuery();
 const LWSceneObjectFuncs &sceneObjects();
+const LWMessageFuncs &messageFuncs();
+// The same, or null when the slot is empty: for callers that have a course of their own then.
+LWPanelFuncs *panelFuncsIfAny();
+const LWMessageFuncs *messageFuncsIfAny();
 
 // The Layout command interface, or null (in Modeler, or before a Layout acquisition).
 inline LWCommandFunc *command_interface() {

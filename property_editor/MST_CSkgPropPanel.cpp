@@ -140,7 +140,7 @@ void writeGeneric(PropertyPanelState &state, ControlPosition position) {
 
 // The host's panel functions; null when the host offers no usable panels.
 LWPanelFuncs *panelFuncs() {
-    auto *funcs = static_cast<LWPanelFuncs *>(lw::slot::panels);
+    LWPanelFuncs *funcs = lw::panelFuncsIfAny();
     if (!funcs || !funcs->create || !funcs->addControl || !funcs->set || !funcs->open || !funcs->draw)
         return nullptr;
     return funcs;

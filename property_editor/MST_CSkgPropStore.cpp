@@ -69,7 +69,7 @@ public:
 // The host's OK/Cancel question, without a title or a second line; Cancel when the host
 // offers no questions.
 bool askOkCancel(const char *question) {
-    const auto *messages = static_cast<const LWMessageFuncs *>(lw::slot::messages);
+    const auto *messages = lw::messageFuncsIfAny();
     return messages && messages->okCancel && messages->okCancel("", question, nullptr) != 0;
 }
 

@@ -250,10 +250,7 @@ namespace {
 using lw::mod::CEditHandle;
 using lw::mod::PolygonList;
 
-[[noreturn]] void fail(const std::string &message) {
-    lw::error_msg(message);
-    throw lw::ex::CBaseEx(message);
-}
+using lw::fail;
 
 // The model of one rename: every skelegon of the object, linked, with lookup by polygon.
 struct Model {

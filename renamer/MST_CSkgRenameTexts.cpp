@@ -116,7 +116,7 @@ const RenamerMessageText &renamerMessageText(RenamerMessage message) {
 }
 
 void showRenamerMessage(RenamerMessage message) {
-    const auto *messages = static_cast<const LWMessageFuncs *>(lw::slot::messages);
+    const auto *messages = lw::messageFuncsIfAny();
     if (!messages || !messages->info)
         return;
     const RenamerMessageText &text = renamerMessageText(message);

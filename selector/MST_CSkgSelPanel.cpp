@@ -1,4 +1,517 @@
 #include "selector/MST_CSkgSelPanel.h"
 
-// The selector's panel does not exist yet: the activation reports that it could not open.
-int openSelector(CSkgSelPanel &) { return 0; }
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "lwtool2/boundary.h"
+#include "lwtool2/lwtool2.h"
+#include "property_editor/MST_CSkgPropPanel.h"
+#include "registry/CSkgPanelRegistry.h"
+#include "renamer/MST_CSkgRenamePanel.h"
+#include "skelegon/catalogue.h"
+
+namespace {
+
+constexpr const char *kSource = "MST_CSkgSelPanel";
+constexpr int kFirstWidth = 290, kFirstHeight = 567;
+constexpr int kMinWidth = 250, kMinHeight = 87;
+
+// Entry colours of the rows that are not skelegons.
+constexpr std::uint32_t kLayerColour = 13, kWeightMapColour = 8, kTopColour = 14;
+constexpr std::uint32_t kNoColourTagColour = 13;
+
+const char *const kMenuEntries[] = {"--", "rename", "skgProp"};
+constexpr int kMenuRename = 1, kMenuProperty = 2;
+
+CSkgSelPanel &toolOf(void *data) { return *static_cast<CSkgSelPanel *>(data); }
+
+// ---- Controls -----------------------------------------------------------------------------
+
+int getInt(LWControl *control, int code) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, code, &value);
+    return value.intv.value;
+}
+
+void setInt(LWControl *control, int code, int v) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    value.intv.value = v;
+    control->set(control, code, &value);
+}
+
+void setPointer(LWControl *control, int code, void *pointer) {
+    LWValue value{};
+    value.ptr.type = LWT_POINTER;
+    value.ptr.ptr = pointer;
+    control->set(control, code, &value);
+}
+
+void redrawView(CSkgSelPanel &tool) {
+    if (tool.glControl)
+        tool.glControl->draw(tool.glControl, DR_REFRESH);
+}
+
+// The view follows the OpenGL control's value area; a new size forgets the click state.
+void fitViewToControl(CSkgSelPanel &tool) {
+    tool.view.viewWidth = getInt(tool.glControl, CTL_HOTW) * 8;
+    tool.view.viewHeight = getInt(tool.glControl, CTL_HOTH) * 8;
+    tool.view.anchor = -1;
+    tool.view.dragMode = kDragNone;
+    tool.view.lastX = tool.view.lastY = 0;
+}
+
+// ---- The model behind the view ------------------------------------------------------------
+
+SkelegonTreeNode *nodeOf(HierarchyItem item) { return static_cast<SkelegonTreeNode *>(item); }
+
+std::int32_t countChildren(void *data, HierarchyItem item) {
+    CSkgSelPanel &tool = toolOf(data);
+    return static_cast<std::int32_t>(childCount(item ? *nodeOf(item) : tool.root));
+}
+
+HierarchyItem childAt(void *data, HierarchyItem item, std::uint32_t index) {
+    CSkgSelPanel &tool = toolOf(data);
+    const SkelegonTreeNode &parent = item ? *nodeOf(item) : tool.root;
+    const SkelegonTreeNode *first = parent.firstChild;
+    if (!first)
+        return nullptr;
+    const SkelegonTreeNode *child = nullptr;
+    if (tool.lookupParent == &parent && tool.lookupChild && index == tool.lookupIndex + 1) {
+        child = tool.lookupChild->nextSibling;
+        if (child == first)
+            child = nullptr;
+    } else {
+        child = first;
+        for (std::uint32_t i = 0; child && i < index; ++i) {
+            child = child->nextSibling;
+            if (child == first)
+                child = nullptr;
+        }
+    }
+    if (!child)
+        return item ? nullptr : const_cast<SkelegonTreeNode *>(first); // the root answers its first child
+    tool.lookupParent = &parent;
+    tool.lookupChild = child;
+    tool.lookupIndex = index;
+    return const_cast<SkelegonTreeNode *>(child);
+}
+
+const char *itemInfo(void *, HierarchyItem item, std::uint32_t *flags) {
+    SkelegonTreeNode *node = nodeOf(item);
+    if (!node || !node->entry)
+        return "";
+    if (*flags == 0)
+        *flags = node->entry->flags;
+    else
+        node->entry->flags = *flags;
+    return node->entry->label.c_str();
+}
+
+const std::uint8_t *itemColour(void *data, HierarchyItem item) {
+    CSkgSelPanel &tool = toolOf(data);
+    SkelegonTreeNode *node = nodeOf(item);
+    if (!node || !node->entry)
+        return nullptr;
+    entryColour(node->entry->colour, tool.colour);
+    return tool.colour;
+}
+
+void applySelection(void *data, std::uint32_t count, HierarchyItem *items) {
+    CSkgSelPanel &tool = toolOf(data);
+    lw::mod::PolygonList chosen;
+    std::set<LWPolID> seen;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const SkelegonTreeNode *node = nodeOf(items[i]);
+        const LWPolID polygon = node && node->entry ? node->entry->polygon : nullptr;
+        if (polygon && seen.insert(polygon).second)
+            chosen.push_back(polygon);
+    }
+    lw::mod::skelegon::select(chosen);
+    // Some could not be selected (hidden or locked): show what the mesh holds.
+    if (lw::mod::skelegon::selected().size() != chosen.size()) {
+        buildTrees(tool);
+        layoutView(tool.view);
+    }
+    CSkgPanelRegistry::instance().notifyOthers(&tool, CSkgPanelRegistry::changeSelection);
+}
+
+// The renamer panel opened from the selector's menu, beside the command's own.
+void openMenuRenamer() {
+    static CSkgRenamePanel renamer;
+    openRenamer(renamer);
+}
+
+void onContextMenu(void *data, std::uint32_t, HierarchyItem *) {
+    CSkgSelPanel &tool = toolOf(data);
+    const ContextMenuFuncs &menus = lw::contextMenuFuncs();
+    if (!tool.menu) {
+        LWPanPopupDesc desc{};
+        desc.type = LWT_POPUP;
+        desc.width = 200;
+        desc.countFn = lw::callback(kSource, __LINE__, [](void *user) { return user ? 3 : 0; });
+        desc.nameFn = lw::callback(kSource, __LINE__, [](void *, int index) -> const char * {
+            return index >= 0 && index < 3 ? kMenuEntries[index] : nullptr;
+        });
+        tool.menu = menus.cmenuCreate(&desc, &tool);
+        if (!tool.menu)
+            return;
+    }
+    const int choice = menus.cmenuDeploy(tool.menu, tool.panel, -1);
+    if (choice == kMenuRename) {
+        openMenuRenamer();
+    } else if (choice == kMenuProperty) {
+        if (openPropertyPanel() == 0)
+            lw::report_error(kSource, __LINE__, "%s", "");
+    }
+}
+
+void installModel(CSkgSelPanel &tool) {
+    HierarchyView &view = tool.view;
+    view.countChildren = lw::callback(kSource, __LINE__, [](void *data, HierarchyItem item) {
+        return countChildren(data, item);
+    });
+    view.childAt = lw::callback(kSource, __LINE__, [](void *data, HierarchyItem item, std::uint32_t index) {
+        return childAt(data, item, index);
+    });
+    view.itemInfo = lw::callback(kSource, __LINE__, "", [](void *data, HierarchyItem item, std::uint32_t *flags) {
+        return itemInfo(data, item, flags);
+    });
+    view.itemColour = lw::callback(kSource, __LINE__, [](void *data, HierarchyItem item) {
+        return itemColour(data, item);
+    });
+    view.selectionChanged = lw::callback(kSource, __LINE__, [](void *data, std::uint32_t count, HierarchyItem *items) {
+        applySelection(data, count, items);
+    });
+    view.contextMenu = lw::callback(kSource, __LINE__, [](void *data, std::uint32_t count, HierarchyItem *items) {
+        onContextMenu(data, count, items);
+    });
+    view.userData = &tool;
+}
+
+// ---- Mouse --------------------------------------------------------------------------------
+
+struct HotRect {
+    int x, y, w, h;
+};
+
+HotRect hotRect(LWControl *control) {
+    return {getInt(control, CTL_HOTX), getInt(control, CTL_HOTY), getInt(control, CTL_HOTW),
+            getInt(control, CTL_HOTH)};
+}
+
+void onMouseButton(CSkgSelPanel &tool, int qualifiers, int x, int y) {
+    if (!tool.glControl)
+        return;
+    const HotRect hot = hotRect(tool.glControl);
+    if (x < hot.x || y < hot.y || x >= hot.x + hot.w || y >= hot.y + hot.h)
+        return;
+    clickView(tool.view, clickFlags(qualifiers), x - hot.x, y - hot.y);
+    redrawView(tool);
+}
+
+void onMouseMove(CSkgSelPanel &tool, int x, int y) {
+    if (!tool.glControl)
+        return;
+    const HotRect hot = hotRect(tool.glControl);
+    if (dragView(tool.view, x - hot.x, y - hot.y))
+        redrawView(tool);
+}
+
+void onNotify(CSkgSelPanel &tool, int code) {
+    if (!tool.panel || !tool.open)
+        return;
+    if (code == 0 || code == 1 || code == 2 || code == 5)
+        refreshSelector(tool);
+}
+
+// ---- The panel ----------------------------------------------------------------------------
+
+void buildSelectorPanel(CSkgSelPanel &tool) {
+    LWPanelFuncs &panels = lw::panelFuncs();
+    tool.title = selectorTitle();
+    tool.panel = panels.create(tool.title.c_str());
+    if (!tool.panel)
+        return;
+
+    LWPanControlDesc desc{};
+    desc.area = {LWT_AREA, 340, 240};
+    tool.glControl = panels.addControl(tool.panel, "OpenGLControl", &desc, "");
+    desc.area = {LWT_AREA, 360, 30};
+    tool.border = panels.addControl(tool.panel, "BorderControl", &desc, "");
+    desc.area = {LWT_AREA, 80, 0};
+    tool.sync = panels.addControl(tool.panel, "ButtonControl", &desc, "Sync");
+    if (!tool.glControl || !tool.border || !tool.sync) {
+        // A panel without its controls is never opened.
+        tool.panel = nullptr;
+        return;
+    }
+    setInt(tool.glControl, CTL_X, 5 - getInt(tool.glControl, CTL_LABELWIDTH));
+    setInt(tool.glControl, CTL_Y, 5);
+
+    LWCtlEventFunc draw = lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+        drawView(toolOf(data).view);
+    });
+    setPointer(tool.glControl, CTL_USEREVENT, reinterpret_cast<void *>(draw));
+    setPointer(tool.glControl, CTL_USERDATA, &tool);
+    LWCtlEventFunc syncEvent = lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+        refreshSelector(toolOf(data));
+    });
+    setPointer(tool.sync, CTL_USEREVENT, reinterpret_cast<void *>(syncEvent));
+    setPointer(tool.sync, CTL_USERDATA, &tool);
+
+    panels.set(tool.panel, PAN_USERDATA, &tool);
+    LWPanMouseFunc button = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int q, int x, int y) {
+        onMouseButton(toolOf(data), q, x, y);
+    });
+    LWPanMouseFunc move = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int, int x, int y) {
+        onMouseMove(toolOf(data), x, y);
+    });
+    LWPanDrawFunc userDraw = lw::callback(kSource, __LINE__, [](LWPanelID, void *, int) {});
+    LWPanHookFunc close = lw::callback(kSource, __LINE__, [](LWPanelID, void *data) { toolOf(data).open = false; });
+    LWPanResizeFunc resize = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int w, int h) {
+        layoutSelector(toolOf(data), w, h);
+    });
+    panels.set(tool.panel, PAN_MOUSEBUTTON, reinterpret_cast<void *>(button));
+    panels.set(tool.panel, PAN_MOUSEMOVE, reinterpret_cast<void *>(move));
+    panels.set(tool.panel, PAN_USERDRAW, reinterpret_cast<void *>(userDraw));
+    panels.set(tool.panel, PAN_USERCLOSE, reinterpret_cast<void *>(close));
+    panels.set(tool.panel, PAN_USERRESIZE, reinterpret_cast<void *>(resize));
+
+    int width = kFirstWidth, height = kFirstHeight;
+    panels.set(tool.panel, PAN_W, &width);
+    panels.set(tool.panel, PAN_H, &height);
+    layoutSelector(tool, kFirstWidth, kFirstHeight);
+    int minWidth = kMinWidth, minHeight = kMinHeight;
+    panels.set(tool.panel, PAN_MIN_W, &minWidth);
+    panels.set(tool.panel, PAN_MIN_H, &minHeight);
+
+    CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
+    if (!registry.busy())
+        registry.add(&tool, lw::callback(kSource, __LINE__, [](void *self, int code) {
+                         onNotify(toolOf(self), code);
+                     }));
+}
+
+// Starts of the skelegons of each layer that are no other skelegon's end: (layer, point) → count.
+using PointUse = std::map<std::pair<std::int32_t, LWPntID>, int>;
+
+} // namespace
+
+CSkgSelPanel::CSkgSelPanel() {
+    // The registry outlives every panel that registers with it.
+    CSkgPanelRegistry::instance();
+}
+
+CSkgSelPanel::~CSkgSelPanel() {
+    CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
+    if (!registry.busy())
+        registry.remove(this);
+}
+
+std::string selectorTitle() { return lw::format("%s(%d.%d)%s", "VX:SkelegonSelector", 1, 20, " "); }
+
+std::uint32_t clickFlags(int qualifiers) {
+    if (!(qualifiers & MOUSE_DOWN))
+        return 0;
+    std::uint32_t flags = 0;
+    if (qualifiers & MOUSE_CTRL)
+        flags |= kClickToggle;
+    if (qualifiers & MOUSE_SHIFT)
+        flags |= kClickRange;
+    if (qualifiers & MOUSE_ALT)
+        flags |= kClickSubtree;
+    if ((qualifiers & MOUSE_BUTTONS) == MOUSE_LEFT)
+        flags |= kClickLeft;
+    if ((qualifiers & MOUSE_BUTTONS) == MOUSE_RIGHT)
+        flags |= kClickRight;
+    return flags;
+}
+
+void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
+    if (colour <= 15) {
+        const DisplayColour c = displayColour(static_cast<int>(colour));
+        rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b;
+    } else {
+        rgba[0] = 240, rgba[1] = 192, rgba[2] = 32;
+    }
+    rgba[3] = 255;
+}
+
+void buildTrees(CSkgSelPanel &tool) {
+    tool.polygons = lw::mod::skelegon::all();
+    const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
+    const std::set<LWPolID> selected(selectedList.begin(), selectedList.end());
+
+    // Skelegon entries, read in one edit that is always ended.
+    std::vector<std::unique_ptr<SkelegonEntry>> skelegons;
+    {
+        MeshEditOp *op = lw::mod::edit::begin(lw::mod::kModeGlobal);
+        struct Done {
+            MeshEditOp *op;
+            ~Done() { op->done(op->state, EDERR_NONE, 0); }
+        } done{op};
+        for (LWPolID polygon : tool.polygons) {
+            if (op->polyType(op->state, polygon) != LWPOLTYPE_BONE)
+                continue;
+            const EDPolygonInfo *info = op->polyInfo(op->state, polygon);
+            if (!info) {
+                lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
+                break;
+            }
+            auto entry = std::make_unique<SkelegonEntry>();
+            entry->flags = kEntryExpanded;
+            entry->polygon = polygon;
+            const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
+            entry->label = name ? name : "";
+            entry->layer = info->layer;
+            entry->startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
+            entry->endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
+            entry->inSelection = selected.count(polygon) != 0;
+            if (entry->inSelection)
+                entry->flags |= kEntrySelected;
+            const char *colour = op->polyTag(op->state, polygon, LWPTAG_COLR);
+            if (!colour)
+                colour = op->polyTag(op->state, polygon, plainPropertyTagCode(129));
+            entry->colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
+            skelegons.push_back(std::move(entry));
+        }
+    }
+    std::stable_sort(skelegons.begin(), skelegons.end(),
+                     [](const auto &a, const auto &b) { return a->label < b->label; });
+
+    std::set<std::int32_t> layerSet;
+    for (const auto &entry : skelegons)
+        layerSet.insert(entry->layer);
+    lw::mod::TextList wmaps = lw::mod::wmap::names();
+    std::stable_sort(wmaps.begin(), wmaps.end());
+
+    // The tree refers to the entries: it goes first.
+    destroySubtree(tool.root);
+    tool.lookupParent = tool.lookupChild = nullptr;
+    tool.entries.clear();
+    std::vector<SkelegonTreeNode *> skelegonNodes;
+    for (const auto &made : skelegons) {
+        SkelegonEntry &entry = tool.entries.append();
+        entry = *made;
+        skelegonNodes.push_back(SkelegonTreeNode::create(&entry));
+    }
+    std::vector<std::pair<std::int32_t, SkelegonTreeNode *>> layerNodes;
+    for (std::int32_t layer : layerSet) {
+        SkelegonEntry &entry = tool.entries.append();
+        entry.label = lw::format("[Layer%d]:", layer + 1) + lw::mod::layer::name(layer);
+        entry.layer = layer;
+        entry.flags = kEntryExpanded;
+        entry.colour = kLayerColour;
+        layerNodes.emplace_back(layer, SkelegonTreeNode::create(&entry));
+    }
+    std::vector<SkelegonTreeNode *> wmapNodes;
+    for (const std::string &name : wmaps) {
+        SkelegonEntry &entry = tool.entries.append();
+        entry.label = name;
+        entry.flags = kEntryExpanded;
+        entry.colour = kWeightMapColour;
+        wmapNodes.push_back(SkelegonTreeNode::create(&entry));
+    }
+    SkelegonEntry &wmapsEntry = tool.entries.append();
+    wmapsEntry.label = "[WMaps]";
+    wmapsEntry.colour = kWeightMapColour;
+    SkelegonEntry &topEntry = tool.entries.append();
+    topEntry.label = "[Top]";
+    topEntry.flags = kEntryExpanded;
+    topEntry.colour = kTopColour;
+
+    SkelegonTreeNode *top = SkelegonTreeNode::create(&topEntry);
+    appendChild(tool.root, *top);
+    for (auto &[layer, node] : layerNodes)
+        appendChild(*top, *node);
+
+    // Roots: skelegons whose start is no other skelegon's end in their layer.
+    PointUse ends;
+    for (const SkelegonTreeNode *node : skelegonNodes)
+        if (node->entry->endPoint)
+            ++ends[{node->entry->layer, node->entry->endPoint}];
+    for (auto &[layer, layerNode] : layerNodes) {
+        for (SkelegonTreeNode *node : skelegonNodes) {
+            const SkelegonEntry &e = *node->entry;
+            if (e.layer != layer)
+                continue;
+            int others = 0;
+            if (e.startPoint) {
+                auto it = ends.find({layer, e.startPoint});
+                others = it == ends.end() ? 0 : it->second - (e.endPoint == e.startPoint ? 1 : 0);
+            }
+            if (others == 0)
+                appendChild(*layerNode, *node);
+        }
+    }
+    // Chains: of each pair in label order the later move decides a skelegon's parent.
+    for (std::size_t i = 0; i < skelegonNodes.size(); ++i) {
+        SkelegonTreeNode &a = *skelegonNodes[i];
+        for (std::size_t j = i + 1; j < skelegonNodes.size(); ++j) {
+            SkelegonTreeNode &b = *skelegonNodes[j];
+            if (a.entry->polygon == b.entry->polygon || a.entry->layer != b.entry->layer)
+                continue;
+            if (a.entry->endPoint && a.entry->endPoint == b.entry->startPoint)
+                appendChild(a, b);
+            else if (b.entry->endPoint && b.entry->endPoint == a.entry->startPoint)
+                appendChild(b, a);
+        }
+    }
+    // Skelegons of closed chains reach no layer: they are not shown.
+    std::vector<SkelegonTreeNode *> unattached;
+    for (SkelegonTreeNode *node : skelegonNodes)
+        if (!node->parent)
+            unattached.push_back(node);
+    for (SkelegonTreeNode *node : unattached)
+        delete node;
+
+    SkelegonTreeNode *wmapsNode = SkelegonTreeNode::create(&wmapsEntry);
+    appendChild(*top, *wmapsNode);
+    for (SkelegonTreeNode *node : wmapNodes)
+        appendChild(*wmapsNode, *node);
+}
+
+void layoutSelector(CSkgSelPanel &tool, int w, int h) {
+    if (!tool.glControl || !tool.border || !tool.sync)
+        return;
+    setInt(tool.glControl, CTL_W, w - 10);
+    setInt(tool.glControl, CTL_H, h - 55);
+    fitViewToControl(tool);
+    layoutView(tool.view);
+    setInt(tool.border, CTL_W, w - 10);
+    setInt(tool.border, CTL_X, 5 - getInt(tool.border, CTL_LABELWIDTH));
+    setInt(tool.border, CTL_Y, h - 40);
+    setInt(tool.sync, CTL_X, 90 - getInt(tool.sync, CTL_LABELWIDTH));
+    setInt(tool.sync, CTL_Y, h - 35);
+}
+
+void refreshSelector(CSkgSelPanel &tool) {
+    buildTrees(tool);
+    layoutView(tool.view);
+    scrollToSelection(tool.view);
+    redrawView(tool);
+    CSkgPanelRegistry::instance().notifyOthers(&tool, CSkgPanelRegistry::changeRescan);
+}
+
+bool openSelector(CSkgSelPanel &tool) {
+    // A host whose panel services make no panels cannot show the selector.
+    if (!lw::panelFuncs().create)
+        return false;
+    if (!tool.panel)
+        buildSelectorPanel(tool);
+    if (!tool.panel || tool.open)
+        return false;
+    fitViewToControl(tool);
+    tool.view.hOffset = tool.view.vOffset = 0;
+    installModel(tool);
+    buildTrees(tool);
+    layoutView(tool.view);
+    tool.open = lw::panelFuncs().open(tool.panel, PANF_NOBUTT | PANF_RESIZE) != 0;
+    return tool.open;
+}

@@ -123,16 +123,30 @@ bool Layout::active() { return Host::newestLayout() != nullptr; }
 
 // ---- Building ----
 
-std::string Layout::uniqueName(LWItemType type, const std::string &name) const {
-    auto taken = [&](const std::string &candidate) {
-        return std::any_of(items_.begin(), items_.end(),
-                           [&](auto &i) { return i->type == type && i->name == candidate; });
-    };
-    if (!taken(name))
+// The name itself when no item of the type has it, else the first of " (2)", " (3)", ... that
+// none has. Taken names are counted per type, and the number to try next is remembered per
+// name, so naming n items alike costs n lookups, not n squared.
+std::string Layout::uniqueName(LWItemType type, const std::string &name) {
+    auto &taken = names_[type];
+    if (!taken.count(name))
         return name;
-    for (int n = 2;; ++n)
-        if (std::string candidate = name + " (" + std::to_string(n) + ")"; !taken(candidate))
+    int &next = nextNumber_[type][name];
+    next = std::max(next, 2);
+    for (;; ++next)
+        if (std::string candidate = name + " (" + std::to_string(next) + ")"; !taken.count(candidate))
             return candidate;
+}
+
+void Layout::rename(Item &item, const std::string &name) {
+    auto &taken = names_[item.type];
+    if (auto old = taken.find(item.name); old != taken.end() && --old->second == 0)
+        taken.erase(old);
+    ++taken[name];
+    // A freed name may be the lowest free number of some other name again.
+    nextNumber_[item.type].clear();
+    item.name = name;
+    if (item.group)
+        item.group->name = name;
 }
 
 Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base) {
@@ -149,6 +163,7 @@ Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_
     }
     Item &ref = *item;
     byId_[raw(ref.id)] = &ref;
+    ++names_[type][name];
     items_.push_back(std::move(item));
     return ref;
 }
@@ -197,16 +212,29 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
         if (!bones)
             continue;
         for (const Skelegon &s : layer.skelegons) {
-            Item &bone = addBone(object, s.name);
+            Item &bone = addBone(object, s.name.empty() ? "Bone" : s.name);
             const Vec3d d = sub(s.tail, s.head);
             setPosition(bone, s.head);
             setRotation(bone, std::atan2(d.x, d.z), -std::atan2(d.y, std::hypot(d.x, d.z)), 0.0);
         }
     }
+    // A layer's item is parented to the item of the last other layer with its parent's number.
+    std::unordered_map<int, std::vector<std::size_t>> byNumber;
     for (std::size_t i = 0; i < layers.size(); ++i)
-        for (std::size_t j = 0; j < layers.size(); ++j)
-            if (layers[i].parent >= 0 && layers[j].number == layers[i].parent && i != j)
-                made[i]->parent = made[j];
+        byNumber[layers[i].number].push_back(i);
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].parent < 0)
+            continue;
+        const auto found = byNumber.find(layers[i].parent);
+        if (found == byNumber.end())
+            continue;
+        const std::vector<std::size_t> &candidates = found->second;
+        const std::size_t last = candidates.back() != i ? candidates.back()
+                                 : candidates.size() > 1 ? candidates[candidates.size() - 2]
+                                                         : i;
+        if (last != i)
+            made[i]->parent = made[last];
+    }
     return made;
 }
 

@@ -140,6 +140,9 @@ public:
     // Scene-wide switches by command word ("EnableIK" -> "1"), as last sent.
     const std::map<std::string, std::string> &switches() const { return switches_; }
 
+    // Renames an item (names change only so, to keep the scene's index of names).
+    void rename(Item &item, const std::string &name);
+
     // ---- Looking at the scene ----
     const std::vector<std::unique_ptr<Item>> &items() const { return items_; }
     Item *find(const std::string &name);
@@ -201,7 +204,7 @@ public:
 private:
     friend struct LayoutCommands; // sim/layout_commands.cpp
     Item &add(LWItemType type, const std::string &name, std::uint32_t base);
-    std::string uniqueName(LWItemType type, const std::string &name) const;
+    std::string uniqueName(LWItemType type, const std::string &name);
     // Carries out a command through its handler (sim/layout_commands.cpp).
     void command(const std::string &text);
     // The bone builder's commands on the selection and the scene (sim/layout_rig.cpp).
@@ -217,6 +220,8 @@ private:
     std::vector<std::unique_ptr<Item>> items_; // creation order
     std::unordered_map<std::uintptr_t, Item *> byId_;
     std::uint32_t counters_[4] = {};
+    std::unordered_map<std::string, std::size_t> names_[4];  // items of each type by name
+    std::unordered_map<std::string, int> nextNumber_[4];     // " (n)" to try next, by name
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

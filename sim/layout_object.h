@@ -15,6 +15,10 @@ namespace sim {
 // 'BONE' tags).
 std::vector<Layout::FileLayer> skelegonLayers(const Object &object);
 
+// The object's layers as object items, with their skelegons made bones when asked (as
+// skelhost's layout-scene shows them); a skelegon without a name becomes a bone "Bone".
+std::vector<Layout::Item *> loadLayoutObject(Layout &layout, const Object &object, bool bones);
+
 // Loads the file into the scene: the object items made, or none with a one-line `error`.
 std::vector<Layout::Item *> loadLayoutObject(Layout &layout, const std::string &path, std::string &error);
 

@@ -127,7 +127,8 @@ struct Entries {
         if (!e)
             return nullptr;
         auto index = polygon(e, id, "polyInfo");
-        if (!index || e->modeler->faults.polyInfoNull == index)
+        const Modeler::Faults &faults = e->modeler->faults;
+        if (!index || (faults.polyInfoNull == index && e->record >= faults.polyInfoNullFromEdit))
             return nullptr;
         const Polygon &p = object(e).polygons[*index];
         Modeler::Edit::Info &slot = e->infos[*index];
@@ -199,7 +200,7 @@ struct Entries {
         const Vec3 &p = object(e).points[*index].position;
         for (int i = 0; i < 3; ++i)
             position[i] = p[i];
-        return EDERR_NONE;
+        return e->modeler->faults.pointPos;
     }
 
     static LWID polyType(EDStateRef state, LWPolID id) {

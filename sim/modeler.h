@@ -70,11 +70,13 @@ public:
     // ---- Faults ----
     struct Faults {
         bool beginNull = false;                  // the begin entry answers null
-        std::optional<std::size_t> polyInfoNull; // this polygon has no information
+        std::optional<std::size_t> polyInfoNull; // this polygon has no information ...
+        std::size_t polyInfoNullFromEdit = 0;    // ... in the edits recorded from this one on
         EDError polTag = 0;                      // polTag answers this ...
         std::optional<std::size_t> polTagOn;     // ... for this polygon only, or for all
         EDError scan = 0;                        // fastPolyScan answers this, visiting nothing
         EDError polSelect = 0;                   // polSelect answers this
+        int pointPos = 0;                        // pointPos answers this, having filled the position
     };
     Faults faults;
 

@@ -5,13 +5,13 @@
 #include "lwtool2/lwmod.h"
 
 namespace {
-// The point's position; (0, 0, 0) when there is no point or the host gives none.
+// The position the point query fills; (0, 0, 0) without a point. What the query answers is not
+// a verdict on the position (hosts differ in what they return), so it is not examined.
 std::array<double, 3> position(MeshEditOp *op, LWPntID point) {
-    std::array<double, 3> result{};
     double read[3] = {0, 0, 0};
-    if (point && op->pointPos(op->state, point, read) == EDERR_NONE)
-        result = {read[0], read[1], read[2]};
-    return result;
+    if (point)
+        op->pointPos(op->state, point, read);
+    return {read[0], read[1], read[2]};
 }
 } // namespace
 

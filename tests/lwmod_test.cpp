@@ -338,4 +338,43 @@ TEST_F(MeshEdit, HandleEndPassesTheLastScanResult) {
     EXPECT_EQ(edits(), (Edits{{0, 6}}));
 }
 
+// The handle begins through the full host context's entry once a Modeler activation filled it;
+// the main family through the acquisition's.
+MeshEditBeginFunc *g_forward = nullptr;
+int g_contextBegins = 0;
+MeshEditOp *countingBegin(int a, int b, int c, int mode) {
+    ++g_contextBegins;
+    return g_forward(a, b, c, mode);
+}
+
+TEST_F(MeshEdit, HandleBeginsThroughTheFilledHostContext) {
+    auto &handle = lw::mod::CEditHandle::instance();
+    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr); // before the context is filled
+    handle.end();
+    EXPECT_EQ(g_contextBegins, 0);
+
+    LWModCommand command = *host.modCommand();
+    g_forward = command.editBegin;
+    command.editBegin = countingBegin;
+    lw::host_context().fill(host.global(), &command);
+    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
+    handle.end();
+    EXPECT_EQ(g_contextBegins, 1);
+    lw::mod::skelegon::all();
+    EXPECT_EQ(g_contextBegins, 1);
+    EXPECT_EQ(modeler.edits().size(), 3u);
+}
+
+TEST(MeshEditInLayout, TheHandleBeginsNoEdit) {
+    sim::Host modelerHost(sim::App::Modeler);
+    sim::Modeler modeler(modelerHost);
+    modeler.add({});
+    ASSERT_TRUE(lw::AcquireHostServices(false, modelerHost.global(), modelerHost.modCommand()));
+    lw::host_context().fill(modelerHost.global(), modelerHost.modCommand());
+    sim::Host layoutHost(sim::App::Layout);
+    ASSERT_TRUE(lw::AcquireHostServices(true, layoutHost.global(), nullptr));
+    EXPECT_EQ(lw::mod::CEditHandle::instance().begin(lw::mod::kModeGlobal), nullptr);
+    EXPECT_TRUE(modeler.edits().empty());
+}
+
 } // namespace

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "layout_builder/ST_aux_null.h"
-#include "lwtool2/layout_items.h"
 #include "sim/validator.h"
 #include "tests/support/layout_session.h"
 
@@ -115,8 +114,8 @@ TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     EXPECT_EQ(objects->layer(one[0]->id), 0);
     EXPECT_EQ(objects->filename(layout.addNull("N").id), nullptr);
 
-    const LWItemID hip = item::getByName("Hip");
-    ASSERT_NE(hip, nullptr);
+    ASSERT_NE(layout.find("Hip"), nullptr);
+    const LWItemID hip = layout.find("Hip")->id;
     EXPECT_EQ(info().type(hip), LWI_BONE);
     EXPECT_EQ(info().parent(hip), one[0]->id);
     expectNear(param(hip, LWIP_W_POSITION), {0, 1, 0}, "head");
@@ -126,23 +125,23 @@ TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
 
 TEST_F(SimLayout, InterfaceInfoIsASnapshot) {
     auto &a = layout.addNull("A");
-    const LWInterfaceInfo *snapshot = lw::interface_info();
+    auto snapshot = [&] { return static_cast<const LWInterfaceInfo *>(host.answer(LWINTERFACEINFO_GLOBAL)); };
+    const LWInterfaceInfo *first = snapshot();
     layout.setSelection({a.id});
-    EXPECT_EQ(snapshot->selItems[0], nullptr); // not seen until asked again
-    lw::interface_info();
-    EXPECT_EQ(snapshot->selItems[0], a.id);
-    EXPECT_EQ(snapshot->selItems[1], nullptr);
+    EXPECT_EQ(first->selItems[0], nullptr); // not seen until asked again
+    ASSERT_EQ(snapshot(), first);
+    EXPECT_EQ(first->selItems[0], a.id);
+    EXPECT_EQ(first->selItems[1], nullptr);
 }
 
 TEST_F(SimLayout, AddNullNamesRepeatsAndSelectsTheNewNull) {
     auto &light = layout.addLight("Light");
     layout.setSelection({light.id});
-    lw::eval("AddNull Goal");
-    lw::eval("AddNull Goal");
-    lw::eval("AddNull Left Arm");
-    EXPECT_EQ(item::name(item::selected().at(0)), "Left Arm");
-    EXPECT_NE(item::getByName("Goal (2)"), nullptr);
-    EXPECT_EQ(layout.selection().size(), 1u);
+    for (const char *command : {"AddNull Goal", "AddNull Goal", "AddNull Left Arm"})
+        EXPECT_EQ(host.evaluateLayout(command), 1) << command;
+    ASSERT_EQ(layout.selection().size(), 1u);
+    EXPECT_EQ(layout.at(layout.selection()[0]).name, "Left Arm");
+    EXPECT_NE(layout.find("Goal (2)"), nullptr);
 }
 
 TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
@@ -164,7 +163,7 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
         {"object info on a light", [&] {
              table<LWObjectInfo>(LWOBJECTINFO_GLOBAL).filename(layout.addLight("L").id);
          }},
-        {"command", [&] { lw::eval("SelectItem 0x12345"); }},
+        {"command", [&] { host.evaluateLayout("SelectItem 0x12345"); }},
     };
     for (const auto &c : cases) {
         sim::validator::reset();
@@ -175,6 +174,60 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
     info().parent(layout.addNull("N").id); // a handle it was given
     info().first(LWI_BONE, nullptr);       // a null parent is allowed
     EXPECT_FALSE(sim::validator::first().has_value());
+}
+
+// Repeated names: " (2)", " (3)", ... the first that no item of the same type has.
+TEST_F(SimLayout, RepeatedNamesTakeTheFirstFreeNumberOfTheirType) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(layout.addNull("Goal").name);
+    names.push_back(layout.addObject("Arm (2)").name); // a name that looks numbered
+    names.push_back(layout.addObject("Arm").name);
+    names.push_back(layout.addObject("Arm").name);
+    names.push_back(layout.addLight("Goal").name); // another type: its own names
+    names.push_back(layout.addLight("Goal").name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Goal", "Goal (2)", "Goal (3)", "Arm (2)", "Arm", "Arm (3)",
+                                               "Goal", "Goal (2)"}));
+    // A name given up by a rename is free again, and the lowest free number is taken.
+    layout.rename(*layout.find("Goal (2)"), "Target");
+    EXPECT_EQ(layout.addNull("Goal").name, "Goal (2)");
+    EXPECT_EQ(layout.addNull("Goal").name, "Goal (4)");
+    EXPECT_EQ(layout.addNull("Target").name, "Target (2)");
+    // Bones keep their names as given.
+    auto &object = layout.addObject("Body");
+    EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
+    EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
+}
+
+TEST_F(SimLayout, ManyLayersOfOneNameAndLongLayerChains) {
+    constexpr int kLayers = 2000;
+    std::vector<sim::Layout::FileLayer> alike, chain;
+    for (int i = 0; i < kLayers; ++i) {
+        alike.push_back({i, "Part", {}, -1});
+        chain.push_back({i, "L" + std::to_string(i), {}, i - 1});
+    }
+    const auto items = layout.loadObject("/rigs/Rig.lwo", alike, false);
+    ASSERT_EQ(items.size(), std::size_t{kLayers});
+    EXPECT_EQ(items[0]->name, "Rig:Part");
+    EXPECT_EQ(items[1]->name, "Rig:Part (2)");
+    EXPECT_EQ(items[kLayers - 1]->name, "Rig:Part (2000)");
+    const auto linked = layout.loadObject("/rigs/Chain.lwo", chain, false);
+    EXPECT_EQ(linked[0]->parent, nullptr);
+    for (int i = 1; i < kLayers; ++i)
+        ASSERT_EQ(linked[static_cast<std::size_t>(i)]->parent, linked[static_cast<std::size_t>(i - 1)]) << i;
+}
+
+TEST_F(SimLayout, ALayerIsParentedToTheLastOtherLayerOfItsParentsNumber) {
+    // Layer numbers given twice: the later one wins; a layer is never its own parent.
+    const auto items = layout.loadObject("/rigs/Odd.lwo",
+                                         {{1, "A", {}, -1}, {1, "B", {}, -1}, {2, "C", {}, 1}, {1, "D", {}, 1},
+                                          {5, "E", {}, 5}, {6, "F", {}, 9}},
+                                         false);
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[2]->parent, items[3]);  // C: the last layer numbered 1
+    EXPECT_EQ(items[3]->parent, items[1]);  // D: the last other layer numbered 1
+    EXPECT_EQ(items[4]->parent, nullptr);   // E: only itself has number 5
+    EXPECT_EQ(items[5]->parent, nullptr);   // F: no layer 9
 }
 
 } // namespace

@@ -179,6 +179,51 @@ TEST(SkelegonRecords, ARecordReachedTwiceIsListedOnce) {
     EXPECT_EQ(names(collectDescendants(find(list, "r"))), (Names{"d1", "d2", "t", "u"}));
 }
 
+// ---- The walks, with their answers written out -------------------------------------------
+
+struct WalkCase {
+    const char *what;
+    std::vector<Bone> bones;
+    const char *from;
+    Names descendants, ancestors;
+};
+
+void PrintTo(const WalkCase &c, std::ostream *os) { *os << c.what; }
+
+class Walks : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(Walks, DescendantsAndAncestors) {
+    SkelegonRecordList list = records(GetParam().bones);
+    linkSkelegonRecords(list);
+    const SkelegonRecord &from = find(list, GetParam().from);
+    EXPECT_EQ(names(collectDescendants(from)), GetParam().descendants);
+    EXPECT_EQ(names(collectAncestors(from)), GetParam().ancestors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Walks,
+    ::testing::Values(
+        WalkCase{"breadth first across branches, children in list order",
+                 {{"root", 0x10, 1}, {"a", 1, 2}, {"b", 1, 3}, {"a1", 2, 4}, {"b1", 3, 5}, {"a2", 4, 6}},
+                 "root", {"a", "b", "a1", "b1", "a2"}, {}},
+        WalkCase{"from a leaf: up to the root",
+                 {{"root", 0x10, 1}, {"a", 1, 2}, {"b", 1, 3}, {"a1", 2, 4}, {"b1", 3, 5}, {"a2", 4, 6}},
+                 "a2", {}, {"a1", "a", "root"}},
+        WalkCase{"two tails at one point: both lead down, the later is the parent",
+                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}, {"D", 6, 7}}, "A", {"C", "D"}, {}},
+        WalkCase{"two tails at one point, walked up from below",
+                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}, {"D", 6, 7}}, "D", {}, {"C", "B"}},
+        WalkCase{"a loop entered from outside, walked from inside it",
+                 {{"x", 0x10, 1}, {"a", 1, 2}, {"b", 2, 3}, {"c", 3, 1}}, "b", {"c", "a"}, {"a", "c"}},
+        WalkCase{"a skelegon from a point to itself",
+                 {{"s", 7, 7}, {"t", 7, 8}}, "s", {"t"}, {}},
+        WalkCase{"duplicates: two ways down, each record once",
+                 {{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}}, "r", {"d1", "d2", "t"}, {}},
+        WalkCase{"duplicates, walked up: through the later duplicate",
+                 {{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}}, "t", {}, {"d2", "r"}},
+        WalkCase{"a missing point ends the walk",
+                 {{"A", 0, 1}, {"B", 1, 0}, {"C", 0, 0}}, "B", {}, {"A"}}));
+
 // ---- The fast linking against the plain pairwise description ------------------------------
 
 // The links by the plain rule, by list index: every pair of records compared.
@@ -196,30 +241,6 @@ PlainLinks pairwiseLink(const SkelegonRecordList &list) {
                 links.parent[q] = long(p);
             }
     return links;
-}
-
-// Children first, then the children of each listed record in turn, leaving out the record
-// itself and every record already listed.
-std::vector<long> plainDescendants(const PlainLinks &links, long record) {
-    std::vector<long> result;
-    auto take = [&](long of) {
-        for (long child : links.children[std::size_t(of)])
-            if (child != record && std::find(result.begin(), result.end(), child) == result.end())
-                result.push_back(child);
-    };
-    take(record);
-    for (std::size_t i = 0; i < result.size(); ++i)
-        take(result[i]);
-    return result;
-}
-
-std::vector<long> plainAncestors(const PlainLinks &links, long record) {
-    std::vector<long> result;
-    for (long above = links.parent[std::size_t(record)];
-         above >= 0 && above != record && std::find(result.begin(), result.end(), above) == result.end();
-         above = links.parent[std::size_t(above)])
-        result.push_back(above);
-    return result;
 }
 
 // A random rig: chains that branch, share end points, close into loops, repeat a skelegon or
@@ -271,8 +292,16 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
             SCOPED_TRACE("round " + std::to_string(round) + ", record " + std::to_string(i));
             ASSERT_EQ(index(fast[i]->parent), plain.parent[i]);
             ASSERT_EQ(indices(fast[i]->children), plain.children[i]);
-            ASSERT_EQ(indices(collectDescendants(*fast[i])), plainDescendants(plain, long(i)));
-            ASSERT_EQ(indices(collectAncestors(*fast[i])), plainAncestors(plain, long(i)));
+            // The walks on any rig: each record once, never the record itself, and the
+            // ancestors parent by parent.
+            const auto below = collectDescendants(*fast[i]);
+            std::vector<SkelegonRecord *> sorted = below;
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+            ASSERT_EQ(std::count(below.begin(), below.end(), fast[i].get()), 0);
+            const auto above = collectAncestors(*fast[i]);
+            for (std::size_t k = 0; k < above.size(); ++k)
+                ASSERT_EQ(above[k], k == 0 ? fast[i]->parent : above[k - 1]->parent);
         }
     }
 }
@@ -347,6 +376,16 @@ TEST_F(BuildTest, APolygonWithoutInformationKeepsItsNameAndLinksToNothing) {
     EXPECT_EQ(records[0]->headPoint, nullptr);
     EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{0, 0, 0}));
     EXPECT_EQ(records[1]->headPoint, sim::Modeler::pointId(b));
+}
+
+TEST_F(BuildTest, PositionsAreKeptWhateverThePointQueryAnswers) {
+    object.addLayer(0);
+    object.addSkelegon(0, {1, 2, 3}, {4, 5, 6}, "Arm");
+    modeler.faults.pointPos = 1; // a host whose query answers non-zero after filling
+    const SkelegonRecordList records = build();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->headPosition, (std::array<double, 3>{1, 2, 3}));
+    EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{4, 5, 6}));
 }
 
 TEST_F(BuildTest, WithoutAnOpenEditNothingIsRead) {

@@ -113,9 +113,12 @@ TEST(SkelhostCatalogue, UsageErrorsAndHelp) {
         const auto bad = support::skelhost({command, "--jsn"});
         EXPECT_EQ(bad.exitCode, 2) << command;
         EXPECT_TRUE(bad.out.empty()) << command;
-        EXPECT_FALSE(bad.err.empty()) << command;
+        EXPECT_NE(bad.err.find("The following argument was not expected: --jsn"), std::string::npos)
+            << command << ": " << bad.err;
         const auto extra = support::skelhost({command, "extra"});
         EXPECT_EQ(extra.exitCode, 2) << command;
+        EXPECT_NE(extra.err.find("The following argument was not expected: extra"), std::string::npos)
+            << command << ": " << extra.err;
         const auto help = support::skelhost({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_NE(help.out.find("--json"), std::string::npos) << command;

@@ -76,8 +76,9 @@ TEST(Skelhost, UsageErrorsAndFailures) {
         int exitCode;
         const char *err;
     } cases[] = {
-        {{}, 2, ""},
-        {{"frobnicate"}, 2, ""},
+        {{}, 2, "A subcommand is required"},
+        {{"frobnicate"}, 2, "skelhost: unknown subcommand 'frobnicate'"},
+        {{"frobnicate", "--json"}, 2, "skelhost: unknown subcommand 'frobnicate'"},
         {{"activate"}, 2, "server"},
         {{"activate", "VX:Nothing"}, 2, "no server named 'VX:Nothing'"},
         {{"activate", "VX:SkelegonOptimize", "--locale", "zz"}, 2, "hexadecimal"},

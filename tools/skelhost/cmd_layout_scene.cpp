@@ -13,6 +13,7 @@
 #include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 #include "sim/layout.h"
+#include "sim/layout_object.h"
 #include "sim/lwo_file.h"
 #include "tools/skelhost/subcommand.h"
 
@@ -37,28 +38,6 @@ const char *typeName(const sim::Layout::Item &item) {
     case LWI_BONE: return "bone";
     default: return "item";
     }
-}
-
-// The layers of the file with their skelegons (two-point 'BONE' polygons).
-std::vector<sim::Layout::FileLayer> fileLayers(const sim::Object &object) {
-    std::vector<sim::Layout::FileLayer> layers;
-    for (const sim::Layer &layer : object.layers) {
-        sim::Layout::FileLayer out{layer.number, layer.name, {}, layer.parent.value_or(-1)};
-        for (const sim::Polygon &polygon : object.polygons) {
-            if (polygon.layer != layer.number || polygon.type != sim::kBone || polygon.points.size() != 2 ||
-                (polygon.flags & sim::kDeleted))
-                continue;
-            auto at = [&](std::uint32_t index) {
-                const auto &p = object.points.at(index).position;
-                return sim::Vec3d{p[0], p[1], p[2]};
-            };
-            const auto tag = polygon.tags.find(sim::kBone);
-            out.skelegons.push_back({tag != polygon.tags.end() && !tag->second.empty() ? tag->second : "Bone",
-                                     at(polygon.points[0]), at(polygon.points[1])});
-        }
-        layers.push_back(std::move(out));
-    }
-    return layers;
 }
 
 std::array<double, 3> values(sim::Layout &layout, sim::Layout::Item &item, const char *a, const char *b,
@@ -137,11 +116,11 @@ int run(const Options &o) {
         return skelhost::kFailed;
     }
     sim::Host host(sim::App::Layout);
-    sim::Layout layout(host);
+    sim::Layout &layout = host.layout();
     // A new Layout scene holds a light and a camera.
     layout.addLight("Light");
     layout.addCamera("Camera");
-    layout.loadObject(o.file, fileLayers(object), true);
+    sim::loadLayoutObject(layout, object, true);
     if (!lw::AcquireHostServices(true, host.global(), nullptr)) {
         std::fprintf(stderr, "skelhost: the Layout services could not be acquired\n");
         return skelhost::kFailed;

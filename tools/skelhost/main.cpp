@@ -1,5 +1,6 @@
 // skelhost: a command-line host that loads the built module like the real host does and runs
 // its tools against the test host.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -58,6 +59,12 @@ int main(int argc, char **argv) {
     for (auto &entry : entries) {
         CLI::App *command = app.add_subcommand(entry.name, entry.description);
         jobs[command] = entry.setup(*command);
+    }
+    // A word that names no subcommand is named back, not taken for a missing subcommand.
+    if (argc > 1 && argv[1][0] != '-' &&
+        std::none_of(entries.begin(), entries.end(), [&](const auto &e) { return e.name == argv[1]; })) {
+        std::fprintf(stderr, "skelhost: unknown subcommand '%s'\nRun with --help for more information.\n", argv[1]);
+        return skelhost::kUsage;
     }
     try {
         app.parse(argc, argv);

@@ -1,0 +1,221 @@
+// What the hierarchy view draws, read back from the test host's OpenGL surface.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "selector/HierarchyView.h"
+#include "sim/opengl.h"
+#include "support/tree_model.h"
+
+namespace {
+
+using support::TreeModel;
+
+constexpr int kWidth = 200, kHeight = 100;
+
+struct Rgb {
+    int r, g, b;
+};
+
+::testing::AssertionResult near(const sim::Image &image, int x, int y, Rgb want) {
+    const std::uint8_t *p = image.at(x, y);
+    if (std::abs(p[0] - want.r) <= 1 && std::abs(p[1] - want.g) <= 1 && std::abs(p[2] - want.b) <= 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(p[0]) << ", "
+                                         << int(p[1]) << ", " << int(p[2]) << "), not (" << want.r << ", "
+                                         << want.g << ", " << want.b << ")";
+}
+
+bool isBlack(const std::uint8_t *p) { return p[0] < 10 && p[1] < 10 && p[2] < 10; }
+
+int blackIn(const sim::Image &image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += isBlack(image.at(x, y));
+    return n;
+}
+
+constexpr Rgb kGrey4{102, 102, 102}, kGrey5{128, 128, 128}, kGrey7{179, 179, 179}, kGrey3{77, 77, 77},
+    kGrey2{51, 51, 51};
+constexpr Rgb kSelectedEven{155, 150, 139}, kSelectedOdd{168, 163, 152};
+
+// "[Top]" with "Hips" below it, "Spine" below that, and a collapsed "arm" holding "hand".
+struct PixelTest : ::testing::Test {
+    TreeModel model;
+    HierarchyView view;
+    sim::GLSurface surface;
+    TreeModel::Node *top, *hips, *spine, *arm;
+    void SetUp() override {
+        top = model.add(nullptr, "[Top]");
+        hips = model.add(top, "Hips");
+        spine = model.add(hips, "Spine");
+        arm = model.add(top, "arm", 0);
+        model.add(arm, "hand");
+        model.attach(view, kWidth, kHeight);
+    }
+};
+
+sim::Image drawOnce(sim::GLSurface &surface, HierarchyView &view) {
+    {
+        sim::CurrentSurface current(surface, kWidth, kHeight);
+        EXPECT_TRUE(current);
+        drawView(view);
+    }
+    return surface.image();
+}
+
+TEST_F(PixelTest, StripesAlternateAndSelectedRowsAreTinted) {
+    selectItem(view, spine);
+    const sim::Image image = drawOnce(surface, view);
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+    // Right of every label: row 0 even, row 1 odd, row 2 (Spine) selected and even, then the
+    // stripes go on below the rows down to the scroll bar.
+    EXPECT_TRUE(near(image, 150, 3, kGrey4));
+    EXPECT_TRUE(near(image, 150, 14 + 3, kGrey5));
+    EXPECT_TRUE(near(image, 150, 28 + 3, kSelectedEven));
+    EXPECT_TRUE(near(image, 150, 42 + 3, kGrey5));
+    EXPECT_TRUE(near(image, 150, 56 + 3, kGrey4));
+    EXPECT_TRUE(near(image, 150, 70 + 3, kGrey5));
+    selectItem(view, hips);
+    const sim::Image again = drawOnce(surface, view);
+    EXPECT_TRUE(near(again, 150, 14 + 3, kSelectedOdd));
+}
+
+TEST_F(PixelTest, MarkersTakeTheModelsColourOrTheDefault) {
+    hips->hasColour = true;
+    hips->colour[0] = 240, hips->colour[1] = 192, hips->colour[2] = 32;
+    const sim::Image image = drawOnce(surface, view);
+    // Marker centres at (12d - 2, 14i + 7): Hips is a branch (downward triangle), Spine a leaf
+    // (square), arm collapsed (rightward triangle).
+    EXPECT_TRUE(near(image, 22, 14 + 6, {240, 192, 32}));
+    EXPECT_TRUE(near(image, 34, 28 + 7, {205, 205, 205}));
+    EXPECT_TRUE(near(image, 22, 42 + 7, {205, 205, 205}));
+    // The square is 3 pixels wide: its neighbours 2 pixels out are stripe.
+    EXPECT_TRUE(near(image, 37, 28 + 7, kGrey4));
+    // The downward triangle is wide at the top and narrow at the bottom.
+    EXPECT_TRUE(near(image, 19, 14 + 4, {240, 192, 32}));
+    EXPECT_TRUE(near(image, 19, 14 + 12, kGrey5));
+    // The rightward triangle is tall at its left and narrows to its tip on the right.
+    EXPECT_TRUE(near(image, 17, 42 + 4, {205, 205, 205}));
+    EXPECT_TRUE(near(image, 24, 42 + 6, {205, 205, 205}));
+    EXPECT_TRUE(near(image, 24, 42 + 3, kGrey5));
+
+    view.itemColour = nullptr;
+    EXPECT_TRUE(near(drawOnce(surface, view), 22, 14 + 6, {204, 204, 204}));
+}
+
+TEST_F(PixelTest, LabelsDrawInBlackFromTheirCell) {
+    const sim::Image image = drawOnce(surface, view);
+    // "Hips" at depth 2: four 6-pixel cells from x = 28, on row 1.
+    EXPECT_GT(blackIn(image, 28, 14, 52, 28), 20);
+    EXPECT_EQ(blackIn(image, 52, 14, 150, 28), 0);
+    // Each cell holds its own glyph: "H" fills both sides of its cell, "i" neither edge.
+    EXPECT_GT(blackIn(image, 28, 14, 30, 28), 3);
+    EXPECT_GT(blackIn(image, 34, 14, 40, 28), 2);
+    // Nothing black left of the label.
+    EXPECT_EQ(blackIn(image, 0, 14, 28, 28), 0);
+}
+
+TEST_F(PixelTest, ByteCodesDrawTheirSingleByteGlyphs) {
+    // Half-width katakana draw; a lead byte and byte 255 draw nothing but keep their cell.
+    hips->label = "\xB1\x81\xFFH";
+    layoutView(view);
+    const sim::Image image = drawOnce(surface, view);
+    EXPECT_GT(blackIn(image, 28, 14, 34, 28), 3);  // ｱ
+    EXPECT_EQ(blackIn(image, 34, 14, 46, 28), 0);  // lead byte, 255
+    EXPECT_GT(blackIn(image, 46, 14, 52, 28), 3);  // H in the fourth cell
+}
+
+TEST_F(PixelTest, ConnectorsAreDottedLinesToEachChild) {
+    const sim::Image image = drawOnce(surface, view);
+    // From "[Top]" (x = 10) down to its last child "arm" (row 3), and across to each child's
+    // marker; the pattern leaves every other pixel.
+    auto dark = [&](int x, int y) { return near(image, x, y, kGrey2) == true; };
+    int on = 0, off = 0, runs = 0;
+    for (int x = 11; x < 19; ++x) {
+        const bool d = dark(x, 20) || dark(x, 21);
+        on += d;
+        off += !d;
+        runs += d && x > 11 && (dark(x - 1, 20) || dark(x - 1, 21));
+    }
+    EXPECT_GE(on, 3);
+    EXPECT_GE(off, 3);
+    EXPECT_EQ(runs, 0);
+    int vertical = 0;
+    for (int y = 10; y < 49; ++y)
+        vertical += dark(9, y) || dark(10, y);
+    EXPECT_GE(vertical, 15);
+    EXPECT_LE(vertical, 25);
+    // "arm" is collapsed: no connector below it.
+    for (int y = 52; y < 80; ++y)
+        EXPECT_FALSE(dark(22, y) || dark(21, y)) << y;
+}
+
+TEST_F(PixelTest, ScrollBarsFrameTheViewWithThumbsAndCorner) {
+    const sim::Image image = drawOnce(surface, view);
+    // Content fits: each thumb fills its bar.
+    EXPECT_TRUE(near(image, 100, kHeight - 6, kGrey7));
+    EXPECT_TRUE(near(image, kWidth - 6, 50, kGrey7));
+    EXPECT_TRUE(near(image, kWidth - 6, kHeight - 6, kGrey2));
+
+    for (int i = 0; i < 30; ++i)
+        model.add(top, "row" + std::to_string(i));
+    layoutView(view);
+    const sim::Image scrolled = drawOnce(surface, view);
+    // Content of 34 rows: a short thumb at the top of the track, the rest track colour.
+    const int thumb = view.vThumbLength / 8;
+    EXPECT_TRUE(near(scrolled, kWidth - 6, thumb - 2, kGrey7));
+    EXPECT_TRUE(near(scrolled, kWidth - 6, thumb + 2, kGrey3));
+}
+
+TEST_F(PixelTest, ScrollingMovesTheRowsUp) {
+    for (int i = 0; i < 30; ++i)
+        model.add(top, "row" + std::to_string(i));
+    layoutView(view);
+    selectItem(view, hips);
+    view.vOffset = 14 * 8;
+    layoutView(view);
+    ASSERT_GE(view.vOffset / 8, 13); // the offset follows the thumb's whole eighths
+    ASSERT_LE(view.vOffset / 8, 14);
+    const sim::Image image = drawOnce(surface, view);
+    EXPECT_TRUE(near(image, 150, 3, kSelectedOdd)); // row 1 at the top
+}
+
+TEST_F(PixelTest, FontListsAreBuiltOncePerDeviceContext) {
+    const std::size_t before = sim::fontRequests().size();
+    drawOnce(surface, view);
+    drawOnce(surface, view);
+    ASSERT_EQ(sim::fontRequests().size(), before + 1);
+    const sim::FontRequest &font = sim::fontRequests().back();
+    EXPECT_EQ(font.height, 12);
+    EXPECT_EQ(font.width, 6);
+    EXPECT_EQ(font.weight, 100);
+    EXPECT_EQ(font.charSet, 128u);
+    EXPECT_EQ(font.outPrecision, 7u);
+    EXPECT_EQ(font.quality, 4u);
+    EXPECT_EQ(font.faceName, "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"); // ＭＳ ゴシック
+    EXPECT_EQ(view.deviceContext, surface.deviceContext());
+
+    // Another window: the lists are built again in its context, and its labels draw.
+    sim::GLSurface other;
+    const sim::Image image = drawOnce(other, view);
+    EXPECT_EQ(sim::fontRequests().size(), before + 2);
+    EXPECT_GT(blackIn(image, 28, 14, 52, 28), 20);
+}
+
+TEST(HierarchyViewPixels, WithoutADeviceContextNothingIsDrawn) {
+    TreeModel model;
+    HierarchyView view;
+    model.add(nullptr, "[Top]");
+    model.attach(view, kWidth, kHeight);
+    const std::size_t before = sim::fontRequests().size();
+    drawView(view); // no context current
+    EXPECT_EQ(view.deviceContext, nullptr);
+    EXPECT_EQ(sim::fontRequests().size(), before);
+}
+
+} // namespace
