@@ -6,6 +6,7 @@
 
 #include "sim/layout.h"
 #include "sim/modeler.h"
+#include "sim/panels.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -73,9 +74,9 @@ Host::Host(App app) : app_(app) {
     modCommand_.editBegin = noMeshEdit;
     modCommand_.undoGroupBegin = undoGroup;
     modCommand_.undoGroupEnd = undoGroup;
-    tables_[LWPANELFUNCS_GLOBAL] = &panelFuncs_;
     tables_[LWCOMMANDINTERFACE_GLOBAL] = reinterpret_cast<void *>(layoutCommand);
     g_sessions.push_back(this);
+    panels_ = std::make_unique<Panels>(*this);
 }
 
 Host::~Host() {

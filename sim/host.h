@@ -22,6 +22,8 @@
 
 namespace sim {
 
+class Panels;
+
 enum class App { Modeler, Layout };
 
 class Modeler;
@@ -100,6 +102,9 @@ public:
     int evaluateModeler(const char *command);
     int evaluateLayout(const char *command);
 
+    // ---- Panels and messages ("LWPanelServices 3", "Info Messages 4") ----
+    Panels &panels() { return *panels_; }
+
     // ---- Platform ----
     // The system's ANSI code page: UTF-8 (65001) by default, or Shift-JIS (932).
     void setCodePage(unsigned int codePage) { codePage_ = codePage; }
@@ -126,7 +131,7 @@ private:
     std::vector<std::pair<int, std::function<void(const std::string &)>>> handlers_;
     int nextHandler_ = 0;
     LWModCommand modCommand_{};
-    LWPanelFuncs panelFuncs_{};
+    std::unique_ptr<Panels> panels_;
     unsigned int codePage_ = CP_UTF8;
 };
 

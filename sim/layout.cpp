@@ -334,8 +334,16 @@ double Layout::channelAt(const Item &item, int index, double time) const {
     return item.group->channels[static_cast<std::size_t>(index)]->envelope.value(time);
 }
 
+std::array<Vec3d, 3> Layout::localAxes(const Item &item, double time) const {
+    const auto turned = rotationAxes(channelAt(item, 3, time), channelAt(item, 4, time), channelAt(item, 5, time));
+    const Vec3d &pivot = item.pivotRotation;
+    if (pivot.x == 0.0 && pivot.y == 0.0 && pivot.z == 0.0)
+        return turned;
+    return times(turned, rotationAxes(pivot.x, pivot.y, pivot.z));
+}
+
 std::array<Vec3d, 3> Layout::worldAxes(const Item &item, double time) const {
-    const auto local = rotationAxes(channelAt(item, 3, time), channelAt(item, 4, time), channelAt(item, 5, time));
+    const auto local = localAxes(item, time);
     return item.parent ? times(local, worldAxes(*item.parent, time)) : local;
 }
 
@@ -344,7 +352,7 @@ Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
         const Vec3d d = sub(q, item->pivot);
         const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
                      d.z * channelAt(*item, 8, time)};
-        const auto r = rotationAxes(channelAt(*item, 3, time), channelAt(*item, 4, time), channelAt(*item, 5, time));
+        const auto r = localAxes(*item, time);
         q = plus(times(s, r), Vec3d{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)});
     }
     return q;
@@ -360,10 +368,7 @@ Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
     case LWIP_SCALING: return vec(6);
     case LWIP_RIGHT:
     case LWIP_UP:
-    case LWIP_FORWARD: {
-        const Vec3d hpb = vec(3);
-        return rotationAxes(hpb.x, hpb.y, hpb.z)[static_cast<std::size_t>(param - LWIP_RIGHT)];
-    }
+    case LWIP_FORWARD: return localAxes(item, time)[static_cast<std::size_t>(param - LWIP_RIGHT)];
     case LWIP_PIVOT: return item.pivot;
     case LWIP_W_POSITION: return worldPoint(item.parent, vec(0), time);
     case LWIP_W_RIGHT:

@@ -14,6 +14,9 @@
 // world axes are the rows of R * (parent's world rotation). Axes are unit vectors: scale never
 // enters them. A point q of the item maps into its parent as ((q - pivot) . scale) * R + position,
 // so the position channels place the pivot; LWIP_W_POSITION is that point in world coordinates.
+// A recorded pivot rotation P (heading, pitch, bank as above) turns the item within its parent
+// too: R is then R(rotation channels) * R(P), so recording the rotation into P and setting the
+// channels to 0 leaves the item where it was.
 #pragma once
 
 #include <array>
@@ -212,6 +215,8 @@ private:
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;
+    // The rows of the item's rotation: its rotation channels within its pivot rotation.
+    std::array<Vec3d, 3> localAxes(const Item &item, double time) const;
     std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
     Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 

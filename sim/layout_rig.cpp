@@ -171,7 +171,7 @@ void Layout::skelegonsToBones(Item &object) {
         for (Item *p = item; p && p != &object; p = p->parent)
             chain.push_back(p);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const auto r = rotationAxes(value(**it, "Rotation.H"), value(**it, "Rotation.P"), value(**it, "Rotation.B"));
+            const auto r = localAxes(**it, time());
             const Vec3d local{value(**it, "Position.X"), value(**it, "Position.Y"), value(**it, "Position.Z")};
             position = plus(times(local, axes), position);
             std::array<Vec3d, 3> combined;

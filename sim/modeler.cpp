@@ -114,6 +114,8 @@ struct Entries {
         e->open = false;
         if (result != 0)
             object(e) = e->before;
+        else if (e->modeler->onEditEnded)
+            e->modeler->onEditEnded(e->before, object(e));
         e->before = Object{};
         e->infos.clear();
         if (e->record < e->modeler->edits_.size()) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -66,6 +67,8 @@ public:
     void clearEdits() { edits_.clear(); }
     // True while an edit the module began has not been ended.
     bool editOpen() const;
+    // Told of every edit that ended with success: the object as at its begin and as it is now.
+    std::function<void(const Object &before, const Object &after)> onEditEnded;
 
     // ---- Faults ----
     struct Faults {

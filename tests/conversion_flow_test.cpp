@@ -270,3 +270,28 @@ TEST_F(Conversion, NamesThatCannotBeSentPassTheSkelegonOver) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Conversion, TheSampleFigure) {
+    const auto items = load(SKELEGON_SOURCE_DIR "/samples/figure.lwo");
+    ASSERT_EQ(items.size(), 2u);
+    const Commands commands = run({items[1]}, true, true);
+    EXPECT_EQ(Commands(commands.end() - 4, commands.end()), kEnd);
+    EXPECT_FALSE(sent(commands, "StatusMsg *** ERROR:  ***"));
+    long bones = 0;
+    for (const auto &item : layout.items())
+        bones += item->type == LWI_BONE;
+    EXPECT_EQ(bones, 21);
+    EXPECT_EQ(bone("Chest").settings.at("BoneStrength"), "0.5000000000");
+    EXPECT_EQ(bone("Chest").parent, &bone("Spine"));
+    EXPECT_EQ(bone("Chest").weightMap, "Chest");
+    EXPECT_EQ(bone("Hand_L").boneFlags & LWBONEF_SCALE_STRENGTH, 0u);
+    sim::Layout::Item &goal = bone("Foot_L_goal");
+    EXPECT_TRUE(goal.null);
+    EXPECT_EQ(bone("Foot_L").goal, &goal);
+    EXPECT_TRUE(sent(commands, "GoalItem " + hex(goal.id)));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RecordPivotRotation"), 21);
+}
+
+} // namespace

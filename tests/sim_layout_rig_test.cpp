@@ -119,3 +119,25 @@ TEST_F(SimRig, PivotRotationRecordsTheRotation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SimRig, ARecordedPivotRotationKeepsTheItemInPlace) {
+    sim::Layout::Item &upper = layout.addNull("Upper");
+    sim::Layout::Item &lower = layout.addNull("Lower");
+    layout.setParent(lower, &upper);
+    layout.setRotation(upper, 0.3, -0.7, 0.2);
+    layout.setPosition(lower, {0, 0, 2});
+    const sim::Vec3d before = layout.param(lower, LWIP_W_POSITION, 0.0);
+    const sim::Vec3d forward = layout.param(upper, LWIP_W_FORWARD, 0.0);
+    send("SelectItem " + id(upper));
+    send("RecordPivotRotation");
+    layout.setRotation(upper, 0, 0, 0);
+    const sim::Vec3d after = layout.param(lower, LWIP_W_POSITION, 0.0);
+    const sim::Vec3d forwardAfter = layout.param(upper, LWIP_W_FORWARD, 0.0);
+    for (auto [a, b] : {std::pair{before.x, after.x}, {before.y, after.y}, {before.z, after.z},
+                        {forward.x, forwardAfter.x}, {forward.y, forwardAfter.y}, {forward.z, forwardAfter.z}})
+        EXPECT_NEAR(a, b, 1e-12);
+}
+
+} // namespace

@@ -12,7 +12,40 @@ std::string hexByte(unsigned char byte) {
     return buffer;
 }
 
+// The property index of a 's','g','1',index tag, or -1.
+int propertyIndex(std::uint32_t code) {
+    return (code & 0xFFFFFF00u) == kPlainTagBase ? static_cast<int>(code & 0xFF) : -1;
+}
+
+// The catalogue's name of the property a 's','g','1',index tag stores, or null (a reserved
+// slot, or one whose value lives under 'BONE', 'BNWT' or 'COLR').
+const char *propertyName(int index) {
+    const PropertyRow *row = propertyRow(index);
+    return row && propertyTagCode(index) == plainPropertyTagCode(index) ? row->name : nullptr;
+}
+
 } // namespace
+
+std::string tagName(std::uint32_t code) {
+    if (int index = propertyIndex(code); index >= 0) {
+        const char *name = propertyName(index);
+        return "'s','g','1'," + std::to_string(index) + (name ? std::string(" ") + name : "");
+    }
+    return tagText(code);
+}
+
+nlohmann::json tagFields(std::uint32_t code) {
+    nlohmann::json tag;
+    if (int index = propertyIndex(code); index >= 0) {
+        tag["type"] = "sg1";
+        tag["index"] = index;
+        if (const char *name = propertyName(index))
+            tag["property"] = name;
+    } else {
+        tag["type"] = tagText(code);
+    }
+    return tag;
+}
 
 std::string quoted(const std::string &text) {
     std::string out = "\"";

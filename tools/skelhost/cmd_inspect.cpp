@@ -20,18 +20,6 @@ struct Options {
 
 using skelhost::quoted;
 
-// The property index of a 's','g','1',index tag, or -1.
-int propertyIndex(std::uint32_t code) {
-    return (code & 0xFFFFFF00u) == kPlainTagBase ? static_cast<int>(code & 0xFF) : -1;
-}
-
-// The catalogue's name of the property a 's','g','1',index tag stores, or null (a reserved
-// slot, or one whose value lives under 'BONE', 'BNWT' or 'COLR').
-const char *propertyName(int index) {
-    const PropertyRow *row = propertyRow(index);
-    return row && propertyTagCode(index) == plainPropertyTagCode(index) ? row->name : nullptr;
-}
-
 // A coordinate as the shortest decimal that reads back as the same float (1.4, not
 // 1.39999997615814).
 double shortest(float v) {
@@ -79,26 +67,13 @@ std::vector<Skelegon> skelegons(const sim::Object &object) {
 }
 
 nlohmann::json tagJson(std::uint32_t code, const std::string &value) {
-    nlohmann::json tag;
-    if (int index = propertyIndex(code); index >= 0) {
-        tag["type"] = "sg1";
-        tag["index"] = index;
-        if (const char *name = propertyName(index))
-            tag["property"] = name;
-    } else {
-        tag["type"] = skelhost::tagText(code);
-    }
+    nlohmann::json tag = skelhost::tagFields(code);
     tag["value"] = value;
     return tag;
 }
 
 std::string tagText(std::uint32_t code, const std::string &value) {
-    if (int index = propertyIndex(code); index >= 0) {
-        const char *name = propertyName(index);
-        return "'s','g','1'," + std::to_string(index) + (name ? std::string(" ") + name : "") + " " +
-               quoted(value);
-    }
-    return skelhost::tagText(code) + " " + quoted(value);
+    return skelhost::tagName(code) + " " + quoted(value);
 }
 
 void printJson(const sim::Object &object) {

@@ -1,0 +1,1004 @@
+#include "sim/panels.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "sim/host.h"
+#include "sim/validator.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kCharWidth = 5, kWideCharWidth = 10, kIconWidth = 16, kRow = 20, kLabelGap = 8;
+// Lists longer than this are taken as a list without its end.
+constexpr int kMaxEntries = 100000;
+constexpr char kIconByte = '\x03';
+
+// Panel ids are numbers, never addresses, so that an id of an ended session finds nothing.
+std::uintptr_t g_nextPanel = 0x30000000u;
+
+// Controls the module may call: every control ever made, since panels outlive their session.
+std::set<const LWControl *> &liveControls() {
+    static std::set<const LWControl *> live;
+    return live;
+}
+
+// Panels whose session ended. The module keeps its panels for its own lifetime, as it would
+// in a host that never ends; the next session that touches one takes it over.
+std::vector<std::unique_ptr<Panel>> &orphans() {
+    static std::vector<std::unique_ptr<Panel>> panels;
+    return panels;
+}
+
+// Every session's panels: a panel id finds its own session's panels, whichever is newest.
+std::vector<Panels *> &livingPanels() {
+    static std::vector<Panels *> living;
+    return living;
+}
+
+std::string quote(const std::string &text) { return "\"" + text + "\""; }
+
+struct ControlType {
+    const char *name;
+    Control::Kind kind;
+    Control::Role role;
+    bool labelInFront;
+    int description; // the description type it takes; LWT_NULL: none needed
+};
+
+const ControlType kControlTypes[] = {
+    {"EditControl", Control::Kind::Text, Control::Role::Field, true, LWT_STRING},
+    {"ButtonControl", Control::Kind::None, Control::Role::Button, false, LWT_AREA},
+    {"BoolButtonControl", Control::Kind::Int, Control::Role::Button, false, LWT_AREA},
+    {"BoolControl", Control::Kind::Int, Control::Role::Field, false, LWT_NULL},
+    {"BorderControl", Control::Kind::None, Control::Role::Decoration, false, LWT_AREA},
+    {"PopupControl", Control::Kind::Int, Control::Role::Field, true, LWT_CHOICE},
+    {"TabChoiceControl", Control::Kind::Int, Control::Role::Field, true, LWT_CHOICE},
+    {"CustomPopupControl", Control::Kind::Int, Control::Role::Field, true, LWT_POPUP},
+    {"MiniSliderControl", Control::Kind::Int, Control::Role::Field, true, LWT_RANGE},
+    {"PercentControl", Control::Kind::Float, Control::Role::Field, true, LWT_RANGE},
+    {"MiniFloatControl", Control::Kind::Float, Control::Role::Field, true, LWT_RANGE},
+    {"MiniDistanceControl", Control::Kind::Float, Control::Role::Field, true, LWT_RANGE},
+    {"AngleControl", Control::Kind::Float, Control::Role::Field, true, LWT_RANGE},
+    {"NumControl", Control::Kind::Int, Control::Role::Field, true, LWT_NULL},
+    {"NumInfoControl", Control::Kind::Int, Control::Role::Decoration, true, LWT_NULL},
+    {"TextControl", Control::Kind::None, Control::Role::Decoration, true, LWT_NULL},
+};
+
+const ControlType *controlType(const char *name) {
+    for (const ControlType &t : kControlTypes)
+        if (std::strcmp(t.name, name) == 0)
+            return &t;
+    return nullptr;
+}
+
+bool isSlider(const std::string &type) {
+    return type == "MiniSliderControl" || type == "PercentControl" || type == "MiniFloatControl" ||
+           type == "MiniDistanceControl" || type == "AngleControl";
+}
+
+// A null-terminated list of texts, copied: the module may rebuild its own lists later.
+std::vector<std::string> copyList(const char *const *items) {
+    std::vector<std::string> out;
+    for (int i = 0; items && items[i] && i < kMaxEntries; ++i)
+        out.emplace_back(items[i]);
+    return out;
+}
+
+std::string shownText(const std::string &label) {
+    return !label.empty() && label[0] == kIconByte ? label.substr(1) : label;
+}
+
+int labelTextWidth(const std::string &label) {
+    return !label.empty() && label[0] == kIconByte ? kIconWidth : textWidth(label);
+}
+
+int clampToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+std::string numberText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+bool parseInt(const std::string &text, int &value) {
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseDouble(const std::string &text, double &value) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    char *end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+} // namespace
+
+int textWidth(const std::string &utf8) {
+    int width = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t code = byte;
+        std::size_t length = 1;
+        if (byte >= 0xF0)
+            length = 4, code = byte & 0x07;
+        else if (byte >= 0xE0)
+            length = 3, code = byte & 0x0F;
+        else if (byte >= 0xC0)
+            length = 2, code = byte & 0x1F;
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        width += code >= 0x1100 ? kWideCharWidth : kCharWidth;
+        i += length;
+    }
+    return width;
+}
+
+// ---- Control ----
+
+std::string Control::shownLabel() const { return shownText(label_); }
+
+Rect Control::hot() const { return {x_ + labelWidth_, y_, std::max(0, w_ - labelWidth_), h_}; }
+
+bool Control::shown() const {
+    if (erased_)
+        return false;
+    const Rect p = panel_->rect();
+    return x_ >= 0 && y_ >= 0 && x_ + w_ <= p.w && y_ + h_ <= p.h;
+}
+
+std::string Control::shownValue() const {
+    if (type_ == "BoolControl" || type_ == "BoolButtonControl")
+        return int_ ? "on" : "off";
+    if (type_ == "PopupControl" || type_ == "TabChoiceControl")
+        return int_ >= 0 && static_cast<std::size_t>(int_) < items_.size() ? items_[int_] : "";
+    switch (kind_) {
+    case Kind::Text:
+        return text_;
+    case Kind::Int:
+        return std::to_string(int_);
+    case Kind::Float:
+        return numberText(float_);
+    case Kind::None:
+        break;
+    }
+    return "";
+}
+
+std::vector<std::string> Control::entries() {
+    if (type_ != "CustomPopupControl")
+        return items_;
+    std::vector<std::string> out;
+    if (!countFn_ || !nameFn_)
+        return out;
+    const std::string what = "the entry callbacks of custom popup " + quote(shownLabel()) +
+                             " of panel " + quote(panel_->title());
+    int count = 0;
+    Panels::callModule(what, [&] { count = countFn_(userData_); });
+    count = std::clamp(count, 0, kMaxEntries);
+    for (int i = 0; i < count; ++i) {
+        const char *name = nullptr;
+        Panels::callModule(what, [&] { name = nameFn_(userData_, i); });
+        out.emplace_back(name ? name : "");
+    }
+    return out;
+}
+
+// ---- Panel ----
+
+Rect Panel::rect() const {
+    int w = 0, h = 0;
+    for (const auto &c : controls_) {
+        w = std::max(w, c->x_ + c->w_);
+        h = std::max(h, c->y_ + c->h_);
+    }
+    return {x_, y_, wSet_ ? w_ : w + 5, hSet_ ? h_ : h + 5};
+}
+
+std::vector<Control *> Panel::shownControls() const {
+    std::vector<Control *> out;
+    for (const auto &c : controls_)
+        if (c->shown())
+            out.push_back(c.get());
+    return out;
+}
+
+// ---- The C entries of the tables ----
+
+struct PanelEntries {
+    static Panels *panels(const char *entry) {
+        Panels *p = Panels::active();
+        if (!p)
+            validator::misuse(std::string("panel entry ") + entry + " called with no host session");
+        return p;
+    }
+
+    static Control *control(LWControl *handle, const char *entry) {
+        if (!handle || !liveControls().count(handle)) {
+            validator::misuse(std::string("control entry ") + entry +
+                              " called with a control the host never gave out");
+            return nullptr;
+        }
+        return static_cast<Control *>(handle->priv_data);
+    }
+
+    // ---- LWPanelFuncs ----
+    static LWPanelID create(const char *title) {
+        Panels *p = panels("create");
+        if (!p)
+            return nullptr;
+        auto panel = std::unique_ptr<Panel>(new Panel);
+        panel->panels_ = p;
+        panel->id_ = reinterpret_cast<LWPanelID>(g_nextPanel++);
+        panel->title_ = title ? title : "";
+        p->panels_.push_back(std::move(panel));
+        return p->panels_.back()->id_;
+    }
+
+    static LWControl *addControl(LWPanelID id, const char *type, LWPanControlDesc *desc,
+                                 const char *label) {
+        Panel *panel = Panels::owner(id, "addControl");
+        if (!panel)
+            return nullptr;
+        const ControlType *t = type ? controlType(type) : nullptr;
+        if (!t) {
+            validator::misuse(std::string("addControl with a control type the host does not know: ") +
+                              (type ? type : "(null)"));
+            return nullptr;
+        }
+        if (t->description != LWT_NULL && (!desc || desc->type != t->description)) {
+            validator::misuse(std::string("addControl of a ") + t->name +
+                              " without the description it takes (type " +
+                              std::to_string(t->description) + ")");
+            return nullptr;
+        }
+        auto c = std::unique_ptr<Control>(new Control);
+        c->handle_ = std::make_unique<LWControl>();
+        c->handle_->draw = draw;
+        c->handle_->get = get;
+        c->handle_->set = set;
+        c->handle_->priv_data = c.get();
+        c->panel_ = panel;
+        c->type_ = t->name;
+        c->label_ = label ? label : "";
+        c->number_ = static_cast<int>(panel->controls_.size());
+        c->kind_ = t->kind;
+        c->role_ = t->role;
+        const int text = labelTextWidth(c->label_);
+        c->labelWidth_ = t->labelInFront && !c->label_.empty() ? text + kLabelGap : 0;
+        int value = 0, height = kRow;
+        const std::string name = t->name;
+        if (name == "EditControl") {
+            value = std::max(0, desc->string.width) * kCharWidth + 8;
+        } else if (name == "ButtonControl" || name == "BoolButtonControl" || name == "BorderControl") {
+            const bool area = desc && desc->type == LWT_AREA;
+            value = area && desc->area.width > 0 ? desc->area.width : text + 16;
+            height = area && desc->area.height > 0 ? desc->area.height : kRow;
+            if (name == "BorderControl")
+                value = std::max(0, desc->area.width), height = std::max(0, desc->area.height);
+        } else if (name == "BoolControl") {
+            value = 20 + text;
+        } else if (name == "PopupControl" || name == "TabChoiceControl") {
+            c->items_ = copyList(desc->choice.items);
+            c->vertical_ = desc->choice.vertical != 0;
+            int widest = 0, sum = 0;
+            for (const std::string &item : c->items_) {
+                widest = std::max(widest, textWidth(item));
+                sum += textWidth(item) + 16;
+            }
+            if (name == "PopupControl")
+                value = desc->choice.width > 0 ? desc->choice.width : widest + 24;
+            else if (c->vertical_)
+                value = widest + 24, height = kRow * std::max<int>(1, static_cast<int>(c->items_.size()));
+            else
+                value = sum;
+        } else if (name == "CustomPopupControl") {
+            value = desc->popup.width > 0 ? desc->popup.width : 100;
+            c->countFn_ = desc->popup.countFn;
+            c->nameFn_ = desc->popup.nameFn;
+        } else if (isSlider(name)) {
+            value = std::max(0, desc->range.width) * kCharWidth + 20;
+            c->min_ = desc->range.min;
+            c->max_ = desc->range.max;
+        } else if (name == "NumControl" || name == "NumInfoControl") {
+            const int chars = desc && desc->type == LWT_INTEGER && desc->integer.width > 0
+                                  ? desc->integer.width
+                                  : 8;
+            value = chars * kCharWidth + 8;
+        } else if (name == "TextControl") {
+            if (desc && desc->type == LWT_TEXT)
+                c->lines_ = copyList(desc->text.text);
+            int widest = 0;
+            for (const std::string &line : c->lines_)
+                widest = std::max(widest, textWidth(line));
+            value = widest;
+            height = kRow * std::max<int>(1, static_cast<int>(c->lines_.size()));
+        }
+        c->w_ = c->labelWidth_ + value;
+        c->h_ = height;
+        for (const auto &other : panel->controls_)
+            c->y_ = std::max(c->y_, other->y_ + other->h_);
+        liveControls().insert(c->handle_.get());
+        panel->controls_.push_back(std::move(c));
+        return panel->controls_.back()->handle_.get();
+    }
+
+    static bool isHook(int code) {
+        // Callback codes; a new panel callback is one more entry here.
+        return code == PAN_USERDRAW || code == PAN_USEROPEN || code == PAN_USERCLOSE;
+    }
+
+    static void panelSet(LWPanelID id, int code, void *value) {
+        Panel *panel = Panels::owner(id, "set");
+        if (!panel)
+            return;
+        if (code == PAN_USERDATA) {
+            panel->userData_ = value;
+        } else if (isHook(code)) {
+            panel->hooks_[code] = value;
+        } else if (code == PAN_TITLE) {
+            panel->title_ = value ? static_cast<const char *>(value) : "";
+        } else if (code >= PAN_X && code <= PAN_H) {
+            if (!value) {
+                validator::misuse("panel set of a size or position without a value");
+                return;
+            }
+            const int v = *static_cast<const int *>(value);
+            int *field[] = {&panel->x_, &panel->y_, &panel->w_, &panel->h_};
+            *field[code] = v;
+            panel->wSet_ = panel->wSet_ || code == PAN_W;
+            panel->hSet_ = panel->hSet_ || code == PAN_H;
+        } else {
+            validator::misuse("panel set with a code the host does not know: " + std::to_string(code));
+        }
+    }
+
+    static void panelGet(LWPanelID id, int code, void *value) {
+        Panel *panel = Panels::owner(id, "get");
+        if (!panel)
+            return;
+        if (!value) {
+            validator::misuse("panel get without a place for the value");
+            return;
+        }
+        if (code == PAN_USERDATA) {
+            *static_cast<void **>(value) = panel->userData_;
+        } else if (isHook(code)) {
+            auto it = panel->hooks_.find(code);
+            *static_cast<void **>(value) = it == panel->hooks_.end() ? nullptr : it->second;
+        } else if (code == PAN_TITLE) {
+            *static_cast<const char **>(value) = panel->title_.c_str();
+        } else if (code >= PAN_X && code <= PAN_H) {
+            const Rect r = panel->rect();
+            const int field[] = {r.x, r.y, r.w, r.h};
+            *static_cast<int *>(value) = field[code];
+        } else {
+            validator::misuse("panel get with a code the host does not know: " + std::to_string(code));
+        }
+    }
+
+    static int open(LWPanelID id, int flags) {
+        Panel *panel = Panels::owner(id, "open");
+        Panels *p = panel ? panel->panels_ : nullptr;
+        if (!panel)
+            return 0;
+        if (panel->open_) {
+            p->bringToFront(*panel);
+            return 1;
+        }
+        panel->open_ = true;
+        panel->flags_ = flags;
+        p->order_.push_back(panel);
+        if (p->onOpen)
+            p->onOpen(*panel);
+        if (void *hook = panel->hooks_[PAN_USEROPEN]) {
+            void *data = panel->userData_;
+            Panels::callModule("the open callback of panel " + quote(panel->title_),
+                               [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
+        }
+        if (panel->open_)
+            p->drawPanel(*panel, DR_RENDER);
+        return panel->open_ ? 1 : 0;
+    }
+
+    static void panelDraw(LWPanelID id, int mode) {
+        Panel *panel = Panels::owner(id, "draw");
+        Panels *p = panel ? panel->panels_ : nullptr;
+        if (!panel)
+            return;
+        if (mode != DR_RENDER && mode != DR_REFRESH) {
+            validator::misuse("panel draw with a mode other than render or refresh: " +
+                              std::to_string(mode));
+            return;
+        }
+        if (panel->inDraw_) {
+            validator::misuse("panel draw called from the panel's own draw callback");
+            return;
+        }
+        p->drawPanel(*panel, mode);
+    }
+
+    static void close(LWPanelID id) {
+        Panel *panel = Panels::owner(id, "close");
+        Panels *p = panel ? panel->panels_ : nullptr;
+        if (panel)
+            p->closePanel(*panel);
+    }
+
+    static void drawBorder(LWPanelID id, int indent, int x, int y, int w, int h) {
+        Panel *panel = Panels::owner(id, "drawBorder");
+        if (!panel)
+            return;
+        if (!panel->inDraw_) {
+            validator::misuse("drawBorder called outside the panel's draw callback");
+            return;
+        }
+        panel->drawing_.push_back({indent, x, y, w, h});
+    }
+
+    // ---- LWControl ----
+    static void draw(LWControl *handle, int mode) {
+        Control *c = control(handle, "draw");
+        if (!c)
+            return;
+        switch (mode) {
+        case DR_ERASE:
+            c->erased_ = true;
+            break;
+        case DR_RENDER:
+            c->erased_ = false;
+            c->ghosted_ = false;
+            break;
+        case DR_GHOST:
+            c->erased_ = false;
+            c->ghosted_ = true;
+            break;
+        case DR_REFRESH:
+            break;
+        default:
+            validator::misuse("control draw with a mode the host does not know: " + std::to_string(mode));
+        }
+    }
+
+    static void get(LWControl *handle, int code, LWValue *value) {
+        Control *c = control(handle, "get");
+        if (!c)
+            return;
+        if (!value) {
+            validator::misuse("control get without a value");
+            return;
+        }
+        auto answerInt = [&](int v) {
+            value->intv.type = LWT_INTEGER;
+            value->intv.value = v;
+            value->intv.defVal = 0;
+        };
+        const Rect hot = c->hot();
+        switch (code) {
+        case CTL_X: return answerInt(c->x_);
+        case CTL_Y: return answerInt(c->y_);
+        case CTL_W: return answerInt(c->w_);
+        case CTL_H: return answerInt(c->h_);
+        case CTL_HOTX: return answerInt(hot.x);
+        case CTL_HOTY: return answerInt(hot.y);
+        case CTL_HOTW: return answerInt(hot.w);
+        case CTL_HOTH: return answerInt(hot.h);
+        case CTL_LABELWIDTH: return answerInt(c->labelWidth_);
+        case CTL_USERDATA:
+            value->ptr.type = LWT_POINTER;
+            value->ptr.ptr = c->userData_;
+            return;
+        case CTL_USEREVENT:
+            value->ptr.type = LWT_POINTER;
+            value->ptr.ptr = reinterpret_cast<void *>(c->event_);
+            return;
+        case CTL_VALUE:
+            break;
+        default:
+            validator::misuse("control get with a code the host does not know: " + std::to_string(code));
+            return;
+        }
+        int wanted = value->type;
+        if (wanted == LWT_NULL)
+            wanted = c->kind_ == Control::Kind::Text    ? LWT_STRING
+                     : c->kind_ == Control::Kind::Float ? LWT_FLOAT
+                                                         : LWT_INTEGER;
+        switch (wanted) {
+        case LWT_STRING: {
+            if (!value->str.buf || value->str.bufLen <= 0) {
+                validator::misuse("control get of a text without a buffer");
+                return;
+            }
+            const std::string text = c->kind_ == Control::Kind::Text ? c->text_ : c->shownValue();
+            const std::size_t n = std::min(text.size(), static_cast<std::size_t>(value->str.bufLen - 1));
+            std::memcpy(value->str.buf, text.data(), n);
+            value->str.buf[n] = '\0';
+            return;
+        }
+        case LWT_INTEGER:
+            return answerInt(c->kind_ == Control::Kind::Float  ? clampToInt(c->float_)
+                             : c->kind_ == Control::Kind::Text ? std::atoi(c->text_.c_str())
+                                                               : c->int_);
+        case LWT_FLOAT:
+            value->flt.type = LWT_FLOAT;
+            value->flt.value = c->kind_ == Control::Kind::Float  ? c->float_
+                               : c->kind_ == Control::Kind::Text ? std::atof(c->text_.c_str())
+                                                                 : c->int_;
+            value->flt.defVal = 0;
+            return;
+        default:
+            validator::misuse("control get of a value kind the host does not know: " +
+                              std::to_string(wanted));
+        }
+    }
+
+    static void set(LWControl *handle, int code, LWValue *value) {
+        Control *c = control(handle, "set");
+        if (!c)
+            return;
+        if (!value) {
+            validator::misuse("control set without a value");
+            return;
+        }
+        switch (code) {
+        case CTL_X: c->x_ = value->intv.value; return;
+        case CTL_Y: c->y_ = value->intv.value; return;
+        case CTL_W: c->w_ = std::max(c->labelWidth_, value->intv.value); return;
+        case CTL_H: c->h_ = std::max(0, value->intv.value); return;
+        case CTL_USERDATA: c->userData_ = value->ptr.ptr; return;
+        case CTL_USEREVENT: c->event_ = reinterpret_cast<LWCtlEventFunc>(value->ptr.ptr); return;
+        case CTL_VALUE: break;
+        default:
+            validator::misuse("control set with a code the host does not know: " + std::to_string(code));
+            return;
+        }
+        if (c->kind_ == Control::Kind::None) {
+            validator::misuse("control set of a value on a " + c->type_ + ", which has none");
+            return;
+        }
+        int given = value->type;
+        if (given == LWT_NULL)
+            given = c->kind_ == Control::Kind::Text    ? LWT_STRING
+                    : c->kind_ == Control::Kind::Float ? LWT_FLOAT
+                                                        : LWT_INTEGER;
+        double number = 0;
+        std::string text;
+        switch (given) {
+        case LWT_STRING: {
+            if (!value->str.buf) {
+                validator::misuse("control set of a text without a buffer");
+                return;
+            }
+            const std::size_t n = value->str.bufLen > 0
+                                      ? strnlen(value->str.buf, static_cast<std::size_t>(value->str.bufLen))
+                                      : std::strlen(value->str.buf);
+            text.assign(value->str.buf, n);
+            number = std::atof(text.c_str());
+            break;
+        }
+        case LWT_INTEGER:
+            number = value->intv.value;
+            text = std::to_string(value->intv.value);
+            break;
+        case LWT_FLOAT:
+            number = std::isfinite(value->flt.value) ? value->flt.value : 0;
+            text = numberText(number);
+            break;
+        default:
+            validator::misuse("control set of a value kind the host does not know: " +
+                              std::to_string(given));
+            return;
+        }
+        if (c->kind_ == Control::Kind::Text)
+            c->text_ = text;
+        else if (c->kind_ == Control::Kind::Float)
+            c->float_ = number;
+        else
+            c->int_ = clampToInt(number);
+    }
+
+    // ---- LWMessageFuncs ----
+    static void info(const char *line1, const char *line2) {
+        Panels *p = panels("info");
+        if (!p)
+            return;
+        Message m;
+        m.line1 = line1 ? line1 : "";
+        m.line2 = line2 ? line2 : "";
+        p->messages_.push_back(m);
+        if (p->onMessage)
+            p->onMessage(m);
+    }
+
+    static int okCancel(const char *title, const char *line1, const char *line2) {
+        Panels *p = panels("okCancel");
+        if (!p)
+            return 0;
+        Message m;
+        m.kind = Message::Kind::Question;
+        m.title = title ? title : "";
+        m.line1 = line1 ? line1 : "";
+        m.line2 = line2 ? line2 : "";
+        if (p->answers_.empty()) {
+            m.defaulted = true;
+        } else {
+            m.ok = p->answers_.front();
+            p->answers_.erase(p->answers_.begin());
+        }
+        p->messages_.push_back(m);
+        if (p->onMessage)
+            p->onMessage(m);
+        return m.ok ? 1 : 0;
+    }
+};
+
+// ---- Panels ----
+
+Panels::Panels(Host &host) : host_(host) {
+    livingPanels().push_back(this);
+    funcs_.create = PanelEntries::create;
+    funcs_.addControl = PanelEntries::addControl;
+    funcs_.set = PanelEntries::panelSet;
+    funcs_.get = PanelEntries::panelGet;
+    funcs_.open = PanelEntries::open;
+    funcs_.draw = PanelEntries::panelDraw;
+    funcs_.close = PanelEntries::close;
+    funcs_.drawFuncs = &drawFuncs_;
+    drawFuncs_.drawBorder = PanelEntries::drawBorder;
+    messageFuncs_.info = PanelEntries::info;
+    messageFuncs_.okCancel = PanelEntries::okCancel;
+    host_.provide(LWPANELFUNCS_GLOBAL, &funcs_);
+    host_.provide(LWMESSAGEFUNCS_GLOBAL, &messageFuncs_);
+}
+
+Panels::~Panels() {
+    livingPanels().erase(std::find(livingPanels().begin(), livingPanels().end(), this));
+    for (auto &panel : panels_) {
+        panel->open_ = false; // its window went with the session
+        panel->panels_ = nullptr;
+        orphans().push_back(std::move(panel));
+    }
+}
+
+Panels *Panels::active() { return Host::active() ? &Host::current().panels() : nullptr; }
+
+Panel *Panels::owner(LWPanelID id, const char *entry) {
+    for (const Panels *panels : livingPanels())
+        for (const auto &p : panels->panels_)
+            if (p->id_ == id)
+                return p.get();
+    auto &left = orphans();
+    for (auto it = left.begin(); it != left.end(); ++it)
+        if ((*it)->id_ == id) {
+            Panels *now = active();
+            if (!now) {
+                validator::misuse(std::string("panel entry ") + entry + " called with no host session");
+                return nullptr;
+            }
+            Panel *panel = it->get();
+            panel->panels_ = now;
+            now->panels_.push_back(std::move(*it));
+            left.erase(it);
+            return panel;
+        }
+    validator::misuse(std::string("panel entry ") + entry +
+                      " called with a panel the host never gave out");
+    return nullptr;
+}
+
+void Panels::callModule(const std::string &what, const std::function<void()> &call) {
+    try {
+        call();
+    } catch (...) {
+        validator::misuse("an exception left " + what);
+    }
+    validator::returned(what);
+}
+
+std::vector<Panel *> Panels::all() const {
+    std::vector<Panel *> out;
+    for (const auto &p : panels_)
+        out.push_back(p.get());
+    return out;
+}
+
+std::vector<Panel *> Panels::openPanels() const { return order_; }
+
+Panel *Panels::front() const { return order_.empty() ? nullptr : order_.back(); }
+
+void Panels::bringToFront(Panel &panel) {
+    auto it = std::find(order_.begin(), order_.end(), &panel);
+    if (it == order_.end())
+        return;
+    order_.erase(it);
+    order_.push_back(&panel);
+}
+
+Panel *Panels::findOpen(const std::string &prefix, std::string &error) const {
+    std::vector<Panel *> found;
+    for (Panel *p : order_)
+        if (p->title_.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(p);
+    if (found.size() == 1)
+        return found.front();
+    std::string titles;
+    for (Panel *p : order_)
+        titles += (titles.empty() ? "" : ", ") + quote(p->title_);
+    error = (found.empty() ? "no open panel's title starts with " : "several open panels' titles start with ") +
+            quote(prefix) + " (open panels: " + (titles.empty() ? "none" : titles) + ")";
+    return nullptr;
+}
+
+void Panels::drawPanel(Panel &panel, int mode) {
+    if (!panel.open_)
+        return;
+    ++panel.fullDraws_;
+    if (actionDepth_ > 0 && &panel != acting_ && actionOpen_.count(&panel) && !refreshed_.count(&panel)) {
+        refreshed_.insert(&panel);
+        if (onRefresh)
+            onRefresh(panel);
+    }
+    void *hook = panel.hooks_[PAN_USERDRAW];
+    if (!hook)
+        return;
+    panel.drawing_.clear();
+    panel.inDraw_ = true;
+    LWPanelID id = panel.id_;
+    void *data = panel.userData_;
+    callModule("the draw callback of panel " + quote(panel.title_),
+               [&] { reinterpret_cast<LWPanDrawFunc>(hook)(id, data, mode); });
+    panel.inDraw_ = false;
+    panel.borders_ = panel.drawing_;
+}
+
+void Panels::closePanel(Panel &panel) {
+    if (!panel.open_)
+        return;
+    panel.open_ = false;
+    order_.erase(std::find(order_.begin(), order_.end(), &panel));
+    if (onClose)
+        onClose(panel);
+    if (void *hook = panel.hooks_[PAN_USERCLOSE]) {
+        LWPanelID id = panel.id_;
+        void *data = panel.userData_;
+        callModule("the close callback of panel " + quote(panel.title_),
+                   [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
+    }
+}
+
+void Panels::beginAction(Panel *acting) {
+    if (actionDepth_++ > 0)
+        return;
+    acting_ = acting;
+    actionOpen_ = std::set<Panel *>(order_.begin(), order_.end());
+    refreshed_.clear();
+}
+
+void Panels::endAction() {
+    if (--actionDepth_ > 0)
+        return;
+    acting_ = nullptr;
+    actionOpen_.clear();
+    refreshed_.clear();
+}
+
+void Panels::fire(Control &control) {
+    if (!control.event_)
+        return;
+    LWControl *handle = control.handle_.get();
+    void *data = control.userData_;
+    LWCtlEventFunc event = control.event_;
+    callModule("the event of control " + quote(control.shownLabel()) + " of panel " +
+                   quote(control.panel_->title_),
+               [&] { event(handle, data); });
+}
+
+std::vector<std::string> Panels::shownLabels(const Panel &panel) {
+    std::vector<std::string> labels;
+    for (Control *c : panel.shownControls()) {
+        const std::string label = c->shownLabel();
+        if (!label.empty() && std::find(labels.begin(), labels.end(), label) == labels.end())
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+namespace {
+
+std::string labelList(const Panel &panel) {
+    std::string out;
+    for (const std::string &label : Panels::shownLabels(panel))
+        out += (out.empty() ? "" : ", ") + quote(label);
+    return "shown labels: " + (out.empty() ? std::string("none") : out);
+}
+
+} // namespace
+
+Control *Panels::find(Panel &panel, const std::string &name, std::string &error) const {
+    const std::vector<Control *> shown = panel.shownControls();
+    if (!name.empty() && name[0] == '@') {
+        const std::size_t comma = name.find(',');
+        int x = 0, y = 0;
+        if (comma == std::string::npos || !parseInt(name.substr(1, comma - 1), x) ||
+            !parseInt(name.substr(comma + 1), y)) {
+            error = quote(name) + " is not a point: write @X,Y with whole numbers";
+            return nullptr;
+        }
+        std::vector<Control *> at;
+        for (Control *c : shown)
+            if (c->rect().contains(x, y))
+                at.push_back(c);
+        auto keep = [&at](auto &&better) {
+            std::vector<Control *> kept;
+            for (Control *c : at)
+                if (better(c))
+                    kept.push_back(c);
+            if (!kept.empty())
+                at = kept;
+        };
+        keep([&](Control *c) { return c->hot().contains(x, y); });
+        keep([](Control *c) { return c->role() != Control::Role::Decoration; });
+        if (at.size() == 1)
+            return at.front();
+        error = at.empty() ? "no shown control at " + name.substr(1)
+                           : std::to_string(at.size()) + " controls at " + name.substr(1);
+        error += "; " + labelList(panel);
+        return nullptr;
+    }
+    std::vector<Control *> same;
+    for (Control *c : shown)
+        if (c->shownLabel() == name)
+            same.push_back(c);
+    if (same.size() == 1)
+        return same.front();
+    if (same.size() > 1) {
+        error = quote(name) + " names " + std::to_string(same.size()) + " shown controls (write " +
+                quote(name + "#1") + " to " + quote(name + "#" + std::to_string(same.size())) +
+                "); " + labelList(panel);
+        return nullptr;
+    }
+    const std::size_t hash = name.rfind('#');
+    int n = 0;
+    if (hash != std::string::npos && parseInt(name.substr(hash + 1), n) && n >= 1) {
+        const std::string label = name.substr(0, hash);
+        std::vector<Control *> numbered;
+        for (Control *c : shown)
+            if (c->shownLabel() == label)
+                numbered.push_back(c);
+        if (static_cast<std::size_t>(n) <= numbered.size())
+            return numbered[n - 1];
+        if (!numbered.empty()) {
+            error = quote(label) + " names only " + std::to_string(numbered.size()) +
+                    " shown controls, not " + std::to_string(n) + "; " + labelList(panel);
+            return nullptr;
+        }
+    }
+    error = quote(name) + " names no shown control of panel " + quote(panel.title_) + "; " +
+            labelList(panel);
+    return nullptr;
+}
+
+bool Panels::set(Control &control, const std::string &value, std::string &error) {
+    const std::string name = quote(control.shownLabel());
+    if (!control.shown() || control.ghosted()) {
+        error = name + (control.ghosted() ? " is ghosted" : " is not shown");
+        return false;
+    }
+    const std::string &type = control.type();
+    if (control.role() == Control::Role::Button && type == "ButtonControl") {
+        error = name + " is a button: press it";
+        return false;
+    }
+    if (control.role() == Control::Role::Decoration) {
+        error = name + " takes no input";
+        return false;
+    }
+    if (type == "BoolControl" || type == "BoolButtonControl") {
+        if (value != "on" && value != "off") {
+            error = name + " is a check box: write on or off, not " + quote(value);
+            return false;
+        }
+        control.int_ = value == "on";
+    } else if (type == "PopupControl" || type == "TabChoiceControl" || type == "CustomPopupControl") {
+        const std::vector<std::string> entries = control.entries();
+        int index = -1;
+        if (value.size() > 1 && value[0] == '#' && parseInt(value.substr(1), index)) {
+            if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) {
+                error = name + " has " + std::to_string(entries.size()) + " entries, #0 to #" +
+                        std::to_string(static_cast<int>(entries.size()) - 1) + ", not " + value;
+                return false;
+            }
+        } else {
+            auto it = std::find(entries.begin(), entries.end(), value);
+            if (it == entries.end()) {
+                std::string list;
+                for (const std::string &e : entries)
+                    list += (list.empty() ? "" : ", ") + quote(e);
+                error = name + " has no entry " + quote(value) + " (entries: " +
+                        (list.empty() ? "none" : list) + ")";
+                return false;
+            }
+            index = static_cast<int>(it - entries.begin());
+        }
+        control.int_ = index;
+    } else if (control.kind() == Control::Kind::Text) {
+        control.text_ = value;
+    } else if (control.kind() == Control::Kind::Int) {
+        int number = 0;
+        if (!parseInt(value, number)) {
+            error = name + " takes a whole number, not " + quote(value);
+            return false;
+        }
+        control.int_ = number;
+    } else if (control.kind() == Control::Kind::Float) {
+        double number = 0;
+        if (!parseDouble(value, number)) {
+            error = name + " takes a number, not " + quote(value);
+            return false;
+        }
+        control.float_ = number;
+    }
+    beginAction(control.panel_);
+    fire(control);
+    endAction();
+    return true;
+}
+
+bool Panels::press(Control &control, std::string &error) {
+    const std::string name = quote(control.shownLabel());
+    if (!control.shown() || control.ghosted()) {
+        error = name + (control.ghosted() ? " is ghosted" : " is not shown");
+        return false;
+    }
+    if (control.role() != Control::Role::Button) {
+        error = name + " is not a button (a " + control.type() + "): use set";
+        return false;
+    }
+    if (control.type() == "BoolButtonControl")
+        control.int_ = !control.int_;
+    beginAction(control.panel_);
+    fire(control);
+    endAction();
+    return true;
+}
+
+bool Panels::pickTab(Panel &panel, const std::string &entry, std::string &error) {
+    std::vector<Control *> found;
+    std::string all;
+    for (Control *c : panel.shownControls()) {
+        if (c->type() != "TabChoiceControl" || c->ghosted())
+            continue;
+        for (const std::string &e : c->items_) {
+            all += (all.empty() ? "" : ", ") + quote(e);
+            if (e == entry && std::find(found.begin(), found.end(), c) == found.end())
+                found.push_back(c);
+        }
+    }
+    if (found.size() != 1) {
+        error = (found.empty() ? "no shown tab chooser has the entry " : "several shown tab choosers have the entry ") +
+                quote(entry) + " (tabs: " + (all.empty() ? "none" : all) + ")";
+        return false;
+    }
+    return set(*found.front(), entry, error);
+}
+
+void Panels::close(Panel &panel) {
+    beginAction(&panel);
+    closePanel(panel);
+    endAction();
+}
+
+} // namespace sim

@@ -1,0 +1,70 @@
+// skelhost modeler as a user runs it on the sample figure with the built module: layers,
+// selection, saving, runs of the module's commands and scripts that fail.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
+
+std::string outPath(const char *name) { return ::testing::TempDir() + "/" + name; }
+
+bool exists(const std::string &path) { return std::ifstream(path).good(); }
+
+TEST(ModelerCommand, SavesWhatTheScriptSelectedAndChanged) {
+    support::TempFile script("# the skeleton layer, two bones\nlayers 1\nselect Hips Chest\nsave\n", ".txt");
+    const std::string out = outPath("modeler_saved.lwo");
+    std::remove(out.c_str());
+    const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(support::lines(run.out), (std::vector<std::string>{"save \"" + out + "\""}));
+    const auto inspect = support::skelhost({"inspect", out, "--json"});
+    ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
+    EXPECT_EQ(nlohmann::json::parse(inspect.out)["skelegons"].size(), 21u);
+}
+
+TEST(ModelerCommand, AFailingLineNamesItsLineAndSavesNothing) {
+    support::TempFile script("layers 1\nselect all\nset \"Falloff Type\" #2\nsave\n", ".txt");
+    const std::string out = outPath("modeler_not_saved.lwo");
+    std::remove(out.c_str());
+    const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(script.path() + ":3: no panel is open; nothing was saved"), std::string::npos) << run.err;
+    EXPECT_FALSE(exists(out));
+
+    const auto json = support::skelhost({"modeler", kFigure, "--script", script.path(), "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    const auto events = nlohmann::json::parse(json.out)["events"];
+    ASSERT_FALSE(events.empty()) << json.out;
+    EXPECT_EQ(events.back(), (nlohmann::json{{"kind", "error"}, {"line", 3}, {"message", "no panel is open"}}));
+}
+
+TEST(ModelerCommand, RunsTheModulesCommandsAndRefusesOthers) {
+    support::TempFile good("select all\nrun VX:SkelegonProperty\n", ".txt");
+    const auto ran = support::skelhost({"modeler", kFigure, "--script", good.path()});
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+
+    support::TempFile bad("run VX:SkelegonOptimize\n", ".txt");
+    const auto refused = support::skelhost({"modeler", kFigure, "--script", bad.path()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find(":1: the module has no Modeler command \"VX:SkelegonOptimize\" (commands: "
+                               "VX:SkelegonSelector, VX:SkelegonRenamer, VX:SkelegonProperty)"),
+              std::string::npos)
+        << refused.err;
+}
+
+TEST(ModelerCommand, UsageErrorsExitWithTwo) {
+    support::TempFile script("select all\n", ".txt");
+    EXPECT_EQ(support::skelhost({"modeler", kFigure, "--script", script.path(), "--locale", "fr"}).exitCode, 2);
+    EXPECT_EQ(support::skelhost({"modeler", kFigure}).exitCode, 2);
+    const auto missing = support::skelhost({"modeler", kFigure, "--script", "/nonexistent/script.txt"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos);
+}
+
+} // namespace

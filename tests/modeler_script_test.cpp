@@ -1,0 +1,247 @@
+// The modeler script engine of skelhost on a test module whose commands open small panels
+// through the host's tables: actions, the events they show, and the errors that stop a script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/lwhost.h"
+#include "sim/host.h"
+#include "sim/lwo_file.h"
+#include "sim/modeler.h"
+#include "sim/module.h"
+#include "sim/panels.h"
+#include "tools/skelhost/modeler_script.h"
+
+namespace {
+
+const char *kPages[] = {"Group", "Bone Property", nullptr};
+
+// The test module: "Test:Panel" opens a panel whose name field renames the first skelegon and
+// whose Reset asks first; "Test:Other" opens a second panel that Reset redraws.
+struct TestTool {
+    LWModCommand *command = nullptr;
+    LWPanelFuncs *pf = nullptr;
+    LWMessageFuncs *mf = nullptr;
+    LWPanelID panel = nullptr, other = nullptr;
+};
+TestTool g_tool;
+
+LWControl *addControl(LWPanelID panel, const char *type, LWPanControlDesc desc, const char *label, int x,
+                      int y, LWCtlEventFunc event) {
+    LWControl *c = g_tool.pf->addControl(panel, type, &desc, label);
+    LWValue v{};
+    v.intv.value = x;
+    c->set(c, CTL_X, &v);
+    v.intv.value = y;
+    c->set(c, CTL_Y, &v);
+    v.ptr.type = LWT_POINTER;
+    v.ptr.ptr = reinterpret_cast<void *>(event);
+    c->set(c, CTL_USEREVENT, &v);
+    return c;
+}
+
+void rename(LWControl *control, void *) {
+    char text[64] = "";
+    LWValue v{};
+    v.str = {LWT_STRING, text, sizeof text};
+    control->get(control, CTL_VALUE, &v);
+    MeshEditOp *op = g_tool.command->editBegin(0, 0, 0, 0);
+    op->polTag(op->state, sim::Modeler::polygonId(0), LWID_('B', 'O', 'N', 'E'), text);
+    op->done(op->state, EDERR_NONE, 0);
+}
+
+void reset(LWControl *, void *) {
+    if (g_tool.mf->okCancel("", "Reset selected skelegon's tag ?", nullptr))
+        g_tool.mf->info("Reset done", nullptr);
+    if (g_tool.other)
+        g_tool.pf->draw(g_tool.other, DR_REFRESH);
+}
+
+void nothing(LWControl *, void *) {}
+
+int openPanel(int, GlobalFunc *global, void *local, void *) {
+    g_tool.command = static_cast<LWModCommand *>(local);
+    g_tool.pf = static_cast<LWPanelFuncs *>(global(LWPANELFUNCS_GLOBAL, GFUSE_TRANSIENT));
+    g_tool.mf = static_cast<LWMessageFuncs *>(global(LWMESSAGEFUNCS_GLOBAL, GFUSE_TRANSIENT));
+    g_tool.panel = g_tool.pf->create("Test Panel(1.20) ");
+    LWPanControlDesc d{};
+    d.choice = {LWT_CHOICE, kPages, 0, 0};
+    addControl(g_tool.panel, "TabChoiceControl", d, "", 10, 40, nothing);
+    d.string = {LWT_STRING, 20};
+    addControl(g_tool.panel, "EditControl", d, "Skelegon", 10, 10, rename);
+    d.area = {LWT_AREA, 60, 0};
+    addControl(g_tool.panel, "ButtonControl", d, "Reset", 10, 70, reset);
+    addControl(g_tool.panel, "ButtonControl", d, "Min", 80, 70, nothing);
+    addControl(g_tool.panel, "ButtonControl", d, "Min", 150, 70, nothing);
+    return g_tool.pf->open(g_tool.panel, PANF_NOBUTT) ? AFUNC_OK : AFUNC_BADGLOBAL;
+}
+
+int openOther(int, GlobalFunc *global, void *, void *) {
+    auto *pf = static_cast<LWPanelFuncs *>(global(LWPANELFUNCS_GLOBAL, GFUSE_TRANSIENT));
+    g_tool.other = pf->create("Other(1.20) ");
+    pf->open(g_tool.other, PANF_NOBUTT);
+    return AFUNC_OK;
+}
+
+ServerRecord g_servers[] = {
+    {"CommandSequence", "Test:Panel", openPanel, nullptr},
+    {"CommandSequence", "Test:Other", openOther, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+ModuleDescriptor g_descriptor = {0, 0, 0, nullptr, nullptr, g_servers};
+
+struct Session {
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    sim::Module module{&g_descriptor};
+    std::string saveTo = ::testing::TempDir() + "/script_saved.lwo";
+    skelhost::ModelerScript script{host, modeler, &module, saveTo};
+
+    Session() {
+        g_tool = TestTool{};
+        std::remove(saveTo.c_str());
+        sim::Object object;
+        object.addLayer(0, "Body");
+        object.addLayer(1, "Skeleton");
+        object.addSkelegon(1, {0, 0, 0}, {0, 1, 0}, "Hips");
+        object.addSkelegon(1, {0, 1, 0}, {0, 2, 0}, "Spine");
+        modeler.add(object);
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto &event : script.events())
+            for (const std::string &line : skelhost::ModelerScript::lines(event))
+                out.push_back(line);
+        return out;
+    }
+};
+
+TEST(ModelerScript, DrivesAPanelAndShowsWhatTheUserSees) {
+    Session s;
+    ASSERT_TRUE(s.script.run("layers 1\n"
+                             "select Hips\n"
+                             "run Test:Panel   # opens the panel\n"
+                             "set Skelegon \"Hip Bone\"\n"
+                             "answer ok\n"
+                             "press Reset\n"
+                             "press Reset\n"
+                             "tab \"Bone Property\"\n"
+                             "close\n"))
+        << s.script.error();
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{
+                             "open \"Test Panel(1.20) \"",
+                             "edit polygon 0 \"Hip Bone\" BONE \"Hips\" -> \"Hip Bone\"",
+                             "question \"Reset selected skelegon's tag ?\" -> ok",
+                             "info \"Reset done\"",
+                             "question \"Reset selected skelegon's tag ?\" -> cancel (no answer was waiting)",
+                             "close \"Test Panel(1.20) \"",
+                         }));
+    EXPECT_EQ(s.modeler.foreground(), (std::set<int>{1}));
+    EXPECT_TRUE(s.modeler.current()->polygons[0].flags & sim::kSelected);
+    EXPECT_FALSE(s.modeler.current()->polygons[1].flags & sim::kSelected);
+    const auto &edit = s.script.events()[1];
+    EXPECT_EQ(edit["kind"], "edit");
+    EXPECT_EQ(edit["changes"][0], (nlohmann::json{{"type", "BONE"}, {"polygon", 0}, {"name", "Hip Bone"},
+                                                   {"old", "Hips"}, {"new", "Hip Bone"}}));
+}
+
+TEST(ModelerScript, OtherPanelsRedrawnByAnActionAreShownAsRefreshed) {
+    Session s;
+    ASSERT_TRUE(s.script.run("run Test:Other\n"
+                             "run Test:Panel\n"
+                             "press Reset\n"
+                             "panel Other\n"
+                             "close\n"
+                             "close\n"))
+        << s.script.error();
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{
+                             "open \"Other(1.20) \"",
+                             "open \"Test Panel(1.20) \"",
+                             "question \"Reset selected skelegon's tag ?\" -> cancel (no answer was waiting)",
+                             "notify \"Other(1.20) \" refreshed",
+                             "close \"Other(1.20) \"",
+                             "close \"Test Panel(1.20) \"",
+                         }));
+}
+
+TEST(ModelerScript, AFailingLineStopsTheScriptWithItsNumberAndNothingIsSaved) {
+    struct Case {
+        const char *script;
+        int line;
+        const char *error;
+    };
+    const char *labels = "shown labels: \"Skelegon\", \"Reset\", \"Min\"";
+    const Case cases[] = {
+        {"save\nfrobnicate\n", 2, "unknown action \"frobnicate\" (actions: layers, select, run, set, press"},
+        {"save\nset Skelegon\n", 2, "write set CONTROL VALUE"},
+        {"set Skelegon x\n", 1, "no panel is open"},
+        {"run Test:Panel\npress Nothing\n", 2, "\"Nothing\" names no shown control"},
+        {"run Test:Panel\npress Min\n", 2, "\"Min\" names 2 shown controls"},
+        {"run Test:Panel\npress \"Reset\n", 2, "a double quote is not closed"},
+        {"run Test:Panel\nset Reset 1\n", 2, "\"Reset\" is a button: press it"},
+        {"run Test:Panel\ntab Scale\n", 2, "no shown tab chooser has the entry \"Scale\""},
+        {"run Test:Nothing\n", 1, "the module has no Modeler command \"Test:Nothing\" (commands: Test:Panel, Test:Other)"},
+        {"layers 1 x\n", 1, "\"x\" is not a layer number"},
+        {"layers 4\n", 1, "the object has no layer 4 (layers: 0, 1)"},
+        {"select Hips Nobody\n", 1, "no skelegon is named 'Nobody'"},
+        {"answer maybe\n", 1, "write answer ok or answer cancel"},
+        {"panel Nothing\n", 1, "no open panel's title starts with \"Nothing\""},
+        {"close\n", 1, "no panel is open"},
+    };
+    for (const Case &c : cases) {
+        Session s;
+        EXPECT_FALSE(s.script.run(c.script)) << c.script;
+        EXPECT_EQ(s.script.errorLine(), c.line) << c.script;
+        EXPECT_EQ(s.script.error().rfind(c.error, 0), 0u) << s.script.error();
+        const auto &last = s.script.events().back();
+        EXPECT_EQ(last["kind"], "error");
+        EXPECT_EQ(last["line"], c.line);
+        if (std::string(c.error).find("names") != std::string::npos) {
+            EXPECT_NE(s.script.error().find(labels), std::string::npos) << s.script.error();
+        }
+        std::string error;
+        EXPECT_TRUE(s.script.commit(error));
+        EXPECT_FALSE(std::ifstream(s.saveTo).good()) << c.script;
+    }
+}
+
+TEST(ModelerScript, SavesAreWrittenWhenTheScriptWentThrough) {
+    Session s;
+    ASSERT_TRUE(s.script.run("select all\nsave\n")) << s.script.error();
+    std::string error;
+    ASSERT_TRUE(s.script.commit(error)) << error;
+    sim::Object saved;
+    ASSERT_TRUE(sim::loadObject(s.saveTo, saved, error)) << error;
+    ASSERT_EQ(saved.polygons.size(), 2u);
+    EXPECT_EQ(saved.polygons[1].tags.at(sim::kBone), "Spine");
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{"save \"" + s.saveTo + "\""}));
+}
+
+TEST(ModelerScript, WordsSplitAsAShellSplitsThem) {
+    struct Case {
+        const char *line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"set \"Falloff Type\" #2", {"set", "Falloff Type", "#2"}},
+        {"  press   Reset  # a comment", {"press", "Reset"}},
+        {"# only a comment", {}},
+        {"set Mode #3 #not a number", {"set", "Mode", "#3"}},
+        {"set Name \"say \\\"hi\\\" \\\\\"", {"set", "Name", "say \"hi\" \\"}},
+        {"set Name \"\"", {"set", "Name", ""}},
+        {"set a\"b c\"d", {"set", "ab cd"}},
+        {"press Min#2", {"press", "Min#2"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> words;
+        std::string error;
+        ASSERT_TRUE(skelhost::splitWords(c.line, words, error)) << c.line;
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// skelhost modeler: a user's session in the simulated Modeler, driven by a script; prints what
+// the user would see and what changed.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "sim/modeler.h"
+#include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/modeler_script.h"
+#include "tools/skelhost/subcommand.h"
+
+namespace {
+
+struct Options {
+    std::string module, object, script, save, locale = "en";
+    bool json = false;
+};
+
+void print(const nlohmann::json &value) {
+    // Texts from the mesh need not be UTF-8: replace what is not, rather than fail.
+    std::printf("%s\n", value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
+skelhost::Registration registration(
+    "modeler", "run a script of user actions in the simulated Modeler on an object",
+    [](CLI::App &command) -> skelhost::Job {
+        auto o = std::make_shared<Options>();
+        skelhost::addModuleOption(command, o->module);
+        command.add_option("object", o->object, "the object file (LWO2)")->required();
+        command.add_option("--script", o->script, "the script: one action a line (see the README)")->required();
+        command.add_option("--save", o->save, "where save writes, and where the object is saved at the end");
+        command.add_option("--locale", o->locale, "the host's language")
+            ->check(CLI::IsMember({"en", "ja"}))
+            ->capture_default_str();
+        command.add_flag("--json", o->json, "print the events as JSON");
+        return [o] {
+            std::ifstream in(o->script, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "skelhost: cannot read the script %s\n", o->script.c_str());
+                return int{skelhost::kFailed};
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+
+            sim::Host host(sim::App::Modeler);
+            host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
+            sim::Modeler modeler(host);
+            std::string error;
+            if (!modeler.load(o->object, error)) {
+                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+                return int{skelhost::kFailed};
+            }
+            // Loaded after the session exists, so that its start-up and shutdown meet a host.
+            auto module = skelhost::loadModule(o->module);
+            if (!module)
+                return int{skelhost::kFailed};
+            skelhost::ModelerScript script(host, modeler, module.get(), o->save);
+            if (!o->json)
+                script.onEvent = [](const nlohmann::json &event) {
+                    if (event["kind"] == "error")
+                        return;
+                    for (const std::string &line : skelhost::ModelerScript::lines(event))
+                        std::printf("%s\n", line.c_str());
+                };
+            bool ok = script.run(text.str());
+            if (ok && !o->save.empty()) {
+                // --save keeps the end state unless the script saved there itself.
+                bool saved = false;
+                for (const auto &event : script.events())
+                    saved = saved || (event["kind"] == "save" && event["file"] == o->save);
+                if (!saved)
+                    script.run("save");
+            }
+            std::string saveError;
+            if (ok && !script.commit(saveError)) {
+                std::fprintf(stderr, "skelhost: %s\n", saveError.c_str());
+                script.emit({{"kind", "error"}, {"line", 0}, {"message", saveError}});
+                ok = false;
+            }
+            if (o->json)
+                print({{"events", script.events()}});
+            if (!ok && script.errorLine() > 0)
+                std::fprintf(stderr, "skelhost: %s:%d: %s; nothing was saved\n", o->script.c_str(),
+                             script.errorLine(), script.error().c_str());
+            return int{ok ? skelhost::kOk : skelhost::kFailed};
+        };
+    });
+
+} // namespace

@@ -1,0 +1,372 @@
+#include "tools/skelhost/modeler_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+#include <sstream>
+
+#include "sim/lwo_file.h"
+#include "sim/panels.h"
+#include "tools/skelhost/catalogue_text.h"
+
+namespace skelhost {
+
+namespace {
+
+bool parseNumber(const std::string &text, int &value) {
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+nlohmann::json optionalText(const std::optional<std::string> &text) {
+    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
+std::optional<std::string> tag(const sim::Polygon *p, std::uint32_t code) {
+    if (!p)
+        return std::nullopt;
+    auto it = p->tags.find(code);
+    return it == p->tags.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::string shown(const nlohmann::json &text) {
+    return text.is_null() ? "(absent)" : skelhost::quoted(text.get<std::string>());
+}
+
+} // namespace
+
+bool splitWords(const std::string &line, std::vector<std::string> &words, std::string &error) {
+    words.clear();
+    std::string word;
+    bool inWord = false, inQuotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuotes) {
+            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
+                word += line[++i];
+            else if (c == '"')
+                inQuotes = false;
+            else
+                word += c;
+        } else if (c == '"') {
+            inQuotes = inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '#' && !inWord &&
+                   !(i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+            break; // #N is an entry number, not a comment
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inQuotes) {
+        error = "a double quote is not closed";
+        return false;
+    }
+    if (inWord)
+        words.push_back(word);
+    return true;
+}
+
+const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
+    // One entry per action; a new action is one more entry and its function.
+    static const std::vector<Verb> table = {
+        {"layers", "layers N...", 1, 1000, &ModelerScript::layers},
+        {"select", "select all | select none | select NAME...", 1, 100000, &ModelerScript::select},
+        {"run", "run SERVER", 1, 1, &ModelerScript::runServer},
+        {"set", "set CONTROL VALUE", 2, 2, &ModelerScript::set},
+        {"press", "press CONTROL", 1, 1, &ModelerScript::press},
+        {"tab", "tab TEXT", 1, 1, &ModelerScript::tab},
+        {"answer", "answer ok | answer cancel", 1, 1, &ModelerScript::answer},
+        {"panel", "panel TITLE", 1, 1, &ModelerScript::panel},
+        {"close", "close", 0, 0, &ModelerScript::close},
+        {"save", "save [FILE]", 0, 1, &ModelerScript::save},
+    };
+    return table;
+}
+
+ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module *module,
+                             std::string saveTo)
+    : host_(host), modeler_(modeler), module_(module), saveTo_(std::move(saveTo)) {
+    sim::Panels &panels = host_.panels();
+    panels.onMessage = [this](const sim::Message &m) {
+        if (m.kind == sim::Message::Kind::Info) {
+            emit({{"kind", "info"}, {"line1", m.line1}, {"line2", m.line2}});
+        } else {
+            emit({{"kind", "question"},
+                  {"title", m.title},
+                  {"line1", m.line1},
+                  {"line2", m.line2},
+                  {"answer", m.ok ? "ok" : "cancel"},
+                  {"answered", !m.defaulted}});
+        }
+    };
+    panels.onOpen = [this](const sim::Panel &p) { emit({{"kind", "panel"}, {"action", "open"}, {"title", p.title()}}); };
+    panels.onClose = [this](const sim::Panel &p) { emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}}); };
+    panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
+    modeler_.onEditEnded = [this](const sim::Object &before, const sim::Object &after) { editEnded(before, after); };
+}
+
+ModelerScript::~ModelerScript() {
+    sim::Panels &panels = host_.panels();
+    panels.onMessage = nullptr;
+    panels.onOpen = panels.onClose = panels.onRefresh = nullptr;
+    modeler_.onEditEnded = nullptr;
+}
+
+void ModelerScript::emit(nlohmann::json event) {
+    events_.push_back(event);
+    if (onEvent)
+        onEvent(events_.back());
+}
+
+void ModelerScript::editEnded(const sim::Object &before, const sim::Object &after) {
+    nlohmann::json changes = nlohmann::json::array();
+    const std::size_t count = std::max(before.polygons.size(), after.polygons.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const sim::Polygon *old = i < before.polygons.size() ? &before.polygons[i] : nullptr;
+        const sim::Polygon *now = i < after.polygons.size() ? &after.polygons[i] : nullptr;
+        std::set<std::uint32_t> codes;
+        for (const sim::Polygon *p : {old, now})
+            if (p)
+                for (const auto &entry : p->tags)
+                    codes.insert(entry.first);
+        auto name = tag(now, sim::kBone);
+        if (!name)
+            name = tag(old, sim::kBone);
+        for (std::uint32_t code : codes) {
+            const auto was = tag(old, code), is = tag(now, code);
+            if (was == is)
+                continue;
+            nlohmann::json change = tagFields(code);
+            change["polygon"] = i;
+            change["name"] = optionalText(name);
+            change["old"] = optionalText(was);
+            change["new"] = optionalText(is);
+            changes.push_back(change);
+        }
+    }
+    if (!changes.empty())
+        emit({{"kind", "edit"}, {"changes", changes}});
+}
+
+std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
+    const std::string kind = e.value("kind", "");
+    if (kind == "info") {
+        std::string line = "info " + skelhost::quoted(e["line1"].get<std::string>());
+        if (!e["line2"].get<std::string>().empty())
+            line += " " + skelhost::quoted(e["line2"].get<std::string>());
+        return {line};
+    }
+    if (kind == "question") {
+        std::string line = "question " + skelhost::quoted(e["line1"].get<std::string>());
+        if (!e["line2"].get<std::string>().empty())
+            line += " " + skelhost::quoted(e["line2"].get<std::string>());
+        line += " -> " + e["answer"].get<std::string>();
+        if (!e["answered"].get<bool>())
+            line += " (no answer was waiting)";
+        return {line};
+    }
+    if (kind == "edit") {
+        std::vector<std::string> out;
+        for (const auto &c : e["changes"]) {
+            std::string tagName = c["type"].get<std::string>();
+            if (c.contains("index"))
+                tagName = "'s','g','1'," + std::to_string(c["index"].get<int>()) +
+                          (c.contains("property") ? " " + c["property"].get<std::string>() : "");
+            out.push_back("edit polygon " + std::to_string(c["polygon"].get<std::size_t>()) + " " +
+                          (c["name"].is_null() ? "(no name)" : skelhost::quoted(c["name"].get<std::string>())) + " " +
+                          tagName + " " + shown(c["old"]) + " -> " + shown(c["new"]));
+        }
+        return out;
+    }
+    if (kind == "notify")
+        return {"notify " + skelhost::quoted(e["panel"].get<std::string>()) + " refreshed"};
+    if (kind == "panel")
+        return {e["action"].get<std::string>() + " " + skelhost::quoted(e["title"].get<std::string>())};
+    if (kind == "save")
+        return {"save " + skelhost::quoted(e["file"].get<std::string>())};
+    if (kind == "error")
+        return {"error line " + std::to_string(e["line"].get<int>()) + ": " + e["message"].get<std::string>()};
+    return {e.dump()};
+}
+
+bool ModelerScript::run(const std::string &script) {
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        Words words;
+        std::string error;
+        bool ok = splitWords(line, words, error);
+        if (ok && !words.empty()) {
+            const auto &table = verbs();
+            auto verb = std::find_if(table.begin(), table.end(),
+                                     [&](const Verb &v) { return words[0] == v.name; });
+            if (verb == table.end()) {
+                std::string names;
+                for (const Verb &v : table)
+                    names += (names.empty() ? "" : ", ") + std::string(v.name);
+                error = "unknown action " + skelhost::quoted(words[0]) + " (actions: " + names + ")";
+                ok = false;
+            } else {
+                const Words args(words.begin() + 1, words.end());
+                if (args.size() < verb->minWords || args.size() > verb->maxWords) {
+                    error = "write " + std::string(verb->usage);
+                    ok = false;
+                } else {
+                    ok = (this->*(verb->run))(args, error);
+                }
+            }
+        }
+        if (!ok) {
+            error_ = error;
+            errorLine_ = number;
+            emit({{"kind", "error"}, {"line", number}, {"message", error}});
+            saves_.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ModelerScript::commit(std::string &error) {
+    for (const auto &[path, object] : saves_)
+        if (!sim::saveObject(object, path, error))
+            return false;
+    saves_.clear();
+    return true;
+}
+
+sim::Panel *ModelerScript::front(std::string &error) {
+    sim::Panel *panel = host_.panels().front();
+    if (!panel)
+        error = "no panel is open";
+    return panel;
+}
+
+bool ModelerScript::layers(const Words &words, std::string &error) {
+    sim::Object *object = modeler_.current();
+    std::set<int> chosen;
+    for (const std::string &word : words) {
+        int number = 0;
+        if (!parseNumber(word, number)) {
+            error = skelhost::quoted(word) + " is not a layer number";
+            return false;
+        }
+        if (!object || !object->layer(number)) {
+            std::string known;
+            for (const sim::Layer &layer : object ? object->layers : std::vector<sim::Layer>{})
+                known += (known.empty() ? "" : ", ") + std::to_string(layer.number);
+            error = "the object has no layer " + word + " (layers: " + (known.empty() ? "none" : known) + ")";
+            return false;
+        }
+        chosen.insert(number);
+    }
+    modeler_.setForeground(chosen);
+    return true;
+}
+
+bool ModelerScript::select(const Words &words, std::string &error) {
+    sim::Object *object = modeler_.current();
+    if (words.size() == 1 && (words[0] == "all" || words[0] == "none")) {
+        std::vector<std::size_t> chosen;
+        for (std::size_t i = 0; words[0] == "all" && object && i < object->polygons.size(); ++i)
+            if (object->polygons[i].type == sim::kBone && !(object->polygons[i].flags & sim::kDeleted))
+                chosen.push_back(i);
+        modeler_.selectPolygons(chosen);
+        return true;
+    }
+    return modeler_.selectSkelegons(words, error);
+}
+
+bool ModelerScript::runServer(const Words &words, std::string &error) {
+    if (!module_) {
+        error = "no module is loaded";
+        return false;
+    }
+    const ServerRecord *server = module_->server(words[0]);
+    if (!server || std::string(server->className) != "CommandSequence") {
+        std::string names;
+        for (const ServerRecord *r : module_->servers())
+            if (std::string(r->className) == "CommandSequence")
+                names += (names.empty() ? "" : ", ") + std::string(r->name);
+        error = "the module has no Modeler command " + skelhost::quoted(words[0]) + " (commands: " +
+                (names.empty() ? "none" : names) + ")";
+        return false;
+    }
+    sim::Panels &panels = host_.panels();
+    panels.beginAction();
+    const int result = module_->activate(host_, words[0]);
+    panels.endAction();
+    if (result != AFUNC_OK) {
+        error = "the activation of " + words[0] + " answered " + std::to_string(result);
+        return false;
+    }
+    return true;
+}
+
+bool ModelerScript::set(const Words &words, std::string &error) {
+    sim::Panel *panel = front(error);
+    sim::Control *control = panel ? host_.panels().find(*panel, words[0], error) : nullptr;
+    return control && host_.panels().set(*control, words[1], error);
+}
+
+bool ModelerScript::press(const Words &words, std::string &error) {
+    sim::Panel *panel = front(error);
+    sim::Control *control = panel ? host_.panels().find(*panel, words[0], error) : nullptr;
+    return control && host_.panels().press(*control, error);
+}
+
+bool ModelerScript::tab(const Words &words, std::string &error) {
+    sim::Panel *panel = front(error);
+    return panel && host_.panels().pickTab(*panel, words[0], error);
+}
+
+bool ModelerScript::answer(const Words &words, std::string &error) {
+    if (words[0] != "ok" && words[0] != "cancel") {
+        error = "write answer ok or answer cancel, not " + skelhost::quoted(words[0]);
+        return false;
+    }
+    host_.panels().answerNext(words[0] == "ok");
+    return true;
+}
+
+bool ModelerScript::panel(const Words &words, std::string &error) {
+    sim::Panel *panel = host_.panels().findOpen(words[0], error);
+    if (panel)
+        host_.panels().bringToFront(*panel);
+    return panel != nullptr;
+}
+
+bool ModelerScript::close(const Words &, std::string &error) {
+    sim::Panel *panel = front(error);
+    if (panel)
+        host_.panels().close(*panel);
+    return panel != nullptr;
+}
+
+bool ModelerScript::save(const Words &words, std::string &error) {
+    const std::string path = words.empty() ? saveTo_ : words[0];
+    if (path.empty()) {
+        error = "save needs a FILE, or --save";
+        return false;
+    }
+    sim::Object *object = modeler_.current();
+    if (!object) {
+        error = "no object is open";
+        return false;
+    }
+    saves_.emplace_back(path, *object);
+    emit({{"kind", "save"}, {"file", path}});
+    return true;
+}
+
+} // namespace skelhost

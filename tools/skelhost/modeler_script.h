@@ -1,0 +1,88 @@
+// The script language of `skelhost modeler`: a user's session in the simulated Modeler, one
+// action a line, and the events the user sees (messages, questions, edits, panels refreshed).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/host.h"
+#include "sim/modeler.h"
+#include "sim/module.h"
+#include "sim/object.h"
+#include "sim/panels.h"
+
+namespace skelhost {
+
+// Splits a line into words as a shell does: blanks separate, double quotes group (with \" and
+// \\ inside them), # at the start of a word starts a comment unless a digit follows it (#2 is
+// an entry number). False with `error` for an open quote.
+bool splitWords(const std::string &line, std::vector<std::string> &words, std::string &error);
+
+class ModelerScript {
+public:
+    // The session the script drives; `module` may be null (then `run` refuses). `saveTo` is
+    // where `save` without a file writes (empty: nowhere).
+    ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module *module, std::string saveTo);
+    ~ModelerScript();
+    ModelerScript(const ModelerScript &) = delete;
+    ModelerScript &operator=(const ModelerScript &) = delete;
+
+    // Runs the script's lines in order and stops at the first that fails, with an "error"
+    // event naming its line. Saves are only written by `commit`.
+    bool run(const std::string &script);
+    // Writes the saves the script asked for; false with `error` when one cannot be written.
+    bool commit(std::string &error);
+
+    // Every event so far, and each one as it happens.
+    const nlohmann::json &events() const { return events_; }
+    std::function<void(const nlohmann::json &event)> onEvent;
+    // The error of the line that failed (without its line number), and that line's number.
+    const std::string &error() const { return error_; }
+    int errorLine() const { return errorLine_; }
+
+    // The text lines of one event, as skelhost prints them.
+    static std::vector<std::string> lines(const nlohmann::json &event);
+
+    // ---- For the actions ----
+    using Words = std::vector<std::string>;
+    struct Verb {
+        const char *name;
+        const char *usage;
+        std::size_t minWords, maxWords; // after the verb
+        bool (ModelerScript::*run)(const Words &words, std::string &error);
+    };
+    static const std::vector<Verb> &verbs();
+
+    sim::Host &host() { return host_; }
+    sim::Modeler &modeler() { return modeler_; }
+    void emit(nlohmann::json event);
+
+private:
+    bool layers(const Words &words, std::string &error);
+    bool select(const Words &words, std::string &error);
+    bool runServer(const Words &words, std::string &error);
+    bool set(const Words &words, std::string &error);
+    bool press(const Words &words, std::string &error);
+    bool tab(const Words &words, std::string &error);
+    bool answer(const Words &words, std::string &error);
+    bool panel(const Words &words, std::string &error);
+    bool close(const Words &words, std::string &error);
+    bool save(const Words &words, std::string &error);
+    sim::Panel *front(std::string &error);
+    void editEnded(const sim::Object &before, const sim::Object &after);
+
+    sim::Host &host_;
+    sim::Modeler &modeler_;
+    sim::Module *module_;
+    std::string saveTo_;
+    nlohmann::json events_ = nlohmann::json::array();
+    std::vector<std::pair<std::string, sim::Object>> saves_;
+    std::string error_;
+    int errorLine_ = 0;
+};
+
+} // namespace skelhost
