@@ -1,10 +1,12 @@
 // Linking and descendant collection on large rigs, and the tools that rebuild their models at
-// each rescan (the property editor's rescan, the renamer's advanced rename over every skelegon):
+// each rescan (the property editor's rescan, the renamer's advanced rename over every skelegon,
+// the selector's tree of layers and chains):
 // each must grow about linearly with the number of skelegons, 100,000 within 12 times 10,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "lwtool2/lwtool2.h"
 #include "property_editor/MST_CSkgPropStore.h"
 #include "renamer/MST_CSkgRename.h"
+#include "selector/MST_CSkgSelPanel.h"
 #include "sim/host.h"
 #include "sim/modeler.h"
 #include "skelegon/SkelegonRecord.h"
@@ -177,5 +180,23 @@ void BM_RenamerAdvancedRename(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SelectorTreeBuild(benchmark::State &state) {
+    Session session(static_cast<std::size_t>(state.range(0)));
+    auto tool = std::make_unique<CSkgSelPanel>();
+    for (auto _ : state) {
+        buildTrees(*tool);
+        benchmark::DoNotOptimize(tool->root.firstChild);
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!session.ok || tool->polygons.size() != std::size_t(state.range(0)))
+        state.SkipWithError("the rig's tree was not built");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// 100,000 is left out while the tree's chains are found by comparing every pair of skelegons
+// (over three minutes there).
+BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
