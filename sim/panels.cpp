@@ -69,6 +69,7 @@ const ControlType kControlTypes[] = {
     {"NumControl", Control::Kind::Int, Control::Role::Field, true, LWT_NULL},
     {"NumInfoControl", Control::Kind::Int, Control::Role::Decoration, true, LWT_NULL},
     {"TextControl", Control::Kind::None, Control::Role::Decoration, true, LWT_NULL},
+    {"OpenGLControl", Control::Kind::None, Control::Role::Field, true, LWT_AREA},
 };
 
 const ControlType *controlType(const char *name) {
@@ -283,6 +284,9 @@ struct PanelEntries {
         const std::string name = t->name;
         if (name == "EditControl") {
             value = std::max(0, desc->string.width) * kCharWidth + 8;
+        } else if (name == "OpenGLControl") {
+            value = std::max(0, desc->area.width);
+            height = std::max(0, desc->area.height);
         } else if (name == "ButtonControl" || name == "BoolButtonControl" || name == "BorderControl") {
             const bool area = desc && desc->type == LWT_AREA;
             value = area && desc->area.width > 0 ? desc->area.width : text + 16;
@@ -338,7 +342,8 @@ struct PanelEntries {
 
     static bool isHook(int code) {
         // Callback codes; a new panel callback is one more entry here.
-        return code == PAN_USERDRAW || code == PAN_USEROPEN || code == PAN_USERCLOSE;
+        return code == PAN_USERDRAW || code == PAN_USEROPEN || code == PAN_USERCLOSE ||
+               code == PAN_MOUSEBUTTON || code == PAN_MOUSEMOVE || code == PAN_USERRESIZE;
     }
 
     static void panelSet(LWPanelID id, int code, void *value) {
@@ -351,6 +356,12 @@ struct PanelEntries {
             panel->hooks_[code] = value;
         } else if (code == PAN_TITLE) {
             panel->title_ = value ? static_cast<const char *>(value) : "";
+        } else if (code == PAN_MIN_W || code == PAN_MIN_H) {
+            if (!value) {
+                validator::misuse("panel set of a minimum size without a value");
+                return;
+            }
+            (code == PAN_MIN_W ? panel->minW_ : panel->minH_) = *static_cast<const int *>(value);
         } else if (code >= PAN_X && code <= PAN_H) {
             if (!value) {
                 validator::misuse("panel set of a size or position without a value");
@@ -381,6 +392,8 @@ struct PanelEntries {
             *static_cast<void **>(value) = it == panel->hooks_.end() ? nullptr : it->second;
         } else if (code == PAN_TITLE) {
             *static_cast<const char **>(value) = panel->title_.c_str();
+        } else if (code == PAN_MIN_W || code == PAN_MIN_H) {
+            *static_cast<int *>(value) = code == PAN_MIN_W ? panel->minW_ : panel->minH_;
         } else if (code >= PAN_X && code <= PAN_H) {
             const Rect r = panel->rect();
             const int field[] = {r.x, r.y, r.w, r.h};

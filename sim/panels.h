@@ -19,7 +19,7 @@
 //   percent, mini float, mini distance, angle) width x 5 + 20; number field and number info
 //   width (0: 8) x 5 + 8; check box 20 + the label's text; button and bool button the given
 //   width and height (0: the label's text + 16, one row); border the given area; text heading
-//   the widest line, one row per line (at least one).
+//   the widest line, one row per line (at least one); OpenGL control the given area.
 // - A new control stands at x 0 under the lowest control so far, until the module moves it.
 // - A control is shown when it is not erased and its rectangle lies inside the panel (a
 //   control moved to 800, 800 of a 320 x 130 panel is not shown).
@@ -126,6 +126,9 @@ public:
     // Until the module sets a width or height, the panel fits its controls.
     Rect rect() const;
     void *userData() const { return userData_; }
+    // The smallest size the user can resize the panel to (PAN_MIN_W, PAN_MIN_H).
+    int minWidth() const { return minW_; }
+    int minHeight() const { return minH_; }
     const std::vector<std::unique_ptr<Control>> &controls() const { return controls_; }
     std::vector<Control *> shownControls() const;
 
@@ -150,6 +153,7 @@ private:
     int flags_ = 0;
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     bool wSet_ = false, hSet_ = false; // the module set the width, the height
+    int minW_ = 0, minH_ = 0;
     void *userData_ = nullptr;
     std::map<int, void *> hooks_; // callbacks by panel code
     std::vector<std::unique_ptr<Control>> controls_;

@@ -153,6 +153,10 @@ TEST(SimPanels, ControlsAreSizedAndPlacedByTheDocumentedRule) {
     EXPECT_EQ(t.control(arrow).shownLabel(), "(i:MIMG_LEFTARROW)");
     // A new control stands under the lowest one so far.
     EXPECT_EQ(t.control(arrow).rect().y, 690);
+    // An OpenGL window is its area.
+    d = TestPanel::area(340, 240);
+    LWControl *view = t.pf->addControl(t.panel, "OpenGLControl", &d, "");
+    EXPECT_EQ(t.control(view).rect(), (sim::Rect{0, 710, 340, 240}));
 }
 
 TEST(SimPanels, FindsShownControlsByLabelNumberAndPoint) {
