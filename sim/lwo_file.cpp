@@ -1,16 +1,23 @@
 #include "sim/lwo_file.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
+#include <new>
+#include <unordered_map>
+
+#include "sim/escape.h"
 
 namespace sim {
 
 namespace {
+
+constexpr std::size_t kLayerNumbers = 0x10000; // a layer number is 16 bits in the file
 
 // Bounded big-endian reading of one chunk's data.
 class Reader {
@@ -99,22 +106,29 @@ class Loader {
 public:
     Loader(const std::string &bytes, Object &out) : bytes_(bytes), out_(out) {}
 
-    void run() {
-        if (bytes_.size() < 12)
-            fail("too short for an object file (" + std::to_string(bytes_.size()) + " bytes)");
-        Reader head(bytes_, 0, 12);
+    // The end of the form, from the first bytes of a file of `fileSize` bytes (at least the
+    // 12 of the header when there are that many): checked before the rest is read, so a file
+    // that is no object is refused at once, whatever its size.
+    static std::size_t formEnd(const std::string &head, std::uint64_t fileSize) {
+        if (fileSize < 12)
+            fail("too short for an object file (" + std::to_string(fileSize) + " bytes)");
+        Reader r(head, 0, 12);
         std::uint32_t form = 0, size = 0, type = 0;
-        head.u4(form), head.u4(size), head.u4(type);
+        r.u4(form), r.u4(size), r.u4(type);
         if (form != fourcc("FORM"))
             fail("not an IFF file (no FORM at the start)");
         if (type != fourcc("LWO2"))
             fail("not an LWO2 object (form type " + codeText(type) + ")");
         if (size < 4)
             fail("FORM size " + std::to_string(size) + " is too small");
-        if (std::size_t{size} + 8 > bytes_.size())
+        if (std::uint64_t{size} + 8 > fileSize)
             fail("file ends inside the FORM (size " + std::to_string(size) + ", " +
-                 std::to_string(bytes_.size() - 8) + " bytes present)");
-        const std::size_t end = std::size_t{size} + 8;
+                 std::to_string(fileSize - 8) + " bytes present)");
+        return std::size_t{size} + 8;
+    }
+
+    void run() {
+        const std::size_t end = formEnd(bytes_, bytes_.size());
         std::size_t pos = 12;
         while (pos < end) {
             if (end - pos < 8)
@@ -135,7 +149,7 @@ private:
     [[noreturn]] static void fail(const std::string &what) { throw Failure{what}; }
 
     void chunk(std::uint32_t id, Reader r, std::uint32_t length) {
-        chunkName_ = codeText(id);
+        chunkId_ = id;
         if (id == fourcc("TAGS"))
             readTags(r);
         else if (id == fourcc("LAYR"))
@@ -150,7 +164,7 @@ private:
             readVertexMap(r);
     }
 
-    [[noreturn]] void bad(const std::string &what) const { fail(chunkName_ + " chunk: " + what); }
+    [[noreturn]] void bad(const std::string &what) const { fail(codeText(chunkId_) + " chunk: " + what); }
 
     void needLayer() const {
         if (!layer_)
@@ -179,12 +193,14 @@ private:
                 bad("has " + std::to_string(r.left()) + " bytes after its name; a parent takes 2");
             layer.parent = static_cast<int>(parent);
         }
-        if (out_.layer(layer.number))
+        if (numberUsed_[layer.number])
             bad("layer number " + std::to_string(layer.number) + " appears twice");
+        numberUsed_[layer.number] = true;
         out_.layers.push_back(layer);
         layer_ = &out_.layers.back();
         layerPoints_.clear();
-        kindPolygons_.clear();
+        layerPolygons_.clear();
+        kindPolygons_ = nullptr;
     }
 
     void readPoints(Reader &r, std::uint32_t length) {
@@ -198,12 +214,14 @@ private:
         }
     }
 
-    std::uint32_t pointIndex(Reader &r, const std::string &where) const {
+    // `where` names the polygon or map for a message; it is called only on a fault.
+    template <typename Where>
+    std::uint32_t pointIndex(Reader &r, const Where &where) const {
         std::uint32_t index = 0;
         if (!r.vx(index))
-            bad("ends inside " + where);
+            bad("ends inside " + where());
         if (index >= layerPoints_.size())
-            bad(where + " uses point " + std::to_string(index) + " of " +
+            bad(where() + " uses point " + std::to_string(index) + " of " +
                 std::to_string(layerPoints_.size()) + " in the layer");
         return layerPoints_[index];
     }
@@ -213,21 +231,19 @@ private:
         std::uint32_t type = 0;
         if (!r.u4(type))
             bad("too short for its polygon type");
-        kindPolygons_.clear();
         kindType_ = type;
         // Earlier polygons of this type in the layer keep their indices for PTAG.
-        for (std::size_t i = 0; i < out_.polygons.size(); ++i)
-            if (out_.polygons[i].layer == layer_->number && out_.polygons[i].type == type)
-                kindPolygons_.push_back(i);
+        std::vector<std::size_t> &polygons = layerPolygons_[type];
+        kindPolygons_ = &polygons;
+        const auto where = [&] { return "polygon " + std::to_string(polygons.size()); };
         while (!r.atEnd()) {
             std::uint32_t word = 0;
-            const std::string where = "polygon " + std::to_string(kindPolygons_.size());
             if (!r.u2(word))
-                bad("ends inside " + where);
+                bad("ends inside " + where());
             std::vector<std::uint32_t> points(word & 0x3FF);
             for (std::uint32_t &p : points)
                 p = pointIndex(r, where);
-            kindPolygons_.push_back(out_.addPolygon(type, layer_->number, std::move(points)));
+            polygons.push_back(out_.addPolygon(type, layer_->number, std::move(points)));
         }
     }
 
@@ -236,18 +252,20 @@ private:
         std::uint32_t type = 0;
         if (!r.u4(type))
             bad("too short for its tag type");
+        static const std::vector<std::size_t> none;
+        const std::vector<std::size_t> &polygons = kindPolygons_ ? *kindPolygons_ : none;
         while (!r.atEnd()) {
             std::uint32_t polygon = 0, tag = 0;
             if (!r.vx(polygon) || !r.u2(tag))
                 bad("ends inside an entry");
-            if (polygon >= kindPolygons_.size())
+            if (polygon >= polygons.size())
                 bad("polygon " + std::to_string(polygon) + " of " +
-                    std::to_string(kindPolygons_.size()) + " " + codeText(kindType_) +
+                    std::to_string(polygons.size()) + " " + codeText(kindType_) +
                     " polygons in the layer");
             if (tag >= tags_.size())
                 bad("tag " + std::to_string(tag) + " of " + std::to_string(tags_.size()) +
                     " in TAGS");
-            out_.polygons[kindPolygons_[polygon]].tags[type] = tags_[tag];
+            out_.polygons[polygons[polygon]].tags[type] = tags_[tag];
         }
     }
 
@@ -262,9 +280,14 @@ private:
         if (dimension != 1)
             bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) +
                 ", not 1");
-        WeightMap &map = out_.weightMap(name);
+        // Found by name in the loader's own index: a map may come back in every layer.
+        const auto found = mapIndex_.emplace(name, out_.weightMaps.size());
+        if (found.second)
+            out_.weightMaps.push_back({name, {}});
+        WeightMap &map = out_.weightMaps[found.first->second];
+        const auto where = [&] { return "weight map " + shown(name); };
         while (!r.atEnd()) {
-            const std::uint32_t point = pointIndex(r, "weight map " + shown(name));
+            const std::uint32_t point = pointIndex(r, where);
             float value = 0;
             if (!r.f4(value))
                 bad("ends inside weight map " + shown(name));
@@ -276,10 +299,13 @@ private:
     Object &out_;
     std::vector<std::string> tags_;
     Layer *layer_ = nullptr;
+    std::vector<bool> numberUsed_ = std::vector<bool>(kLayerNumbers);
     std::vector<std::uint32_t> layerPoints_; // object point index by layer point index
+    std::map<std::uint32_t, std::vector<std::size_t>> layerPolygons_; // the layer's by type
     std::uint32_t kindType_ = 0;
-    std::vector<std::size_t> kindPolygons_; // the latest POLS type's polygons in the layer
-    std::string chunkName_;
+    const std::vector<std::size_t> *kindPolygons_ = nullptr; // the latest POLS type's
+    std::unordered_map<std::string, std::size_t> mapIndex_; // weight map index by name
+    std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
 // Big-endian writing.
@@ -323,23 +349,71 @@ private:
 
 bool storableText(const std::string &text) { return text.find('\0') == std::string::npos; }
 
-// The layer whose parent chain comes back to itself, if any: such a file has no hierarchy, and
-// walking it would never end.
+// A layer on a loop of parents, if any: such a file has no hierarchy, and walking it would
+// never end. Each layer has one parent at most, so one walk up from every layer not yet met
+// finds every loop, and no layer is walked twice: a walk that meets its own trail has closed
+// a loop there.
 const Layer *layerInParentLoop(const Object &object) {
-    std::map<int, const Layer *> byNumber;
-    for (const Layer &layer : object.layers)
-        byNumber.emplace(layer.number, &layer);
-    for (const Layer &layer : object.layers) {
-        const Layer *at = &layer;
-        for (std::size_t steps = 0; at && at->parent; ++steps) {
-            if (steps >= object.layers.size())
-                return &layer;
-            const auto up = byNumber.find(*at->parent);
-            at = up == byNumber.end() ? nullptr : up->second;
+    const std::vector<Layer> &layers = object.layers;
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> byNumber(kLayerNumbers, kNone); // the loader's numbers are 16 bits
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        byNumber.at(static_cast<std::size_t>(layers[i].number)) = i;
+    const auto parentOf = [&](const Layer &layer) {
+        const int number = layer.parent.value_or(-1);
+        return number >= 0 && std::size_t(number) < kLayerNumbers ? byNumber[std::size_t(number)] : kNone;
+    };
+    enum : char { kUnmet, kOnWalk, kDone };
+    std::vector<char> state(layers.size(), kUnmet);
+    std::vector<std::size_t> walk;
+    for (std::size_t start = 0; start < layers.size(); ++start) {
+        std::size_t at = start;
+        bool more = true;
+        walk.clear();
+        while (more && state[at] == kUnmet) {
+            state[at] = kOnWalk;
+            walk.push_back(at);
+            const std::size_t up = parentOf(layers[at]);
+            more = up != kNone;
+            if (more)
+                at = up;
         }
+        if (more && state[at] == kOnWalk)
+            return &layers[at];
+        for (std::size_t i : walk)
+            state[i] = kDone;
     }
     return nullptr;
 }
+
+// Reads up to `size` bytes at `data`; answers how many were read.
+std::size_t readAll(int fd, char *data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
@@ -350,11 +424,11 @@ bool parseObject(const std::string &bytes, const std::string &name, Object &out,
         Loader(bytes, out).run();
     } catch (const Failure &failure) {
         out = Object{};
-        error = name + ": " + failure.what;
+        error = escaped(name) + ": " + failure.what;
         return false;
     }
     if (const Layer *looped = layerInParentLoop(out)) {
-        error = name + ": 'LAYR' chunk: the parents of layer " + std::to_string(looped->number) +
+        error = escaped(name) + ": 'LAYR' chunk: the parents of layer " + std::to_string(looped->number) +
                 " lead back to it";
         out = Object{};
         return false;
@@ -365,28 +439,40 @@ bool parseObject(const std::string &bytes, const std::string &name, Object &out,
 
 bool loadObject(const std::string &path, Object &out, std::string &error) {
     out = Object{};
-    std::error_code ec;
-    // Not a device or a pipe: those can be endless.
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory";
+    const std::string name = escaped(path);
+    const auto refuse = [&](const std::string &what) {
+        error = name + ": " + what;
         return false;
+    };
+    // Not blocking: opening a pipe would otherwise wait for a writer.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0)
+        return refuse("cannot be opened");
+    if (::fstat(file.get(), &info) != 0)
+        return refuse("cannot be read");
+    // Nor a device or a pipe: those can be endless.
+    if (S_ISDIR(info.st_mode))
+        return refuse("is a directory");
+    if (!S_ISREG(info.st_mode))
+        return refuse("is not a regular file");
+    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    // The header first: a file that is no object, or says it is larger than it is, is refused
+    // before anything else is read. Then the form alone, once, into one buffer.
+    std::string bytes(12, '\0');
+    bytes.resize(readAll(file.get(), bytes.data(), bytes.size()));
+    std::size_t end = 0;
+    try {
+        end = Loader::formEnd(bytes, bytes.size() < 12 ? bytes.size() : fileSize);
+        bytes.resize(end);
+    } catch (const Failure &failure) {
+        return refuse(failure.what);
+    } catch (const std::bad_alloc &) {
+        return refuse("too large to load (" + std::to_string(end) + " bytes)");
     }
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-        error = path + ": is not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    return parseObject(content.str(), path, out, error);
+    if (readAll(file.get(), bytes.data() + 12, end - 12) != end - 12)
+        return refuse("cannot be read (it ends before its FORM does)");
+    return parseObject(bytes, path, out, error);
 }
 
 bool writeObject(const Object &object, std::string &bytes, std::string &error) {
@@ -409,12 +495,20 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
         error = "more than 65535 distinct tag texts";
         return false;
     }
-    std::set<int> numbers;
-    for (const Layer &layer : object.layers) {
-        if (layer.number < 0 || layer.number > 0xFFFF || !numbers.insert(layer.number).second) {
+    // Each layer's points, polygons (by type, in order of first appearance) and weights,
+    // gathered in one pass over each list.
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> slotOf(kLayerNumbers, kNone); // layer number -> index in layers
+    const auto slotOfNumber = [&](int number) {
+        return number >= 0 && std::size_t(number) < kLayerNumbers ? slotOf[std::size_t(number)] : kNone;
+    };
+    for (std::size_t slot = 0; slot < object.layers.size(); ++slot) {
+        const Layer &layer = object.layers[slot];
+        if (layer.number < 0 || layer.number > 0xFFFF || slotOf[std::size_t(layer.number)] != kNone) {
             error = "layer number " + std::to_string(layer.number) + " is out of range or repeated";
             return false;
         }
+        slotOf[std::size_t(layer.number)] = slot;
         if (layer.parent && (*layer.parent < 0 || *layer.parent > 0xFFFF)) {
             error = "layer " + std::to_string(layer.number) + " has a parent out of range";
             return false;
@@ -429,14 +523,32 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
             error = "a weight map name holds a NUL character";
             return false;
         }
-    for (const Point &point : object.points)
-        if (!numbers.count(point.layer)) {
-            error = "a point lies in layer " + std::to_string(point.layer) + ", which does not exist";
+    const std::size_t layerCount = object.layers.size();
+    const std::size_t pointCount = object.points.size();
+    std::vector<std::vector<std::uint32_t>> layerPoints(layerCount);
+    std::vector<std::uint32_t> local(pointCount); // object point index -> layer index
+    std::vector<std::size_t> pointSlot(pointCount);
+    for (std::uint32_t i = 0; i < pointCount; ++i) {
+        const std::size_t slot = slotOfNumber(object.points[i].layer);
+        if (slot == kNone) {
+            error = "a point lies in layer " + std::to_string(object.points[i].layer) +
+                    ", which does not exist";
             return false;
         }
-    const std::size_t pointCount = object.points.size();
-    for (const Polygon &polygon : object.polygons) {
-        if (!numbers.count(polygon.layer)) {
+        pointSlot[i] = slot;
+        local[i] = static_cast<std::uint32_t>(layerPoints[slot].size());
+        layerPoints[slot].push_back(i);
+    }
+    struct TypeGroup {
+        std::uint32_t type;
+        std::vector<std::size_t> polygons;
+    };
+    std::vector<std::vector<TypeGroup>> layerPolygons(layerCount);
+    std::vector<std::map<std::uint32_t, std::size_t>> groupOf(layerCount);
+    for (std::size_t i = 0; i < object.polygons.size(); ++i) {
+        const Polygon &polygon = object.polygons[i];
+        const std::size_t slot = slotOfNumber(polygon.layer);
+        if (slot == kNone) {
             error = "a polygon lies in layer " + std::to_string(polygon.layer) +
                     ", which does not exist";
             return false;
@@ -446,13 +558,30 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
                 error = "a polygon uses point " + std::to_string(point) + ", which does not exist";
                 return false;
             }
+        if (polygon.flags & kDeleted)
+            continue;
+        std::vector<TypeGroup> &groups = layerPolygons[slot];
+        const auto group = groupOf[slot].emplace(polygon.type, groups.size());
+        if (group.second)
+            groups.push_back({polygon.type, {}});
+        groups[group.first->second].polygons.push_back(i);
     }
-    for (const WeightMap &map : object.weightMaps)
+    struct Weight {
+        std::size_t map;
+        std::uint32_t point; // in the layer
+        float value;
+    };
+    std::vector<std::vector<Weight>> layerWeights(layerCount); // by map, then point
+    for (std::size_t m = 0; m < object.weightMaps.size(); ++m) {
+        const WeightMap &map = object.weightMaps[m];
         if (!map.values.empty() && map.values.rbegin()->first >= pointCount) {
             error = "weight map " + shown(map.name) + " has a value for point " +
                     std::to_string(map.values.rbegin()->first) + ", which does not exist";
             return false;
         }
+        for (const auto &[point, value] : map.values)
+            layerWeights[pointSlot[point]].push_back({m, local[point], value});
+    }
 
     Writer file;
     Writer tagData;
@@ -460,8 +589,8 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
         tagData.s0(text);
     file.chunk(fourcc("TAGS"), tagData.bytes);
 
-    bool first = true;
-    for (const Layer &layer : object.layers) {
+    for (std::size_t slot = 0; slot < layerCount; ++slot) {
+        const Layer &layer = object.layers[slot];
         Writer l;
         l.u2(static_cast<std::uint32_t>(layer.number));
         l.u2(layer.flags);
@@ -471,64 +600,57 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
             l.u2(static_cast<std::uint32_t>(*layer.parent));
         file.chunk(fourcc("LAYR"), l.bytes);
 
-        std::map<std::uint32_t, std::uint32_t> local; // object point index -> layer index
-        Writer points;
-        for (std::uint32_t i = 0; i < object.points.size(); ++i)
-            if (object.points[i].layer == layer.number) {
-                local[i] = static_cast<std::uint32_t>(local.size());
-                points.vec12(object.points[i].position);
-            }
-        if (local.size() > 0xFFFFFF) {
+        if (layerPoints[slot].size() > 0xFFFFFF) {
             error = "layer " + std::to_string(layer.number) + " has too many points";
             return false;
         }
+        Writer points;
+        for (std::uint32_t i : layerPoints[slot])
+            points.vec12(object.points[i].position);
         file.chunk(fourcc("PNTS"), points.bytes);
 
-        // The first layer names every map, so that maps keep their order and empty ones.
-        for (const WeightMap &map : object.weightMaps) {
+        // The first layer names every map, so that maps keep their order and empty ones; the
+        // others only those with values in them.
+        const std::vector<Weight> &weights = layerWeights[slot];
+        std::size_t next = 0;
+        const auto writeMap = [&](std::size_t m) {
             Writer v;
             v.u4(kWeight);
             v.u2(1);
-            v.s0(map.name);
-            bool any = false;
-            for (const auto &[point, value] : map.values)
-                if (auto it = local.find(point); it != local.end()) {
-                    v.vx(it->second);
-                    v.f4(value);
-                    any = true;
-                }
-            if (any || first)
-                file.chunk(fourcc("VMAP"), v.bytes);
-        }
-        first = false;
+            v.s0(object.weightMaps[m].name);
+            for (; next < weights.size() && weights[next].map == m; ++next) {
+                v.vx(weights[next].point);
+                v.f4(weights[next].value);
+            }
+            file.chunk(fourcc("VMAP"), v.bytes);
+        };
+        if (slot == 0)
+            for (std::size_t m = 0; m < object.weightMaps.size(); ++m)
+                writeMap(m);
+        else
+            while (next < weights.size())
+                writeMap(weights[next].map);
 
         // One POLS per polygon type in order of first appearance, each with its PTAGs.
-        std::vector<std::uint32_t> types;
-        for (const Polygon &p : object.polygons)
-            if (p.layer == layer.number && !(p.flags & kDeleted) &&
-                std::find(types.begin(), types.end(), p.type) == types.end())
-                types.push_back(p.type);
-        for (std::uint32_t type : types) {
+        for (const TypeGroup &group : layerPolygons[slot]) {
             Writer pols;
-            pols.u4(type);
+            pols.u4(group.type);
             std::map<std::uint32_t, Writer> ptags;
             std::uint32_t count = 0;
-            for (const Polygon &p : object.polygons) {
-                if (p.layer != layer.number || p.type != type || (p.flags & kDeleted))
-                    continue;
+            for (std::size_t i : group.polygons) {
+                const Polygon &p = object.polygons[i];
                 if (p.points.size() > 0x3FF) {
                     error = "a polygon has more than 1023 points";
                     return false;
                 }
                 pols.u2(static_cast<std::uint32_t>(p.points.size()));
                 for (std::uint32_t point : p.points) {
-                    auto it = local.find(point);
-                    if (it == local.end()) {
+                    if (pointSlot[point] != slot) {
                         error = "a polygon of layer " + std::to_string(layer.number) +
                                 " uses point " + std::to_string(point) + " of another layer";
                         return false;
                     }
-                    pols.vx(it->second);
+                    pols.vx(local[point]);
                 }
                 for (const auto &[tagType, text] : p.tags) {
                     Writer &w = ptags[tagType];
@@ -556,14 +678,14 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
 bool saveObject(const Object &object, const std::string &path, std::string &error) {
     std::string bytes;
     if (!writeObject(object, bytes, error)) {
-        error = path + ": " + error;
+        error = escaped(path) + ": " + error;
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        error = path + ": cannot be written";
+        error = escaped(path) + ": cannot be written";
         return false;
     }
     return true;

@@ -1,12 +1,17 @@
 // The test host's LWO2 loader and saver: the round trip, the real files, and malformed input.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "sim/lwo_file.h"
 #include "tests/support/files.h"
 #include "tests/support/sim_lwo_check.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -269,6 +274,11 @@ INSTANTIATE_TEST_SUITE_P(
                   form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1)) +
                        chunk("LAYR", u2(1) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(0))),
                   "'LAYR' chunk: the parents of layer 0 lead back to it"},
+        Malformed{"layer_leads_into_a_loop", // the loop is named where it closes, not where it is entered
+                  form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1)) +
+                       chunk("LAYR", u2(1) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(2)) +
+                       chunk("LAYR", u2(2) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1))),
+                  "'LAYR' chunk: the parents of layer 1 lead back to it"},
         Malformed{"layer_its_own_parent",
                   form(chunk("LAYR", u2(3) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(3))),
                   "'LAYR' chunk: the parents of layer 3 lead back to it"},
@@ -304,6 +314,104 @@ TEST(LwoFile, FilesThatCannotBeReadOrWrittenAreReported) {
     EXPECT_EQ(error, "/dev/zero: is not a regular file");
     EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/x.lwo", error));
     EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written");
+}
+
+// A PTAG counts the polygons of the latest POLS chunk's type in its layer, those of earlier
+// chunks of that type included; a new layer counts afresh.
+TEST(LwoFile, PolygonTagsCountEveryChunkOfTheirTypeInTheLayer) {
+    const std::string layer1 = chunk("LAYR", u2(1) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("\0\0", 2));
+    const std::string bone = chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1));
+    const std::string bytes =
+        form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kPoints + bone +
+             chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) + bone +
+             chunk("PTAG", id4("BONE") + u2(1) + u2(0) + u2(0) + u2(1)) + layer1 + kThreePoints + bone +
+             chunk("PTAG", id4("BONE") + u2(0) + u2(2)));
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::parseObject(bytes, "tags.lwo", object, error)) << error;
+    std::vector<std::string> names;
+    for (const sim::Polygon &p : object.polygons)
+        names.push_back(std::to_string(p.layer) + " " + sim::fourccText(p.type) + " " +
+                        (p.tags.count(sim::kBone) ? p.tags.at(sim::kBone) : "-"));
+    EXPECT_EQ(names, (std::vector<std::string>{"0 BONE B", "0 FACE -", "0 BONE A", "1 BONE C"}));
+}
+
+// A weight map named again in a later layer is the same map.
+TEST(LwoFile, AWeightMapOfSeveralLayersIsOneMap) {
+    const auto weights = [](const std::string &name, std::uint32_t point, float value) {
+        return chunk("VMAP", id4("WGHT") + u2(1) + name + std::string(2 - name.size() % 2, '\0') + u2(point) + f4(value));
+    };
+    const std::string layer1 = chunk("LAYR", u2(1) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("\0\0", 2));
+    const std::string bytes = form(kPoints + weights("Arm", 2, 0.5f) + weights("Leg", 0, 1) + layer1 + kThreePoints +
+                                   weights("Leg", 1, 0.25f) + weights("Arm", 0, 0.75f));
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::parseObject(bytes, "maps.lwo", object, error)) << error;
+    ASSERT_EQ(object.weightMaps.size(), 2u);
+    EXPECT_EQ(object.weightMaps[0].name, "Arm");
+    EXPECT_EQ(object.weightMaps[0].values, (std::map<std::uint32_t, float>{{2, 0.5f}, {3, 0.75f}}));
+    EXPECT_EQ(object.weightMaps[1].name, "Leg");
+    EXPECT_EQ(object.weightMaps[1].values, (std::map<std::uint32_t, float>{{0, 1.0f}, {4, 0.25f}}));
+    EXPECT_EQ(support::simLoaderFault(bytes), "");
+}
+
+// The largest the process has been, in bytes.
+std::size_t peakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// A huge file is judged by its header and its size before anything else is read: one that is
+// no object, or whose FORM claims more than the file holds, is refused unread; of one with a
+// small FORM only the FORM is read. (The files are sparse: they take no disk.)
+TEST(LwoFile, AHugeFileIsJudgedByItsHeaderFirst) {
+    constexpr off_t kHuge = off_t{3} << 30;
+    const struct {
+        const char *name;
+        std::string head;
+        std::string error; // "" when the object loads
+    } cases[] = {
+        {"not_an_object", "RIFF" + u4(4) + "WAVE", "not an IFF file (no FORM at the start)"},
+        {"form_larger_than_file", "FORM" + u4(0xFFFFFFF0u) + "LWO2",
+         "file ends inside the FORM (size 4294967280, 3221225464 bytes present)"},
+        {"small_form", form(kPoints), ""},
+    };
+    const std::size_t before = peakMemory();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        support::TempFile file(c.head);
+        ASSERT_EQ(::truncate(file.path().c_str(), kHuge), 0);
+        sim::Object object;
+        std::string error;
+        EXPECT_EQ(sim::loadObject(file.path(), object, error), c.error.empty());
+        EXPECT_EQ(error, c.error.empty() ? "" : file.path() + ": " + c.error);
+        EXPECT_EQ(object.points.size(), c.error.empty() ? 3u : 0u);
+    }
+    EXPECT_LT(peakMemory() - before, std::size_t{64} << 20);
+}
+
+// A pipe is refused at once: opening it must not wait for a writer.
+TEST(LwoFile, APipeIsRefusedWithoutWaiting) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe.lwo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    sim::Object object;
+    std::string error;
+    EXPECT_FALSE(sim::loadObject(fifo, object, error));
+    EXPECT_EQ(error, fifo + ": is not a regular file");
+}
+
+// Paths in messages are escaped: a control byte cannot split the line or reach a terminal.
+TEST(LwoFile, PathsInMessagesAreEscaped) {
+    sim::Object object;
+    std::string error;
+    EXPECT_FALSE(sim::loadObject("/nonexistent/a\nb\x1B[2J\\.lwo", object, error));
+    EXPECT_EQ(error, "/nonexistent/a\\x0Ab\\x1B[2J\\\\.lwo: cannot be opened");
+    EXPECT_FALSE(sim::parseObject("", "in\rmemory", object, error));
+    EXPECT_EQ(error, "in\\x0Dmemory: too short for an object file (0 bytes)");
+    EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/\t.lwo", error));
+    EXPECT_EQ(error, "/nonexistent/\\x09.lwo: cannot be written");
 }
 
 TEST(LwoFile, ObjectsThatCannotBeStoredAreRefused) {

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include "sim/lwo_file.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -121,6 +125,51 @@ TEST(Inspect, DamagedFilesFailWithOneLine) {
         EXPECT_EQ(err[0].rfind("skelhost: " + path + ": ", 0), 0u) << err[0];
         EXPECT_NE(err[0].find(copy.fault), std::string::npos) << err[0];
     }
+}
+
+// Of several skelegons ending at a skelegon's head, it continues the last in polygon order, as
+// the tools link them; one from a point to itself continues itself.
+TEST(Inspect, ASkelegonContinuesTheLastOneEndingAtItsHead) {
+    sim::Object object;
+    object.addLayer(0, "Skeleton");
+    const std::uint32_t p0 = object.addPoint(0, {0, 0, 0}), p1 = object.addPoint(0, {0, 1, 0}),
+                        p2 = object.addPoint(0, {1, 0, 0}), p3 = object.addPoint(0, {0, 2, 0}),
+                        p4 = object.addPoint(0, {5, 5, 5});
+    object.addSkelegonBetween(0, p0, p1, "A");
+    object.addSkelegonBetween(0, p2, p1, "B");
+    object.addSkelegonBetween(0, p1, p3, "C");
+    object.addSkelegonBetween(0, p4, p4, "Loop");
+    object.addSkelegonBetween(0, p3, p0, "D");
+    support::TempDir dir;
+    const std::string path = dir.path() + "/chains.lwo";
+    std::string error;
+    ASSERT_TRUE(sim::saveObject(object, path, error)) << error;
+    const auto run = support::skelhost({"inspect", path, "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto doc = nlohmann::json::parse(run.out);
+    std::vector<std::string> continues;
+    for (const auto &s : doc["skelegons"])
+        continues.push_back(s["name"].get<std::string>() + "<" + s["continues"].dump());
+    EXPECT_EQ(continues, (Lines{"A<4", "B<null", "C<1", "Loop<3", "D<2"}));
+    const auto text = support::skelhost({"inspect", path});
+    EXPECT_TRUE(contains(support::lines(text.out), "  polygon 2 layer 0 \"C\" head (0, 1, 0) tail (0, 2, 0) continues 1 \"B\""))
+        << text.out;
+}
+
+// Refused at once: opening a pipe must not wait for a writer.
+TEST(Inspect, APipeIsRefused) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe.lwo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto run = support::skelhost({"inspect", fifo});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: " + fifo + ": is not a regular file\n");
+}
+
+TEST(Inspect, PathsInMessagesAreEscaped) {
+    const auto run = support::skelhost({"inspect", "/nonexistent/\x1B]0;title\x07\r\nfigure.lwo"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: /nonexistent/\\x1B]0;title\\x07\\x0D\\x0Afigure.lwo: cannot be opened\n");
 }
 
 TEST(Inspect, MissingFileAndUsage) {

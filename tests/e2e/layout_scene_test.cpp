@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -74,6 +75,30 @@ TEST_F(LayoutScene, TextOutput) {
                      "nulls", "  Target on Hip: created", "    position 0.000000 1.000000 0.000000",
                      "    rotation 0.000000 0.000000 0.000000", "    scale    1.000000 1.000000 1.000000", "commands",
                      "  AddNull Target"}));
+}
+
+// Names from the file and the command line are shown escaped: none breaks a line or sends a
+// control sequence to the terminal.
+TEST_F(LayoutScene, TextOutputEscapesNames) {
+    sim::Object object;
+    object.addLayer(0, "Ske\x1B[31mleton");
+    object.addLayer(1, "Body");
+    object.addSkelegon(0, {0, 1, 0}, {0, 2, 0}, std::string("Hip\r\nbone Fake (parent none)"));
+    std::string error;
+    ASSERT_TRUE(sim::saveObject(object, file_, error)) << error;
+    auto r = support::skelhost({"layout-scene", file_, "--add-null", "Goal\\1", "--on", "Hip\r\nbone Fake (parent none)"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Lines out = support::lines(r.out);
+    ASSERT_GE(out.size(), 6u) << r.out;
+    EXPECT_EQ(Lines(out.begin(), out.begin() + 3),
+              (Lines{"items", "  object Robot:Ske\\x1B[31mleton (parent none)",
+                     "  bone   Hip\\x0D\\x0Abone Fake (parent none) (parent Robot:Ske\\x1B[31mleton)"}));
+    EXPECT_TRUE(std::find(out.begin(), out.end(), "  Goal\\\\1 on Hip\\x0D\\x0Abone Fake (parent none): created") != out.end())
+        << r.out;
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+    r = support::skelhost({"layout-scene", file_, "--add-null", "Goal", "--on", "Foot\x1B[2J"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "skelhost: no item named 'Foot\\x1B[2J' to place 'Goal' on\n");
 }
 
 TEST_F(LayoutScene, JsonOfNamesThatAreNotUtf8) {

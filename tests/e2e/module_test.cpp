@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include "sim/module.h"
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -95,6 +97,51 @@ TEST(Skelhost, UsageErrorsAndFailures) {
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_NE(help.out.find("--module"), std::string::npos);
     }
+}
+
+// --module names a file: never a library of the system's search path, never skelhost itself,
+// never a pipe, which would keep the dynamic loader waiting.
+TEST(Skelhost, TheModuleOptionNamesAFile) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string module;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"libm.so.6", 1, "skelhost: ./libm.so.6: cannot load module: no such file\n"},
+        {"", 2, "--module: names no file"},
+        {fifo, 1, "skelhost: " + fifo + ": cannot load module: it is not a regular file\n"},
+        {dir.path(), 1, "skelhost: " + dir.path() + ": cannot load module: it is a directory\n"},
+        {dir.path() + "/new\nline.so", 1,
+         "skelhost: " + dir.path() + "/new\\x0Aline.so: cannot load module: no such file\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.module);
+        for (const char *command : {"servers", "activate"}) {
+            std::vector<std::string> args{command, "--module", c.module};
+            if (args[0] == "activate")
+                args.push_back("VX:SkelegonOptimize");
+            const auto r = support::skelhost(args);
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+            if (c.exitCode == 1)
+                EXPECT_EQ(r.err, c.err);
+            else
+                EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// A name without a slash is a file in the current directory.
+TEST(Skelhost, AModuleNamedWithoutASlashIsInTheCurrentDirectory) {
+    support::TempDir dir;
+    ASSERT_EQ(::symlink(SKELEGON_MODULE_PATH, (dir.path() + "/tools.so").c_str()), 0);
+    const auto r = support::run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" servers --module tools.so", "sh", dir.path(),
+                                 SKELHOST_PATH});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(support::lines(r.out).size(), 4u) << r.out;
 }
 
 } // namespace

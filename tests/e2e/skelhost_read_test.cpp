@@ -1,8 +1,12 @@
 // skelhost read: the bone builder's object file reader run alone, as a person or a script runs it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
+#include "tests/support/files.h"
 #include "tests/support/lwo_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
@@ -77,20 +81,72 @@ TEST(SkelhostRead, ReadsARealFile) {
                                                 "GrandChildOfRoot0 3 8 6", "ChildOfRoot1 4 8 6"}));
 }
 
-TEST(SkelhostRead, AFileItCannotReadFailsWithOkFalse) {
+TEST(SkelhostRead, AFileItCannotReadFailsWithOkFalseAndSaysWhy) {
     support::TempFile damaged(B().layer(0).bytes("LWO2", -1));
-    for (const std::string &path : {std::string(SKELEGON_TEST_DATA) + "/real/lwob_ConcavePolygon.lwo",
-                                    damaged.path(), std::string("/nonexistent/object.lwo")}) {
-        SCOPED_TRACE(path);
-        const auto json = support::skelhost({"read", path, "--json"});
+    const struct {
+        std::string path, why;
+    } cases[] = {
+        {std::string(SKELEGON_TEST_DATA) + "/real/lwob_ConcavePolygon.lwo", "the reader refused its content"},
+        {damaged.path(), "the reader refused its content"},
+        {"/nonexistent/object.lwo", "no such file"},
+        {::testing::TempDir(), "it is a directory"},
+        {"/dev/null", "it is not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto json = support::skelhost({"read", c.path, "--json"});
         EXPECT_EQ(json.exitCode, 1);
         EXPECT_EQ(json.out, "{\"ok\": false}\n");
-        const auto text = support::skelhost({"read", path});
+        const auto text = support::skelhost({"read", c.path});
         EXPECT_EQ(text.exitCode, 1);
         EXPECT_EQ(text.out, "");
-        EXPECT_EQ(text.err, "skelhost: cannot read the object file '" + path + "'\n");
+        EXPECT_EQ(text.err, "skelhost: cannot read the object file '" + c.path + "': " + c.why + "\n");
     }
     EXPECT_EQ(support::skelhost({"read"}).exitCode, 2);
+}
+
+// The reader would wait for a writer on a pipe for ever.
+TEST(SkelhostRead, APipeIsRefusedAtOnce) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe.lwo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto run = support::skelhost({"read", fifo});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: cannot read the object file '" + fifo + "': it is not a regular file\n");
+}
+
+TEST(SkelhostRead, AFileTooLargeForTheReaderIsRefusedUnread) {
+    support::TempFile huge(B().layer(0).bytes());
+    ASSERT_EQ(::truncate(huge.path().c_str(), 0xFFFFFFFFll), 0); // sparse: no disk used
+    const auto run = support::skelhost({"read", huge.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: cannot read the object file '" + huge.path() +
+                           "': it is too large (4294967295 bytes; the reader takes less than 4 GiB)\n");
+}
+
+TEST(SkelhostRead, AFileItMayNotReadIsNamedSo) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may read any file";
+    support::TempFile file(skeleton());
+    ASSERT_EQ(::chmod(file.path().c_str(), 0), 0);
+    const auto run = support::skelhost({"read", file.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: cannot read the object file '" + file.path() + "': reading it is not permitted\n");
+}
+
+// Control bytes in a path are shown escaped, so the message stays one line.
+TEST(SkelhostRead, PathsAreShownEscaped) {
+    support::TempDir top;
+    const std::string dir = top.path() + "/read\x1B[2J\ndir";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string path = dir + "/skeleton.lwo";
+    support::writeFile(path, skeleton());
+    const auto missing = support::skelhost({"read", dir + "/missing.lwo"});
+    const auto found = support::skelhost({"read", path});
+    const std::string shown = top.path() + "/read\\x1B[2J\\x0Adir";
+    EXPECT_EQ(missing.err, "skelhost: cannot read the object file '" + shown + "/missing.lwo': no such file\n");
+    ASSERT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(support::lines(found.out)[0], shown + "/skeleton.lwo: 3 tags, 2 layers");
 }
 
 } // namespace

@@ -23,6 +23,7 @@ RunResult run(const std::vector<std::string> &argv) {
         close(err[0]);
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
+        alarm(120); // a program that hangs fails its test instead of stalling the suite
         std::vector<char *> args;
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,6 +24,29 @@ public:
     ~TempFile() { std::remove(path_.c_str()); }
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
+
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A new directory of its own (tests of several checkouts share /tmp), removed with what it
+// holds when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        char name[] = "/tmp/skelegon_test_XXXXXX";
+        if (mkdtemp(name))
+            path_ = name;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
 

@@ -2,6 +2,7 @@
 // module sent.
 #include <cstdio>
 
+#include "sim/escape.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -49,7 +50,8 @@ skelhost::Registration registration(
                 return int{skelhost::kFailed};
             const ServerRecord *server = module->server(o->server);
             if (!server) {
-                std::fprintf(stderr, "skelhost: the module has no server named '%s'\n", o->server.c_str());
+                std::fprintf(stderr, "skelhost: the module has no server named '%s'\n",
+                             sim::escaped(o->server).c_str());
                 return int{skelhost::kUsage};
             }
             const bool layout = std::string(server->className) == "LayoutGeneric";
@@ -61,7 +63,7 @@ skelhost::Registration registration(
             const int result = module->activate(host, o->server, o->version);
             std::printf("result %d\n", result);
             for (const std::string &sent : host.commands())
-                std::printf("%s\n", sent.c_str());
+                std::printf("%s\n", sim::escaped(sent).c_str());
             return int{skelhost::kOk};
         };
     });

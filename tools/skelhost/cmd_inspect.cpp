@@ -38,7 +38,9 @@ std::string vec(const sim::Vec3 &v) {
 struct Skelegon {
     std::size_t polygon;
     const sim::Polygon *p;
-    std::optional<std::size_t> continues; // the skelegon whose tail is this one's head
+    // The skelegon whose tail is this one's head; of several, the last in polygon order, as
+    // the tools link them.
+    std::optional<std::size_t> continues;
 };
 
 std::optional<std::string> boneName(const sim::Polygon &p) {
@@ -50,19 +52,20 @@ std::optional<std::string> boneName(const sim::Polygon &p) {
 
 std::vector<Skelegon> skelegons(const sim::Object &object) {
     std::vector<Skelegon> found;
-    for (std::size_t i = 0; i < object.polygons.size(); ++i)
-        if (object.polygons[i].type == sim::kBone)
-            found.push_back({i, &object.polygons[i], std::nullopt});
-    for (Skelegon &s : found) {
-        if (s.p->points.empty())
+    // The last skelegon ending at each point (a point belongs to one layer); a later one
+    // overwrites an earlier.
+    std::vector<std::optional<std::size_t>> endingAt(object.points.size());
+    for (std::size_t i = 0; i < object.polygons.size(); ++i) {
+        const sim::Polygon &p = object.polygons[i];
+        if (p.type != sim::kBone)
             continue;
-        for (const Skelegon &other : found)
-            if (other.polygon != s.polygon && other.p->layer == s.p->layer &&
-                other.p->points.size() >= 2 && other.p->points[1] == s.p->points[0]) {
-                s.continues = other.polygon;
-                break;
-            }
+        found.push_back({i, &p, std::nullopt});
+        if (p.points.size() >= 2 && p.points[1] < endingAt.size())
+            endingAt[p.points[1]] = i;
     }
+    for (Skelegon &s : found)
+        if (!s.p->points.empty() && s.p->points[0] < endingAt.size())
+            s.continues = endingAt[s.p->points[0]];
     return found;
 }
 

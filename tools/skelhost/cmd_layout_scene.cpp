@@ -5,6 +5,7 @@
 // (skelegon_layout_kit): the module exports nothing but its descriptor, and no server of it
 // places nulls on its own.
 #include <cstdio>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "lwtool2/boundary.h"
 #include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
+#include "sim/escape.h"
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/lwo_file.h"
@@ -52,30 +54,37 @@ nlohmann::json transform(sim::Layout &layout, sim::Layout::Item &item) {
 }
 
 // Objects each followed by its bones, then lights, then cameras: the order of a name search.
+// The bones are gathered by object once, so that a scene of many objects costs no more than one.
 std::vector<sim::Layout::Item *> sceneOrder(sim::Layout &layout) {
+    std::unordered_map<const sim::Layout::Item *, std::vector<sim::Layout::Item *>> bones;
+    for (const auto &item : layout.items())
+        if (item->type == LWI_BONE)
+            bones[item->object].push_back(item.get());
     std::vector<sim::Layout::Item *> out;
     for (LWItemType type : {LWI_OBJECT, LWI_LIGHT, LWI_CAMERA})
         for (const auto &item : layout.items()) {
             if (item->type != type)
                 continue;
             out.push_back(item.get());
-            for (const auto &bone : layout.items())
-                if (bone->type == LWI_BONE && bone->object == item.get())
-                    out.push_back(bone.get());
+            if (const auto found = bones.find(item.get()); found != bones.end())
+                out.insert(out.end(), found->second.begin(), found->second.end());
         }
     return out;
 }
 
+// Names come from the file and the command line: escaped, so that none breaks a line or reaches
+// the terminal as a control sequence.
 void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
+    using sim::escaped;
     std::printf("items\n");
     for (sim::Layout::Item *item : sceneOrder(layout))
-        std::printf("  %-6s %s (parent %s)\n", typeName(*item), item->name.c_str(),
-                    item->parent ? item->parent->name.c_str() : "none");
+        std::printf("  %-6s %s (parent %s)\n", typeName(*item), escaped(item->name).c_str(),
+                    item->parent ? escaped(item->parent->name).c_str() : "none");
     if (placed.empty())
         return;
     std::printf("nulls\n");
     for (const Placed &p : placed) {
-        std::printf("  %s on %s: %s\n", p.name.c_str(), p.on.c_str(), p.outcome.c_str());
+        std::printf("  %s on %s: %s\n", escaped(p.name).c_str(), escaped(p.on).c_str(), p.outcome.c_str());
         if (!p.item)
             continue;
         const nlohmann::json t = transform(layout, *p.item);
@@ -85,7 +94,7 @@ void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
     }
     std::printf("commands\n");
     for (const std::string &command : host.commands())
-        std::printf("  %s\n", command.c_str());
+        std::printf("  %s\n", escaped(command).c_str());
 }
 
 void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
@@ -132,7 +141,8 @@ int run(const Options &o) {
         Placed p{o.nulls[i], o.bones[i], "failed"};
         const LWItemID bone = item::getByName(p.on);
         if (!bone) {
-            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n", p.on.c_str(), p.name.c_str());
+            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n", sim::escaped(p.on).c_str(),
+                         sim::escaped(p.name).c_str());
             return skelhost::kFailed;
         }
         const bool existed = !p.name.empty() && item::getByName(p.name);

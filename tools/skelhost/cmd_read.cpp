@@ -4,10 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include "layout_builder/ST_lwo_reader.h"
+#include "sim/escape.h"
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
+
+// The reader's sizes are 32 bits: it refuses a file of 0xFFFFFFFF bytes or more.
+constexpr std::uint64_t kReaderSizeLimit = 0xFFFFFFFFu;
 
 struct Options {
     std::string path;
@@ -37,7 +41,7 @@ nlohmann::ordered_json toJson(const LwoObject &object) {
 }
 
 void printText(const LwoObject &object) {
-    std::printf("%s: %zu tags, %zu layers\n", object.path.c_str(), object.tags.size(), object.layers.size());
+    std::printf("%s: %zu tags, %zu layers\n", sim::escaped(object.path).c_str(), object.tags.size(), object.layers.size());
     for (std::size_t i = 0; i < object.tags.size(); ++i)
         std::printf("tag %zu %s\n", i, skelhost::quoted(object.tags[i]).c_str());
     for (const LwoLayer &layer : object.layers) {
@@ -66,10 +70,19 @@ skelhost::Registration registration(
         command.add_flag("--json", o->json, "print JSON");
         return [o] {
             LwoObject object;
-            if (!loadLwoObject(object, o->path)) {
+            // The reader's answer is yes or no; what can be told before it runs is told. It
+            // never sees a pipe or a device, on which it would wait or read without end.
+            std::uint64_t size = 0;
+            std::string why = skelhost::unreadableFile(o->path, &size);
+            if (why.empty() && size >= kReaderSizeLimit)
+                why = "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
+            if (why.empty() && !loadLwoObject(object, o->path))
+                why = "the reader refused its content";
+            if (!why.empty()) {
                 if (o->json)
                     std::printf("{\"ok\": false}\n");
-                std::fprintf(stderr, "skelhost: cannot read the object file '%s'\n", o->path.c_str());
+                std::fprintf(stderr, "skelhost: cannot read the object file '%s': %s\n", sim::escaped(o->path).c_str(),
+                             why.c_str());
                 return int{skelhost::kFailed};
             }
             // Names and tags from the file need not be UTF-8: such bytes print as U+FFFD.

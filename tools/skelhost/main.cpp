@@ -1,11 +1,18 @@
 // skelhost: a command-line host that loads the built module like the real host does and runs
 // its tools against the test host.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
+#include "sim/escape.h"
 #include "sim/validator.h"
 #include "tools/skelhost/subcommand.h"
 
@@ -37,14 +44,48 @@ std::string defaultModulePath() {
 
 void addModuleOption(CLI::App &command, std::string &path) {
     path = defaultModulePath();
-    command.add_option("--module", path, "the plugin module to load")->capture_default_str();
+    command.add_option("--module", path, "the plugin module file to load")
+        ->capture_default_str()
+        ->check([](const std::string &value) { return value.empty() ? std::string("names no file") : std::string(); });
+}
+
+std::string unreadableFile(const std::string &path, std::uint64_t *size) {
+    // Not blocking: opening a pipe would otherwise wait for a writer.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (path.empty() || errno == ENOENT || errno == ENOTDIR)
+            return "no such file";
+        if (errno == EACCES || errno == EPERM)
+            return "reading it is not permitted";
+        return std::strerror(errno);
+    }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!known)
+        return "its kind cannot be told";
+    if (S_ISDIR(info.st_mode))
+        return "it is a directory";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (size)
+        *size = static_cast<std::uint64_t>(info.st_size);
+    return "";
 }
 
 std::unique_ptr<sim::Module> loadModule(const std::string &path) {
+    // The option names a file: without a slash it is one in the current directory, never a
+    // library found along the system's search path.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     std::string error;
-    auto module = sim::Module::load(path, error);
+    std::unique_ptr<sim::Module> module;
+    // Only a regular file reaches the dynamic loader: a pipe would keep it waiting.
+    if (const std::string why = unreadableFile(file); !why.empty())
+        error = file + ": cannot load module: " + why;
+    else
+        module = sim::Module::load(file, error);
     if (!module)
-        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+        std::fprintf(stderr, "skelhost: %s\n", sim::escaped(error).c_str());
     return module;
 }
 
@@ -81,12 +122,12 @@ int main(int argc, char **argv) {
         try {
             result = job();
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "skelhost: %s\n", e.what());
+            std::fprintf(stderr, "skelhost: %s\n", sim::escaped(e.what()).c_str());
             return skelhost::kFailed;
         }
         // A module that misused the host failed, whatever it answered.
         if (const auto &misuse = sim::validator::first()) {
-            std::fprintf(stderr, "skelhost: the module misused the host: %s\n", misuse->c_str());
+            std::fprintf(stderr, "skelhost: the module misused the host: %s\n", sim::escaped(*misuse).c_str());
             return skelhost::kFailed;
         }
         return result;
