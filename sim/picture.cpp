@@ -150,9 +150,8 @@ void drawControl(Canvas &canvas, Writer &writer, Control &control) {
     const Rect r = control.rect(), hot = control.hot();
     const std::string &type = control.type();
     const std::string label = control.shownLabel();
-    const int rowTop = r.y + std::max(0, (std::min(r.h, 20) - 20) / 2);
     if (control.labelWidth() > 0 && !label.empty())
-        writer.write(canvas, r.x + 4, rowTop, label, kText, {r.x, r.y, control.labelWidth(), r.h});
+        writer.write(canvas, r.x + 4, r.y, label, kText, {r.x, r.y, control.labelWidth(), r.h});
 
     if (type == "OpenGLControl") {
         canvas.blit(openGLPicture(control.handle()), hot);
