@@ -11,7 +11,7 @@
 // The panel and its options, for the life of the module.
 struct ConversionPanelState {
     std::string title;
-    void *panel = nullptr; // the host panel, created once
+    LWPanelID panel = nullptr; // the host panel, created once
     LWControl *border = nullptr;
     LWControl *skelegonToBoneOption = nullptr;
     LWControl *pivotRotationOption = nullptr;
