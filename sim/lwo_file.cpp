@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -198,7 +199,7 @@ private:
         numberUsed_[layer.number] = true;
         out_.layers.push_back(layer);
         layer_ = &out_.layers.back();
-        layerPoints_.clear();
+        layerFirstPoint_ = out_.points.size();
         layerPolygons_.clear();
         kindPolygons_ = nullptr;
     }
@@ -207,10 +208,15 @@ private:
         needLayer();
         if (length % 12 != 0)
             bad("size " + std::to_string(length) + " is not a multiple of 12");
+        // Room for the chunk's points at once: growing by doubling would hold two copies of a
+        // large list for a moment. Several chunks still grow geometrically.
+        std::vector<Point> &points = out_.points;
+        if (points.size() + length / 12 > points.capacity())
+            points.reserve(std::max(points.size() + length / 12, 2 * points.capacity()));
         while (!r.atEnd()) {
             Vec3 v{};
             r.vec12(v);
-            layerPoints_.push_back(out_.addPoint(layer_->number, v));
+            out_.addPoint(layer_->number, v);
         }
     }
 
@@ -220,10 +226,11 @@ private:
         std::uint32_t index = 0;
         if (!r.vx(index))
             bad("ends inside " + where());
-        if (index >= layerPoints_.size())
+        const std::size_t count = out_.points.size() - layerFirstPoint_;
+        if (index >= count)
             bad(where() + " uses point " + std::to_string(index) + " of " +
-                std::to_string(layerPoints_.size()) + " in the layer");
-        return layerPoints_[index];
+                std::to_string(count) + " in the layer");
+        return static_cast<std::uint32_t>(layerFirstPoint_ + index);
     }
 
     void readPolygons(Reader &r) {
@@ -300,7 +307,8 @@ private:
     std::vector<std::string> tags_;
     Layer *layer_ = nullptr;
     std::vector<bool> numberUsed_ = std::vector<bool>(kLayerNumbers);
-    std::vector<std::uint32_t> layerPoints_; // object point index by layer point index
+    // A layer's points follow one another in the object: its point i is object point first + i.
+    std::size_t layerFirstPoint_ = 0;
     std::map<std::uint32_t, std::vector<std::size_t>> layerPolygons_; // the layer's by type
     std::uint32_t kindType_ = 0;
     const std::vector<std::size_t> *kindPolygons_ = nullptr; // the latest POLS type's
