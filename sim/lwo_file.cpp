@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <unordered_map>
 
 #include "sim/escape.h"
 
@@ -276,6 +275,35 @@ private:
         }
     }
 
+    // The index of the weight map of that name, added when it is new: a map may come back in
+    // every layer.
+    std::size_t weightMapNamed(const std::string &name) {
+        std::vector<WeightMap> &maps = out_.weightMaps;
+        if (2 * (maps.size() + 1) > mapSlots_.size()) { // at most half full
+            mapSlots_.assign(std::max<std::size_t>(64, 2 * mapSlots_.size()), 0);
+            for (std::size_t i = 0; i < maps.size(); ++i)
+                mapSlots_[freeSlot(mapHashes_[i])] = static_cast<std::uint32_t>(i + 1);
+        }
+        const std::size_t hash = std::hash<std::string>{}(name), mask = mapSlots_.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; mapSlots_[slot]; slot = (slot + 1) & mask) {
+            const std::size_t i = mapSlots_[slot] - 1;
+            if (mapHashes_[i] == hash && maps[i].name == name)
+                return i;
+        }
+        mapSlots_[slot] = static_cast<std::uint32_t>(maps.size() + 1);
+        mapHashes_.push_back(hash);
+        maps.push_back({name, {}});
+        return maps.size() - 1;
+    }
+    std::size_t freeSlot(std::size_t hash) const {
+        const std::size_t mask = mapSlots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (mapSlots_[slot])
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
     void readVertexMap(Reader &r) {
         needLayer();
         std::uint32_t type = 0, dimension = 0;
@@ -287,11 +315,7 @@ private:
         if (dimension != 1)
             bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) +
                 ", not 1");
-        // Found by name in the loader's own index: a map may come back in every layer.
-        const auto found = mapIndex_.emplace(name, out_.weightMaps.size());
-        if (found.second)
-            out_.weightMaps.push_back({name, {}});
-        WeightMap &map = out_.weightMaps[found.first->second];
+        WeightMap &map = out_.weightMaps[weightMapNamed(name)];
         const auto where = [&] { return "weight map " + shown(name); };
         while (!r.atEnd()) {
             const std::uint32_t point = pointIndex(r, where);
@@ -312,7 +336,11 @@ private:
     std::map<std::uint32_t, std::vector<std::size_t>> layerPolygons_; // the layer's by type
     std::uint32_t kindType_ = 0;
     const std::vector<std::size_t> *kindPolygons_ = nullptr; // the latest POLS type's
-    std::unordered_map<std::string, std::size_t> mapIndex_; // weight map index by name
+    // Weight maps by name: an open-addressing table of map index + 1 (0 free) by the name's
+    // hash, with each map's hash beside it; flat, so that a file of many maps costs no node
+    // per map and no pointer chase per lookup.
+    std::vector<std::uint32_t> mapSlots_;
+    std::vector<std::size_t> mapHashes_;
     std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
