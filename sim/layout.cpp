@@ -247,6 +247,30 @@ Layout::Item *Layout::find(const std::string &name) {
     return nullptr;
 }
 
+// Items are never removed and a bone's object is set as it is made, so the index only grows;
+// it takes in the items made since it was last used.
+void Layout::indexSiblings() {
+    for (; siblingsIndexed_ < items_.size(); ++siblingsIndexed_) {
+        Item *item = items_[siblingsIndexed_].get();
+        auto &list = siblings_[{item->type, item->type == LWI_BONE ? item->object : nullptr}];
+        siblingPosition_[item] = list.size();
+        list.push_back(item);
+    }
+}
+
+Layout::Item *Layout::firstOf(LWItemType type, const Item *object) {
+    indexSiblings();
+    auto found = siblings_.find({type, type == LWI_BONE ? object : nullptr});
+    return found == siblings_.end() || found->second.empty() ? nullptr : found->second.front();
+}
+
+Layout::Item *Layout::nextOf(const Item &item) {
+    indexSiblings();
+    const auto &list = siblings_[{item.type, item.type == LWI_BONE ? item.object : nullptr}];
+    const std::size_t next = siblingPosition_.at(&item) + 1;
+    return next < list.size() ? list[next] : nullptr;
+}
+
 Layout::Item *Layout::item(LWItemID id) {
     auto it = byId_.find(raw(id));
     return it == byId_.end() ? nullptr : it->second;

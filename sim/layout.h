@@ -149,6 +149,10 @@ public:
     // ---- Looking at the scene ----
     const std::vector<std::unique_ptr<Item>> &items() const { return items_; }
     Item *find(const std::string &name);
+    // The items of a type in creation order (bones: those of one object), as the item info's
+    // first and next walk them; each step takes constant time.
+    Item *firstOf(LWItemType type, const Item *object);
+    Item *nextOf(const Item &item);
     Item *item(LWItemID id);
     Item &at(LWItemID id);
     void setParent(Item &item, Item *parent) { item.parent = parent; }
@@ -227,6 +231,10 @@ private:
     std::uint32_t counters_[4] = {};
     std::unordered_map<std::string, std::size_t> names_[4];  // items of each type by name
     std::unordered_map<std::string, int> nextNumber_[4];     // " (n)" to try next, by name
+    void indexSiblings();
+    std::size_t siblingsIndexed_ = 0; // items_ before this are in siblings_
+    std::map<std::pair<LWItemType, const Item *>, std::vector<Item *>> siblings_;
+    std::unordered_map<const Item *, std::size_t> siblingPosition_;
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

@@ -40,10 +40,8 @@ LWItemID itemFirst(LWItemType type, LWItemID parent) {
     Layout::Item *object = l.itemHandle(parent, "item info first", true);
     if (type == LWI_BONE && (!object || object->type != LWI_OBJECT))
         return nullptr;
-    for (const auto &item : l.items())
-        if (item->type == type && (type != LWI_BONE || item->object == object))
-            return item->id;
-    return nullptr;
+    Layout::Item *first = l.firstOf(type, object);
+    return first ? first->id : nullptr;
 }
 
 LWItemID itemNext(LWItemID id) {
@@ -53,12 +51,8 @@ LWItemID itemNext(LWItemID id) {
     Layout::Item *current = l.itemHandle(id, "item info next");
     if (!current)
         return nullptr;
-    const auto &items = l.items();
-    auto it = std::find_if(items.begin(), items.end(), [&](auto &p) { return p.get() == current; });
-    for (++it; it != items.end(); ++it)
-        if ((*it)->type == current->type && (*it)->object == current->object)
-            return (*it)->id;
-    return nullptr;
+    Layout::Item *next = l.nextOf(*current);
+    return next ? next->id : nullptr;
 }
 
 LWItemType itemType(LWItemID id) {

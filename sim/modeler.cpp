@@ -235,17 +235,26 @@ struct Entries {
         for (const Layer &layer : object(e).layers)
             if (layers == OPLYR_ALL || (foreground.count(layer.number) != 0) == (layers == OPLYR_FG))
                 numbers.insert(layer.number);
-        for (int number : numbers) {
-            // The callback may change the mesh through the operation; index afresh each time.
-            for (std::size_t i = 0; i < object(e).polygons.size(); ++i) {
-                const Polygon &p = object(e).polygons[i];
-                if (p.layer != number || (selectedOnly && !(p.flags & kSelected)))
-                    continue;
-                if (EDError result = scan(data, Modeler::polygonId(i)))
-                    return result;
-                if (!e->open)
-                    return EDERR_NONE;
-            }
+        // The polygons of the chosen layers, layer by layer in number order, each layer's in
+        // index order: sorted out once, so that many layers cost no more than one.
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < object(e).polygons.size(); ++i)
+            if (numbers.count(object(e).polygons[i].layer))
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return object(e).polygons[a].layer < object(e).polygons[b].layer;
+        });
+        for (std::size_t i : order) {
+            // The callback may change the mesh through the operation; look afresh each time.
+            if (i >= object(e).polygons.size())
+                continue;
+            const Polygon &p = object(e).polygons[i];
+            if (!numbers.count(p.layer) || (selectedOnly && !(p.flags & kSelected)))
+                continue;
+            if (EDError result = scan(data, Modeler::polygonId(i)))
+                return result;
+            if (!e->open)
+                return EDERR_NONE;
         }
         return EDERR_NONE;
     }
