@@ -57,6 +57,20 @@ const ConversionPanelLabels &conversionLabels() { return *g_labels; }
 
 namespace {
 
+void setInt(LWControl *control, int code, int number) {
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    value.intv.value = number;
+    control->set(control, code, &value);
+}
+
+void setPointer(LWControl *control, int code, void *pointer) {
+    LWValue value{};
+    value.ptr.type = LWT_POINTER;
+    value.ptr.ptr = pointer;
+    control->set(control, code, &value);
+}
+
 int getInt(LWControl *control, int code) {
     LWValue value{};
     value.intv.type = LWT_INTEGER;
@@ -64,10 +78,62 @@ int getInt(LWControl *control, int code) {
     return value.intv.value;
 }
 
+LWControl *addControl(LWPanelFuncs &panels, LWPanelID panel, const char *type, int descType, int width,
+                      int height, const char *label, int x, int y) {
+    LWPanControlDesc desc{};
+    desc.type = descType;
+    if (descType == LWT_AREA) {
+        desc.area.width = width;
+        desc.area.height = height;
+    }
+    LWControl *control = panels.addControl(panel, type, &desc, label);
+    if (!control)
+        lw::fail(lw::sformat("addControl() !(%s)", type));
+    if (x >= 0) {
+        setInt(control, CTL_X, x);
+        setInt(control, CTL_Y, y);
+    }
+    return control;
+}
+
+// The panel and its controls, made once; false when the host gave no panel.
+bool createPanel(ConversionPanelState &state) {
+    LWPanelFuncs &panels = lw::panelFuncs();
+    const ConversionPanelLabels &labels = conversionLabels();
+    state.title = lw::format("%s(%d.%d)%s", kServer, 1, 20, " ");
+    LWPanelID panel = panels.create(state.title.c_str());
+    if (!panel)
+        return false;
+    state.panel = panel;
+    state.skelegonToBoneOption =
+        addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[2], 10, 10);
+    state.pivotRotationOption = addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[3], 10, 30);
+    state.border = addControl(panels, panel, "BorderControl", LWT_AREA, 250, 35, labels.entries[1], 5, 65);
+    state.runButton = addControl(panels, panel, "ButtonControl", LWT_AREA, 80, 0, labels.entries[4], -1, -1);
+    setInt(state.runButton, CTL_X, 165 - getInt(state.runButton, CTL_LABELWIDTH));
+    setInt(state.runButton, CTL_Y, 70);
+
+    setInt(state.skelegonToBoneOption, CTL_VALUE, state.executeSkelegonToBone);
+    setInt(state.pivotRotationOption, CTL_VALUE, state.recordPivotRotation);
+    for (LWControl *control : {state.skelegonToBoneOption, state.pivotRotationOption, state.runButton})
+        setPointer(control, CTL_USERDATA, &state);
+    setPointer(state.skelegonToBoneOption, CTL_USEREVENT, reinterpret_cast<void *>(&onOptionToggled));
+    setPointer(state.pivotRotationOption, CTL_USEREVENT, reinterpret_cast<void *>(&onOptionToggled));
+    setPointer(state.runButton, CTL_USEREVENT, reinterpret_cast<void *>(&runConversion));
+    int width = 260, height = 100;
+    panels.set(panel, PAN_W, &width);
+    panels.set(panel, PAN_H, &height);
+    return true;
+}
+
 } // namespace
 
-// The conversion panel does not exist yet: the activation reports that it could not run.
-int runConversionPanel() { return 0; }
+int runConversionPanel() {
+    static ConversionPanelState state;
+    if (!state.panel && !createPanel(state))
+        return 0;
+    return lw::panelFuncs().open(state.panel, PANF_NOBUTT);
+}
 
 void onOptionToggled(LWControl *control, void *data) {
     lw::guarded(kSource, __LINE__, [&] {

@@ -500,9 +500,6 @@ void refreshSelector(CSkgSelPanel &tool) {
 }
 
 bool openSelector(CSkgSelPanel &tool) {
-    // A host whose panel services make no panels cannot show the selector.
-    if (!lw::panelFuncs().create)
-        return false;
     if (!tool.panel)
         buildSelectorPanel(tool);
     if (!tool.panel || tool.open)

@@ -124,6 +124,8 @@ HDC createDeviceContext(GLSurface *surface) {
     return dc;
 }
 
+void prepare() { registry(); }
+
 void destroyDeviceContext(HDC dc) {
     registry().dcs.erase(dc);
     delete dc;

@@ -14,4 +14,8 @@ namespace sim::gdi {
 HDC createDeviceContext(GLSurface *surface);
 void destroyDeviceContext(HDC dc);
 
+// Makes the record of device contexts and fonts now: a module-lifetime object that keeps
+// surfaces calls this first, so that the record outlives it.
+void prepare();
+
 } // namespace sim::gdi

@@ -6,6 +6,7 @@
 
 #include "sim/layout.h"
 #include "sim/modeler.h"
+#include "sim/context_menu.h"
 #include "sim/panels.h"
 #include "sim/validator.h"
 
@@ -77,6 +78,7 @@ Host::Host(App app) : app_(app) {
     tables_[LWCOMMANDINTERFACE_GLOBAL] = reinterpret_cast<void *>(layoutCommand);
     g_sessions.push_back(this);
     panels_ = std::make_unique<Panels>(*this);
+    contextMenus_ = std::make_unique<ContextMenus>(*this);
 }
 
 Host::~Host() {

@@ -23,6 +23,7 @@
 namespace sim {
 
 class Panels;
+class ContextMenus;
 
 enum class App { Modeler, Layout };
 
@@ -104,6 +105,8 @@ public:
 
     // ---- Panels and messages ("LWPanelServices 3", "Info Messages 4") ----
     Panels &panels() { return *panels_; }
+    // ---- Context menus ("ContextMenuServices 2") ----
+    ContextMenus &contextMenus() { return *contextMenus_; }
 
     // ---- Platform ----
     // The system's ANSI code page: UTF-8 (65001) by default, or Shift-JIS (932).
@@ -132,6 +135,7 @@ private:
     int nextHandler_ = 0;
     LWModCommand modCommand_{};
     std::unique_ptr<Panels> panels_;
+    std::unique_ptr<ContextMenus> contextMenus_;
     unsigned int codePage_ = CP_UTF8;
 };
 

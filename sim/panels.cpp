@@ -69,7 +69,7 @@ const ControlType kControlTypes[] = {
     {"NumControl", Control::Kind::Int, Control::Role::Field, true, LWT_NULL},
     {"NumInfoControl", Control::Kind::Int, Control::Role::Decoration, true, LWT_NULL},
     {"TextControl", Control::Kind::None, Control::Role::Decoration, true, LWT_NULL},
-    {"OpenGLControl", Control::Kind::None, Control::Role::Field, true, LWT_AREA},
+    {"OpenGLControl", Control::Kind::None, Control::Role::Decoration, false, LWT_AREA},
 };
 
 const ControlType *controlType(const char *name) {
@@ -284,14 +284,12 @@ struct PanelEntries {
         const std::string name = t->name;
         if (name == "EditControl") {
             value = std::max(0, desc->string.width) * kCharWidth + 8;
-        } else if (name == "OpenGLControl") {
-            value = std::max(0, desc->area.width);
-            height = std::max(0, desc->area.height);
-        } else if (name == "ButtonControl" || name == "BoolButtonControl" || name == "BorderControl") {
+        } else if (name == "ButtonControl" || name == "BoolButtonControl" || name == "BorderControl" ||
+                   name == "OpenGLControl") {
             const bool area = desc && desc->type == LWT_AREA;
             value = area && desc->area.width > 0 ? desc->area.width : text + 16;
             height = area && desc->area.height > 0 ? desc->area.height : kRow;
-            if (name == "BorderControl")
+            if (name == "BorderControl" || name == "OpenGLControl")
                 value = std::max(0, desc->area.width), height = std::max(0, desc->area.height);
         } else if (name == "BoolControl") {
             value = 20 + text;
@@ -356,12 +354,6 @@ struct PanelEntries {
             panel->hooks_[code] = value;
         } else if (code == PAN_TITLE) {
             panel->title_ = value ? static_cast<const char *>(value) : "";
-        } else if (code == PAN_MIN_W || code == PAN_MIN_H) {
-            if (!value) {
-                validator::misuse("panel set of a minimum size without a value");
-                return;
-            }
-            (code == PAN_MIN_W ? panel->minW_ : panel->minH_) = *static_cast<const int *>(value);
         } else if (code >= PAN_X && code <= PAN_H) {
             if (!value) {
                 validator::misuse("panel set of a size or position without a value");
@@ -372,6 +364,12 @@ struct PanelEntries {
             *field[code] = v;
             panel->wSet_ = panel->wSet_ || code == PAN_W;
             panel->hSet_ = panel->hSet_ || code == PAN_H;
+        } else if (code == PAN_MIN_W || code == PAN_MIN_H) {
+            if (!value) {
+                validator::misuse("panel set of a minimum size without a value");
+                return;
+            }
+            (code == PAN_MIN_W ? panel->minW_ : panel->minH_) = std::max(0, *static_cast<const int *>(value));
         } else {
             validator::misuse("panel set with a code the host does not know: " + std::to_string(code));
         }
@@ -392,12 +390,12 @@ struct PanelEntries {
             *static_cast<void **>(value) = it == panel->hooks_.end() ? nullptr : it->second;
         } else if (code == PAN_TITLE) {
             *static_cast<const char **>(value) = panel->title_.c_str();
-        } else if (code == PAN_MIN_W || code == PAN_MIN_H) {
-            *static_cast<int *>(value) = code == PAN_MIN_W ? panel->minW_ : panel->minH_;
         } else if (code >= PAN_X && code <= PAN_H) {
             const Rect r = panel->rect();
             const int field[] = {r.x, r.y, r.w, r.h};
             *static_cast<int *>(value) = field[code];
+        } else if (code == PAN_MIN_W || code == PAN_MIN_H) {
+            *static_cast<int *>(value) = code == PAN_MIN_W ? panel->minW_ : panel->minH_;
         } else {
             validator::misuse("panel get with a code the host does not know: " + std::to_string(code));
         }
@@ -483,7 +481,10 @@ struct PanelEntries {
             break;
         default:
             validator::misuse("control draw with a mode the host does not know: " + std::to_string(mode));
+            return;
         }
+        if (c->type_ == "OpenGLControl" && mode != DR_ERASE && c->panel_->panels_)
+            c->panel_->panels_->drawOpenGL(*c);
     }
 
     static void get(LWControl *handle, int code, LWValue *value) {
@@ -759,6 +760,9 @@ void Panels::drawPanel(Panel &panel, int mode) {
     if (!panel.open_)
         return;
     ++panel.fullDraws_;
+    for (const auto &control : panel.controls_)
+        if (control->type_ == "OpenGLControl")
+            drawOpenGL(*control);
     if (actionDepth_ > 0 && &panel != acting_ && actionOpen_.count(&panel) && !refreshed_.count(&panel)) {
         refreshed_.insert(&panel);
         if (onRefresh)

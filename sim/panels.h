@@ -89,6 +89,8 @@ public:
 
     void *userData() const { return userData_; }
     bool hasEvent() const { return event_ != nullptr; }
+    // A text heading's lines.
+    const std::vector<std::string> &lines() const { return lines_; }
 
 private:
     friend class Panel;
@@ -233,6 +235,15 @@ public:
     // edit it leaves open, is a recorded misuse.
     static void callModule(const std::string &what, const std::function<void()> &call);
 
+    // ---- Mouse and size, as the user drives them (sim/panel_input.cpp) ----
+    // A press (qualifiers with MOUSE_DOWN) or release of a button at a point of the panel, or
+    // a move with a button held: the panel's mouse callbacks run.
+    void mouseButton(Panel &panel, int qualifiers, int x, int y);
+    void mouseMove(Panel &panel, int qualifiers, int x, int y);
+    // Resizes an open panel as the user drags its corner, never below its minimum size: its
+    // resize callback runs, then the panel is drawn again.
+    void resize(Panel &panel, int width, int height);
+
 private:
     friend struct PanelEntries;
     // The panel behind an id, of any living session; null with a misuse for one never given out.
@@ -240,6 +251,8 @@ private:
     void fire(Control &control);
     void drawPanel(Panel &panel, int mode);
     void closePanel(Panel &panel);
+    // An OpenGL control's event, with its window's context current (sim/panel_input.cpp).
+    void drawOpenGL(Control &control);
     Host &host_;
     LWPanelFuncs funcs_{};
     LWDrawFuncs drawFuncs_{};

@@ -7,6 +7,7 @@
 #include "lwtool2/lwtool2.h"
 #include "module/CustomNodel.h"
 #include "sim/host.h"
+#include "sim/panels.h"
 #include "sim/module.h"
 
 namespace {
@@ -225,12 +226,13 @@ TEST(HostContext, RequestsItsServicesInOrder) {
     EXPECT_EQ(std::vector<std::string>(start, start + expected.size()), expected);
 }
 
-// Until the tools exist, their run functions report that they could not open.
-TEST(RunFailure, LayoutShowsTheEmptyErrorLine) {
+// The bone builder's activation opens its panel and sends nothing.
+TEST(RunFailure, LayoutShowsNoErrorLineWhenThePanelOpens) {
     sim::Module module(&_mod_descrip);
     sim::Host host(sim::App::Layout);
     EXPECT_EQ(module.activate(host, "VX:SkelegonOptimize"), AFUNC_OK);
-    EXPECT_EQ(host.commands(), std::vector<std::string>{"StatusMsg *** ERROR:  ***"});
+    EXPECT_TRUE(host.commands().empty());
+    EXPECT_EQ(host.panels().openPanels().size(), 1u);
 }
 
 TEST(RunFailure, ModelerShowsNothing) {

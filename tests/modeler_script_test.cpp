@@ -13,6 +13,7 @@
 #include "sim/modeler.h"
 #include "sim/module.h"
 #include "sim/panels.h"
+#include "tests/support/temp_file.h"
 #include "tools/skelhost/modeler_script.h"
 
 namespace {
@@ -97,7 +98,8 @@ struct Session {
     sim::Host host{sim::App::Modeler};
     sim::Modeler modeler{host};
     sim::Module module{&g_descriptor};
-    std::string saveTo = ::testing::TempDir() + "/script_saved.lwo";
+    support::TempFile saved{""}; // a path of this run only; removed below, written by saves
+    std::string saveTo = saved.path();
     skelhost::ModelerScript script{host, modeler, &module, saveTo};
 
     Session() {

@@ -12,14 +12,19 @@ namespace {
 
 const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
 
-std::string outPath(const char *name) { return ::testing::TempDir() + "/" + name; }
+// A fresh path no other run uses (test programs of other checkouts share the temporary folder).
+struct OutPath {
+    support::TempFile file{""};
+    OutPath() { std::remove(file.path().c_str()); }
+    const std::string &path() const { return file.path(); }
+};
 
 bool exists(const std::string &path) { return std::ifstream(path).good(); }
 
 TEST(ModelerCommand, SavesWhatTheScriptSelectedAndChanged) {
     support::TempFile script("# the skeleton layer, two bones\nlayers 1\nselect Hips Chest\nsave\n", ".txt");
-    const std::string out = outPath("modeler_saved.lwo");
-    std::remove(out.c_str());
+    const OutPath saved;
+    const std::string &out = saved.path();
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(support::lines(run.out), (std::vector<std::string>{"save \"" + out + "\""}));
@@ -30,8 +35,8 @@ TEST(ModelerCommand, SavesWhatTheScriptSelectedAndChanged) {
 
 TEST(ModelerCommand, AFailingLineNamesItsLineAndSavesNothing) {
     support::TempFile script("layers 1\nselect all\nset \"Falloff Type\" #2\nsave\n", ".txt");
-    const std::string out = outPath("modeler_not_saved.lwo");
-    std::remove(out.c_str());
+    const OutPath notSaved;
+    const std::string &out = notSaved.path();
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", out});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(script.path() + ":3: no panel is open; nothing was saved"), std::string::npos) << run.err;

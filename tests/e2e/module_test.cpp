@@ -57,7 +57,7 @@ TEST(Skelhost, ActivationResultAndCommands) {
         std::vector<std::string> args;
         Lines out;
     } cases[] = {
-        {{"VX:SkelegonOptimize"}, {"result 0", "StatusMsg *** ERROR:  ***"}},
+        {{"VX:SkelegonOptimize"}, {"result 0"}}, // its panel opens, nothing is sent
         {{"VX:SkelegonOptimize", "--version", "8"}, {"result 1"}},
         {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}},
         {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}},

@@ -12,7 +12,7 @@
 namespace {
 
 struct Options {
-    std::string module, object, script, save, locale = "en";
+    std::string module, object, script, save, locale = "en", snapshotDir;
     bool json = false;
 };
 
@@ -33,6 +33,8 @@ skelhost::Registration registration(
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
         command.add_flag("--json", o->json, "print the events as JSON");
+        command.add_option("--snapshot-dir", o->snapshotDir,
+                           "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
             std::ifstream in(o->script, std::ios::binary);
             if (!in) {
@@ -55,6 +57,7 @@ skelhost::Registration registration(
             if (!module)
                 return int{skelhost::kFailed};
             skelhost::ModelerScript script(host, modeler, module.get(), o->save);
+            script.setSnapshotDir(o->snapshotDir);
             if (!o->json)
                 script.onEvent = [](const nlohmann::json &event) {
                     if (event["kind"] == "error")

@@ -87,6 +87,11 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
         {"panel", "panel TITLE", 1, 1, &ModelerScript::panel},
         {"close", "close", 0, 0, &ModelerScript::close},
         {"save", "save [FILE]", 0, 1, &ModelerScript::save},
+        {"click", "click X Y [left|right|middle] [ctrl] [shift] [alt]", 2, 6, &ModelerScript::click},
+        {"drag", "drag X1 Y1 X2 Y2", 4, 4, &ModelerScript::drag},
+        {"resize", "resize W H", 2, 2, &ModelerScript::resize},
+        {"menu", "menu ENTRY", 1, 1, &ModelerScript::menu},
+        {"snapshot", "snapshot FILE.png", 1, 1, &ModelerScript::snapshot},
     };
     return table;
 }
@@ -111,6 +116,7 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
     panels.onClose = [this](const sim::Panel &p) { emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}}); };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
     modeler_.onEditEnded = [this](const sim::Object &before, const sim::Object &after) { editEnded(before, after); };
+    host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
 }
 
 ModelerScript::~ModelerScript() {
@@ -118,6 +124,7 @@ ModelerScript::~ModelerScript() {
     panels.onMessage = nullptr;
     panels.onOpen = panels.onClose = panels.onRefresh = nullptr;
     modeler_.onEditEnded = nullptr;
+    host_.contextMenus().onShow = nullptr;
 }
 
 void ModelerScript::emit(nlohmann::json event) {
@@ -192,6 +199,15 @@ std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
         return {e["action"].get<std::string>() + " " + skelhost::quoted(e["title"].get<std::string>())};
     if (kind == "save")
         return {"save " + skelhost::quoted(e["file"].get<std::string>())};
+    if (kind == "menu") {
+        std::string line = "menu";
+        for (const auto &entry : e["entries"])
+            line += " " + skelhost::quoted(entry.get<std::string>());
+        return {line + " -> " + (e["chosen"].is_null() ? "(nothing)" : skelhost::quoted(e["chosen"].get<std::string>()))};
+    }
+    if (kind == "snapshot")
+        return {"snapshot " + skelhost::quoted(e["panel"].get<std::string>()) + " " +
+                skelhost::quoted(e["file"].get<std::string>())};
     if (kind == "error")
         return {"error line " + std::to_string(e["line"].get<int>()) + ": " + e["message"].get<std::string>()};
     return {e.dump()};
@@ -224,6 +240,7 @@ bool ModelerScript::run(const std::string &script) {
                 } else {
                     ok = (this->*(verb->run))(args, error);
                 }
+                ok = ok && afterLine(number, error);
             }
         }
         if (!ok) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/context_menu.h"
 #include "sim/host.h"
 #include "sim/modeler.h"
 #include "sim/module.h"
@@ -36,6 +37,9 @@ public:
     bool run(const std::string &script);
     // Writes the saves the script asked for; false with `error` when one cannot be written.
     bool commit(std::string &error);
+    // After each line that changed what a panel shows, a picture of every open panel is
+    // written into this folder (empty: none).
+    void setSnapshotDir(std::string dir) { snapshotDir_ = std::move(dir); }
 
     // Every event so far, and each one as it happens.
     const nlohmann::json &events() const { return events_; }
@@ -72,6 +76,16 @@ private:
     bool panel(const Words &words, std::string &error);
     bool close(const Words &words, std::string &error);
     bool save(const Words &words, std::string &error);
+    // The mouse, resizing, context menus and pictures (modeler_pointer.cpp).
+    bool click(const Words &words, std::string &error);
+    bool drag(const Words &words, std::string &error);
+    bool resize(const Words &words, std::string &error);
+    bool menu(const Words &words, std::string &error);
+    bool snapshot(const Words &words, std::string &error);
+    // After each line: a context menu's choice that named no entry fails it; with a snapshot
+    // folder, pictures of the open panels when they changed (modeler_pointer.cpp).
+    bool afterLine(int line, std::string &error);
+    void menuShown(const sim::ContextMenus::Shown &shown);
     sim::Panel *front(std::string &error);
     void editEnded(const sim::Object &before, const sim::Object &after);
 
@@ -83,6 +97,9 @@ private:
     std::vector<std::pair<std::string, sim::Object>> saves_;
     std::string error_;
     int errorLine_ = 0;
+    std::string snapshotDir_;
+    std::vector<std::pair<const sim::Panel *, std::vector<std::uint8_t>>> lastPictures_;
+    std::size_t menusSeen_ = 0;
 };
 
 } // namespace skelhost

@@ -1,0 +1,138 @@
+// skelhost layout: the bone builder run from the built module on an object file, as a Layout
+// user runs it through its panel, and the whole road from the property editor's saved file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "sim/lwo_file.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/rig_files.h"
+
+namespace {
+
+using nlohmann::json;
+using Lines = std::vector<std::string>;
+
+const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
+
+bool has(const json &list, const std::string &text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+const json *boneNamed(const json &out, const std::string &name) {
+    for (const auto &bone : out["bones"])
+        if (bone["name"] == name)
+            return &bone;
+    return nullptr;
+}
+
+TEST(SkelhostLayout, ConvertsTheFigureAndAppliesItsSettings) {
+    const auto r = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json out = json::parse(r.out);
+    const json &commands = out["commands"];
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "StatusMsg VX:SkelegonOptimize start...");
+    EXPECT_EQ(commands.back(), "StatusMsg VX:SkelegonOptimize done.");
+    for (const char *command : {"SkelegonsToBones", "RecordPivotRotation", "BoneStrength 0.5000000000",
+                                "AddNull Foot_L_goal", "StatusMsg {1.00}Now setting bone properties...done."})
+        EXPECT_TRUE(has(commands, command)) << command;
+    EXPECT_EQ(out["bones"].size(), 21u);
+    const json *chest = boneNamed(out, "Chest");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ((*chest)["parent"], "Spine");
+    EXPECT_EQ((*chest)["weightMap"], "Chest");
+    EXPECT_EQ((*chest)["settings"]["BoneStrength"], "0.5000000000");
+    const json *foot = boneNamed(out, "Foot_L");
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ((*foot)["goal"], "Foot_L_goal");
+    Lines made;
+    for (const auto &item : out["items"])
+        made.push_back(item["type"].get<std::string>() + " " + item["name"].get<std::string>());
+    EXPECT_EQ(made, (Lines{"null Foot_L_goal", "null Foot_R_goal"}));
+    EXPECT_EQ(out["switches"]["EnableIK"], "1");
+}
+
+TEST(SkelhostLayout, OptionsOff) {
+    const auto r = support::skelhost({"layout", kFigure, "--no-convert", "--no-pivot", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json out = json::parse(r.out);
+    EXPECT_FALSE(has(out["commands"], "SkelegonsToBones"));
+    EXPECT_FALSE(has(out["commands"], "RecordPivotRotation"));
+    EXPECT_TRUE(has(out["commands"], "StatusMsg item not found ! (Hips)"));
+    EXPECT_TRUE(out["bones"].empty());
+}
+
+TEST(SkelhostLayout, TextForPeopleInEitherLanguage) {
+    for (const char *locale : {"en", "ja"}) {
+        const auto r = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--locale", locale});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Lines lines = support::lines(r.out);
+        EXPECT_EQ(lines.front(), "commands");
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  Chest (parent Spine)") != lines.end()) << locale;
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), "    BoneStrength 0.5000000000") != lines.end());
+    }
+}
+
+TEST(SkelhostLayout, RefusedFilesAndUnknownItems) {
+    support::RigFolder folder;
+    const std::string bad = folder.dir() + "/bad.lwo";
+    support::writeFile(bad, std::string("FORM\0\0\0\4LWOB", 12));
+    const struct {
+        Lines args;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {{"layout", bad}, 1, "skelhost: " + bad},
+        {{"layout", kFigure, "--item", "Nobody"}, 1, "skelhost: no item named 'Nobody' in the scene"},
+        {{"layout", kFigure, "--locale", "fr"}, 2, "--locale"},
+    };
+    for (const auto &c : cases) {
+        const auto r = support::skelhost(c.args);
+        EXPECT_EQ(r.exitCode, c.exit) << c.args.back();
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Property editor edits on the sample in the simulated Modeler, saved; then the bone builder on
+// the saved file.
+TEST(SkelhostLayout, TheWholeRoadFromTheSavedFile) {
+    support::RigFolder folder;
+    const std::string script = folder.dir() + "/edits.txt", saved = folder.dir() + "/rig.lwo";
+    support::writeFile(script, "layers 1\n"
+                               "select Spine Chest\n"
+                               "run VX:SkelegonProperty\n"
+                               "tab \"Bone Property\"\n"
+                               "set \"Strength\" 50\n"
+                               "set \"Color#1\" #11\n"
+                               "set \"Bone Type\" #1\n"
+                               "set \"Twist\" on\n"
+                               "save\n");
+    const auto edited = support::skelhost({"modeler", kFigure, "--script", script, "--save", saved});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+
+    const auto r = support::skelhost({"layout", saved, "--item", "rig:Skeleton", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json out = json::parse(r.out);
+    EXPECT_EQ(out["bones"].size(), 21u);
+    for (const char *name : {"Spine", "Chest"}) {
+        const json *bone = boneNamed(out, name);
+        ASSERT_NE(bone, nullptr) << name;
+        EXPECT_EQ((*bone)["settings"]["BoneStrength"], "0.5000000000") << name;
+        EXPECT_EQ((*bone)["settings"]["ItemColor"], "11") << name;
+        EXPECT_EQ((*bone)["settings"]["BoneType"], "1") << name;
+        EXPECT_TRUE(has((*bone)["boneFlags"], "twist")) << name;
+    }
+    const json *hips = boneNamed(out, "Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_EQ((*hips)["settings"]["BoneStrength"], "1.0000000000");
+    EXPECT_FALSE(has((*hips)["boneFlags"], "twist"));
+}
+
+} // namespace
