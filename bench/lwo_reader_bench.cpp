@@ -1,97 +1,211 @@
-// The bone builder's object file reader on a large object: a million points, half a million
-// quads and ten thousand skelegons carrying a name and every property tag. Its load throughput
-// is reported beside that of reading the same file into one buffer.
+// The bone builder's object file reader on a production-sized object (about 180 MB): 4.4 million
+// points, 4.2 million quads and 231,000 skelegons with 32 polygon tags each (name, weight map and
+// 30 property tags), most indices in their four-byte form. Side by side in one run:
+//   ReadFileIntoOneBuffer  one fread of the file into a fresh buffer, as the reader allocates one
+//   LoadLwoObject          the load; counters: ratio to the fread of the same run, the time to
+//                          free the object as a share of the load, peak memory over the file size
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "layout_builder/ST_lwo_reader.h"
-#include "tests/support/lwo_builder.h"
 #include "tests/support/temp_file.h"
 
 namespace {
 
-using B = support::LwoBuilder;
+constexpr std::uint32_t kPoints = 4400000, kQuads = 4200000, kBones = 231000, kPropertyTags = 30, kValues = 1000;
 
-constexpr std::uint32_t kPoints = 1000000, kQuads = 500000, kBones = 10000, kProperties = 187, kValues = 100;
+// Appends the format's big-endian primitives to one preallocated text.
+class Writer {
+public:
+    std::string bytes;
+    void u2(std::uint32_t v) {
+        const char b[2] = {char(v >> 8), char(v)};
+        bytes.append(b, 2);
+    }
+    void u4(std::uint32_t v) {
+        u2(v >> 16);
+        u2(v);
+    }
+    void id(const char *code) { bytes.append(code, 4); }
+    void vx(std::uint32_t index) { index < 0xFF00 ? u2(index) : u4(0xFF000000u | index); }
+    void f4(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        u4(bits);
+    }
+    // Opens a chunk; close() writes its size and pad byte.
+    void open(const char *code) {
+        id(code);
+        start_ = bytes.size();
+        u4(0);
+    }
+    void close() {
+        const std::size_t size = bytes.size() - start_ - 4;
+        for (int k = 0; k < 4; ++k)
+            bytes[start_ + k] = char(size >> (24 - 8 * k));
+        if (size % 2)
+            bytes += '\0';
+    }
+    void s0(const std::string &text) {
+        bytes.append(text.c_str(), text.size() + 1);
+        if (text.size() % 2 == 0)
+            bytes += '\0';
+    }
+
+private:
+    std::size_t start_ = 0;
+};
 
 std::string largeObject() {
-    std::vector<std::string> tags;
+    Writer w;
+    w.bytes.reserve(190u << 20);
+    w.id("FORM");
+    w.u4(0);
+    w.id("LWO2");
+    // Tags: a name per bone, then the property values.
+    w.open("TAGS");
     for (std::uint32_t i = 0; i < kBones; ++i)
-        tags.push_back("Bone" + std::to_string(i));
+        w.s0("Bone" + std::to_string(i));
     for (std::uint32_t v = 0; v < kValues; ++v)
-        tags.push_back(std::to_string(v) + ".000000");
-    std::vector<std::array<float, 3>> points(kPoints);
-    for (std::uint32_t i = 0; i < kPoints; ++i)
-        points[i] = {float(i % 1000), float(i / 1000), 0};
-    std::vector<std::vector<std::uint32_t>> quads(kQuads), bones(kBones);
+        w.s0(std::to_string(v) + ".000000");
+    w.close();
+    w.open("LAYR");
+    w.u2(0);
+    w.u2(0);
+    w.f4(0), w.f4(0), w.f4(0);
+    w.s0("Body");
+    w.close();
+    w.open("PNTS");
+    for (std::uint32_t i = 0; i < kPoints; ++i) {
+        w.f4(float(i % 2000));
+        w.f4(float(i / 2000));
+        w.f4(0.5f);
+    }
+    w.close();
+    w.open("POLS");
+    w.id("FACE");
     for (std::uint32_t i = 0; i < kQuads; ++i) {
-        const std::uint32_t a = 2 * i;
-        quads[i] = {a, a + 1, (a + 1001) % kPoints, (a + 1000) % kPoints};
+        const std::uint32_t a = i + i / 1999;
+        w.u2(4);
+        w.vx(a % kPoints), w.vx((a + 1) % kPoints), w.vx((a + 2001) % kPoints), w.vx((a + 2000) % kPoints);
     }
-    std::vector<std::pair<std::uint32_t, std::uint16_t>> names;
+    w.close();
+    w.open("POLS");
+    w.id("BONE");
     for (std::uint32_t i = 0; i < kBones; ++i) {
-        bones[i] = {i, i + 1};
-        names.push_back({i, std::uint16_t(i)});
+        w.u2(2);
+        w.vx(i % kPoints), w.vx((i + 1) % kPoints);
     }
-    B object;
-    object.tags(tags).layer(0, "Body").points(points).polygons("FACE", quads).polygons("BONE", bones);
-    object.ptag(B::id("BONE"), names);
-    for (std::uint32_t p = 0; p < kProperties; ++p) {
-        std::vector<std::pair<std::uint32_t, std::uint16_t>> values;
-        for (std::uint32_t i = 0; i < kBones; ++i)
-            values.push_back({i, std::uint16_t(kBones + (i + p) % kValues)});
-        object.ptag(0x73673100 + p, values);
-    }
-    return object.bytes();
+    w.close();
+    // One PTAG chunk per tag type, every bone in each: the name, the weight map, the properties.
+    auto ptag = [&](std::uint32_t type, auto tagOf) {
+        w.open("PTAG");
+        w.u4(type);
+        for (std::uint32_t i = 0; i < kBones; ++i) {
+            w.vx(i);
+            w.u2(tagOf(i));
+        }
+        w.close();
+    };
+    const auto name = [](std::uint32_t i) { return i % 0x10000; };
+    ptag(0x424F4E45, name); // BONE
+    ptag(0x424E5754, name); // BNWT
+    for (std::uint32_t p = 0; p < kPropertyTags; ++p)
+        ptag(0x73673100 + p, [p](std::uint32_t i) { return (kBones + (i + p) % kValues) % 0x10000; });
+    const std::size_t formSize = w.bytes.size() - 8;
+    for (int k = 0; k < 4; ++k)
+        w.bytes[4 + k] = char(formSize >> (24 - 8 * k));
+    return w.bytes;
 }
 
-// Written once per run, removed at its end.
+// Written once per run, removed at its end; the generated bytes are not kept in memory.
 const support::TempFile &objectFile() {
     static const support::TempFile file(largeObject());
     return file;
 }
 
-void setThroughput(benchmark::State &state, std::uint32_t size) {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * size);
-    state.counters["MB"] = size / 1e6;
+std::uint64_t fileSize(const std::string &path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return std::uint64_t(in.tellg());
 }
+
+// The process's resident memory and its high-water mark, in bytes (Linux); resetting the mark
+// lets one load's peak be measured.
+std::uint64_t statusField(const char *field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(std::strlen(field))) * 1024;
+    return 0;
+}
+bool resetPeak() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
 void ReadFileIntoOneBuffer(benchmark::State &state) {
     const std::string &path = objectFile().path();
-    std::uint32_t size = 0;
     for (auto _ : state) {
-        lwp::st::CFileStream stream;
+        lwp::st::CFileStream stream; // a fresh buffer each time
         if (!stream.open(path)) {
             state.SkipWithError("the object file cannot be read");
             return;
         }
-        size = stream.size();
         benchmark::DoNotOptimize(stream.data());
     }
-    setThroughput(state, size);
+    state.SetBytesProcessed(std::int64_t(state.iterations() * fileSize(path)));
+    state.counters["MB"] = double(fileSize(path)) / 1e6;
 }
 
 void LoadLwoObject(benchmark::State &state) {
     const std::string &path = objectFile().path();
+    const double size = double(fileSize(path));
+    double readTime = 0, loadTime = 0, freeTime = 0, peak = 0;
     for (auto _ : state) {
-        LwoObject object;
-        if (!loadLwoObject(object, path) || object.layers.size() != 1 ||
-            object.layers[0].bones.size() != kBones) {
+        const Clock::time_point t0 = Clock::now();
+        {
+            lwp::st::CFileStream stream;
+            if (!stream.open(path)) {
+                state.SkipWithError("the object file cannot be read");
+                return;
+            }
+            benchmark::DoNotOptimize(stream.data());
+        }
+        const std::uint64_t resident = statusField("VmRSS:");
+        const bool peakKnown = resetPeak();
+        const Clock::time_point t1 = Clock::now();
+        auto object = std::make_unique<LwoObject>();
+        if (!loadLwoObject(*object, path) || object->layers.size() != 1 || object->layers[0].bones.size() != kBones ||
+            object->layers[0].bones.tags().size() != std::size_t{kBones} * (kPropertyTags + 2)) {
             state.SkipWithError("the object did not load");
             return;
         }
-        benchmark::DoNotOptimize(object.layers.data());
-        state.PauseTiming(); // freeing the object is not the load
-        object = LwoObject{};
-        state.ResumeTiming();
+        const Clock::time_point t2 = Clock::now();
+        if (peakKnown)
+            peak = std::max(peak, double(statusField("VmHWM:") - resident));
+        object.reset();
+        const Clock::time_point t3 = Clock::now();
+        readTime += seconds(t0, t1);
+        loadTime += seconds(t1, t2);
+        freeTime += seconds(t2, t3);
+        state.SetIterationTime(seconds(t1, t2));
     }
-    lwp::st::CFileStream stream;
-    setThroughput(state, stream.open(path) ? stream.size() : 0);
+    state.SetBytesProcessed(std::int64_t(double(state.iterations()) * size));
+    state.counters["MB"] = size / 1e6;
+    state.counters["fread_ms"] = 1e3 * readTime / double(state.iterations());
+    state.counters["ratio_to_fread"] = loadTime / readTime;
+    state.counters["free_share"] = freeTime / loadTime;
+    state.counters["peak_over_file"] = peak / size;
 }
 
 BENCHMARK(ReadFileIntoOneBuffer)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadLwoObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLwoObject)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

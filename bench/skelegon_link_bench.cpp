@@ -1,5 +1,7 @@
-// Linking and descendant collection on large rigs: both must grow about linearly with the
-// number of skelegons.
+// Linking and descendant collection on large rigs, and the tools that rebuild their models at
+// each rescan (the property editor's rescan, the renamer's advanced rename over every skelegon,
+// the selector's tree of layers and chains):
+// each must grow about linearly with the number of skelegons, 100,000 within 12 times 10,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/lwglobals.h"
+#include "host/lwpanel.h"
+#include "lwtool2/lwtool2.h"
+#include "property_editor/MST_CSkgPropStore.h"
+#include "renamer/MST_CSkgRename.h"
+#include "selector/MST_CSkgSelPanel.h"
+#include "sim/host.h"
+#include "sim/modeler.h"
 #include "skelegon/SkelegonRecord.h"
 
 namespace {
@@ -36,12 +46,12 @@ SkelegonRecordList rig(std::size_t n) {
     }
     std::shuffle(bones.begin() + 1, bones.end(), random);
     SkelegonRecordList list;
+    list.reserve(bones.size());
     for (const auto &[head, tail] : bones) {
-        auto record = std::make_unique<SkelegonRecord>();
-        record->polygon = reinterpret_cast<LWPolID>(list.size() + 1);
-        record->headPoint = point(head);
-        record->tailPoint = point(tail);
-        list.push_back(std::move(record));
+        SkelegonRecord &record = list.append();
+        record.polygon = reinterpret_cast<LWPolID>(list.size());
+        record.headPoint = point(head);
+        record.tailPoint = point(tail);
     }
     return list;
 }
@@ -59,18 +69,20 @@ BENCHMARK(BM_LinkSkelegonRecords)->Arg(1000)->Arg(10000)->Arg(100000);
 // The plain pairwise rule, for comparison: one comparison per pair of skelegons.
 void BM_PairwiseLinkForComparison(benchmark::State &state) {
     SkelegonRecordList list = rig(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::vector<SkelegonRecord *>> children(list.size());
+    std::vector<SkelegonRecord *> parent(list.size());
     for (auto _ : state) {
-        for (auto &record : list) {
-            record->parent = nullptr;
-            record->children.clear();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            parent[i] = nullptr;
+            children[i].clear();
         }
-        for (auto &p : list)
-            for (auto &q : list)
-                if (p->tailPoint == q->headPoint) {
-                    p->children.push_back(q.get());
-                    q->parent = p.get();
+        for (std::size_t p = 0; p < list.size(); ++p)
+            for (std::size_t q = 0; q < list.size(); ++q)
+                if (list[p]->tailPoint == list[q]->headPoint) {
+                    children[p].push_back(list[q].get());
+                    parent[q] = list[p].get();
                 }
-        benchmark::DoNotOptimize(list.front()->children.data());
+        benchmark::DoNotOptimize(children.front().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -87,5 +99,104 @@ void BM_CollectDescendants(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CollectDescendants)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// ---- The tools over the test host's Modeler ----------------------------------------------
+
+// The same shape of rig as a Modeler object: named skelegons that share their chain points.
+sim::Object meshRig(std::size_t n) {
+    std::mt19937 random(7);
+    sim::Object object;
+    object.filename = "/objects/rig.lwo";
+    object.addLayer(0, "Skeleton");
+    std::vector<std::uint32_t> tails;
+    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    auto newPoint = [&] {
+        const float x = float(random() % 1000), y = float(random() % 1000), z = float(random() % 1000);
+        return object.addPoint(0, {x, y, z});
+    };
+    std::size_t bones = 0;
+    while (bones < n) {
+        std::uint32_t head = tails.empty() ? newPoint() : tails[pick(tails.size())];
+        for (int i = 0; i < 12 && bones < n; ++i, ++bones) {
+            const std::uint32_t tail = newPoint();
+            object.addSkelegonBetween(0, head, tail, "Bone" + std::to_string(bones));
+            tails.push_back(tail);
+            head = tail;
+        }
+    }
+    return object;
+}
+
+void showNothing(const char *, const char *) {}
+int answerOk(const char *, const char *, const char *) { return 1; }
+LWMessageFuncs g_messages = {showNothing, answerOk};
+
+// A Modeler session over a rig of n skelegons, the module's services acquired from it.
+struct Session {
+    sim::Host host{sim::App::Modeler};
+    sim::Modeler modeler{host};
+    explicit Session(std::size_t n) {
+        host.provide(LWMESSAGEFUNCS_GLOBAL, &g_messages);
+        modeler.add(meshRig(n));
+        ok = lw::AcquireHostServices(false, host.global(), host.modCommand());
+    }
+    bool ok = false;
+};
+
+void BM_PropertyEditorRescan(benchmark::State &state) {
+    Session session(static_cast<std::size_t>(state.range(0)));
+    PropertyStoreState store;
+    for (auto _ : state) {
+        rescanSkelegons(store);
+        benchmark::DoNotOptimize(store.store.all.count());
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!session.ok || store.store.all.count() != std::size_t(state.range(0)))
+        state.SkipWithError("the rig was not scanned");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PropertyEditorRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every skelegon, numbered by chain and ordered by position; duplicates are not checked (the
+// template's 24 column letters repeat on a large rig).
+void BM_RenamerAdvancedRename(benchmark::State &state) {
+    Session session(static_cast<std::size_t>(state.range(0)));
+    CSkgRenameParam settings;
+    settings.basedNameOn = settings.columnOn = settings.rowOn = true;
+    settings.target = targetAll;
+    settings.order = orderX;
+    settings.overlapCheck = false;
+    bool renamed = session.ok;
+    for (auto _ : state) {
+        renamed = renameAdvanced(settings, {}) && renamed;
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!renamed)
+        state.SkipWithError("the rig was not renamed");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SelectorTreeBuild(benchmark::State &state) {
+    Session session(static_cast<std::size_t>(state.range(0)));
+    auto tool = std::make_unique<CSkgSelPanel>();
+    for (auto _ : state) {
+        buildTrees(*tool);
+        benchmark::DoNotOptimize(tool->root.firstChild);
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!session.ok || tool->polygons.size() != std::size_t(state.range(0)))
+        state.SkipWithError("the rig's tree was not built");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// 100,000 is left out while the tree's chains are found by comparing every pair of skelegons
+// (over three minutes there).
+BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

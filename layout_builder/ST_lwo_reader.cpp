@@ -96,6 +96,8 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
 // Writes the polygons at the cursors; false only when the list has no room for them.
 bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygon,
                   std::uint32_t &index) {
+    if (p == e)
+        return true; // no polygon: the lists may have no storage at all
     std::vector<std::uint32_t> &indices = Access::indices(list);
     std::vector<std::uint32_t> &offsets = Access::offsets(list);
     std::uint32_t *out = indices.data() + index;
@@ -141,11 +143,15 @@ bool tagEntry(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polyg
 }
 
 // A PTAG chunk's entries, counted per bone. An index past the layer's bones ends the chunk,
-// which is accepted only when that entry is its last.
-bool countTags(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t bones, std::uint32_t *perBone) {
+// which is accepted only when that entry is its last. `sorted` is cleared when the chunk names
+// its bones out of order.
+bool countTags(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t bones, std::uint32_t *perBone,
+               bool &sorted) {
     if (e - p < 4)
         return false;
     p += 4;
+    std::uint32_t last = 0;
+    bool inOrder = true;
     while (p < e) {
         std::uint32_t polygon = 0, width = 0;
         if (!tagEntry(p, e, polygon, width))
@@ -153,25 +159,58 @@ bool countTags(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t bones
         p += width;
         if (polygon >= bones)
             break;
+        inOrder &= polygon >= last;
+        last = polygon;
         ++perBone[polygon];
     }
+    sorted &= inOrder;
     return p == e;
 }
 
-void fillTags(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t bones, LwoPolygonTag *tags,
-              std::uint32_t *cursors) {
-    const std::uint32_t type = be32(p);
-    p += 4;
-    while (p < e) {
-        std::uint32_t polygon = 0, width = 0;
-        if (!tagEntry(p, e, polygon, width))
-            return;
-        const std::uint32_t tag = be16(p + width - 2);
-        p += width;
-        if (polygon >= bones)
-            return;
-        tags[cursors[polygon]++] = {type, tag};
+// A PTAG chunk accepted by countTags, being filled: the entries from p on are still to come.
+struct TagChunk {
+    const std::uint8_t *p, *e;
+    std::uint32_t type;
+    std::uint32_t bones; // of the layer when the chunk came
+
+    TagChunk(const std::uint8_t *data, const std::uint8_t *end, std::uint32_t bones)
+        : p(data + 4), e(end), type(be32(data)), bones(bones) {}
+
+    // Writes each entry below `limit` at its bone's cursor; stops at the first one at or past it.
+    void fillBelow(std::uint32_t limit, LwoPolygonTag *tags, std::uint32_t *cursors) {
+        while (p < e) {
+            std::uint32_t polygon = 0, width = 0;
+            if (!tagEntry(p, e, polygon, width) || polygon >= bones) {
+                p = e; // the entry that ends the chunk
+                return;
+            }
+            if (polygon >= limit)
+                return;
+            tags[cursors[polygon]++] = {type, be16(p + width - 2)};
+            p += width;
+        }
     }
+};
+
+// Fills the tags of a layer's PTAG chunks, each bone's tags in chunk order. Savers write one
+// chunk per tag type, so a bone's tags come from many chunks: chunk by chunk, every entry
+// would land in another cache line. When every chunk names its bones in order, the chunks are
+// walked side by side, a block of bones at a time, whose tags stay in the cache.
+void fillTagChunks(std::vector<TagChunk> &chunks, bool sorted, std::uint32_t bones, std::size_t total,
+                   LwoPolygonTag *tags, std::uint32_t *cursors) {
+    constexpr std::size_t kBlockBytes = 256 * 1024;
+    const std::size_t perBone = bones ? total / bones + 1 : 1;
+    const std::uint32_t block = std::uint32_t(std::max<std::size_t>(16, kBlockBytes / (perBone * sizeof *tags)));
+    // Each round visits every chunk once: only worth it when the rounds cost less than the tags.
+    const bool sideBySide = sorted && chunks.size() > 1 && (std::size_t{bones} / block + 1) * chunks.size() <= total;
+    if (!sideBySide) {
+        for (TagChunk &chunk : chunks)
+            chunk.fillBelow(0xFFFFFFFFu, tags, cursors);
+        return;
+    }
+    for (std::uint64_t limit = block; limit < std::uint64_t{bones} + block; limit += block)
+        for (TagChunk &chunk : chunks)
+            chunk.fillBelow(std::uint32_t(std::min<std::uint64_t>(limit, bones)), tags, cursors);
 }
 
 void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *out) {
@@ -185,6 +224,8 @@ void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *
 
 struct LayerCount {
     std::uint32_t points = 0, faces = 0, faceIndices = 0, bones = 0, boneIndices = 0;
+    std::size_t tagChunks = 0;
+    bool tagsSorted = true;
     std::uint32_t bonesBefore = 0;        // bones the layer already held
     std::vector<std::uint32_t> tagsPerBone; // new tags of every bone of the layer
 };
@@ -192,6 +233,7 @@ struct LayerCount {
 struct LayerCursor {
     std::uint32_t point = 0, face = 0, faceIndex = 0, bone = 0, boneIndex = 0;
     std::vector<std::uint32_t> tags; // where each bone's next tag goes
+    std::vector<TagChunk> tagChunks; // filled once the layer's chunks are all known
 };
 
 LayerCount countOf(const LwoLayer &layer) {
@@ -286,7 +328,8 @@ struct CountPass {
     }
     bool ptag(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCount &c = layers.back();
-        return countTags(p, e, c.bonesBefore + c.bones, c.tagsPerBone.data());
+        ++c.tagChunks;
+        return countTags(p, e, c.bonesBefore + c.bones, c.tagsPerBone.data(), c.tagsSorted);
     }
 };
 
@@ -297,6 +340,7 @@ struct FillPass {
     std::size_t current = 0;
     bool started;
     std::vector<LayerCursor> cursors;
+    std::vector<bool> sorted; // every PTAG chunk of the layer names its bones in order
 
     // Allocates every list once, to the counted sizes.
     FillPass(LwoObject &object, const CountPass &count) : object(object), text(object.tags.size()) {
@@ -306,8 +350,12 @@ struct FillPass {
         started = count.onExistingLayer;
         object.layers.resize(firstLayer + count.layers.size());
         cursors.resize(count.layers.size());
-        for (std::size_t k = 0; k < count.layers.size(); ++k)
+        sorted.resize(count.layers.size());
+        for (std::size_t k = 0; k < count.layers.size(); ++k) {
             grow(object.layers[firstLayer + k], count.layers[k], cursors[k]);
+            cursors[k].tagChunks.reserve(count.layers[k].tagChunks);
+            sorted[k] = count.layers[k].tagsSorted;
+        }
     }
     LwoLayer &layerNow() { return object.layers[firstLayer + current]; }
     bool hasLayer() const { return started; }
@@ -349,10 +397,17 @@ struct FillPass {
     }
     bool ptag(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCursor &c = cursors[current];
-        if (c.tags.empty()) // no tag was counted in this layer
-            return true;
-        fillTags(p, e, c.bone, Access::tags(layerNow().bones).data(), c.tags.data());
+        if (!c.tags.empty()) // else no tag was counted in this layer
+            c.tagChunks.emplace_back(p, e, c.bone);
         return true;
+    }
+    void fillTags() {
+        for (std::size_t k = 0; k < cursors.size(); ++k) {
+            LayerCursor &c = cursors[k];
+            LwoBoneList &bones = object.layers[firstLayer + k].bones;
+            fillTagChunks(c.tagChunks, sorted[k], std::uint32_t(bones.size()), Access::tags(bones).size(),
+                          Access::tags(bones).data(), c.tags.data());
+        }
     }
 };
 
@@ -549,7 +604,10 @@ bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
         return false;
     FillPass fill(object, count);
     position_ = start;
-    return walkChunks(static_cast<std::uint32_t>(end), fill);
+    if (!walkChunks(static_cast<std::uint32_t>(end), fill))
+        return false;
+    fill.fillTags();
+    return true;
 }
 
 bool CLWOFileStream::readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize) {
@@ -618,12 +676,12 @@ bool CLWOFileStream::readPTAG(LwoLayer &layer, std::uint32_t chunkSize) {
         return false;
     const std::uint8_t *p = data_.get() + position_, *e = data_.get() + end;
     LayerCount count = countOf(layer);
-    if (!countTags(p, e, count.bonesBefore, count.tagsPerBone.data()))
+    if (!countTags(p, e, count.bonesBefore, count.tagsPerBone.data(), count.tagsSorted))
         return false;
     LayerCursor cursor;
     growTags(layer.bones, count.tagsPerBone, cursor.tags);
     if (!cursor.tags.empty())
-        fillTags(p, e, count.bonesBefore, Access::tags(layer.bones).data(), cursor.tags.data());
+        TagChunk(p, e, count.bonesBefore).fillBelow(0xFFFFFFFFu, Access::tags(layer.bones).data(), cursor.tags.data());
     position_ = end;
     return true;
 }

@@ -2,12 +2,61 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/lwmeshedit.h"
+
+struct SkelegonRecord;
+
+// How a record list's records are linked, by index in flat tables: the walks read these
+// instead of the records, so that they stay within the caches on rigs of 100,000 skelegons.
+struct SkelegonLinkTable {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    SkelegonRecord *records = nullptr;      // the list's first record
+    std::vector<SkelegonRecord *> members;  // the records grouped by head point, each group in list order
+    std::vector<std::uint32_t> memberIndex; // the list index of each member
+    std::vector<std::uint32_t> childStart;  // per record: its children, a run of the members
+    std::vector<std::uint32_t> childCount;
+    std::vector<std::uint32_t> parent;      // per record: its parent's index, or kNone
+    // Per record: the last walk that met it, of 255. A walk takes a new number instead of
+    // clearing a mark per record, so many short walks over a large rig cost only what they
+    // meet; one byte a record keeps the marks in the caches.
+    mutable std::vector<std::uint8_t> met;
+    mutable std::uint8_t walks = 0;
+};
+
+// A record's children: a run of the record list's link table, in list order.
+class SkelegonChildren {
+public:
+    using value_type = SkelegonRecord *;
+    using const_iterator = SkelegonRecord *const *;
+    using iterator = const_iterator;
+
+    SkelegonChildren() = default;
+    SkelegonChildren(const SkelegonLinkTable *table, std::uint32_t first, std::uint32_t count)
+        : table_(table), first_(first), count_(count) {}
+
+    const_iterator begin() const { return count_ ? table_->members.data() + first_ : nullptr; }
+    const_iterator end() const { return begin() + count_; }
+    SkelegonRecord *const *data() const { return begin(); }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    SkelegonRecord *operator[](std::size_t i) const { return begin()[i]; }
+    SkelegonRecord *front() const { return begin()[0]; }
+    SkelegonRecord *back() const { return begin()[count_ - 1]; }
+    // The table the record was linked in; none before linking.
+    const SkelegonLinkTable *table() const { return table_; }
+
+private:
+    const SkelegonLinkTable *table_ = nullptr;
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
+};
 
 // A skelegon is the child of another when its head point is the other's tail point: the same
 // point id, not merely the same position.
@@ -21,12 +70,73 @@ struct SkelegonRecord {
     std::uint32_t column = 0;      // set and read by the rename engine
     std::uint32_t row = 0;
     SkelegonRecord *parent = nullptr;
-    std::vector<SkelegonRecord *> children; // in list order
+    SkelegonChildren children;     // in list order
 };
 
-// Owns its records, in the order of the polygon list they were built from; parents and
-// children refer into the same list.
-using SkelegonRecordList = std::vector<std::unique_ptr<SkelegonRecord>>;
+// What a record list hands out for each record: a pointer that cannot be reseated.
+class SkelegonRecordRef {
+public:
+    explicit SkelegonRecordRef(SkelegonRecord *record) : record_(record) {}
+    SkelegonRecord *get() const { return record_; }
+    SkelegonRecord *operator->() const { return record_; }
+    SkelegonRecord &operator*() const { return *record_; }
+
+private:
+    SkelegonRecord *record_;
+};
+
+// Owns its records, in the order of the polygon list they were built from, in one array; parents
+// and children refer into the same list. Moving the list keeps them; it is not copied.
+class SkelegonRecordList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = SkelegonRecordRef;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = SkelegonRecordRef;
+
+        explicit const_iterator(SkelegonRecord *at) : at_(at) {}
+        SkelegonRecordRef operator*() const { return SkelegonRecordRef(at_); }
+        const_iterator &operator++() {
+            ++at_;
+            return *this;
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.at_ == b.at_; }
+        friend bool operator!=(const_iterator a, const_iterator b) { return a.at_ != b.at_; }
+
+    private:
+        SkelegonRecord *at_;
+    };
+
+    SkelegonRecordList() = default;
+    SkelegonRecordList(SkelegonRecordList &&) = default;
+    SkelegonRecordList &operator=(SkelegonRecordList &&) = default;
+    SkelegonRecordList(const SkelegonRecordList &) = delete;
+    SkelegonRecordList &operator=(const SkelegonRecordList &) = delete;
+
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    SkelegonRecordRef operator[](std::size_t i) const { return SkelegonRecordRef(at(i)); }
+    SkelegonRecordRef front() const { return (*this)[0]; }
+    SkelegonRecordRef back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return const_iterator(at(0)); }
+    const_iterator end() const { return const_iterator(at(0) + records_.size()); }
+
+    void reserve(std::size_t n) { records_.reserve(n); }
+    // A new record at the end, unlinked. The first one after linking unlinks every record (the
+    // array may move): link the list again when it is complete.
+    SkelegonRecord &append();
+
+private:
+    friend void linkSkelegonRecords(SkelegonRecordList &records);
+    SkelegonRecord *at(std::size_t i) const { return const_cast<SkelegonRecord *>(records_.data()) + i; }
+    void unlink();
+
+    std::vector<SkelegonRecord> records_;
+    std::unique_ptr<SkelegonLinkTable> links_; // where it is stays put when the list moves
+};
 
 // One record per polygon, in the given order, linked. Runs inside the edit open on the
 // module-wide lw::mod::CEditHandle; the polygons are skelegons it listed in that edit. Empty

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -178,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [66051 258] bones "},
         Case{"empty_and_zero_vertex_polygons", B().layer(0).polygons("FACE", {}).polygons("FACE", {{}}).bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [] bones "},
+        Case{"pols_without_polygons_in_a_layer_without_any", B().layer(0).polygons("BONE", {}).polygons("FACE", {}).bytes(),
+             kLayerOnly},
         Case{"polygon_running_into_the_next_chunk",
              B().layer(0).chunk("POLS", "FACE" + B::u2(3) + B::u2(0) + B::u2(1)).tags({"x"}).bytes(), "fail"},
         Case{"polygon_cut_by_the_end_of_the_file",
@@ -252,6 +255,44 @@ TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
     EXPECT_TRUE(object.tags.empty());
     EXPECT_TRUE(stream.readTAGS(object.tags, 4));
     EXPECT_EQ(object.tags, std::vector<std::string>{"cd"});
+}
+
+// A rig's bones carry tags from many PTAG chunks, one per tag type: whatever order the chunks
+// name their bones in, each bone keeps its tags in chunk order, then entry order.
+TEST(LwoReader, TagsOfManyChunksStayWithTheirBonesInChunkOrder) {
+    constexpr std::uint32_t kBones = 3000, kLater = 500, kTypes = 31;
+    for (bool inOrder : {true, false}) {
+        SCOPED_TRACE(inOrder ? "bones named in order" : "one chunk names them backwards");
+        std::vector<std::vector<std::uint32_t>> first, later;
+        for (std::uint32_t i = 0; i < kBones; ++i)
+            (i < kBones - kLater ? first : later).push_back({i, i + 1});
+        B object = B().layer(0).polygons("BONE", first);
+        std::vector<std::vector<LwoPolygonTag>> expected(kBones);
+        std::uint32_t bones = kBones - kLater;
+        for (std::uint32_t t = 0; t < kTypes; ++t) {
+            std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
+            for (std::uint32_t i = 0; i < bones; ++i)
+                for (std::uint32_t k = 0; k < (i + t) % 3; ++k) // none, one or two tags of the type
+                    entries.push_back({i, std::uint16_t(i * 7 + t + k)});
+            if (!inOrder && t == 5)
+                std::reverse(entries.begin(), entries.end());
+            for (const auto &[bone, tag] : entries)
+                expected[bone].push_back({0x73673100 + t, tag});
+            if (t == 3)
+                entries.push_back({kBones + 7, 1}); // past the bones: ends the chunk
+            object.ptag(0x73673100 + t, entries);
+            if (t == 15) {
+                object.polygons("BONE", later);
+                bones = kBones;
+            }
+        }
+        const Load load = loadBytes(object.bytes());
+        ASSERT_TRUE(load.ok);
+        const LwoBoneList &got = load.object.layers.at(0).bones;
+        ASSERT_EQ(got.size(), std::size_t{kBones});
+        for (std::uint32_t i = 0; i < kBones && !::testing::Test::HasFailure(); ++i)
+            EXPECT_EQ(got[i].tags.vector(), expected[i]) << "bone " << i;
+    }
 }
 
 // Chunk readers called one by one add to what the layer holds: each bone's tags stay together,

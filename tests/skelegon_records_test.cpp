@@ -26,12 +26,11 @@ struct Bone {
 SkelegonRecordList records(const std::vector<Bone> &bones) {
     SkelegonRecordList list;
     for (const Bone &bone : bones) {
-        auto record = std::make_unique<SkelegonRecord>();
-        record->polygon = reinterpret_cast<LWPolID>(list.size() + 1);
-        record->name = bone.name;
-        record->headPoint = point(bone.head);
-        record->tailPoint = point(bone.tail);
-        list.push_back(std::move(record));
+        SkelegonRecord &record = list.append();
+        record.polygon = reinterpret_cast<LWPolID>(list.size());
+        record.name = bone.name;
+        record.headPoint = point(bone.head);
+        record.tailPoint = point(bone.tail);
     }
     return list;
 }
@@ -116,6 +115,27 @@ TEST(SkelegonRecords, LinkingAgainReplacesTheLinks) {
     EXPECT_EQ(links(list), (Names{"A: - |", "B: - |"}));
 }
 
+// The records live in one array: a list that moves keeps its links; a record added after
+// linking unlinks them all until the list is linked again.
+TEST(SkelegonRecords, AMovedListKeepsItsLinksAndAnAddedRecordUnlinksThem) {
+    SkelegonRecordList list = records({{"A", 1, 2}, {"B", 2, 3}, {"C", 3, 4}});
+    linkSkelegonRecords(list);
+    SkelegonRecordList moved = std::move(list);
+    EXPECT_EQ(links(moved), (Names{"A: - | B", "B: A | C", "C: B |"}));
+    EXPECT_EQ(names(collectDescendants(*moved[0])), (Names{"B", "C"}));
+    SkelegonRecord &d = moved.append();
+    d.name = "D";
+    d.headPoint = point(4);
+    EXPECT_EQ(links(moved), (Names{"A: - |", "B: - |", "C: - |", "D: - |"}));
+    EXPECT_EQ(names(collectDescendants(*moved[0])), Names{});
+    linkSkelegonRecords(moved);
+    EXPECT_EQ(links(moved), (Names{"A: - | B", "B: A | C", "C: B | D", "D: C |"}));
+    // A copy of a record is not in the list: its walks still follow the list's links.
+    const SkelegonRecord copy = *moved[1];
+    EXPECT_EQ(names(collectDescendants(copy)), (Names{"C", "D"}));
+    EXPECT_EQ(names(collectAncestors(copy)), (Names{"A"}));
+}
+
 TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
     SkelegonRecordList list = records({{"a2", 4, 6}, {"b1", 3, 5}, {"a1", 2, 4}, {"b", 1, 3},
                                        {"a", 1, 2}, {"root", 0x10, 1}, {"other", 0x20, 0x21}});
@@ -126,6 +146,15 @@ TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
     EXPECT_EQ(names(collectDescendants(find(list, "a2"))), Names{});
     EXPECT_EQ(names(collectAncestors(find(list, "a2"))), (Names{"a1", "a", "root"}));
     EXPECT_EQ(names(collectAncestors(find(list, "root"))), Names{});
+    // Walks number the records they meet; the numbers run out and start again. The whole rig is
+    // walked every 256 walks, the a chain met by nothing else in between.
+    for (int i = 0; i < 640; ++i) {
+        if (i % 128 == 0)
+            ASSERT_EQ(names(collectDescendants(find(list, "root"))), (Names{"b", "a", "b1", "a1", "a2"})) << i;
+        else
+            ASSERT_EQ(names(collectDescendants(find(list, "b"))), (Names{"b1"})) << i;
+        ASSERT_EQ(names(collectAncestors(find(list, "b1"))), (Names{"b", "root"})) << i;
+    }
 }
 
 TEST(SkelegonRecords, WalksOverClosedChainsEnd) {
@@ -197,17 +226,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The fast linking against the plain pairwise description ------------------------------
 
-void pairwiseLink(SkelegonRecordList &list) {
-    for (auto &record : list) {
-        record->parent = nullptr;
-        record->children.clear();
-    }
-    for (auto &p : list)
-        for (auto &q : list)
-            if (p->tailPoint && p->tailPoint == q->headPoint) {
-                p->children.push_back(q.get());
-                q->parent = p.get();
+// The links by the plain rule, by list index: every pair of records compared.
+struct PlainLinks {
+    std::vector<long> parent;
+    std::vector<std::vector<long>> children;
+};
+
+PlainLinks pairwiseLink(const SkelegonRecordList &list) {
+    PlainLinks links{std::vector<long>(list.size(), -1), std::vector<std::vector<long>>(list.size())};
+    for (std::size_t p = 0; p < list.size(); ++p)
+        for (std::size_t q = 0; q < list.size(); ++q)
+            if (list[p]->tailPoint && list[p]->tailPoint == list[q]->headPoint) {
+                links.children[p].push_back(long(q));
+                links.parent[q] = long(p);
             }
+    return links;
 }
 
 // A random rig: chains that branch, share end points, close into loops, repeat a skelegon or
@@ -238,27 +271,27 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
     for (int round = 0; round < 300; ++round) {
         const std::size_t n = round < 290 ? 1 + round % 60 : 300;
         const std::vector<Bone> bones = randomRig(random, n);
-        SkelegonRecordList fast = records(bones), plain = records(bones);
+        SkelegonRecordList fast = records(bones);
         linkSkelegonRecords(fast);
-        pairwiseLink(plain);
-        auto index = [](const SkelegonRecordList &list, const SkelegonRecord *record) {
+        const PlainLinks plain = pairwiseLink(fast);
+        auto index = [&](const SkelegonRecord *record) {
             if (!record)
                 return -1L;
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i].get() == record)
+            for (std::size_t i = 0; i < fast.size(); ++i)
+                if (fast[i].get() == record)
                     return long(i);
             return -2L;
         };
-        auto indices = [&](const SkelegonRecordList &list, const std::vector<SkelegonRecord *> &of) {
+        auto indices = [&](const auto &of) {
             std::vector<long> result;
             for (const SkelegonRecord *record : of)
-                result.push_back(index(list, record));
+                result.push_back(index(record));
             return result;
         };
         for (std::size_t i = 0; i < n; ++i) {
             SCOPED_TRACE("round " + std::to_string(round) + ", record " + std::to_string(i));
-            ASSERT_EQ(index(fast, fast[i]->parent), index(plain, plain[i]->parent));
-            ASSERT_EQ(indices(fast, fast[i]->children), indices(plain, plain[i]->children));
+            ASSERT_EQ(index(fast[i]->parent), plain.parent[i]);
+            ASSERT_EQ(indices(fast[i]->children), plain.children[i]);
             // The walks on any rig: each record once, never the record itself, and the
             // ancestors parent by parent.
             const auto below = collectDescendants(*fast[i]);
