@@ -1,7 +1,8 @@
 // Object files shaped to make a careless loader quadratic, at 10,000 and 100,000 (layer
 // numbers are 16 bits, so shapes of layers stop at 65,000): ten times the work must take about
 // ten times as long. The test host's loader runs in this process; skelhost's subcommands run as
-// a user runs them, their output thrown away.
+// a user runs them, their output thrown away. Where a shape's objects outgrow the processor's
+// caches between 10,000 and 100,000, a third size shows the growth beyond them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -80,6 +81,9 @@ void load(benchmark::State &state, std::string (*shape)(std::uint32_t)) {
             return;
         }
         benchmark::DoNotOptimize(object.layers.data());
+        state.PauseTiming(); // freeing the object is not the load
+        object = sim::Object{};
+        state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
     state.counters["MB"] = double(bytes.size()) / 1e6;
@@ -121,8 +125,8 @@ void LayoutSceneLayersOfOneName(benchmark::State &state) { skelhost(state, layer
 void LayoutSceneLayerChain(benchmark::State &state) { skelhost(state, layerChain, {"layout-scene"}); }
 
 BENCHMARK(LoadLayerChain)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(LoadPolsChunks)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(LoadWeightMaps)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LoadPolsChunks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LoadWeightMaps)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(InspectSkelegonChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
 BENCHMARK(LayoutSceneLayersOfOneName)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
 BENCHMARK(LayoutSceneLayerChain)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();

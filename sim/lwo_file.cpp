@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <unordered_map>
 
 #include "sim/escape.h"
 
@@ -198,7 +198,7 @@ private:
         numberUsed_[layer.number] = true;
         out_.layers.push_back(layer);
         layer_ = &out_.layers.back();
-        layerPoints_.clear();
+        layerFirstPoint_ = out_.points.size();
         layerPolygons_.clear();
         kindPolygons_ = nullptr;
     }
@@ -207,10 +207,15 @@ private:
         needLayer();
         if (length % 12 != 0)
             bad("size " + std::to_string(length) + " is not a multiple of 12");
+        // Room for the chunk's points at once: growing by doubling would hold two copies of a
+        // large list for a moment. Several chunks still grow geometrically.
+        std::vector<Point> &points = out_.points;
+        if (points.size() + length / 12 > points.capacity())
+            points.reserve(std::max(points.size() + length / 12, 2 * points.capacity()));
         while (!r.atEnd()) {
             Vec3 v{};
             r.vec12(v);
-            layerPoints_.push_back(out_.addPoint(layer_->number, v));
+            out_.addPoint(layer_->number, v);
         }
     }
 
@@ -220,10 +225,11 @@ private:
         std::uint32_t index = 0;
         if (!r.vx(index))
             bad("ends inside " + where());
-        if (index >= layerPoints_.size())
+        const std::size_t count = out_.points.size() - layerFirstPoint_;
+        if (index >= count)
             bad(where() + " uses point " + std::to_string(index) + " of " +
-                std::to_string(layerPoints_.size()) + " in the layer");
-        return layerPoints_[index];
+                std::to_string(count) + " in the layer");
+        return static_cast<std::uint32_t>(layerFirstPoint_ + index);
     }
 
     void readPolygons(Reader &r) {
@@ -269,6 +275,35 @@ private:
         }
     }
 
+    // The index of the weight map of that name, added when it is new: a map may come back in
+    // every layer.
+    std::size_t weightMapNamed(const std::string &name) {
+        std::vector<WeightMap> &maps = out_.weightMaps;
+        if (2 * (maps.size() + 1) > mapSlots_.size()) { // at most half full
+            mapSlots_.assign(std::max<std::size_t>(64, 2 * mapSlots_.size()), 0);
+            for (std::size_t i = 0; i < maps.size(); ++i)
+                mapSlots_[freeSlot(mapHashes_[i])] = static_cast<std::uint32_t>(i + 1);
+        }
+        const std::size_t hash = std::hash<std::string>{}(name), mask = mapSlots_.size() - 1;
+        std::size_t slot = hash & mask;
+        for (; mapSlots_[slot]; slot = (slot + 1) & mask) {
+            const std::size_t i = mapSlots_[slot] - 1;
+            if (mapHashes_[i] == hash && maps[i].name == name)
+                return i;
+        }
+        mapSlots_[slot] = static_cast<std::uint32_t>(maps.size() + 1);
+        mapHashes_.push_back(hash);
+        maps.push_back({name, {}});
+        return maps.size() - 1;
+    }
+    std::size_t freeSlot(std::size_t hash) const {
+        const std::size_t mask = mapSlots_.size() - 1;
+        std::size_t slot = hash & mask;
+        while (mapSlots_[slot])
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
     void readVertexMap(Reader &r) {
         needLayer();
         std::uint32_t type = 0, dimension = 0;
@@ -280,11 +315,7 @@ private:
         if (dimension != 1)
             bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) +
                 ", not 1");
-        // Found by name in the loader's own index: a map may come back in every layer.
-        const auto found = mapIndex_.emplace(name, out_.weightMaps.size());
-        if (found.second)
-            out_.weightMaps.push_back({name, {}});
-        WeightMap &map = out_.weightMaps[found.first->second];
+        WeightMap &map = out_.weightMaps[weightMapNamed(name)];
         const auto where = [&] { return "weight map " + shown(name); };
         while (!r.atEnd()) {
             const std::uint32_t point = pointIndex(r, where);
@@ -300,11 +331,16 @@ private:
     std::vector<std::string> tags_;
     Layer *layer_ = nullptr;
     std::vector<bool> numberUsed_ = std::vector<bool>(kLayerNumbers);
-    std::vector<std::uint32_t> layerPoints_; // object point index by layer point index
+    // A layer's points follow one another in the object: its point i is object point first + i.
+    std::size_t layerFirstPoint_ = 0;
     std::map<std::uint32_t, std::vector<std::size_t>> layerPolygons_; // the layer's by type
     std::uint32_t kindType_ = 0;
     const std::vector<std::size_t> *kindPolygons_ = nullptr; // the latest POLS type's
-    std::unordered_map<std::string, std::size_t> mapIndex_; // weight map index by name
+    // Weight maps by name: an open-addressing table of map index + 1 (0 free) by the name's
+    // hash, with each map's hash beside it; flat, so that a file of many maps costs no node
+    // per map and no pointer chase per lookup.
+    std::vector<std::uint32_t> mapSlots_;
+    std::vector<std::size_t> mapHashes_;
     std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
