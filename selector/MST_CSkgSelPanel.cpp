@@ -142,10 +142,7 @@ void applySelection(void *data, std::uint32_t count, HierarchyItem *items) {
 }
 
 // The renamer panel opened from the selector's menu, beside the command's own.
-void openMenuRenamer() {
-    static CSkgRenamePanel renamer;
-    openRenamer(renamer);
-}
+void openMenuRenamer() { openRenamerFromSelector(); }
 
 void onContextMenu(void *data, std::uint32_t, HierarchyItem *) {
     CSkgSelPanel &tool = toolOf(data);

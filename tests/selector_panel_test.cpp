@@ -8,6 +8,7 @@
 
 #include "module/CustomNodel.h"
 #include "registry/CSkgPanelRegistry.h"
+#include "renamer/MST_CSkgRenamePanel.h"
 #include "sim/context_menu.h"
 #include "sim/host.h"
 #include "sim/modeler.h"
@@ -198,6 +199,15 @@ TEST_F(SelectorPanelTest, TheMenuOpensThePropertyEditor) {
     std::string error;
     EXPECT_NE(panels.findOpen("VX:SkelegonProperty", error), nullptr) << error;
     EXPECT_EQ(selectedInMesh(), (Names{"Hips"})); // the right click left the selection
+}
+
+TEST_F(SelectorPanelTest, TheMenuOpensTheSecondRenamer) {
+    host.contextMenus().chooseNext("rename");
+    click(labelX(3), rowY(2), MOUSE_RIGHT);
+    std::string error;
+    EXPECT_NE(panels.findOpen("VX:SkelegonRenamer", error), nullptr) << error;
+    EXPECT_TRUE(selectorRenamePanel().open);
+    EXPECT_EQ(panels.openPanels().size(), 2u);
 }
 
 TEST_F(SelectorPanelTest, NoChoiceOrTheSeparatorDoesNothing) {
