@@ -57,26 +57,9 @@ const ConversionPanelLabels &conversionLabels() { return *g_labels; }
 
 namespace {
 
-void setInt(LWControl *control, int code, int number) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    value.intv.value = number;
-    control->set(control, code, &value);
-}
-
-void setPointer(LWControl *control, int code, void *pointer) {
-    LWValue value{};
-    value.ptr.type = LWT_POINTER;
-    value.ptr.ptr = pointer;
-    control->set(control, code, &value);
-}
-
-int getInt(LWControl *control, int code) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    control->get(control, code, &value);
-    return value.intv.value;
-}
+int getInt(LWControl *control, int code) { return lw::ctl_get_int(control, code); }
+void setInt(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
+void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
 
 LWControl *addControl(LWPanelFuncs &panels, LWPanelID panel, const char *type, int descType, int width,
                       int height, const char *label, int x, int y) {

@@ -168,6 +168,12 @@ std::string ctl_get_text(LWControl *control);
 // The same through the module-wide 512-byte buffer; valid until its next use.
 const char *ctl_get_text_shared(LWControl *control);
 void ctl_set_text(LWControl *control, const std::string &text);
+// Number and pointer values of a control; a control without its entry reads 0 and takes nothing.
+int ctl_get_int(LWControl *control, int code = CTL_VALUE);
+void ctl_set_int(LWControl *control, int code, int number);
+double ctl_get_float(LWControl *control);
+void ctl_set_float(LWControl *control, double number);
+void ctl_set_pointer(LWControl *control, int code, void *pointer);
 
 // UTF-8 to the system code page, into a module-wide 4096-byte buffer valid until the next
 // call. A null text, or one that does not fit the buffer, gives the empty text.

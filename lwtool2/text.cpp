@@ -152,4 +152,49 @@ const char *to_ansi(const char *utf8) {
     return result;
 }
 
+int ctl_get_int(LWControl *control, int code) {
+    if (!control || !control->get)
+        return 0;
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    control->get(control, code, &value);
+    return value.intv.value;
+}
+
+void ctl_set_int(LWControl *control, int code, int number) {
+    if (!control || !control->set)
+        return;
+    LWValue value{};
+    value.intv.type = LWT_INTEGER;
+    value.intv.value = number;
+    control->set(control, code, &value);
+}
+
+double ctl_get_float(LWControl *control) {
+    if (!control || !control->get)
+        return 0;
+    LWValue value{};
+    value.flt.type = LWT_FLOAT;
+    control->get(control, CTL_VALUE, &value);
+    return value.flt.value;
+}
+
+void ctl_set_float(LWControl *control, double number) {
+    if (!control || !control->set)
+        return;
+    LWValue value{};
+    value.flt.type = LWT_FLOAT;
+    value.flt.value = number;
+    control->set(control, CTL_VALUE, &value);
+}
+
+void ctl_set_pointer(LWControl *control, int code, void *pointer) {
+    if (!control || !control->set)
+        return;
+    LWValue value{};
+    value.ptr.type = LWT_POINTER;
+    value.ptr.ptr = pointer;
+    control->set(control, code, &value);
+}
+
 } // namespace lw

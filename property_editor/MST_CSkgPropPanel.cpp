@@ -40,54 +40,13 @@ void *userData(PropertyPanelState &state) { return static_cast<PropertyStoreStat
 
 // ---- Control values ----------------------------------------------------------------------
 
-int getInt(LWControl *control) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    control->get(control, CTL_VALUE, &value);
-    return value.intv.value;
-}
-
-void setInt(LWControl *control, int v) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    value.intv.value = v;
-    control->set(control, CTL_VALUE, &value);
-}
-
-double getFloat(LWControl *control) {
-    LWValue value{};
-    value.flt.type = LWT_FLOAT;
-    control->get(control, CTL_VALUE, &value);
-    return value.flt.value;
-}
-
-void setFloat(LWControl *control, double v) {
-    LWValue value{};
-    value.flt.type = LWT_FLOAT;
-    value.flt.value = v;
-    control->set(control, CTL_VALUE, &value);
-}
-
-void setPointer(LWControl *control, int code, void *pointer) {
-    LWValue value{};
-    value.ptr.type = LWT_POINTER;
-    value.ptr.ptr = pointer;
-    control->set(control, code, &value);
-}
-
-void setPlace(LWControl *control, int code, int v) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    value.intv.value = v;
-    control->set(control, code, &value);
-}
-
-int labelWidth(LWControl *control) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    control->get(control, CTL_LABELWIDTH, &value);
-    return value.intv.value;
-}
+int getInt(LWControl *control) { return lw::ctl_get_int(control); }
+void setInt(LWControl *control, int v) { lw::ctl_set_int(control, CTL_VALUE, v); }
+double getFloat(LWControl *control) { return lw::ctl_get_float(control); }
+void setFloat(LWControl *control, double v) { lw::ctl_set_float(control, v); }
+void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
+void setPlace(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
+int labelWidth(LWControl *control) { return lw::ctl_get_int(control, CTL_LABELWIDTH); }
 
 LWControl *control(PropertyPanelState &state, ControlPosition position) {
     return position > 0 && position < kControlCount ? state.controls[position] : nullptr;

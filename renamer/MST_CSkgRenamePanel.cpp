@@ -79,32 +79,9 @@ int intValue(LWControl *control) {
     return value.intv.value;
 }
 
-void setInt(LWControl *control, int code, int number) {
-    if (!control || !control->set)
-        return;
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    value.intv.value = number;
-    control->set(control, code, &value);
-}
-
-int getInt(LWControl *control, int code) {
-    if (!control || !control->get)
-        return 0;
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    control->get(control, code, &value);
-    return value.intv.value;
-}
-
-void setPointer(LWControl *control, int code, void *pointer) {
-    if (!control || !control->set)
-        return;
-    LWValue value{};
-    value.ptr.type = LWT_POINTER;
-    value.ptr.ptr = pointer;
-    control->set(control, code, &value);
-}
+int getInt(LWControl *control, int code) { return lw::ctl_get_int(control, code); }
+void setInt(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
+void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
 
 void draw(LWControl *control, int mode) {
     if (control && control->draw)

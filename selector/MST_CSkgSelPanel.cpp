@@ -31,26 +31,9 @@ CSkgSelPanel &toolOf(void *data) { return *static_cast<CSkgSelPanel *>(data); }
 
 // ---- Controls -----------------------------------------------------------------------------
 
-int getInt(LWControl *control, int code) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    control->get(control, code, &value);
-    return value.intv.value;
-}
-
-void setInt(LWControl *control, int code, int v) {
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    value.intv.value = v;
-    control->set(control, code, &value);
-}
-
-void setPointer(LWControl *control, int code, void *pointer) {
-    LWValue value{};
-    value.ptr.type = LWT_POINTER;
-    value.ptr.ptr = pointer;
-    control->set(control, code, &value);
-}
+int getInt(LWControl *control, int code) { return lw::ctl_get_int(control, code); }
+void setInt(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
+void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
 
 void redrawView(CSkgSelPanel &tool) {
     if (tool.glControl)
