@@ -365,30 +365,30 @@ LWPanPopupDesc popupFor(ControlPosition position) {
 }
 
 LWPanControlDesc describe(ControlPosition position) {
-    const PropertyControlSpec &spec = propertyControlSpec(position);
-    const std::string type = spec.type ? spec.type : "";
+    const PropertyControlSpec &controlRow = propertyControlSpec(position);
+    const std::string type = controlRow.type ? controlRow.type : "";
     LWPanControlDesc desc{};
     if (type == "EditControl") {
         desc.string.type = LWT_STRING;
-        desc.string.width = spec.width;
+        desc.string.width = controlRow.width;
     } else if (type == "ButtonControl" || type == "BoolButtonControl" || type == "BorderControl") {
         desc.area.type = LWT_AREA;
-        desc.area.width = spec.width;
-        desc.area.height = spec.height;
+        desc.area.width = controlRow.width;
+        desc.area.height = controlRow.height;
     } else if (type == "BoolControl") {
         desc.type = LWT_BOOLEAN;
     } else if (type == "PopupControl" || type == "TabChoiceControl") {
         desc.choice.type = LWT_CHOICE;
-        desc.choice.items = shownChoices(spec.choices);
+        desc.choice.items = shownChoices(controlRow.choices);
         desc.choice.vertical = 0;
-        desc.choice.width = spec.width;
+        desc.choice.width = controlRow.width;
     } else if (type == "CustomPopupControl") {
         desc.popup = popupFor(position);
     } else {
         desc.range.type = LWT_RANGE;
-        desc.range.width = spec.width;
-        desc.range.min = spec.min;
-        desc.range.max = spec.max;
+        desc.range.width = controlRow.width;
+        desc.range.min = controlRow.min;
+        desc.range.max = controlRow.max;
     }
     return desc;
 }
@@ -431,15 +431,15 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
         return false;
 
     for (ControlPosition position : propertyControlOrder()) {
-        const PropertyControlSpec &spec = propertyControlSpec(position);
+        const PropertyControlSpec &controlRow = propertyControlSpec(position);
         LWPanControlDesc desc = describe(position);
-        LWControl *c = funcs.addControl(state.panel, spec.type, &desc, controlLabel(position));
+        LWControl *c = funcs.addControl(state.panel, controlRow.type, &desc, controlLabel(position));
         state.controls[position] = c;
         if (!c)
             continue;
-        const int left = position == kBorder ? spec.x : spec.x - labelWidth(c);
+        const int left = position == kBorder ? controlRow.x : controlRow.x - labelWidth(c);
         setPlace(c, CTL_X, left);
-        setPlace(c, CTL_Y, spec.y);
+        setPlace(c, CTL_Y, controlRow.y);
     }
     for (ControlPosition position = 1; position < kControlCount; ++position) {
         LWControl *c = state.controls[position];

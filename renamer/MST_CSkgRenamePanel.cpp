@@ -125,21 +125,21 @@ void closePanel(P &record) {
 
 P &recordOf(void *data) { return *static_cast<P *>(data); }
 
-LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &spec) {
+LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &controlRow) {
     LWPanControlDesc desc{};
     const char *type = "";
-    switch (spec.kind) {
+    switch (controlRow.kind) {
     case Kind::Popup:
         type = "PopupControl";
         desc.choice.type = LWT_CHOICE;
         desc.choice.items =
-            const_cast<const char **>(renamerChoiceLists().at(static_cast<std::size_t>(spec.choices)));
-        desc.choice.width = spec.size;
+            const_cast<const char **>(renamerChoiceLists().at(static_cast<std::size_t>(controlRow.choices)));
+        desc.choice.width = controlRow.size;
         break;
     case Kind::Edit:
         type = "EditControl";
         desc.string.type = LWT_STRING;
-        desc.string.width = spec.size;
+        desc.string.width = controlRow.size;
         break;
     case Kind::NumInfo:
         type = "NumInfoControl";
@@ -152,7 +152,7 @@ LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &spec) {
     case Kind::Button:
         type = "ButtonControl";
         desc.area.type = LWT_AREA;
-        desc.area.width = spec.size;
+        desc.area.width = controlRow.size;
         break;
     case Kind::Text:
         type = "TextControl";
@@ -166,15 +166,15 @@ LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &spec) {
     case Kind::Border:
         type = "BorderControl";
         desc.area.type = LWT_AREA;
-        desc.area.width = spec.size;
-        desc.area.height = spec.height;
+        desc.area.width = controlRow.size;
+        desc.area.height = controlRow.height;
         break;
     }
-    LWControl *control = funcs.addControl(record.panel, type, &desc, renamerLabel(spec.number));
-    const int labelEnd = spec.place == Place::LabelTo100 ? 100 : 168;
-    const int x = spec.place == Place::Fixed ? spec.x : labelEnd - getInt(control, CTL_LABELWIDTH);
-    record.home[spec.number] = {x, spec.y};
-    move(control, x, spec.y);
+    LWControl *control = funcs.addControl(record.panel, type, &desc, renamerLabel(controlRow.number));
+    const int labelEnd = controlRow.place == Place::LabelTo100 ? 100 : 168;
+    const int x = controlRow.place == Place::Fixed ? controlRow.x : labelEnd - getInt(control, CTL_LABELWIDTH);
+    record.home[controlRow.number] = {x, controlRow.y};
+    move(control, x, controlRow.y);
     return control;
 }
 
@@ -209,8 +209,8 @@ bool build(P &record) {
     record.panel = funcs.create(renamerTitle().c_str());
     if (!record.panel)
         return false;
-    for (const ControlSpec &spec : kControls)
-        record.controls[spec.number] = addControl(funcs, record, spec);
+    for (const ControlSpec &controlRow : kControls)
+        record.controls[controlRow.number] = addControl(funcs, record, controlRow);
 
     funcs.set(record.panel, PAN_USERDATA, &record);
     funcs.set(record.panel, PAN_USEROPEN,
