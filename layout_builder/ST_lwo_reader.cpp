@@ -1,19 +1,22 @@
 #include "layout_builder/ST_lwo_reader.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <system_error>
-#include <type_traits>
+#include <thread>
 
 // The reader's access to the lists' flat arrays.
 struct LwoListAccess {
-    static std::vector<std::uint32_t> &indices(LwoPolygonList &list) { return list.indices_; }
-    static std::vector<std::uint32_t> &offsets(LwoPolygonList &list) { return list.offsets_; }
+    static LwoVector<std::uint32_t> &indices(LwoPolygonList &list) { return list.indices_; }
+    static LwoVector<std::uint32_t> &offsets(LwoPolygonList &list) { return list.offsets_; }
     static LwoPolygonList &polygons(LwoBoneList &bones) { return bones.polygons_; }
-    static std::vector<LwoPolygonTag> &tags(LwoBoneList &bones) { return bones.tags_; }
-    static std::vector<std::uint32_t> &tagOffsets(LwoBoneList &bones) { return bones.tagOffsets_; }
+    static LwoVector<LwoPolygonTag> &tags(LwoBoneList &bones) { return bones.tags_; }
+    static LwoVector<std::uint32_t> &tagOffsets(LwoBoneList &bones) { return bones.tagOffsets_; }
 };
 
 namespace {
@@ -65,19 +68,64 @@ void fillTexts(const std::uint8_t *p, const std::uint8_t *e, std::string *out) {
     }
 }
 
+// Index widths, in two-byte slots, of a polygon's first n (up to 4) indices: entry
+// [n][m], where bit k of m says whether the slot k holds 0xFF, the mark of a four-byte index.
+// Counting a polygon is then one lookup instead of a chain of byte tests.
+struct SlotTable {
+    std::uint8_t slots[5][256];
+    constexpr SlotTable() : slots{} {
+        for (int n = 0; n <= 4; ++n)
+            for (int m = 0; m < 256; ++m) {
+                int slot = 0;
+                for (int i = 0; i < n; ++i)
+                    slot += (m >> slot & 1) ? 2 : 1;
+                slots[n][m] = std::uint8_t(slot);
+            }
+    }
+};
+constexpr SlotTable kSlotTable;
+
+// Eight bytes as one word, the first in the lowest bits.
+std::uint64_t littleEndian64(const std::uint8_t *p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+// Bit k set when byte 2k of the 16 bytes at p is 0xFF.
+inline std::uint32_t wideMarks(const std::uint8_t *p) {
+    const auto marks = [](std::uint64_t word) {
+        // Each even byte plus one carries into the odd byte above it only when it is 0xFF.
+        const std::uint64_t carry = ((word & 0x00FF00FF00FF00FFull) + 0x0001000100010001ull) & 0x0100010001000100ull;
+        // Gathers the four carry bits (8, 24, 40, 56) into bits 56 to 59.
+        return std::uint32_t((carry * ((1ull << 48) | (1ull << 33) | (1ull << 18) | (1ull << 3))) >> 56) & 0xFu;
+    };
+    return marks(littleEndian64(p)) | marks(littleEndian64(p + 8)) << 4;
+}
+
 // FACE or BONE polygons that fill [p, e) exactly: a count word (its low 10 bits), then that
-// many variable-length indices.
-bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons, std::uint32_t &indices) {
+// many variable-length indices. mark(p, polygon, index) is called at the start of every
+// kPiecePolygons-th polygon, counted from the chunk's first, so that the chunk can be filled in
+// pieces.
+constexpr std::uint32_t kPiecePolygons = 1u << 15;
+
+template <class Mark>
+bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons, std::uint32_t &indices,
+                   Mark mark) {
     std::uint32_t np = 0, ni = 0;
     while (p < e) {
         if (e - p < 2)
             return false;
+        if (np % kPiecePolygons == 0)
+            mark(p, np, ni);
         const std::uint32_t count = be16(p) & 0x3FFu; // the high six bits are flags
-        p += 2;
-        if (e - p >= std::ptrdiff_t{4} * count) {
-            for (std::uint32_t i = 0; i < count; ++i)
-                p += p[0] == 0xFF ? 4 : 2;
+        if (count <= 4 && e - p >= 18) {
+            p += 2 + 2 * kSlotTable.slots[count][wideMarks(p + 2)];
         } else {
+            p += 2;
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::ptrdiff_t width = e - p >= 1 && p[0] == 0xFF ? 4 : 2;
                 if (e - p < width)
@@ -93,13 +141,20 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
     return true;
 }
 
-// Writes the polygons at the cursors; false only when the list has no room for them.
-bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygon,
-                  std::uint32_t &index) {
+bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons, std::uint32_t &indices) {
+    return countPolygons(p, e, polygons, indices, [](const std::uint8_t *, std::uint32_t, std::uint32_t) {});
+}
+
+// Writes the polygons of [p, e), as counted, from the given polygon and point index on; false
+// only when the list has no room for them.
+bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t polygon,
+                  std::uint32_t index) {
     if (p == e)
         return true; // no polygon: the lists may have no storage at all
-    std::vector<std::uint32_t> &indices = Access::indices(list);
-    std::vector<std::uint32_t> &offsets = Access::offsets(list);
+    LwoVector<std::uint32_t> &indices = Access::indices(list);
+    LwoVector<std::uint32_t> &offsets = Access::offsets(list);
+    if (index > indices.size() || std::size_t{polygon} + 1 > offsets.size())
+        return false;
     std::uint32_t *out = indices.data() + index;
     const std::uint32_t *const outEnd = indices.data() + indices.size();
     std::uint32_t *offset = offsets.data() + polygon + 1;
@@ -109,19 +164,25 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
         p += 2;
         if (offset == offsetEnd || std::size_t(outEnd - out) < count)
             return false;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (p[0] != 0xFF) {
-                *out++ = be16(p);
-                p += 2;
-            } else {
-                *out++ = be32(p) & 0x00FFFFFFu;
-                p += 4;
+        if (e - p >= std::ptrdiff_t{4} * count) {
+            for (std::uint32_t i = 0; i < count; ++i) { // every index may be read as four bytes
+                const bool wide = p[0] == 0xFF;
+                *out++ = wide ? be32(p) & 0x00FFFFFFu : be16(p);
+                p += wide ? 4 : 2;
+            }
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (p[0] != 0xFF) {
+                    *out++ = be16(p);
+                    p += 2;
+                } else {
+                    *out++ = be32(p) & 0x00FFFFFFu;
+                    p += 4;
+                }
             }
         }
         *offset++ = std::uint32_t(out - indices.data());
     }
-    polygon = std::uint32_t(offset - offsets.data() - 1);
-    index = std::uint32_t(out - indices.data());
     return true;
 }
 
@@ -142,75 +203,103 @@ bool tagEntry(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polyg
     return true;
 }
 
+// Bones whose tags one job fills, when the chunks name their bones in order.
+constexpr std::uint32_t kTagJobBones = 1u << 13;
+
 // A PTAG chunk's entries, counted per bone. An index past the layer's bones ends the chunk,
 // which is accepted only when that entry is its last. `sorted` is cleared when the chunk names
-// its bones out of order.
+// its bones out of order; while it is in order, starts[k] is the first entry of a bone from
+// k * kTagJobBones on.
 bool countTags(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t bones, std::uint32_t *perBone,
-               bool &sorted) {
+               bool &sorted, std::vector<const std::uint8_t *> &starts) {
     if (e - p < 4)
         return false;
     p += 4;
     std::uint32_t last = 0;
+    std::uint64_t nextStart = 0;
     bool inOrder = true;
     while (p < e) {
         std::uint32_t polygon = 0, width = 0;
         if (!tagEntry(p, e, polygon, width))
             return false;
-        p += width;
-        if (polygon >= bones)
+        if (polygon >= bones) {
+            p += width;
             break;
+        }
         inOrder &= polygon >= last;
         last = polygon;
+        for (; inOrder && polygon >= nextStart; nextStart += kTagJobBones)
+            starts.push_back(p);
         ++perBone[polygon];
+        p += width;
     }
     sorted &= inOrder;
     return p == e;
 }
 
-// A PTAG chunk accepted by countTags, being filled: the entries from p on are still to come.
+// A PTAG chunk accepted by countTags.
 struct TagChunk {
-    const std::uint8_t *p, *e;
+    const std::uint8_t *first, *e; // its entries
     std::uint32_t type;
     std::uint32_t bones; // of the layer when the chunk came
+    std::vector<const std::uint8_t *> starts;
 
-    TagChunk(const std::uint8_t *data, const std::uint8_t *end, std::uint32_t bones)
-        : p(data + 4), e(end), type(be32(data)), bones(bones) {}
+    TagChunk(const std::uint8_t *data, const std::uint8_t *end, std::uint32_t bones,
+             std::vector<const std::uint8_t *> &&starts)
+        : first(data + 4), e(end), type(be32(data)), bones(bones), starts(std::move(starts)) {}
 
-    // Writes each entry below `limit` at its bone's cursor; stops at the first one at or past it.
-    void fillBelow(std::uint32_t limit, LwoPolygonTag *tags, std::uint32_t *cursors) {
+    // Where the tags of bone job * kTagJobBones and later begin, when in order.
+    const std::uint8_t *start(std::uint32_t job) const { return job < starts.size() ? starts[job] : e; }
+
+    // Writes each entry from p on at its bone's cursor, up to the first one at or past `limit`;
+    // gives that entry, or the end.
+    const std::uint8_t *fillBelow(const std::uint8_t *p, std::uint32_t limit, LwoPolygonTag *tags,
+                                  std::uint32_t *cursors) const {
         while (p < e) {
             std::uint32_t polygon = 0, width = 0;
-            if (!tagEntry(p, e, polygon, width) || polygon >= bones) {
-                p = e; // the entry that ends the chunk
-                return;
-            }
+            if (!tagEntry(p, e, polygon, width) || polygon >= bones)
+                return e; // the entry that ends the chunk
             if (polygon >= limit)
-                return;
+                return p;
             tags[cursors[polygon]++] = {type, be16(p + width - 2)};
             p += width;
         }
+        return p;
     }
 };
 
-// Fills the tags of a layer's PTAG chunks, each bone's tags in chunk order. Savers write one
-// chunk per tag type, so a bone's tags come from many chunks: chunk by chunk, every entry
-// would land in another cache line. When every chunk names its bones in order, the chunks are
-// walked side by side, a block of bones at a time, whose tags stay in the cache.
-void fillTagChunks(std::vector<TagChunk> &chunks, bool sorted, std::uint32_t bones, std::size_t total,
-                   LwoPolygonTag *tags, std::uint32_t *cursors) {
-    constexpr std::size_t kBlockBytes = 256 * 1024;
-    const std::size_t perBone = bones ? total / bones + 1 : 1;
-    const std::uint32_t block = std::uint32_t(std::max<std::size_t>(16, kBlockBytes / (perBone * sizeof *tags)));
-    // Each round visits every chunk once: only worth it when the rounds cost less than the tags.
-    const bool sideBySide = sorted && chunks.size() > 1 && (std::size_t{bones} / block + 1) * chunks.size() <= total;
-    if (!sideBySide) {
-        for (TagChunk &chunk : chunks)
-            chunk.fillBelow(0xFFFFFFFFu, tags, cursors);
+// The jobs that fill a layer's tags: one per kTagJobBones bones when every chunk names its
+// bones in order, else one.
+std::uint32_t tagJobs(std::uint32_t bones, bool sorted) {
+    return sorted ? (bones + kTagJobBones - 1) / kTagJobBones : 1;
+}
+
+// Fills one job's tags, each bone's tags in chunk order. Savers write one chunk per tag type,
+// so a bone's tags come from many chunks: chunk by chunk, every entry would land in another
+// cache line. When every chunk names its bones in order, the chunks are walked side by side,
+// a block of bones at a time, whose tags stay in the cache.
+void fillTags(const std::vector<TagChunk> &chunks, bool sorted, std::uint32_t job, std::uint32_t bones,
+              std::size_t total, LwoPolygonTag *tags, std::uint32_t *cursors) {
+    if (!sorted) {
+        for (const TagChunk &chunk : chunks)
+            chunk.fillBelow(chunk.first, 0xFFFFFFFFu, tags, cursors);
         return;
     }
-    for (std::uint64_t limit = block; limit < std::uint64_t{bones} + block; limit += block)
-        for (TagChunk &chunk : chunks)
-            chunk.fillBelow(std::uint32_t(std::min<std::uint64_t>(limit, bones)), tags, cursors);
+    const std::uint32_t from = job * kTagJobBones, to = std::min(bones, from + kTagJobBones);
+    constexpr std::size_t kBlockBytes = 256 * 1024;
+    const std::size_t perBone = bones ? total / bones + 1 : 1;
+    std::uint32_t block = std::uint32_t(std::max<std::size_t>(16, kBlockBytes / (perBone * sizeof *tags)));
+    // Each round visits every chunk once: only worth it when the rounds cost less than the tags.
+    if ((std::size_t{bones} / block + 1) * chunks.size() > total)
+        block = kTagJobBones;
+    std::vector<const std::uint8_t *> at(chunks.size());
+    for (std::size_t k = 0; k < chunks.size(); ++k)
+        at[k] = chunks[k].start(job);
+    for (std::uint32_t limit = from; limit < to;) {
+        limit = std::min(to, limit + block);
+        for (std::size_t k = 0; k < chunks.size(); ++k)
+            at[k] = chunks[k].fillBelow(at[k], limit, tags, cursors);
+    }
 }
 
 void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *out) {
@@ -223,17 +312,18 @@ void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *
 // ---- What a walk keeps of one layer.
 
 struct LayerCount {
+    LwoLayer header; // of a new layer: its fields without lists
     std::uint32_t points = 0, faces = 0, faceIndices = 0, bones = 0, boneIndices = 0;
-    std::size_t tagChunks = 0;
     bool tagsSorted = true;
-    std::uint32_t bonesBefore = 0;        // bones the layer already held
+    std::uint32_t bonesBefore = 0;          // bones the layer already held
     std::vector<std::uint32_t> tagsPerBone; // new tags of every bone of the layer
+    std::vector<TagChunk> tagChunks;
 };
 
+// Where the layer's new elements go: after those it already held.
 struct LayerCursor {
     std::uint32_t point = 0, face = 0, faceIndex = 0, bone = 0, boneIndex = 0;
     std::vector<std::uint32_t> tags; // where each bone's next tag goes
-    std::vector<TagChunk> tagChunks; // filled once the layer's chunks are all known
 };
 
 LayerCount countOf(const LwoLayer &layer) {
@@ -250,14 +340,18 @@ void growPolygons(LwoPolygonList &list, std::uint32_t polygons, std::uint32_t in
     if (polygons == 0)
         return;
     Access::indices(list).resize(std::size_t{index} + indices);
-    Access::offsets(list).resize(std::size_t{polygon} + polygons + 1); // a first list starts at offset 0
+    LwoVector<std::uint32_t> &offsets = Access::offsets(list);
+    const bool first = offsets.empty();
+    offsets.resize(std::size_t{polygon} + polygons + 1);
+    if (first)
+        offsets[0] = 0;
 }
 
 // Room for each bone's new tags after the tags it has: one flat array grouped by bone.
 void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone, std::vector<std::uint32_t> &cursors) {
     const std::size_t n = bones.size();
-    std::vector<LwoPolygonTag> &tags = Access::tags(bones);
-    std::vector<std::uint32_t> &offsets = Access::tagOffsets(bones);
+    LwoVector<LwoPolygonTag> &tags = Access::tags(bones);
+    LwoVector<std::uint32_t> &offsets = Access::tagOffsets(bones);
     cursors.clear();
     if (n == 0)
         return;
@@ -267,7 +361,8 @@ void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone, std
         added += count;
     if (added == 0 && before == n)
         return;
-    std::vector<std::uint32_t> grown(n + 1);
+    LwoVector<std::uint32_t> grown(n + 1);
+    grown[0] = 0;
     cursors.resize(n);
     for (std::size_t b = 0; b < n; ++b) {
         const std::uint32_t had = b < before ? offsets[b + 1] - offsets[b] : 0;
@@ -277,7 +372,7 @@ void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone, std
     if (tags.empty()) {
         tags.resize(grown[n]);
     } else {
-        std::vector<LwoPolygonTag> moved(grown[n]);
+        LwoVector<LwoPolygonTag> moved(grown[n]);
         for (std::size_t b = 0; b < before; ++b)
             std::copy(tags.begin() + offsets[b], tags.begin() + offsets[b + 1], moved.begin() + grown[b]);
         tags = std::move(moved);
@@ -293,12 +388,29 @@ void grow(LwoLayer &layer, const LayerCount &count, LayerCursor &cursor) {
     growTags(layer.bones, count.tagsPerBone, cursor.tags);
 }
 
-// ---- The two passes over the chunks.
+// ---- The walk over the chunks counts and checks them all and notes what each will fill. The
+// lists are then allocated once, and filled in pieces that each write their own elements, on a
+// few threads when there is enough to fill: most of a large load is the first touch of fresh
+// memory, which threads share well.
+
+constexpr std::uint32_t kPiecePoints = 1u << 16;
+
+// A run of one chunk's elements: its bytes, and the first element it fills, counted from the
+// layer's first new one (texts: from the object's first new text).
+struct Piece {
+    enum Kind : std::uint8_t { kTexts, kPoints, kFaces, kBones };
+    Kind kind;
+    std::uint32_t layer; // in the walk's count of layers
+    const std::uint8_t *p, *e;
+    std::uint32_t first, index; // polygons: the first polygon and its first point index
+};
 
 struct CountPass {
     std::uint32_t texts = 0;
     bool onExistingLayer = false; // the first count is the object's last layer, kept before
     std::vector<LayerCount> layers;
+    std::vector<Piece> pieces;
+    std::size_t bytes = 0; // to fill
 
     explicit CountPass(const LwoObject &object) {
         if (!object.layers.empty()) {
@@ -307,109 +419,169 @@ struct CountPass {
         }
     }
     bool hasLayer() const { return !layers.empty(); }
-    bool tags(const std::uint8_t *p, const std::uint8_t *e) { return countTexts(p, e, texts); }
-    void layer(LwoLayer &&) { layers.emplace_back(); }
-    bool points(std::uint32_t size) {
+    std::uint32_t layerNow() const { return std::uint32_t(layers.size() - 1); }
+    bool tags(const std::uint8_t *p, const std::uint8_t *e) {
+        const std::uint32_t first = texts;
+        if (!countTexts(p, e, texts))
+            return false;
+        add({Piece::kTexts, 0, p, e, first, 0});
+        return true;
+    }
+    void layer(LwoLayer &&header) {
+        layers.emplace_back();
+        layers.back().header = std::move(header);
+    }
+    bool points(const std::uint8_t *p, std::uint32_t size) {
         if (size % 12 != 0)
             return false;
-        layers.back().points += size / 12;
+        LayerCount &c = layers.back();
+        for (std::uint32_t done = 0; done < size / 12; done += kPiecePoints) {
+            const std::uint32_t n = std::min(size / 12 - done, kPiecePoints);
+            add({Piece::kPoints, layerNow(), p + std::size_t{12} * done, p + std::size_t{12} * (done + n),
+                 c.points + done, 0});
+        }
+        c.points += size / 12;
+        return true;
+    }
+    bool polygons(Piece::Kind kind, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &count,
+                  std::uint32_t &indices) {
+        const std::size_t firstPiece = pieces.size();
+        const std::uint32_t layer = layerNow(), before = count, indicesBefore = indices;
+        const auto mark = [&](const std::uint8_t *at, std::uint32_t polygon, std::uint32_t index) {
+            pieces.push_back({kind, layer, at, e, before + polygon, indicesBefore + index});
+        };
+        if (!countPolygons(p, e, count, indices, mark))
+            return false;
+        for (std::size_t k = firstPiece; k + 1 < pieces.size(); ++k)
+            pieces[k].e = pieces[k + 1].p;
+        bytes += std::size_t(e - p);
         return true;
     }
     bool faces(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCount &c = layers.back();
-        return countPolygons(p, e, c.faces, c.faceIndices);
+        return polygons(Piece::kFaces, p, e, c.faces, c.faceIndices);
     }
     bool bones(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCount &c = layers.back();
-        if (!countPolygons(p, e, c.bones, c.boneIndices))
+        if (!polygons(Piece::kBones, p, e, c.bones, c.boneIndices))
             return false;
         c.tagsPerBone.resize(std::size_t{c.bonesBefore} + c.bones);
         return true;
     }
     bool ptag(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCount &c = layers.back();
-        ++c.tagChunks;
-        return countTags(p, e, c.bonesBefore + c.bones, c.tagsPerBone.data(), c.tagsSorted);
+        const std::uint32_t bones = c.bonesBefore + c.bones;
+        std::vector<const std::uint8_t *> starts;
+        if (!countTags(p, e, bones, c.tagsPerBone.data(), c.tagsSorted, starts))
+            return false;
+        c.tagChunks.emplace_back(p, e, bones, std::move(starts));
+        bytes += std::size_t(e - p);
+        return true;
+    }
+
+private:
+    void add(const Piece &piece) {
+        pieces.push_back(piece);
+        bytes += std::size_t(piece.e - piece.p);
     }
 };
 
-struct FillPass {
-    LwoObject &object;
-    std::size_t text;
-    std::size_t firstLayer; // the object's layer of the first count
-    std::size_t current = 0;
-    bool started;
-    std::vector<LayerCursor> cursors;
-    std::vector<bool> sorted; // every PTAG chunk of the layer names its bones in order
+// Runs job(0) to job(n - 1), each once, on up to `threads` threads, the caller's among them; a
+// thread that cannot be started leaves its share to the others. False when a job is; the first
+// exception a job raises is raised again here once every thread has stopped.
+template <class Job>
+bool runJobs(std::size_t n, unsigned threads, Job job) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ok{true};
+    std::mutex errorLock;
+    std::exception_ptr error;
+    const auto work = [&] {
+        for (std::size_t i; ok && (i = next++) < n;) {
+            try {
+                if (!job(i))
+                    ok = false;
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(errorLock);
+                if (!error)
+                    error = std::current_exception();
+                ok = false;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned k = 1; k < threads && k < n; ++k)
+            helpers.emplace_back(work);
+    } catch (const std::exception &) {
+        // no more threads: those started and this one share the jobs
+    }
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (error)
+        std::rethrow_exception(error);
+    return ok;
+}
 
-    // Allocates every list once, to the counted sizes.
-    FillPass(LwoObject &object, const CountPass &count) : object(object), text(object.tags.size()) {
-        object.tags.resize(object.tags.size() + count.texts);
-        const std::size_t kept = object.layers.size();
-        firstLayer = count.onExistingLayer ? kept - 1 : kept;
-        started = count.onExistingLayer;
-        object.layers.resize(firstLayer + count.layers.size());
-        cursors.resize(count.layers.size());
-        sorted.resize(count.layers.size());
-        for (std::size_t k = 0; k < count.layers.size(); ++k) {
-            grow(object.layers[firstLayer + k], count.layers[k], cursors[k]);
-            cursors[k].tagChunks.reserve(count.layers[k].tagChunks);
-            sorted[k] = count.layers[k].tagsSorted;
+// Below this many bytes to fill, starting threads costs more than it saves.
+constexpr std::size_t kThreadedBytes = std::size_t{4} << 20;
+
+unsigned fillThreads() {
+    return std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+}
+
+// Allocates every list once, to the counted sizes, and fills them.
+bool fill(LwoObject &object, CountPass &count) {
+    const std::size_t textBase = object.tags.size();
+    object.tags.resize(textBase + count.texts);
+    const std::size_t kept = object.layers.size();
+    const std::size_t firstLayer = count.onExistingLayer ? kept - 1 : kept;
+    object.layers.resize(firstLayer + count.layers.size());
+    for (std::size_t k = count.onExistingLayer; k < count.layers.size(); ++k)
+        object.layers[firstLayer + k] = std::move(count.layers[k].header);
+    std::vector<LayerCursor> cursors(count.layers.size());
+    for (std::size_t k = 0; k < count.layers.size(); ++k)
+        grow(object.layers[firstLayer + k], count.layers[k], cursors[k]);
+
+    // The layers' tags first: their jobs are the longest.
+    struct TagJob {
+        std::size_t layer;
+        std::uint32_t job;
+    };
+    std::vector<TagJob> tagJobList;
+    for (std::size_t k = 0; k < count.layers.size(); ++k)
+        if (!cursors[k].tags.empty() && !count.layers[k].tagChunks.empty()) // else no tag was counted
+            for (std::uint32_t j = 0, n = tagJobs(std::uint32_t(cursors[k].tags.size()), count.layers[k].tagsSorted);
+                 j < n; ++j)
+                tagJobList.push_back({k, j});
+    const auto job = [&](std::size_t i) {
+        if (i < tagJobList.size()) {
+            const LayerCount &layerCount = count.layers[tagJobList[i].layer];
+            LwoBoneList &bones = object.layers[firstLayer + tagJobList[i].layer].bones;
+            fillTags(layerCount.tagChunks, layerCount.tagsSorted, tagJobList[i].job, std::uint32_t(bones.size()),
+                     Access::tags(bones).size(), Access::tags(bones).data(), cursors[tagJobList[i].layer].tags.data());
+            return true;
         }
-    }
-    LwoLayer &layerNow() { return object.layers[firstLayer + current]; }
-    bool hasLayer() const { return started; }
-    bool tags(const std::uint8_t *p, const std::uint8_t *e) {
-        std::uint32_t n = 0;
-        if (!countTexts(p, e, n) || object.tags.size() - text < n)
-            return false;
-        fillTexts(p, e, object.tags.data() + text);
-        text += n;
-        return true;
-    }
-    void layer(LwoLayer &&header) {
-        current += started;
-        started = true;
-        LwoLayer &layer = layerNow();
-        layer.number = header.number;
-        layer.flags = header.flags;
-        layer.pivot = header.pivot;
-        layer.name = std::move(header.name);
-        layer.parent = header.parent;
-    }
-    bool points(std::uint32_t size) { return size % 12 == 0; }
-    bool pointData(const std::uint8_t *p, std::uint32_t size) {
-        LwoLayer &layer = layerNow();
-        LayerCursor &c = cursors[current];
-        if (layer.points.size() - c.point < size / 12)
-            return false;
-        fillPoints(p, size / 12, layer.points.data() + c.point);
-        c.point += size / 12;
-        return true;
-    }
-    bool faces(const std::uint8_t *p, const std::uint8_t *e) {
-        LayerCursor &c = cursors[current];
-        return fillPolygons(layerNow().faces, p, e, c.face, c.faceIndex);
-    }
-    bool bones(const std::uint8_t *p, const std::uint8_t *e) {
-        LayerCursor &c = cursors[current];
-        return fillPolygons(Access::polygons(layerNow().bones), p, e, c.bone, c.boneIndex);
-    }
-    bool ptag(const std::uint8_t *p, const std::uint8_t *e) {
-        LayerCursor &c = cursors[current];
-        if (!c.tags.empty()) // else no tag was counted in this layer
-            c.tagChunks.emplace_back(p, e, c.bone);
-        return true;
-    }
-    void fillTags() {
-        for (std::size_t k = 0; k < cursors.size(); ++k) {
-            LayerCursor &c = cursors[k];
-            LwoBoneList &bones = object.layers[firstLayer + k].bones;
-            fillTagChunks(c.tagChunks, sorted[k], std::uint32_t(bones.size()), Access::tags(bones).size(),
-                          Access::tags(bones).data(), c.tags.data());
+        const Piece &piece = count.pieces[i - tagJobList.size()];
+        LwoLayer &layer = object.layers[firstLayer + piece.layer];
+        const LayerCursor &at = cursors[piece.layer];
+        switch (piece.kind) {
+        case Piece::kTexts:
+            fillTexts(piece.p, piece.e, object.tags.data() + textBase + piece.first);
+            return true;
+        case Piece::kPoints:
+            fillPoints(piece.p, std::size_t(piece.e - piece.p) / 12, layer.points.data() + at.point + piece.first);
+            return true;
+        case Piece::kFaces:
+            return fillPolygons(layer.faces, piece.p, piece.e, at.face + piece.first, at.faceIndex + piece.index);
+        case Piece::kBones:
+            return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
+                                at.boneIndex + piece.index);
         }
-    }
-};
+        return false;
+    };
+    return runJobs(tagJobList.size() + count.pieces.size(), count.bytes < kThreadedBytes ? 1 : fillThreads(), job);
+}
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -426,6 +598,22 @@ File openRegular(const std::string &path, std::uint64_t &length) {
     if (error)
         return nullptr;
     return File(std::fopen(path.c_str(), "rb"));
+}
+
+// Reads count bytes into fresh memory. The first touch of each page costs more than copying
+// it, so a large buffer's pages are touched first on a few threads; the read then only copies.
+bool readInto(std::FILE *file, std::uint8_t *buffer, std::size_t count) {
+    constexpr std::size_t kPage = 4096, kPiece = std::size_t{4} << 20;
+    if (count >= kThreadedBytes) {
+        const auto touch = [&](std::size_t i) {
+            const std::size_t end = std::min(count, (i + 1) * kPiece);
+            for (std::size_t at = i * kPiece; at < end; at += kPage)
+                buffer[at] = 0;
+            return true;
+        };
+        runJobs((count + kPiece - 1) / kPiece, fillThreads(), touch);
+    }
+    return std::fread(buffer, 1, count, file) == count;
 }
 
 } // namespace
@@ -465,7 +653,7 @@ bool CFileStream::open(const std::string &path) {
         return true;
     const auto count = static_cast<std::size_t>(length);
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[count]);
-    if (!buffer || std::fread(buffer.get(), 1, count, file.get()) != count)
+    if (!buffer || !readInto(file.get(), buffer.get(), count))
         return false;
     return adopt(std::move(buffer), count);
 }
@@ -571,9 +759,7 @@ bool CLWOFileStream::walkChunks(std::uint32_t end, Pass &pass) {
             if (!pass.hasLayer())
                 return false;
             if (id == kPNTS) {
-                ok = pass.points(chunkSize);
-                if constexpr (std::is_same_v<Pass, FillPass>)
-                    ok = ok && pass.pointData(p, chunkSize);
+                ok = pass.points(p, chunkSize);
             } else if (id == kPOLS) {
                 if (chunkSize < 4)
                     return false;
@@ -595,19 +781,11 @@ bool CLWOFileStream::walkChunks(std::uint32_t end, Pass &pass) {
 }
 
 bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
-    const std::uint32_t start = position_;
-    const std::uint64_t end = std::uint64_t{start} + length;
+    const std::uint64_t end = std::uint64_t{position_} + length;
     if (end > size_)
         return false;
     CountPass count(object);
-    if (!walkChunks(static_cast<std::uint32_t>(end), count))
-        return false;
-    FillPass fill(object, count);
-    position_ = start;
-    if (!walkChunks(static_cast<std::uint32_t>(end), fill))
-        return false;
-    fill.fillTags();
-    return true;
+    return walkChunks(static_cast<std::uint32_t>(end), count) && fill(object, count);
 }
 
 bool CLWOFileStream::readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize) {
@@ -676,12 +854,15 @@ bool CLWOFileStream::readPTAG(LwoLayer &layer, std::uint32_t chunkSize) {
         return false;
     const std::uint8_t *p = data_.get() + position_, *e = data_.get() + end;
     LayerCount count = countOf(layer);
-    if (!countTags(p, e, count.bonesBefore, count.tagsPerBone.data(), count.tagsSorted))
+    std::vector<const std::uint8_t *> starts;
+    if (!countTags(p, e, count.bonesBefore, count.tagsPerBone.data(), count.tagsSorted, starts))
         return false;
     LayerCursor cursor;
     growTags(layer.bones, count.tagsPerBone, cursor.tags);
-    if (!cursor.tags.empty())
-        TagChunk(p, e, count.bonesBefore).fillBelow(0xFFFFFFFFu, Access::tags(layer.bones).data(), cursor.tags.data());
+    if (!cursor.tags.empty()) {
+        const TagChunk chunk(p, e, count.bonesBefore, std::move(starts));
+        chunk.fillBelow(chunk.first, 0xFFFFFFFFu, Access::tags(layer.bones).data(), cursor.tags.data());
+    }
     position_ = end;
     return true;
 }
@@ -735,7 +916,7 @@ bool loadLwoObject(LwoObject &object, const std::string &path) {
     if (!buffer)
         return false;
     std::memcpy(buffer.get(), head, headSize);
-    if (std::fread(buffer.get() + headSize, 1, count - headSize, file.get()) != count - headSize)
+    if (!readInto(file.get(), buffer.get() + headSize, count - headSize))
         return false;
     file.reset();
     lwp::st::CLWOFileStream stream;

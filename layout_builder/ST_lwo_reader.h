@@ -14,15 +14,40 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 struct LwoListAccess; // the reader's way of filling the lists below
 
+// Leaves the elements a resize adds uninitialised: the reader writes each one it counted, and
+// zeroing hundreds of megabytes first would cost a pass over them.
+template <class T>
+struct LwoAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = LwoAllocator<U>;
+    };
+    LwoAllocator() = default;
+    template <class U>
+    LwoAllocator(const LwoAllocator<U> &) noexcept {}
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T>
+using LwoVector = std::vector<T, LwoAllocator<T>>;
+
 // A polygon tag: its type as four characters, first in the most significant byte, and an
 // index into LwoObject::tags (not checked by the reader).
 struct LwoPolygonTag {
-    std::uint32_t type = 0;
-    std::uint32_t tag = 0;
+    std::uint32_t type;
+    std::uint32_t tag;
 
     friend bool operator==(const LwoPolygonTag &a, const LwoPolygonTag &b) {
         return a.type == b.type && a.tag == b.tag;
@@ -109,9 +134,9 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    const std::vector<std::uint32_t> &indices() const { return indices_; }
+    const LwoVector<std::uint32_t> &indices() const { return indices_; }
     // size() + 1 entries, or none without polygons.
-    const std::vector<std::uint32_t> &offsets() const { return offsets_; }
+    const LwoVector<std::uint32_t> &offsets() const { return offsets_; }
 
     // One more polygon, for objects made by hand; the reader fills its lists at once.
     void append(std::initializer_list<std::uint32_t> points) { append(points.begin(), points.size()); }
@@ -124,8 +149,8 @@ public:
 
 private:
     friend struct LwoListAccess;
-    std::vector<std::uint32_t> indices_;
-    std::vector<std::uint32_t> offsets_;
+    LwoVector<std::uint32_t> indices_;
+    LwoVector<std::uint32_t> offsets_;
 };
 
 // One skelegon: its point indices (head, then tail) and its polygon tags in file order; both
@@ -152,9 +177,9 @@ public:
         return {tags_.data() + tagOffsets_[i], std::size_t{tagOffsets_[i + 1] - tagOffsets_[i]}};
     }
     const LwoPolygonList &polygons() const { return polygons_; }
-    const std::vector<LwoPolygonTag> &tags() const { return tags_; }
+    const LwoVector<LwoPolygonTag> &tags() const { return tags_; }
     // size() + 1 entries, or none without bones.
-    const std::vector<std::uint32_t> &tagOffsets() const { return tagOffsets_; }
+    const LwoVector<std::uint32_t> &tagOffsets() const { return tagOffsets_; }
 
     // One more bone, for objects made by hand; the reader fills its lists at once.
     void append(std::initializer_list<std::uint32_t> points, std::initializer_list<LwoPolygonTag> tags = {});
@@ -167,8 +192,8 @@ public:
 private:
     friend struct LwoListAccess;
     LwoPolygonList polygons_;
-    std::vector<LwoPolygonTag> tags_;
-    std::vector<std::uint32_t> tagOffsets_;
+    LwoVector<LwoPolygonTag> tags_;
+    LwoVector<std::uint32_t> tagOffsets_;
 };
 
 struct LwoLayer {
@@ -177,7 +202,7 @@ struct LwoLayer {
     std::array<float, 3> pivot{};
     std::string name; // never empty
     std::uint16_t parent = 0;
-    std::vector<std::array<float, 3>> points;
+    LwoVector<std::array<float, 3>> points;
     LwoPolygonList faces;
     LwoBoneList bones;
 };

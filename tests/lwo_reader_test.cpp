@@ -210,7 +210,7 @@ TEST(LwoReader, KeepsPointsAndPivotAsStored) {
     ASSERT_TRUE(load.ok);
     const LwoLayer &layer = load.object.layers.at(0);
     EXPECT_EQ(layer.pivot, (std::array<float, 3>{0.25f, -1e30f, 7}));
-    EXPECT_EQ(layer.points, (std::vector<std::array<float, 3>>{{1.5f, -2, 3}, {4, 5e-20f, -0.0f}}));
+    EXPECT_EQ(layer.points, (LwoVector<std::array<float, 3>>{{1.5f, -2, 3}, {4, 5e-20f, -0.0f}}));
     EXPECT_TRUE(std::signbit(layer.points[1][2]));
 }
 
@@ -332,8 +332,8 @@ TEST(LwoReader, ChunkReadersAddToWhatTheLayerHolds) {
     expected.append({4, 5}, {{kBone, 9}});
     EXPECT_TRUE(layer.bones == expected);
     EXPECT_EQ(layer.bones.tags().size(), 6u);
-    EXPECT_EQ(layer.bones.tagOffsets(), (std::vector<std::uint32_t>{0, 3, 4, 5, 6}));
-    EXPECT_EQ(layer.faces.offsets(), (std::vector<std::uint32_t>{0, 3, 6}));
+    EXPECT_EQ(layer.bones.tagOffsets(), (LwoVector<std::uint32_t>{0, 3, 4, 5, 6}));
+    EXPECT_EQ(layer.faces.offsets(), (LwoVector<std::uint32_t>{0, 3, 6}));
 }
 
 TEST(LwoReader, AFailingChunkReaderKeepsNothingOfItsChunk) {
