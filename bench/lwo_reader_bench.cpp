@@ -147,21 +147,31 @@ std::uint64_t statusField(const char *field) {
 }
 bool resetPeak() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
 
+// One fread of the whole file into a fresh buffer; false when it cannot be read.
+bool readIntoOneBuffer(const std::string &path, std::uint64_t size) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::unique_ptr<char[]> buffer(new char[size]);
+    const bool read = std::fread(buffer.get(), 1, size, file) == size;
+    std::fclose(file);
+    benchmark::DoNotOptimize(buffer.get());
+    return read;
+}
+
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
 void ReadFileIntoOneBuffer(benchmark::State &state) {
     const std::string &path = objectFile().path();
-    for (auto _ : state) {
-        lwp::st::CFileStream stream; // a fresh buffer each time
-        if (!stream.open(path)) {
+    const std::uint64_t size = fileSize(path);
+    for (auto _ : state)
+        if (!readIntoOneBuffer(path, size)) {
             state.SkipWithError("the object file cannot be read");
             return;
         }
-        benchmark::DoNotOptimize(stream.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * fileSize(path)));
-    state.counters["MB"] = double(fileSize(path)) / 1e6;
+    state.SetBytesProcessed(std::int64_t(state.iterations() * size));
+    state.counters["MB"] = double(size) / 1e6;
 }
 
 void LoadLwoObject(benchmark::State &state) {
@@ -170,13 +180,9 @@ void LoadLwoObject(benchmark::State &state) {
     double readTime = 0, loadTime = 0, freeTime = 0, peak = 0;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        {
-            lwp::st::CFileStream stream;
-            if (!stream.open(path)) {
-                state.SkipWithError("the object file cannot be read");
-                return;
-            }
-            benchmark::DoNotOptimize(stream.data());
+        if (!readIntoOneBuffer(path, std::uint64_t(size))) {
+            state.SkipWithError("the object file cannot be read");
+            return;
         }
         const std::uint64_t resident = statusField("VmRSS:");
         const bool peakKnown = resetPeak();

@@ -259,6 +259,71 @@ TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
 
 // A rig's bones carry tags from many PTAG chunks, one per tag type: whatever order the chunks
 // name their bones in, each bone keeps its tags in chunk order, then entry order.
+// Megabytes of chunks are filled in pieces, on several threads: every piece must land where
+// the file puts it, across chunk, piece and layer boundaries.
+TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
+    constexpr std::uint32_t kPoints = 300000, kFaces = 100000, kBones = 20000, kTypes = 6;
+    const auto point = [](std::uint32_t i) { return std::array<float, 3>{float(i), -float(i % 977), 0.25f * float(i % 13)}; };
+    const auto face = [](std::uint32_t i) { // 0 to 6 corners, most of them past 0xFF00
+        std::vector<std::uint32_t> corners;
+        for (std::uint32_t k = 0; k < i % 7; ++k)
+            corners.push_back((i * 31 + k * 65537) % kPoints);
+        return corners;
+    };
+    const auto tagOf = [](std::uint32_t bone, std::uint32_t type) { return std::uint16_t(bone * 3 + type); };
+
+    B object = B().tags({"a", "b"}).layer(0, "Body");
+    std::vector<std::array<float, 3>> points;
+    for (std::uint32_t i = 0; i < kPoints; ++i)
+        points.push_back(point(i));
+    object.points({points.begin(), points.begin() + kPoints / 3}).points({points.begin() + kPoints / 3, points.end()});
+    std::vector<std::vector<std::uint32_t>> faces[2], bones[2];
+    for (std::uint32_t i = 0; i < kFaces; ++i)
+        faces[i < kFaces / 4].push_back(face(i));
+    object.polygons("FACE", faces[1]).polygons("FACE", faces[0]);
+    for (std::uint32_t i = 0; i < kBones; ++i)
+        bones[i >= kBones / 2].push_back({i % kPoints, (i + 70000) % kPoints});
+    object.polygons("BONE", bones[0]).polygons("BONE", bones[1]);
+    for (std::uint32_t t = 0; t < kTypes; ++t) {
+        std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
+        for (std::uint32_t i = t; i < kBones; i += 1 + t % 2) // every bone, or every other one
+            entries.push_back({i, tagOf(i, t)});
+        object.ptag(0x73673100 + t, entries);
+    }
+    // A second layer whose chunk names its bones backwards: filled chunk by chunk.
+    object.layer(1, "Arm").polygons("BONE", bones[0]);
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> backwards;
+    for (std::uint32_t i = kBones / 2; i-- > 0;)
+        backwards.push_back({i, tagOf(i, 9)});
+    object.ptag(kBone, backwards);
+
+    const Load load = loadBytes(object.bytes());
+    ASSERT_TRUE(load.ok);
+    ASSERT_EQ(load.object.layers.size(), 2u);
+    const LwoLayer &body = load.object.layers[0], &arm = load.object.layers[1];
+    EXPECT_EQ(load.object.tags, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(body.name, "Body");
+    EXPECT_EQ(arm.name, "Arm");
+    ASSERT_EQ(body.points.size(), std::size_t{kPoints});
+    ASSERT_EQ(body.faces.size(), std::size_t{kFaces});
+    ASSERT_EQ(body.bones.size(), std::size_t{kBones});
+    ASSERT_EQ(arm.bones.size(), std::size_t{kBones / 2});
+    for (std::uint32_t i = 0; i < kPoints && !HasFailure(); ++i)
+        EXPECT_EQ(body.points[i], point(i)) << "point " << i;
+    for (std::uint32_t i = 0; i < kFaces && !HasFailure(); ++i)
+        EXPECT_EQ(body.faces[i].vector(), face(i)) << "face " << i;
+    for (std::uint32_t i = 0; i < kBones && !HasFailure(); ++i) {
+        EXPECT_EQ(body.bones[i].points.vector(), (std::vector<std::uint32_t>{i % kPoints, (i + 70000) % kPoints}));
+        std::vector<LwoPolygonTag> expected;
+        for (std::uint32_t t = 0; t < kTypes; ++t)
+            if (i >= t && (i - t) % (1 + t % 2) == 0)
+                expected.push_back({0x73673100 + t, tagOf(i, t)});
+        EXPECT_EQ(body.bones[i].tags.vector(), expected) << "bone " << i;
+    }
+    for (std::uint32_t i = 0; i < kBones / 2 && !HasFailure(); ++i)
+        EXPECT_EQ(arm.bones[i].tags.vector(), (std::vector<LwoPolygonTag>{{kBone, tagOf(i, 9)}})) << "arm bone " << i;
+}
+
 TEST(LwoReader, TagsOfManyChunksStayWithTheirBonesInChunkOrder) {
     constexpr std::uint32_t kBones = 3000, kLater = 500, kTypes = 31;
     for (bool inOrder : {true, false}) {
