@@ -563,12 +563,15 @@ bool fill(LwoObject &object, CountPass &count) {
             return true;
         }
         const Piece &piece = count.pieces[i - tagJobList.size()];
+        if (piece.kind == Piece::kTexts) { // texts may come before any layer
+            fillTexts(piece.p, piece.e, object.tags.data() + textBase + piece.first);
+            return true;
+        }
         LwoLayer &layer = object.layers[firstLayer + piece.layer];
         const LayerCursor &at = cursors[piece.layer];
         switch (piece.kind) {
         case Piece::kTexts:
-            fillTexts(piece.p, piece.e, object.tags.data() + textBase + piece.first);
-            return true;
+            return false;
         case Piece::kPoints:
             fillPoints(piece.p, std::size_t(piece.e - piece.p) / 12, layer.points.data() + at.point + piece.first);
             return true;
