@@ -569,19 +569,14 @@ bool fill(LwoObject &object, CountPass &count) {
         }
         LwoLayer &layer = object.layers[firstLayer + piece.layer];
         const LayerCursor &at = cursors[piece.layer];
-        switch (piece.kind) {
-        case Piece::kTexts:
-            return false;
-        case Piece::kPoints:
+        if (piece.kind == Piece::kPoints) {
             fillPoints(piece.p, std::size_t(piece.e - piece.p) / 12, layer.points.data() + at.point + piece.first);
             return true;
-        case Piece::kFaces:
-            return fillPolygons(layer.faces, piece.p, piece.e, at.face + piece.first, at.faceIndex + piece.index);
-        case Piece::kBones:
-            return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
-                                at.boneIndex + piece.index);
         }
-        return false;
+        if (piece.kind == Piece::kFaces)
+            return fillPolygons(layer.faces, piece.p, piece.e, at.face + piece.first, at.faceIndex + piece.index);
+        return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
+                            at.boneIndex + piece.index);
     };
     return runJobs(tagJobList.size() + count.pieces.size(), count.bytes < kThreadedBytes ? 1 : fillThreads(), job);
 }

@@ -2,8 +2,9 @@
 // and BONE polygons, and the polygon tags of the BONE polygons.
 //
 // A load reads the file into one buffer once, counts everything it will keep, allocates each
-// list once and then fills it: a layer's polygons are one flat array of point indices with an
-// offset per polygon, and its bones' tags one flat array with a range per bone.
+// list once and then fills it, a large object in pieces on a few threads: a layer's polygons are
+// one flat array of point indices with an offset per polygon, and its bones' tags one flat array
+// with a range per bone.
 #pragma once
 
 #include <algorithm>
@@ -297,8 +298,8 @@ public:
     // NUL-terminated text padded to an even length.
     bool readS0(std::string &text);
 
-    // Walks the chunks twice: first checking and counting them, then, when all of them are
-    // sound, filling lists allocated once to the counted sizes.
+    // Walks the chunks once, checking and counting them; when all of them are sound, fills lists
+    // allocated once to the counted sizes.
     bool readChunks(LwoObject &object, std::uint32_t length);
     bool readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize);
     bool readLAYR(std::vector<LwoLayer> &layers, std::uint32_t chunkSize);
@@ -310,7 +311,7 @@ public:
 private:
     // The end of a chunk that starts at position; false when it lies beyond the data.
     bool chunkEnd(std::uint32_t chunkSize, std::uint32_t &end) const;
-    // One walk over the chunks: the counting pass or the filling pass.
+    // The walk over the chunks, each handed to the pass.
     template <class Pass>
     bool walkChunks(std::uint32_t end, Pass &pass);
     // LAYR's fields into the layer (its lists untouched); true when the chunk is consumed.
