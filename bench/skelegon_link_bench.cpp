@@ -195,8 +195,6 @@ void BM_SelectorTreeBuild(benchmark::State &state) {
         state.SkipWithError("the rig's tree was not built");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-// 100,000 is left out while the tree's chains are found by comparing every pair of skelegons
-// (over three minutes there).
-BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -278,8 +278,175 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
                      }));
 }
 
-// Starts of the skelegons of each layer that are no other skelegon's end: (layer, point) → count.
-using PointUse = std::map<std::pair<std::int32_t, LWPntID>, int>;
+// Chains of one build: which node each skelegon hangs below. The rule is pairwise (of each pair
+// in label order the later move decides, and a move that would close a loop is refused), but
+// only skelegons on a closed chain can meet a refusal, so only their moves are replayed; every
+// other skelegon goes under the last in label order of those that end where it starts.
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu, kLayerNode = 0xFFFFFFFEu;
+
+struct ChainEnds {
+    std::vector<std::uint32_t> start, end; // per skelegon: its point's vertex, or kNoNode
+    std::vector<std::uint32_t> endsFirst;  // per vertex: a run of endsAt
+    std::vector<std::uint32_t> endsAt;     // skelegons grouped by end vertex, in label order
+};
+
+// Vertices are (layer, point) pairs, so that chains never cross layers.
+ChainEnds chainEnds(const std::vector<SkelegonTreeNode *> &nodes) {
+    struct Key {
+        std::int32_t layer;
+        std::uintptr_t point;
+        bool operator<(const Key &o) const { return layer != o.layer ? layer < o.layer : point < o.point; }
+        bool operator==(const Key &o) const { return layer == o.layer && point == o.point; }
+    };
+    std::vector<Key> keys;
+    for (const SkelegonTreeNode *node : nodes)
+        for (LWPntID point : {node->entry->startPoint, node->entry->endPoint})
+            if (point)
+                keys.push_back({node->entry->layer, reinterpret_cast<std::uintptr_t>(point)});
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    auto vertex = [&](const SkelegonEntry &e, LWPntID point) {
+        if (!point)
+            return kNoNode;
+        const Key key{e.layer, reinterpret_cast<std::uintptr_t>(point)};
+        return std::uint32_t(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    };
+    ChainEnds ends;
+    const std::size_t n = nodes.size();
+    ends.start.resize(n);
+    ends.end.resize(n);
+    ends.endsFirst.assign(keys.size() + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        ends.start[i] = vertex(*nodes[i]->entry, nodes[i]->entry->startPoint);
+        ends.end[i] = vertex(*nodes[i]->entry, nodes[i]->entry->endPoint);
+        if (ends.end[i] != kNoNode)
+            ++ends.endsFirst[ends.end[i] + 1];
+    }
+    for (std::size_t v = 0; v < keys.size(); ++v)
+        ends.endsFirst[v + 1] += ends.endsFirst[v];
+    ends.endsAt.resize(ends.endsFirst.back());
+    std::vector<std::uint32_t> fill(ends.endsFirst.begin(), ends.endsFirst.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (ends.end[i] != kNoNode)
+            ends.endsAt[fill[ends.end[i]]++] = std::uint32_t(i);
+    return ends;
+}
+
+// Per vertex, its strongly connected component over the skelegons as edges (iterative Tarjan).
+std::vector<std::uint32_t> components(const ChainEnds &ends) {
+    const std::size_t vertices = ends.endsFirst.size() - 1, n = ends.start.size();
+    std::vector<std::uint32_t> outFirst(vertices + 1, 0), out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (ends.start[i] != kNoNode && ends.end[i] != kNoNode)
+            ++outFirst[ends.start[i] + 1];
+    for (std::size_t v = 0; v < vertices; ++v)
+        outFirst[v + 1] += outFirst[v];
+    out.resize(outFirst.back());
+    std::vector<std::uint32_t> fill(outFirst.begin(), outFirst.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (ends.start[i] != kNoNode && ends.end[i] != kNoNode)
+            out[fill[ends.start[i]]++] = ends.end[i];
+
+    std::vector<std::uint32_t> order(vertices, kNoNode), low(vertices), component(vertices, kNoNode);
+    std::vector<std::uint32_t> stack, path, next; // Tarjan's stack; the walk's vertices and their next edge
+    std::uint32_t counter = 0, components = 0;
+    for (std::uint32_t root = 0; root < vertices; ++root) {
+        if (order[root] != kNoNode)
+            continue;
+        auto enter = [&](std::uint32_t v) {
+            order[v] = low[v] = counter++;
+            stack.push_back(v);
+            path.push_back(v);
+            next.push_back(outFirst[v]);
+        };
+        enter(root);
+        while (!path.empty()) {
+            const std::uint32_t v = path.back();
+            if (next.back() < outFirst[v + 1]) {
+                const std::uint32_t w = out[next.back()++];
+                if (order[w] == kNoNode)
+                    enter(w);
+                else if (component[w] == kNoNode)
+                    low[v] = std::min(low[v], order[w]);
+                continue;
+            }
+            path.pop_back();
+            next.pop_back();
+            if (!path.empty())
+                low[path.back()] = std::min(low[path.back()], low[v]);
+            if (low[v] == order[v]) {
+                std::uint32_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    component[w] = components;
+                } while (w != v);
+                ++components;
+            }
+        }
+    }
+    return component;
+}
+
+// Per skelegon node (in label order): the node it hangs below, kLayerNode for its layer's node,
+// kNoNode when it hangs nowhere.
+std::vector<std::uint32_t> chainParents(const std::vector<SkelegonTreeNode *> &nodes) {
+    const std::size_t n = nodes.size();
+    const ChainEnds ends = chainEnds(nodes);
+    const std::vector<std::uint32_t> component = components(ends);
+    auto onLoop = [&](std::uint32_t i) {
+        return ends.start[i] != kNoNode && ends.end[i] != kNoNode &&
+               component[ends.start[i]] == component[ends.end[i]];
+    };
+    std::vector<std::uint32_t> parent(n, kNoNode);
+    struct Move {
+        std::uint64_t when; // the pair (earlier, later) in label order
+        std::uint32_t child, parent;
+    };
+    std::vector<Move> moves;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const SkelegonEntry &e = *nodes[i]->entry;
+        const std::uint32_t first = e.startPoint ? ends.endsFirst[ends.start[i]] : 0,
+                            last = e.startPoint ? ends.endsFirst[ends.start[i] + 1] : 0;
+        // Roots: no other skelegon of the layer ends where this one starts.
+        if (last - first == (e.startPoint && e.endPoint == e.startPoint ? 1u : 0u)) {
+            parent[i] = kLayerNode;
+        } else if (!onLoop(i)) {
+            parent[i] = ends.endsAt[last - 1];
+        } else {
+            for (std::uint32_t at = first; at < last; ++at) {
+                const std::uint32_t p = ends.endsAt[at];
+                if (nodes[p]->entry->polygon == e.polygon || (p > i && ends.start[p] == ends.end[i]))
+                    continue; // the same polygon, or a pair whose move goes the other way
+                moves.push_back({(std::uint64_t(std::min(p, i)) << 32) | std::max(p, i), i, p});
+            }
+        }
+    }
+    std::sort(moves.begin(), moves.end(), [](const Move &a, const Move &b) { return a.when < b.when; });
+    for (const Move &move : moves) {
+        // Refused when the child is above the parent; such a walk stays on the child's loop.
+        const std::uint32_t loop = component[ends.start[move.child]];
+        bool above = false;
+        for (std::uint32_t at = move.parent; at < n && onLoop(at) && component[ends.start[at]] == loop;
+             at = parent[at])
+            if (at == move.child) {
+                above = true;
+                break;
+            }
+        if (!above)
+            parent[move.child] = move.parent;
+    }
+    return parent;
+}
+
+// Makes the nodes, in order, the children of a parent that has none yet.
+void hang(SkelegonTreeNode &parent, SkelegonTreeNode *const *nodes, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        nodes[k]->parent = &parent;
+        nodes[k]->nextSibling = nodes[k + 1 < count ? k + 1 : 0];
+    }
+    parent.firstChild = count ? nodes[0] : nullptr;
+}
 
 } // namespace
 
@@ -408,48 +575,39 @@ void buildTrees(CSkgSelPanel &tool) {
 
     SkelegonTreeNode *top = SkelegonTreeNode::create(&topEntry);
     appendChild(tool.root, *top);
+    std::vector<SkelegonTreeNode *> below;
     for (auto &[layer, node] : layerNodes)
-        appendChild(*top, *node);
+        below.push_back(node);
+    hang(*top, below.data(), below.size());
 
-    // Roots: skelegons whose start is no other skelegon's end in their layer.
-    PointUse ends;
-    for (const SkelegonTreeNode *node : skelegonNodes)
-        if (node->entry->endPoint)
-            ++ends[{node->entry->layer, node->entry->endPoint}];
-    for (auto &[layer, layerNode] : layerNodes) {
-        for (SkelegonTreeNode *node : skelegonNodes) {
-            const SkelegonEntry &e = *node->entry;
-            if (e.layer != layer)
-                continue;
-            int others = 0;
-            if (e.startPoint) {
-                auto it = ends.find({layer, e.startPoint});
-                others = it == ends.end() ? 0 : it->second - (e.endPoint == e.startPoint ? 1 : 0);
-            }
-            if (others == 0)
-                appendChild(*layerNode, *node);
-        }
-    }
-    // Chains: of each pair in label order the later move decides a skelegon's parent.
-    for (std::size_t i = 0; i < skelegonNodes.size(); ++i) {
-        SkelegonTreeNode &a = *skelegonNodes[i];
-        for (std::size_t j = i + 1; j < skelegonNodes.size(); ++j) {
-            SkelegonTreeNode &b = *skelegonNodes[j];
-            if (a.entry->polygon == b.entry->polygon || a.entry->layer != b.entry->layer)
-                continue;
-            if (a.entry->endPoint && a.entry->endPoint == b.entry->startPoint)
-                appendChild(a, b);
-            else if (b.entry->endPoint && b.entry->endPoint == a.entry->startPoint)
-                appendChild(b, a);
-        }
-    }
+    // Each node's children at once, in label order, grouped by parent: the skelegons, then
+    // the layers, then those that hang nowhere.
+    const std::vector<std::uint32_t> parent = chainParents(skelegonNodes);
+    const std::size_t n = skelegonNodes.size(), groups = n + layerNodes.size() + 1;
+    auto groupOf = [&](std::size_t i) -> std::size_t {
+        if (parent[i] == kNoNode)
+            return groups - 1;
+        if (parent[i] != kLayerNode)
+            return parent[i];
+        const std::int32_t layer = skelegonNodes[i]->entry->layer;
+        return n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
+                                                [](const auto &l, std::int32_t v) { return l.first < v; }) -
+                               layerNodes.begin());
+    };
+    std::vector<std::size_t> first(groups + 1, 0), group(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ++first[(group[i] = groupOf(i)) + 1];
+    for (std::size_t g = 0; g < groups; ++g)
+        first[g + 1] += first[g];
+    below.assign(n, nullptr);
+    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        below[fill[group[i]]++] = skelegonNodes[i];
+    for (std::size_t g = 0; g + 1 < groups; ++g)
+        hang(g < n ? *skelegonNodes[g] : *layerNodes[g - n].second, below.data() + first[g], first[g + 1] - first[g]);
     // Skelegons of closed chains reach no layer: they are not shown.
-    std::vector<SkelegonTreeNode *> unattached;
-    for (SkelegonTreeNode *node : skelegonNodes)
-        if (!node->parent)
-            unattached.push_back(node);
-    for (SkelegonTreeNode *node : unattached)
-        delete node;
+    for (std::size_t k = first[groups - 1]; k < n; ++k)
+        delete below[k];
 
     SkelegonTreeNode *wmapsNode = SkelegonTreeNode::create(&wmapsEntry);
     appendChild(*top, *wmapsNode);
