@@ -1,7 +1,6 @@
 #include "selector/MST_CSkgSelPanel.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 #include <utility>

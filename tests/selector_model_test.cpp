@@ -11,6 +11,7 @@
 #include "registry/CSkgPanelRegistry.h"
 #include "selector/MST_CSkgSelPanel.h"
 #include "sim/modeler.h"
+#include "support/random_rig.h"
 
 namespace {
 
@@ -279,8 +280,7 @@ Lines pairwiseTree(const sim::Object &object, const lw::mod::PolygonList &scanne
     };
     std::vector<Node> nodes;
     for (LWPolID id : scanned) {
-        const std::size_t k = std::size_t(reinterpret_cast<std::uintptr_t>(id) -
-                                          reinterpret_cast<std::uintptr_t>(sim::Modeler::polygonId(0)));
+        const std::size_t k = support::polygonIndex(id);
         const sim::Polygon &p = object.polygons[k];
         Node node{p.tags.count(sim::kBone) ? p.tags.at(sim::kBone) : "", k, p.layer};
         if (!p.points.empty())
@@ -354,8 +354,7 @@ Lines builtTree(const CSkgSelPanel &tool) {
             const SkelegonTreeNode *child = first;
             do {
                 EXPECT_EQ(child->parent, &node);
-                const std::size_t k = std::size_t(reinterpret_cast<std::uintptr_t>(child->entry->polygon) -
-                                                  reinterpret_cast<std::uintptr_t>(sim::Modeler::polygonId(0)));
+                const std::size_t k = support::polygonIndex(child->entry->polygon);
                 out.push_back(std::string(std::size_t(depth), ' ') + child->entry->label + "#" + std::to_string(k));
                 self(self, *child, depth + 1);
                 child = child->nextSibling;
@@ -371,49 +370,12 @@ Lines builtTree(const CSkgSelPanel &tool) {
     return out;
 }
 
-// A random rig over a few layers that share one pool of points: forks, chains that close into
-// loops, skelegons from a point to itself, duplicates, shared end points, one-point skelegons,
-// and repeated labels; in random order.
-sim::Object randomRig(std::mt19937 &random, std::size_t n) {
-    auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
-    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
-    sim::Object o;
-    for (int layer = 0; layer < 3; ++layer)
-        o.addLayer(layer, "L" + std::to_string(layer));
-    std::vector<std::uint32_t> heads, tails;
-    auto fresh = [&] { return o.addPoint(0, {float(pick(9)), float(pick(9)), 0}); };
-    while (o.polygons.size() < n) {
-        const int layer = chance(0.8) ? 0 : int(1 + pick(2));
-        const std::string label = "s" + std::to_string(pick(n + 1));
-        if (!o.polygons.empty() && chance(0.05)) {
-            sim::Polygon copy = o.polygons[pick(o.polygons.size())]; // a duplicate
-            copy.tags[sim::kBone] = label;
-            o.polygons.push_back(copy);
-            continue;
-        }
-        const std::uint32_t head = !tails.empty() && chance(0.7) ? tails[pick(tails.size())] : fresh();
-        std::uint32_t tail = fresh();
-        if (!heads.empty() && chance(0.15))
-            tail = heads[pick(heads.size())]; // may close a loop
-        else if (chance(0.04))
-            tail = head;
-        if (chance(0.03))
-            o.addPolygon(sim::kBone, layer, {head}, {{sim::kBone, label}});
-        else
-            o.addSkelegonBetween(layer, head, tail, label);
-        heads.push_back(head);
-        tails.push_back(tail);
-    }
-    std::shuffle(o.polygons.begin(), o.polygons.end(), random);
-    return o;
-}
-
 TEST_F(SelectorModelTest, TreesMatchThePairwiseRuleOnRandomRigs) {
     std::mt19937 random(4581);
     std::size_t loopsSeen = 0;
     for (int round = 0; round < 400; ++round) {
         const std::size_t n = round < 390 ? 1 + std::size_t(round) % 40 : 250;
-        sim::Object &object = modeler.add(randomRig(random, n));
+        sim::Object &object = modeler.add(support::randomRig(random, n));
         object.filename = "/objects/rig" + std::to_string(round) + ".lwo";
         ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
         buildTrees(tool);
