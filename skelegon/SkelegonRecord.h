@@ -17,15 +17,18 @@ struct SkelegonRecord;
 // instead of the records, so that they stay within the caches on rigs of 100,000 skelegons.
 struct SkelegonLinkTable {
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    SkelegonRecord *records = nullptr;      // the list's first record
-    std::vector<SkelegonRecord *> members;  // the records grouped by head point, each group in list order
-    std::vector<std::uint32_t> memberIndex; // the list index of each member
-    std::vector<std::uint32_t> childStart;  // per record: its children, a run of the members
-    std::vector<std::uint32_t> childCount;
-    std::vector<std::uint32_t> parent;      // per record: its parent's index, or kNone
-    // Per record: the last walk that met it, of 255. A walk takes a new number instead of
-    // clearing a mark per record, so many short walks over a large rig cost only what they
-    // meet; one byte a record keeps the marks in the caches.
+    struct Run {
+        std::uint32_t first = 0, count = 0;
+    };
+    SkelegonRecord *records = nullptr;     // the list's first record
+    std::vector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
+    std::vector<std::uint32_t> memberIndex; // the list index of each member: half the bytes to walk
+    std::vector<Run> children;             // per record: its children, a run of the members
+    std::vector<std::uint32_t> parent;     // per record: its parent's index, or kNone
+    // Per record: the last walk that met it (the descendants' walk marks the first record of
+    // each run it takes), of 255. A walk takes a new number instead of clearing a mark per
+    // record, so many short walks over a large rig cost only what they meet; one byte a
+    // record keeps the marks in the caches.
     mutable std::vector<std::uint8_t> met;
     mutable std::uint8_t walks = 0;
 };
@@ -60,17 +63,18 @@ private:
 
 // A skelegon is the child of another when its head point is the other's tail point: the same
 // point id, not merely the same position.
+// What linking reads and writes comes first, within one or two cache lines of the record.
 struct SkelegonRecord {
-    LWPolID polygon = nullptr;
-    std::string name;              // its BONE tag when built; empty when it has none
     LWPntID headPoint = nullptr;   // the polygon's first point
     LWPntID tailPoint = nullptr;   // the polygon's second point
+    SkelegonRecord *parent = nullptr;
+    SkelegonChildren children;     // in list order
+    LWPolID polygon = nullptr;
+    std::string name;              // its BONE tag when built; empty when it has none
     std::array<double, 3> headPosition{};
     std::array<double, 3> tailPosition{};
     std::uint32_t column = 0;      // set and read by the rename engine
     std::uint32_t row = 0;
-    SkelegonRecord *parent = nullptr;
-    SkelegonChildren children;     // in list order
 };
 
 // What a record list hands out for each record: a pointer that cannot be reseated.
