@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -289,39 +290,43 @@ struct ChainEnds {
     std::vector<std::uint32_t> endsAt;     // skelegons grouped by end vertex, in label order
 };
 
-// Vertices are (layer, point) pairs, so that chains never cross layers.
+// Vertices are (layer, point) pairs, so that chains never cross layers: every end of every
+// skelegon sorted once, then numbered by a sweep.
 ChainEnds chainEnds(const std::vector<SkelegonTreeNode *> &nodes) {
-    struct Key {
+    struct End {
         std::int32_t layer;
+        std::uint32_t slot; // 2 x node + 0 for its start, 1 for its end
         std::uintptr_t point;
-        bool operator<(const Key &o) const { return layer != o.layer ? layer < o.layer : point < o.point; }
-        bool operator==(const Key &o) const { return layer == o.layer && point == o.point; }
     };
-    std::vector<Key> keys;
-    for (const SkelegonTreeNode *node : nodes)
-        for (LWPntID point : {node->entry->startPoint, node->entry->endPoint})
-            if (point)
-                keys.push_back({node->entry->layer, reinterpret_cast<std::uintptr_t>(point)});
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    auto vertex = [&](const SkelegonEntry &e, LWPntID point) {
-        if (!point)
-            return kNoNode;
-        const Key key{e.layer, reinterpret_cast<std::uintptr_t>(point)};
-        return std::uint32_t(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
-    };
-    ChainEnds ends;
     const std::size_t n = nodes.size();
-    ends.start.resize(n);
-    ends.end.resize(n);
-    ends.endsFirst.assign(keys.size() + 1, 0);
+    std::vector<End> all;
+    all.reserve(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        ends.start[i] = vertex(*nodes[i]->entry, nodes[i]->entry->startPoint);
-        ends.end[i] = vertex(*nodes[i]->entry, nodes[i]->entry->endPoint);
+        const SkelegonEntry &e = *nodes[i]->entry;
+        if (e.startPoint)
+            all.push_back({e.layer, std::uint32_t(2 * i), reinterpret_cast<std::uintptr_t>(e.startPoint)});
+        if (e.endPoint)
+            all.push_back({e.layer, std::uint32_t(2 * i + 1), reinterpret_cast<std::uintptr_t>(e.endPoint)});
+    }
+    std::sort(all.begin(), all.end(), [](const End &a, const End &b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.point < b.point;
+    });
+    ChainEnds ends;
+    ends.start.assign(n, kNoNode);
+    ends.end.assign(n, kNoNode);
+    std::uint32_t vertices = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (k > 0 && (all[k].layer != all[k - 1].layer || all[k].point != all[k - 1].point))
+            ++vertices;
+        (all[k].slot % 2 ? ends.end : ends.start)[all[k].slot / 2] = vertices;
+    }
+    if (!all.empty())
+        ++vertices;
+    ends.endsFirst.assign(std::size_t(vertices) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
         if (ends.end[i] != kNoNode)
             ++ends.endsFirst[ends.end[i] + 1];
-    }
-    for (std::size_t v = 0; v < keys.size(); ++v)
+    for (std::size_t v = 0; v < vertices; ++v)
         ends.endsFirst[v + 1] += ends.endsFirst[v];
     ends.endsAt.resize(ends.endsFirst.back());
     std::vector<std::uint32_t> fill(ends.endsFirst.begin(), ends.endsFirst.end() - 1);
@@ -492,10 +497,10 @@ void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
 void buildTrees(CSkgSelPanel &tool) {
     tool.polygons = lw::mod::skelegon::all();
     const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
-    const std::set<LWPolID> selected(selectedList.begin(), selectedList.end());
+    const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
 
     // Skelegon entries, read in one edit that is always ended.
-    std::vector<std::unique_ptr<SkelegonEntry>> skelegons;
+    std::vector<SkelegonEntry> skelegons;
     {
         MeshEditOp *op = lw::mod::edit::begin(lw::mod::kModeGlobal);
         struct Done {
@@ -510,30 +515,32 @@ void buildTrees(CSkgSelPanel &tool) {
                 lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
                 break;
             }
-            auto entry = std::make_unique<SkelegonEntry>();
-            entry->flags = kEntryExpanded;
-            entry->polygon = polygon;
+            SkelegonEntry &entry = skelegons.emplace_back();
+            entry.flags = kEntryExpanded;
+            entry.polygon = polygon;
             const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
-            entry->label = name ? name : "";
-            entry->layer = info->layer;
-            entry->startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
-            entry->endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
-            entry->inSelection = selected.count(polygon) != 0;
-            if (entry->inSelection)
-                entry->flags |= kEntrySelected;
+            entry.label = name ? name : "";
+            entry.layer = info->layer;
+            entry.startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
+            entry.endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
+            entry.inSelection = selected.count(polygon) != 0;
+            if (entry.inSelection)
+                entry.flags |= kEntrySelected;
             const char *colour = op->polyTag(op->state, polygon, LWPTAG_COLR);
             if (!colour)
                 colour = op->polyTag(op->state, polygon, plainPropertyTagCode(129));
-            entry->colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
-            skelegons.push_back(std::move(entry));
+            entry.colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
         }
     }
-    std::stable_sort(skelegons.begin(), skelegons.end(),
-                     [](const auto &a, const auto &b) { return a->label < b->label; });
+    std::vector<std::uint32_t> byLabel(skelegons.size());
+    for (std::uint32_t i = 0; i < byLabel.size(); ++i)
+        byLabel[i] = i;
+    std::stable_sort(byLabel.begin(), byLabel.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return skelegons[a].label < skelegons[b].label; });
 
     std::set<std::int32_t> layerSet;
-    for (const auto &entry : skelegons)
-        layerSet.insert(entry->layer);
+    for (const SkelegonEntry &entry : skelegons)
+        layerSet.insert(entry.layer);
     lw::mod::TextList wmaps = lw::mod::wmap::names();
     std::stable_sort(wmaps.begin(), wmaps.end());
 
@@ -542,9 +549,9 @@ void buildTrees(CSkgSelPanel &tool) {
     tool.lookupParent = tool.lookupChild = nullptr;
     tool.entries.clear();
     std::vector<SkelegonTreeNode *> skelegonNodes;
-    for (const auto &made : skelegons) {
+    for (std::uint32_t i : byLabel) {
         SkelegonEntry &entry = tool.entries.append();
-        entry = *made;
+        entry = std::move(skelegons[i]);
         skelegonNodes.push_back(SkelegonTreeNode::create(&entry));
     }
     std::vector<std::pair<std::int32_t, SkelegonTreeNode *>> layerNodes;
