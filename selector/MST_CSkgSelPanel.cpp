@@ -427,18 +427,24 @@ std::vector<std::uint32_t> chainParents(const std::vector<SkelegonTreeNode *> &n
         }
     }
     std::sort(moves.begin(), moves.end(), [](const Move &a, const Move &b) { return a.when < b.when; });
+    std::vector<std::uint32_t> children(n, 0);
     for (const Move &move : moves) {
-        // Refused when the child is above the parent; such a walk stays on the child's loop.
+        // Refused when the child is above the parent; only a child with children can be, and
+        // such a walk stays on the child's loop.
         const std::uint32_t loop = component[ends.start[move.child]];
         bool above = false;
-        for (std::uint32_t at = move.parent; at < n && onLoop(at) && component[ends.start[at]] == loop;
-             at = parent[at])
+        for (std::uint32_t at = move.parent;
+             children[move.child] && at < n && onLoop(at) && component[ends.start[at]] == loop; at = parent[at])
             if (at == move.child) {
                 above = true;
                 break;
             }
-        if (!above)
-            parent[move.child] = move.parent;
+        if (above)
+            continue;
+        if (parent[move.child] < n)
+            --children[parent[move.child]];
+        parent[move.child] = move.parent;
+        ++children[move.parent];
     }
     return parent;
 }
