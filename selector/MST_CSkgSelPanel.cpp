@@ -284,10 +284,31 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
 // other skelegon goes under the last in label order of those that end where it starts.
 constexpr std::uint32_t kNoNode = 0xFFFFFFFFu, kLayerNode = 0xFFFFFFFEu;
 
+// The indices 0 to n-1 grouped by a key below `keys` (kNoNode: in no group), each group in
+// index order: group g is at[first[g]] to at[first[g + 1]] (a counting sort).
+struct Grouped {
+    std::vector<std::uint32_t> first, at;
+};
+template <class Key> Grouped groupBy(std::size_t n, std::size_t keys, Key key) {
+    Grouped grouped;
+    grouped.first.assign(keys + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::uint32_t k = key(i); k != kNoNode)
+            ++grouped.first[k + 1];
+    for (std::size_t k = 0; k < keys; ++k)
+        grouped.first[k + 1] += grouped.first[k];
+    grouped.at.resize(grouped.first.back());
+    std::vector<std::uint32_t> fill(grouped.first.begin(), grouped.first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::uint32_t k = key(i); k != kNoNode)
+            grouped.at[fill[k]++] = std::uint32_t(i);
+    return grouped;
+}
+
 struct ChainEnds {
     std::vector<std::uint32_t> start, end; // per skelegon: its point's vertex, or kNoNode
-    std::vector<std::uint32_t> endsFirst;  // per vertex: a run of endsAt
-    std::vector<std::uint32_t> endsAt;     // skelegons grouped by end vertex, in label order
+    std::size_t vertices = 0;
+    Grouped endsAt;                        // skelegons grouped by end vertex, in label order
 };
 
 // Vertices are (layer, point) pairs, so that chains never cross layers: every end of every
@@ -322,34 +343,22 @@ ChainEnds chainEnds(const std::vector<SkelegonTreeNode *> &nodes) {
     }
     if (!all.empty())
         ++vertices;
-    ends.endsFirst.assign(std::size_t(vertices) + 1, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        if (ends.end[i] != kNoNode)
-            ++ends.endsFirst[ends.end[i] + 1];
-    for (std::size_t v = 0; v < vertices; ++v)
-        ends.endsFirst[v + 1] += ends.endsFirst[v];
-    ends.endsAt.resize(ends.endsFirst.back());
-    std::vector<std::uint32_t> fill(ends.endsFirst.begin(), ends.endsFirst.end() - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        if (ends.end[i] != kNoNode)
-            ends.endsAt[fill[ends.end[i]]++] = std::uint32_t(i);
+    ends.vertices = vertices;
+    ends.endsAt = groupBy(n, vertices, [&](std::size_t i) { return ends.end[i]; });
     return ends;
 }
 
 // Per vertex, its strongly connected component over the skelegons as edges (iterative Tarjan).
 std::vector<std::uint32_t> components(const ChainEnds &ends) {
-    const std::size_t vertices = ends.endsFirst.size() - 1, n = ends.start.size();
-    std::vector<std::uint32_t> outFirst(vertices + 1, 0), out;
-    for (std::size_t i = 0; i < n; ++i)
-        if (ends.start[i] != kNoNode && ends.end[i] != kNoNode)
-            ++outFirst[ends.start[i] + 1];
-    for (std::size_t v = 0; v < vertices; ++v)
-        outFirst[v + 1] += outFirst[v];
-    out.resize(outFirst.back());
-    std::vector<std::uint32_t> fill(outFirst.begin(), outFirst.end() - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        if (ends.start[i] != kNoNode && ends.end[i] != kNoNode)
-            out[fill[ends.start[i]]++] = ends.end[i];
+    const std::size_t vertices = ends.vertices;
+    // The skelegons as edges from their start vertex.
+    const Grouped edges = groupBy(ends.start.size(), vertices, [&](std::size_t i) {
+        return ends.end[i] == kNoNode ? kNoNode : ends.start[i];
+    });
+    const std::vector<std::uint32_t> &outFirst = edges.first;
+    std::vector<std::uint32_t> out(edges.at.size());
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = ends.end[edges.at[k]];
 
     std::vector<std::uint32_t> order(vertices, kNoNode), low(vertices), component(vertices, kNoNode);
     std::vector<std::uint32_t> stack, path, next; // Tarjan's stack; the walk's vertices and their next edge
@@ -410,16 +419,16 @@ std::vector<std::uint32_t> chainParents(const std::vector<SkelegonTreeNode *> &n
     std::vector<Move> moves;
     for (std::uint32_t i = 0; i < n; ++i) {
         const SkelegonEntry &e = *nodes[i]->entry;
-        const std::uint32_t first = e.startPoint ? ends.endsFirst[ends.start[i]] : 0,
-                            last = e.startPoint ? ends.endsFirst[ends.start[i] + 1] : 0;
+        const std::uint32_t first = e.startPoint ? ends.endsAt.first[ends.start[i]] : 0,
+                            last = e.startPoint ? ends.endsAt.first[ends.start[i] + 1] : 0;
         // Roots: no other skelegon of the layer ends where this one starts.
         if (last - first == (e.startPoint && e.endPoint == e.startPoint ? 1u : 0u)) {
             parent[i] = kLayerNode;
         } else if (!onLoop(i)) {
-            parent[i] = ends.endsAt[last - 1];
+            parent[i] = ends.endsAt.at[last - 1];
         } else {
             for (std::uint32_t at = first; at < last; ++at) {
-                const std::uint32_t p = ends.endsAt[at];
+                const std::uint32_t p = ends.endsAt.at[at];
                 if (nodes[p]->entry->polygon == e.polygon || (p > i && ends.start[p] == ends.end[i]))
                     continue; // the same polygon, or a pair whose move goes the other way
                 moves.push_back({(std::uint64_t(std::min(p, i)) << 32) | std::max(p, i), i, p});
@@ -596,25 +605,20 @@ void buildTrees(CSkgSelPanel &tool) {
     // the layers, then those that hang nowhere.
     const std::vector<std::uint32_t> parent = chainParents(skelegonNodes);
     const std::size_t n = skelegonNodes.size(), groups = n + layerNodes.size() + 1;
-    auto groupOf = [&](std::size_t i) -> std::size_t {
+    const Grouped children = groupBy(n, groups, [&](std::size_t i) -> std::uint32_t {
         if (parent[i] == kNoNode)
-            return groups - 1;
+            return std::uint32_t(groups - 1);
         if (parent[i] != kLayerNode)
             return parent[i];
         const std::int32_t layer = skelegonNodes[i]->entry->layer;
-        return n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
-                                                [](const auto &l, std::int32_t v) { return l.first < v; }) -
-                               layerNodes.begin());
-    };
-    std::vector<std::size_t> first(groups + 1, 0), group(n);
-    for (std::size_t i = 0; i < n; ++i)
-        ++first[(group[i] = groupOf(i)) + 1];
-    for (std::size_t g = 0; g < groups; ++g)
-        first[g + 1] += first[g];
-    below.assign(n, nullptr);
-    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        below[fill[group[i]]++] = skelegonNodes[i];
+        return std::uint32_t(n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
+                                                              [](const auto &l, std::int32_t v) { return l.first < v; }) -
+                                             layerNodes.begin()));
+    });
+    below.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        below[k] = skelegonNodes[children.at[k]];
+    const std::vector<std::uint32_t> &first = children.first;
     for (std::size_t g = 0; g + 1 < groups; ++g)
         hang(g < n ? *skelegonNodes[g] : *layerNodes[g - n].second, below.data() + first[g], first[g + 1] - first[g]);
     // Skelegons of closed chains reach no layer: they are not shown.
