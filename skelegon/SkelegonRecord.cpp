@@ -47,7 +47,7 @@ std::uint64_t keyOf(const void *point) { return std::uint64_t(reinterpret_cast<s
 
 // A point id as a sort key: the bits in which the ids of one list differ, from the lowest.
 struct KeyPacking {
-    std::uint64_t base = ~std::uint64_t{0}, differ = 0, first = 0;
+    std::uint64_t base = ~std::uint64_t{0}, top = 0, differ = 0, first = 0;
     unsigned shift = 0, bits = 0;
     bool any = false;
 
@@ -55,9 +55,10 @@ struct KeyPacking {
         if (!any)
             first = key, any = true;
         base = std::min(base, key);
+        top = std::max(top, key);
         differ |= key ^ first;
     }
-    void finish(std::uint64_t top) {
+    void finish() {
         while (shift < 64 && !((differ >> shift) & 1) && differ)
             ++shift;
         const std::uint64_t span = any ? (top - base) >> shift : 0;
@@ -213,18 +214,15 @@ void linkSkelegonRecords(SkelegonRecordList &list) {
     // The records are read once here, for their points; everything after works on arrays a
     // fraction of their size.
     KeyPacking packing;
-    std::uint64_t top = 0;
     std::vector<std::uint64_t> ends(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
         ends[2 * i] = keyOf(records[i].headPoint);
         ends[2 * i + 1] = keyOf(records[i].tailPoint);
         for (std::uint64_t key : {ends[2 * i], ends[2 * i + 1]})
-            if (key) {
+            if (key)
                 packing.add(key);
-                top = std::max(top, key);
-            }
     }
-    packing.finish(top);
+    packing.finish();
     if (packing.bits <= 32)
         meet<PackedItem>(records, ends, packing, *table);
     else
