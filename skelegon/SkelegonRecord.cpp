@@ -43,6 +43,18 @@ SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons) {
 
 namespace {
 
+// Asks for the memory at the address ahead of its use, where the compiler can.
+inline void prefetch(const void *at, bool forWriting = false) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (forWriting)
+        __builtin_prefetch(at, 1);
+    else
+        __builtin_prefetch(at);
+#else
+    (void)at, (void)forWriting;
+#endif
+}
+
 std::uint64_t keyOf(const void *point) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(point)); }
 
 // A point id as a sort key: the bits in which the ids of one list differ, from the lowest.
@@ -159,6 +171,41 @@ void meet(std::vector<SkelegonRecord> &records, const std::vector<std::uint64_t>
     }
 }
 
+// The same links when the keys are dense (a few per record, as the ids of points kept in
+// arrays are): the keys index flat tables directly, so the heads are grouped in one counting
+// pass and nothing is sorted.
+void meetDense(std::vector<SkelegonRecord> &records, const std::vector<std::uint64_t> &ends,
+               const KeyPacking &packing, std::size_t keys, SkelegonLinkTable &table) {
+    const std::size_t n = records.size();
+    std::vector<std::uint32_t> first(keys + 1, 0), lastTail(keys, SkelegonLinkTable::kNone);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ends[2 * i])
+            ++first[packing(ends[2 * i]) + 1];
+        if (ends[2 * i + 1])
+            lastTail[packing(ends[2 * i + 1])] = std::uint32_t(i); // the last in list order wins
+    }
+    for (std::size_t k = 0; k < keys; ++k)
+        first[k + 1] += first[k];
+    table.members.resize(first[keys]);
+    table.memberIndex.resize(first[keys]);
+    table.children.assign(n, {});
+    table.parent.assign(n, SkelegonLinkTable::kNone);
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ends[2 * i]) {
+            const std::uint64_t key = packing(ends[2 * i]);
+            table.members[fill[key]] = &records[i];
+            table.memberIndex[fill[key]++] = std::uint32_t(i);
+            table.parent[i] = lastTail[key];
+        }
+        if (ends[2 * i + 1]) {
+            const std::uint64_t key = packing(ends[2 * i + 1]);
+            if (first[key + 1] > first[key])
+                table.children[i] = {first[key], first[key + 1] - first[key]};
+        }
+    }
+}
+
 // The record's index in the table's list, or kNone when it is not one of its records (a copy).
 std::uint32_t indexIn(const SkelegonLinkTable &table, const SkelegonRecord &record) {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&record),
@@ -166,15 +213,6 @@ std::uint32_t indexIn(const SkelegonLinkTable &table, const SkelegonRecord &reco
     const std::size_t i = (at - first) / sizeof(SkelegonRecord);
     return at >= first && i < table.parent.size() && table.records + i == &record ? std::uint32_t(i)
                                                                                     : SkelegonLinkTable::kNone;
-}
-
-// Asks for the memory at the address ahead of its use, where the compiler can.
-inline void prefetch(const void *at) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(at);
-#else
-    (void)at;
-#endif
 }
 
 // A new walk over the table: its number, which no record carries yet.
@@ -215,7 +253,12 @@ void linkSkelegonRecords(SkelegonRecordList &list) {
     // fraction of their size.
     KeyPacking packing;
     std::vector<std::uint64_t> ends(2 * n);
+    // A record is 136 bytes: the stream crosses a page every 30 records, where the hardware's
+    // own prefetch stops, so the records a few places on are asked for.
+    constexpr std::size_t kAhead = 32;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            prefetch(&records[i + kAhead]);
         ends[2 * i] = keyOf(records[i].headPoint);
         ends[2 * i + 1] = keyOf(records[i].tailPoint);
         for (std::uint64_t key : {ends[2 * i], ends[2 * i + 1]})
@@ -223,11 +266,16 @@ void linkSkelegonRecords(SkelegonRecordList &list) {
                 packing.add(key);
     }
     packing.finish();
-    if (packing.bits <= 32)
+    const std::size_t keys = packing.any ? std::size_t(packing(packing.top)) + 1 : 0;
+    if (packing.bits <= 32 && keys <= 4 * n)
+        meetDense(records, ends, packing, keys, *table);
+    else if (packing.bits <= 32)
         meet<PackedItem>(records, ends, packing, *table);
     else
         meet<WideItem>(records, ends, packing, *table);
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            prefetch(&records[i + kAhead].children, true);
         const std::uint32_t parent = table->parent[i];
         records[i].parent = parent == SkelegonLinkTable::kNone ? nullptr : &records[parent];
         records[i].children = {table.get(), table->children[i].first, table->children[i].count};
