@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 
 #include "sim/lwo_file.h"
@@ -36,7 +37,8 @@ struct Modeler::Edit {
     MeshEditOp op{};
     struct Info {
         EDPolygonInfo info{};
-        std::vector<LWPntID> points;
+        LWPntID few[4] = {};          // a skelegon's or a quad's points, without an allocation
+        std::vector<LWPntID> points; // more than four
     };
     // Stable storage for the answers of polyInfo: one slot per polygon asked about.
     std::deque<Info> infos;
@@ -153,12 +155,16 @@ struct Entries {
             e->infoSlot[*index] = std::uint32_t(e->infos.size());
         }
         Modeler::Edit::Info &slot = e->infos[e->infoSlot[*index] - 1];
-        slot.points.clear();
-        for (std::uint32_t point : p.points)
-            slot.points.push_back(Modeler::pointId(point));
+        LWPntID *points = slot.few;
+        if (p.points.size() > 4) {
+            slot.points.resize(p.points.size());
+            points = slot.points.data();
+        }
+        for (std::size_t k = 0; k < p.points.size(); ++k)
+            points[k] = Modeler::pointId(p.points[k]);
         slot.info.pol = id;
-        slot.info.numPnts = static_cast<int>(slot.points.size());
-        slot.info.points = slot.points.data();
+        slot.info.numPnts = static_cast<int>(p.points.size());
+        slot.info.points = points;
         slot.info.type = p.type;
         slot.info.flags = p.flags;
         slot.info.layer = p.layer;
@@ -255,14 +261,17 @@ struct Entries {
             if (layers == OPLYR_ALL || (foreground.count(layer.number) != 0) == (layers == OPLYR_FG))
                 numbers.insert(layer.number);
         // The polygons of the chosen layers, layer by layer in number order, each layer's in
-        // index order: sorted out once, so that many layers cost no more than one.
-        std::vector<std::size_t> order;
+        // index order: grouped once, in one pass, so that many layers cost no more than one.
+        std::map<int, std::vector<std::size_t>> byLayer;
+        for (int number : numbers)
+            byLayer[number];
         for (std::size_t i = 0; i < object(e).polygons.size(); ++i)
-            if (numbers.count(object(e).polygons[i].layer))
-                order.push_back(i);
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return object(e).polygons[a].layer < object(e).polygons[b].layer;
-        });
+            if (auto found = byLayer.find(object(e).polygons[i].layer); found != byLayer.end())
+                found->second.push_back(i);
+        std::vector<std::size_t> order;
+        order.reserve(object(e).polygons.size());
+        for (const auto &[number, indices] : byLayer)
+            order.insert(order.end(), indices.begin(), indices.end());
         for (std::size_t i : order) {
             // The callback may change the mesh through the operation; look afresh each time.
             if (i >= object(e).polygons.size())
