@@ -12,6 +12,7 @@
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "renamer/MST_CSkgRenamePanel.h"
+#include "skelegon/SkelegonRecord.h"
 #include "skelegon/catalogue.h"
 
 namespace {
@@ -311,38 +312,32 @@ struct ChainEnds {
     Grouped endsAt;                        // skelegons grouped by end vertex, in label order
 };
 
-// Vertices are (layer, point) pairs, so that chains never cross layers: every end of every
-// skelegon sorted once, then numbered by a sweep.
+// Vertices are (layer, point) pairs, so that chains never cross layers: the points numbered,
+// then the pairs of layer and point number.
 ChainEnds chainEnds(const std::vector<SkelegonTreeNode *> &nodes) {
-    struct End {
-        std::int32_t layer;
-        std::uint32_t slot; // 2 x node + 0 for its start, 1 for its end
-        std::uintptr_t point;
-    };
     const std::size_t n = nodes.size();
-    std::vector<End> all;
-    all.reserve(2 * n);
+    std::vector<std::uint32_t> slots; // 2 x node + 0 for its start, 1 for its end
+    std::vector<std::uint64_t> keys;
     for (std::size_t i = 0; i < n; ++i) {
         const SkelegonEntry &e = *nodes[i]->entry;
-        if (e.startPoint)
-            all.push_back({e.layer, std::uint32_t(2 * i), reinterpret_cast<std::uintptr_t>(e.startPoint)});
-        if (e.endPoint)
-            all.push_back({e.layer, std::uint32_t(2 * i + 1), reinterpret_cast<std::uintptr_t>(e.endPoint)});
+        for (std::uint32_t which = 0; which < 2; ++which)
+            if (const LWPntID point = which ? e.endPoint : e.startPoint) {
+                slots.push_back(std::uint32_t(2 * i) + which);
+                keys.push_back(std::uint64_t(reinterpret_cast<std::uintptr_t>(point)));
+            }
     }
-    std::sort(all.begin(), all.end(), [](const End &a, const End &b) {
-        return a.layer != b.layer ? a.layer < b.layer : a.point < b.point;
-    });
+    const std::vector<std::uint32_t> points = rankKeys(keys);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        keys[k] = std::uint64_t(std::uint32_t(nodes[slots[k] / 2]->entry->layer)) << 32 | points[k];
+    const std::vector<std::uint32_t> vertex = rankKeys(keys);
     ChainEnds ends;
     ends.start.assign(n, kNoNode);
     ends.end.assign(n, kNoNode);
     std::uint32_t vertices = 0;
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        if (k > 0 && (all[k].layer != all[k - 1].layer || all[k].point != all[k - 1].point))
-            ++vertices;
-        (all[k].slot % 2 ? ends.end : ends.start)[all[k].slot / 2] = vertices;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        (slots[k] % 2 ? ends.end : ends.start)[slots[k] / 2] = vertex[k];
+        vertices = std::max(vertices, vertex[k] + 1);
     }
-    if (!all.empty())
-        ++vertices;
     ends.vertices = vertices;
     ends.endsAt = groupBy(n, vertices, [&](std::size_t i) { return ends.end[i]; });
     return ends;

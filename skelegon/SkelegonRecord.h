@@ -152,6 +152,11 @@ SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons);
 // point links through nothing.
 void linkSkelegonRecords(SkelegonRecordList &records);
 
+// Numbers the keys by value, 0 up to the count of distinct keys (equal keys, equal numbers), in
+// time linear in their count: how linking groups point ids, for tools that group them their own
+// way.
+std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys);
+
 // Every record below the given one, breadth-first, without the record itself. Each record is
 // listed once, where the walk first reaches it, so closed chains end.
 std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record);

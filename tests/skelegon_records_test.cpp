@@ -332,6 +332,25 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
     }
 }
 
+// Numbering keys by value, as linking groups point ids: dense ids, ids that share their low
+// bits and ids spread over more than 32 bits, each against a plain numbering of the sorted keys.
+TEST(SkelegonRecords, KeysAreNumberedByValue) {
+    std::mt19937 random(99);
+    const std::uint64_t scales[] = {1, 48, std::uint64_t{1} << 36};
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::uint64_t> keys(std::size_t(random() % 200));
+        for (std::uint64_t &key : keys)
+            key = 0x1000 + scales[round % 3] * (random() % (round % 2 ? 50 : 5000));
+        std::vector<std::uint64_t> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        std::vector<std::uint32_t> plain;
+        for (std::uint64_t key : keys)
+            plain.push_back(std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), key) - sorted.begin()));
+        ASSERT_EQ(rankKeys(keys), plain) << "round " << round;
+    }
+}
+
 // ---- Built from the mesh, inside the edit handle's open edit --------------------------------
 
 struct BuildTest : ::testing::Test {
