@@ -23,6 +23,13 @@
 
 namespace {
 
+// Printed with the machine's description, above the figures.
+const bool g_context = (benchmark::AddCustomContext("goal", "each step at 100,000 skelegons within 12 times "
+                                                            "its 10,000 time (ten times the work)"),
+                        benchmark::AddCustomContext("rig", "chains of up to 12 that branch from earlier tails, "
+                                                           "in shuffled order"),
+                        true);
+
 LWPntID point(std::uintptr_t id) { return reinterpret_cast<LWPntID>(id); }
 
 // A rig of n skelegons: chains of up to 12 that branch from earlier tails, a few shared end
@@ -92,10 +99,13 @@ BENCHMARK(BM_PairwiseLinkForComparison)->Arg(1000)->Arg(10000);
 void BM_CollectDescendants(benchmark::State &state) {
     SkelegonRecordList list = rig(static_cast<std::size_t>(state.range(0)));
     linkSkelegonRecords(list);
+    std::size_t found = 0;
     for (auto _ : state) {
         auto below = collectDescendants(*list.front());
         benchmark::DoNotOptimize(below.data());
+        found = below.size();
     }
+    state.counters["found"] = double(found);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CollectDescendants)->Arg(1000)->Arg(10000)->Arg(100000);
@@ -193,10 +203,24 @@ void BM_SelectorTreeBuild(benchmark::State &state) {
     }
     if (!session.ok || tool->polygons.size() != std::size_t(state.range(0)))
         state.SkipWithError("the rig's tree was not built");
+    // The rows below "[Top]": the layers and the skelegons they reach.
+    std::size_t rows = 0;
+    std::vector<const SkelegonTreeNode *> open{tool->root.firstChild};
+    while (!open.empty()) {
+        const SkelegonTreeNode *node = open.back();
+        open.pop_back();
+        if (const SkelegonTreeNode *first = node->firstChild) {
+            const SkelegonTreeNode *child = first;
+            do {
+                rows += child->entry && child->entry->label != "[WMaps]";
+                open.push_back(child);
+                child = child->nextSibling;
+            } while (child != first);
+        }
+    }
+    state.counters["rows"] = double(rows);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-// 100,000 is left out while the tree's chains are found by comparing every pair of skelegons
-// (over three minutes there).
-BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -241,7 +241,10 @@ struct Model {
     std::unordered_map<LWPolID, SkelegonRecord *> byPolygon;
 
     // The records of the ids, in list order; ids that no longer name a skelegon are skipped.
-    std::vector<SkelegonRecord *> recordsOf(const PolygonList &ids) const {
+    std::vector<SkelegonRecord *> recordsOf(const PolygonList &ids) {
+        if (byPolygon.empty())
+            for (const auto &record : records)
+                byPolygon.emplace(record->polygon, record.get());
         std::vector<SkelegonRecord *> result;
         for (LWPolID id : ids) {
             const auto found = byPolygon.find(id);
@@ -249,6 +252,10 @@ struct Model {
                 result.push_back(found->second);
         }
         return result;
+    }
+    // A record's place in the list, so that per-record state lives in flat arrays.
+    std::size_t index(const SkelegonRecord *record) const {
+        return std::size_t(record - records.front().get());
     }
 };
 
@@ -273,8 +280,6 @@ Model buildModel() {
     }
     if (!scanned)
         lw::fail("fastPolyScan() !");
-    for (const auto &record : model.records)
-        model.byPolygon.emplace(record->polygon, record.get());
     return model;
 }
 
@@ -283,38 +288,40 @@ using RecordList = std::vector<SkelegonRecord *>;
 
 // The records of the list whose parent is none or outside the list, in list order. A closed
 // chain inside the list has no such record: its first record in list order heads it.
-RecordList headsOf(const RecordList &list) {
-    const RecordSet inList(list.begin(), list.end());
-    RecordSet heads;
-    for (const SkelegonRecord *r : list)
-        if (!r->parent || !inList.count(r->parent))
-            heads.insert(r);
-    // Walk up from every record; a walk that comes back to a record it met before, without a
-    // head on the way, has run round a closed chain.
-    std::unordered_map<const SkelegonRecord *, std::size_t> position;
+RecordList headsOf(const Model &model, const RecordList &list) {
+    // Per record of the model: its first place in the list (kNone: not in it), and the walk
+    // that met it; a record that an earlier walk met leads to a head.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    const std::size_t n = model.records.size();
+    std::vector<std::uint32_t> place(n, kNone), walkOf(n, kNone);
+    std::vector<bool> head(n, false);
     for (std::size_t i = 0; i < list.size(); ++i)
-        position.emplace(list[i], i);
-    for (const SkelegonRecord *r : list) {
-        std::vector<const SkelegonRecord *> walk;
-        RecordSet met;
-        const SkelegonRecord *at = r;
-        while (!heads.count(at) && met.insert(at).second) {
+        if (place[model.index(list[i])] == kNone)
+            place[model.index(list[i])] = std::uint32_t(i);
+    for (const SkelegonRecord *r : list)
+        head[model.index(r)] = !r->parent || place[model.index(r->parent)] == kNone;
+    // Walk up from every record until a head or a record met before; a walk that comes back
+    // to a record of its own has run round a closed chain.
+    std::vector<std::size_t> walk;
+    for (std::uint32_t w = 0; w < list.size(); ++w) {
+        walk.clear();
+        std::size_t at = model.index(list[w]);
+        while (!head[at] && walkOf[at] == kNone) {
+            walkOf[at] = w;
             walk.push_back(at);
-            at = at->parent;
+            at = model.index(model.records[at]->parent);
         }
-        if (heads.count(at))
+        if (head[at] || walkOf[at] != w)
             continue;
         // `at` is the first record met twice: the chain's loop runs from it to the walk's end.
         const auto loopStart = std::find(walk.begin(), walk.end(), at);
-        const SkelegonRecord *first =
-            *std::min_element(loopStart, walk.end(), [&](const SkelegonRecord *a, const SkelegonRecord *b) {
-                return position[a] < position[b];
-            });
-        heads.insert(first);
+        head[*std::min_element(loopStart, walk.end(), [&](std::size_t a, std::size_t b) {
+            return place[a] < place[b];
+        })] = true;
     }
     RecordList result;
     for (SkelegonRecord *r : list)
-        if (heads.count(r))
+        if (head[model.index(r)])
             result.push_back(r);
     return result;
 }
@@ -327,13 +334,13 @@ struct RenameSets {
     std::unordered_map<const SkelegonRecord *, const SkelegonRecord *> collectedFrom;
 };
 
-RenameSets collectSets(const CSkgRenameParam &settings, const Model &model, const PolygonList &selected,
+RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const PolygonList &selected,
                        const PolygonList &registered) {
     RenameSets sets;
     switch (settings.target) {
     case targetSelection:
         sets.renamed = model.recordsOf(selected);
-        sets.heads = headsOf(sets.renamed);
+        sets.heads = headsOf(model, sets.renamed);
         break;
     case targetRegistration:
         sets.heads = model.recordsOf(registered);
@@ -365,7 +372,7 @@ RenameSets collectSets(const CSkgRenameParam &settings, const Model &model, cons
     default:
         for (const auto &record : model.records)
             sets.renamed.push_back(record.get());
-        sets.heads = headsOf(sets.renamed);
+        sets.heads = headsOf(model, sets.renamed);
         break;
     }
     return sets;
@@ -387,32 +394,63 @@ void orderHeads(const CSkgRenameParam &settings, RecordList &heads) {
 }
 
 // Column: the position of the head met walking up from the record; row: the steps taken.
-void number(RenameSets &sets) {
-    std::unordered_map<const SkelegonRecord *, std::uint32_t> column;
+void number(const Model &model, RenameSets &sets) {
+    // Per record of the model: its column when it heads one, and what the walk up from it
+    // found, kept so that every record is walked over once.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu, kUnknown = 0xFFFFFFFEu;
+    const std::size_t n = model.records.size();
+    std::vector<std::uint32_t> column(n, kNone), found(n, kUnknown), row(n, 0);
     for (std::size_t i = 0; i < sets.heads.size(); ++i)
-        column.emplace(sets.heads[i], static_cast<std::uint32_t>(i));
-    auto walk = [&](SkelegonRecord *r, auto next) {
+        if (column[model.index(sets.heads[i])] == kNone)
+            column[model.index(sets.heads[i])] = static_cast<std::uint32_t>(i);
+    std::vector<std::size_t> walk;
+    auto byParents = [&](const SkelegonRecord *r) {
+        walk.clear();
+        std::uint32_t headColumn = kNone, headRow = 0;
+        for (const SkelegonRecord *at = r; at; at = at->parent) {
+            const std::size_t i = model.index(at);
+            if (column[i] != kNone) {
+                headColumn = column[i];
+                break;
+            }
+            if (found[i] != kUnknown) {
+                headColumn = found[i];
+                headRow = row[i];
+                break;
+            }
+            found[i] = kNone; // on this walk: met again, the walk has run round a closed chain
+            walk.push_back(i);
+        }
+        // Steps from the head, down the walk.
+        for (std::size_t k = walk.size(); k-- > 0;) {
+            found[walk[k]] = headColumn;
+            row[walk[k]] = headColumn == kNone ? 0 : ++headRow;
+        }
+        const std::size_t i = model.index(r);
+        return column[i] != kNone ? std::pair{column[i], 0u} : std::pair{found[i], row[i]};
+    };
+    auto walkCollected = [&](SkelegonRecord *r) {
         RecordSet met;
         std::uint32_t steps = 0;
-        for (const SkelegonRecord *at = r; at && met.insert(at).second; at = next(at), ++steps) {
-            const auto found = column.find(at);
-            if (found != column.end()) {
-                r->column = found->second;
+        for (const SkelegonRecord *at = r; at && met.insert(at).second; ++steps) {
+            if (column[model.index(at)] != kNone) {
+                r->column = column[model.index(at)];
                 r->row = steps;
-                return true;
+                return;
             }
+            const auto from = sets.collectedFrom.find(at);
+            at = from == sets.collectedFrom.end() ? nullptr : from->second;
         }
-        return false;
     };
     for (SkelegonRecord *r : sets.renamed) {
-        if (walk(r, [](const SkelegonRecord *at) { return at->parent; }))
+        if (const auto [headColumn, steps] = byParents(r); headColumn != kNone) {
+            r->column = headColumn;
+            r->row = steps;
             continue;
+        }
         // Reached only by a record collected below a head through a skelegon that is not its
         // parent: it follows the way it was collected, which ends at a head.
-        walk(r, [&](const SkelegonRecord *at) -> const SkelegonRecord * {
-            const auto found = sets.collectedFrom.find(at);
-            return found == sets.collectedFrom.end() ? nullptr : found->second;
-        });
+        walkCollected(r);
     }
 }
 
@@ -454,7 +492,7 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
     }
     orderHeads(settings, sets.heads);
     if (settings.columnOn || settings.rowOn)
-        number(sets);
+        number(model, sets);
 
     CSkgRegexRun regex(settings.regexPattern, settings.regexFormat);
     if (settings.renameSkelegon && settings.overlapCheck) {

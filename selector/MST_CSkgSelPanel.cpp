@@ -1,9 +1,9 @@
 #include "selector/MST_CSkgSelPanel.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "renamer/MST_CSkgRenamePanel.h"
+#include "skelegon/SkelegonRecord.h"
 #include "skelegon/catalogue.h"
 
 namespace {
@@ -278,8 +279,188 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
                      }));
 }
 
-// Starts of the skelegons of each layer that are no other skelegon's end: (layer, point) → count.
-using PointUse = std::map<std::pair<std::int32_t, LWPntID>, int>;
+// Chains of one build: which node each skelegon hangs below. The rule is pairwise (of each pair
+// in label order the later move decides, and a move that would close a loop is refused), but
+// only skelegons on a closed chain can meet a refusal, so only their moves are replayed; every
+// other skelegon goes under the last in label order of those that end where it starts.
+constexpr std::uint32_t kNoNode = 0xFFFFFFFFu, kLayerNode = 0xFFFFFFFEu;
+
+// The indices 0 to n-1 grouped by a key below `keys` (kNoNode: in no group), each group in
+// index order: group g is at[first[g]] to at[first[g + 1]] (a counting sort).
+struct Grouped {
+    std::vector<std::uint32_t> first, at;
+};
+template <class Key> Grouped groupBy(std::size_t n, std::size_t keys, Key key) {
+    Grouped grouped;
+    grouped.first.assign(keys + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::uint32_t k = key(i); k != kNoNode)
+            ++grouped.first[k + 1];
+    for (std::size_t k = 0; k < keys; ++k)
+        grouped.first[k + 1] += grouped.first[k];
+    grouped.at.resize(grouped.first.back());
+    std::vector<std::uint32_t> fill(grouped.first.begin(), grouped.first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::uint32_t k = key(i); k != kNoNode)
+            grouped.at[fill[k]++] = std::uint32_t(i);
+    return grouped;
+}
+
+struct ChainEnds {
+    std::vector<std::uint32_t> start, end; // per skelegon: its point's vertex, or kNoNode
+    std::size_t vertices = 0;
+    Grouped endsAt;                        // skelegons grouped by end vertex, in label order
+};
+
+// Vertices are (layer, point) pairs, so that chains never cross layers: the points numbered,
+// then the pairs of layer and point number.
+ChainEnds chainEnds(const std::vector<SkelegonTreeNode *> &nodes) {
+    const std::size_t n = nodes.size();
+    std::vector<std::uint32_t> slots; // 2 x node + 0 for its start, 1 for its end
+    std::vector<std::uint64_t> keys;
+    for (std::size_t i = 0; i < n; ++i) {
+        const SkelegonEntry &e = *nodes[i]->entry;
+        for (std::uint32_t which = 0; which < 2; ++which)
+            if (const LWPntID point = which ? e.endPoint : e.startPoint) {
+                slots.push_back(std::uint32_t(2 * i) + which);
+                keys.push_back(std::uint64_t(reinterpret_cast<std::uintptr_t>(point)));
+            }
+    }
+    const std::vector<std::uint32_t> points = rankKeys(keys);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        keys[k] = std::uint64_t(std::uint32_t(nodes[slots[k] / 2]->entry->layer)) << 32 | points[k];
+    const std::vector<std::uint32_t> vertex = rankKeys(keys);
+    ChainEnds ends;
+    ends.start.assign(n, kNoNode);
+    ends.end.assign(n, kNoNode);
+    std::uint32_t vertices = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        (slots[k] % 2 ? ends.end : ends.start)[slots[k] / 2] = vertex[k];
+        vertices = std::max(vertices, vertex[k] + 1);
+    }
+    ends.vertices = vertices;
+    ends.endsAt = groupBy(n, vertices, [&](std::size_t i) { return ends.end[i]; });
+    return ends;
+}
+
+// Per vertex, its strongly connected component over the skelegons as edges (iterative Tarjan).
+std::vector<std::uint32_t> components(const ChainEnds &ends) {
+    const std::size_t vertices = ends.vertices;
+    // The skelegons as edges from their start vertex.
+    const Grouped edges = groupBy(ends.start.size(), vertices, [&](std::size_t i) {
+        return ends.end[i] == kNoNode ? kNoNode : ends.start[i];
+    });
+    const std::vector<std::uint32_t> &outFirst = edges.first;
+    std::vector<std::uint32_t> out(edges.at.size());
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = ends.end[edges.at[k]];
+
+    std::vector<std::uint32_t> order(vertices, kNoNode), low(vertices), component(vertices, kNoNode);
+    std::vector<std::uint32_t> stack, path, next; // Tarjan's stack; the walk's vertices and their next edge
+    std::uint32_t counter = 0, components = 0;
+    for (std::uint32_t root = 0; root < vertices; ++root) {
+        if (order[root] != kNoNode)
+            continue;
+        auto enter = [&](std::uint32_t v) {
+            order[v] = low[v] = counter++;
+            stack.push_back(v);
+            path.push_back(v);
+            next.push_back(outFirst[v]);
+        };
+        enter(root);
+        while (!path.empty()) {
+            const std::uint32_t v = path.back();
+            if (next.back() < outFirst[v + 1]) {
+                const std::uint32_t w = out[next.back()++];
+                if (order[w] == kNoNode)
+                    enter(w);
+                else if (component[w] == kNoNode)
+                    low[v] = std::min(low[v], order[w]);
+                continue;
+            }
+            path.pop_back();
+            next.pop_back();
+            if (!path.empty())
+                low[path.back()] = std::min(low[path.back()], low[v]);
+            if (low[v] == order[v]) {
+                std::uint32_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    component[w] = components;
+                } while (w != v);
+                ++components;
+            }
+        }
+    }
+    return component;
+}
+
+// Per skelegon node (in label order): the node it hangs below, kLayerNode for its layer's node,
+// kNoNode when it hangs nowhere.
+std::vector<std::uint32_t> chainParents(const std::vector<SkelegonTreeNode *> &nodes) {
+    const std::size_t n = nodes.size();
+    const ChainEnds ends = chainEnds(nodes);
+    const std::vector<std::uint32_t> component = components(ends);
+    auto onLoop = [&](std::uint32_t i) {
+        return ends.start[i] != kNoNode && ends.end[i] != kNoNode &&
+               component[ends.start[i]] == component[ends.end[i]];
+    };
+    std::vector<std::uint32_t> parent(n, kNoNode);
+    struct Move {
+        std::uint64_t when; // the pair (earlier, later) in label order
+        std::uint32_t child, parent;
+    };
+    std::vector<Move> moves;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const SkelegonEntry &e = *nodes[i]->entry;
+        const std::uint32_t first = e.startPoint ? ends.endsAt.first[ends.start[i]] : 0,
+                            last = e.startPoint ? ends.endsAt.first[ends.start[i] + 1] : 0;
+        // Roots: no other skelegon of the layer ends where this one starts.
+        if (last - first == (e.startPoint && e.endPoint == e.startPoint ? 1u : 0u)) {
+            parent[i] = kLayerNode;
+        } else if (!onLoop(i)) {
+            parent[i] = ends.endsAt.at[last - 1];
+        } else {
+            for (std::uint32_t at = first; at < last; ++at) {
+                const std::uint32_t p = ends.endsAt.at[at];
+                if (nodes[p]->entry->polygon == e.polygon || (p > i && ends.start[p] == ends.end[i]))
+                    continue; // the same polygon, or a pair whose move goes the other way
+                moves.push_back({(std::uint64_t(std::min(p, i)) << 32) | std::max(p, i), i, p});
+            }
+        }
+    }
+    std::sort(moves.begin(), moves.end(), [](const Move &a, const Move &b) { return a.when < b.when; });
+    std::vector<std::uint32_t> children(n, 0);
+    for (const Move &move : moves) {
+        // Refused when the child is above the parent; only a child with children can be, and
+        // such a walk stays on the child's loop.
+        const std::uint32_t loop = component[ends.start[move.child]];
+        bool above = false;
+        for (std::uint32_t at = move.parent;
+             children[move.child] && at < n && onLoop(at) && component[ends.start[at]] == loop; at = parent[at])
+            if (at == move.child) {
+                above = true;
+                break;
+            }
+        if (above)
+            continue;
+        if (parent[move.child] < n)
+            --children[parent[move.child]];
+        parent[move.child] = move.parent;
+        ++children[move.parent];
+    }
+    return parent;
+}
+
+// Makes the nodes, in order, the children of a parent that has none yet.
+void hang(SkelegonTreeNode &parent, SkelegonTreeNode *const *nodes, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        nodes[k]->parent = &parent;
+        nodes[k]->nextSibling = nodes[k + 1 < count ? k + 1 : 0];
+    }
+    parent.firstChild = count ? nodes[0] : nullptr;
+}
 
 } // namespace
 
@@ -326,10 +507,10 @@ void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
 void buildTrees(CSkgSelPanel &tool) {
     tool.polygons = lw::mod::skelegon::all();
     const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
-    const std::set<LWPolID> selected(selectedList.begin(), selectedList.end());
+    const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
 
     // Skelegon entries, read in one edit that is always ended.
-    std::vector<std::unique_ptr<SkelegonEntry>> skelegons;
+    std::vector<SkelegonEntry> skelegons;
     {
         MeshEditOp *op = lw::mod::edit::begin(lw::mod::kModeGlobal);
         struct Done {
@@ -344,30 +525,32 @@ void buildTrees(CSkgSelPanel &tool) {
                 lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
                 break;
             }
-            auto entry = std::make_unique<SkelegonEntry>();
-            entry->flags = kEntryExpanded;
-            entry->polygon = polygon;
+            SkelegonEntry &entry = skelegons.emplace_back();
+            entry.flags = kEntryExpanded;
+            entry.polygon = polygon;
             const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
-            entry->label = name ? name : "";
-            entry->layer = info->layer;
-            entry->startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
-            entry->endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
-            entry->inSelection = selected.count(polygon) != 0;
-            if (entry->inSelection)
-                entry->flags |= kEntrySelected;
+            entry.label = name ? name : "";
+            entry.layer = info->layer;
+            entry.startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
+            entry.endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
+            entry.inSelection = selected.count(polygon) != 0;
+            if (entry.inSelection)
+                entry.flags |= kEntrySelected;
             const char *colour = op->polyTag(op->state, polygon, LWPTAG_COLR);
             if (!colour)
                 colour = op->polyTag(op->state, polygon, plainPropertyTagCode(129));
-            entry->colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
-            skelegons.push_back(std::move(entry));
+            entry.colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
         }
     }
-    std::stable_sort(skelegons.begin(), skelegons.end(),
-                     [](const auto &a, const auto &b) { return a->label < b->label; });
+    std::vector<std::uint32_t> byLabel(skelegons.size());
+    for (std::uint32_t i = 0; i < byLabel.size(); ++i)
+        byLabel[i] = i;
+    std::stable_sort(byLabel.begin(), byLabel.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return skelegons[a].label < skelegons[b].label; });
 
     std::set<std::int32_t> layerSet;
-    for (const auto &entry : skelegons)
-        layerSet.insert(entry->layer);
+    for (const SkelegonEntry &entry : skelegons)
+        layerSet.insert(entry.layer);
     lw::mod::TextList wmaps = lw::mod::wmap::names();
     std::stable_sort(wmaps.begin(), wmaps.end());
 
@@ -376,9 +559,9 @@ void buildTrees(CSkgSelPanel &tool) {
     tool.lookupParent = tool.lookupChild = nullptr;
     tool.entries.clear();
     std::vector<SkelegonTreeNode *> skelegonNodes;
-    for (const auto &made : skelegons) {
+    for (std::uint32_t i : byLabel) {
         SkelegonEntry &entry = tool.entries.append();
-        entry = *made;
+        entry = std::move(skelegons[i]);
         skelegonNodes.push_back(SkelegonTreeNode::create(&entry));
     }
     std::vector<std::pair<std::int32_t, SkelegonTreeNode *>> layerNodes;
@@ -408,48 +591,34 @@ void buildTrees(CSkgSelPanel &tool) {
 
     SkelegonTreeNode *top = SkelegonTreeNode::create(&topEntry);
     appendChild(tool.root, *top);
+    std::vector<SkelegonTreeNode *> below;
     for (auto &[layer, node] : layerNodes)
-        appendChild(*top, *node);
+        below.push_back(node);
+    hang(*top, below.data(), below.size());
 
-    // Roots: skelegons whose start is no other skelegon's end in their layer.
-    PointUse ends;
-    for (const SkelegonTreeNode *node : skelegonNodes)
-        if (node->entry->endPoint)
-            ++ends[{node->entry->layer, node->entry->endPoint}];
-    for (auto &[layer, layerNode] : layerNodes) {
-        for (SkelegonTreeNode *node : skelegonNodes) {
-            const SkelegonEntry &e = *node->entry;
-            if (e.layer != layer)
-                continue;
-            int others = 0;
-            if (e.startPoint) {
-                auto it = ends.find({layer, e.startPoint});
-                others = it == ends.end() ? 0 : it->second - (e.endPoint == e.startPoint ? 1 : 0);
-            }
-            if (others == 0)
-                appendChild(*layerNode, *node);
-        }
-    }
-    // Chains: of each pair in label order the later move decides a skelegon's parent.
-    for (std::size_t i = 0; i < skelegonNodes.size(); ++i) {
-        SkelegonTreeNode &a = *skelegonNodes[i];
-        for (std::size_t j = i + 1; j < skelegonNodes.size(); ++j) {
-            SkelegonTreeNode &b = *skelegonNodes[j];
-            if (a.entry->polygon == b.entry->polygon || a.entry->layer != b.entry->layer)
-                continue;
-            if (a.entry->endPoint && a.entry->endPoint == b.entry->startPoint)
-                appendChild(a, b);
-            else if (b.entry->endPoint && b.entry->endPoint == a.entry->startPoint)
-                appendChild(b, a);
-        }
-    }
+    // Each node's children at once, in label order, grouped by parent: the skelegons, then
+    // the layers, then those that hang nowhere.
+    const std::vector<std::uint32_t> parent = chainParents(skelegonNodes);
+    const std::size_t n = skelegonNodes.size(), groups = n + layerNodes.size() + 1;
+    const Grouped children = groupBy(n, groups, [&](std::size_t i) -> std::uint32_t {
+        if (parent[i] == kNoNode)
+            return std::uint32_t(groups - 1);
+        if (parent[i] != kLayerNode)
+            return parent[i];
+        const std::int32_t layer = skelegonNodes[i]->entry->layer;
+        return std::uint32_t(n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
+                                                              [](const auto &l, std::int32_t v) { return l.first < v; }) -
+                                             layerNodes.begin()));
+    });
+    below.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        below[k] = skelegonNodes[children.at[k]];
+    const std::vector<std::uint32_t> &first = children.first;
+    for (std::size_t g = 0; g + 1 < groups; ++g)
+        hang(g < n ? *skelegonNodes[g] : *layerNodes[g - n].second, below.data() + first[g], first[g + 1] - first[g]);
     // Skelegons of closed chains reach no layer: they are not shown.
-    std::vector<SkelegonTreeNode *> unattached;
-    for (SkelegonTreeNode *node : skelegonNodes)
-        if (!node->parent)
-            unattached.push_back(node);
-    for (SkelegonTreeNode *node : unattached)
-        delete node;
+    for (std::size_t k = first[groups - 1]; k < n; ++k)
+        delete below[k];
 
     SkelegonTreeNode *wmapsNode = SkelegonTreeNode::create(&wmapsEntry);
     appendChild(*top, *wmapsNode);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 
 #include "sim/lwo_file.h"
 #include "sim/validator.h"
@@ -28,14 +30,25 @@ struct Modeler::Edit {
     Modeler *modeler = nullptr;
     std::size_t record = 0; // index into the record
     std::size_t object = 0; // the object edited
-    Object before;          // the mesh as at begin, put back by a failing done
+    // The mesh as at begin, put back by a failing done: copied at the edit's first change,
+    // so that the many edits that only read cost no copy of a large mesh.
+    std::optional<Object> before;
     bool open = true;
     MeshEditOp op{};
     struct Info {
         EDPolygonInfo info{};
-        std::vector<LWPntID> points;
+        LWPntID few[4] = {};          // a skelegon's or a quad's points, without an allocation
+        std::vector<LWPntID> points; // more than four
     };
-    std::map<std::size_t, Info> infos; // stable storage for the answers of polyInfo
+    // Stable storage for the answers of polyInfo: one slot per polygon asked about.
+    std::deque<Info> infos;
+    std::vector<std::uint32_t> infoSlot; // per polygon: its slot + 1, or 0
+
+    Object &changing(Object &object) {
+        if (!before)
+            before = object;
+        return object;
+    }
 };
 
 // The C entries of the command context, the mesh-edit operation and the two query tables.
@@ -47,8 +60,9 @@ struct Entries {
             validator::misuse(std::string("mesh-edit entry ") + entry + " called with no Modeler");
             return nullptr;
         }
-        for (auto &e : m->states_)
-            if (reinterpret_cast<EDStateRef>(e.get()) == state) {
+        // Newest first: the open edit is nearly always the last one given out.
+        for (auto it = m->states_.rbegin(); it != m->states_.rend(); ++it)
+            if (auto &e = *it; reinterpret_cast<EDStateRef>(e.get()) == state) {
                 if (!e->open) {
                     validator::misuse(std::string("mesh-edit entry ") + entry +
                                       " called on an edit that has ended");
@@ -91,7 +105,6 @@ struct Entries {
         e->modeler = m;
         e->record = m->edits_.size();
         e->object = m->current_;
-        e->before = m->objects_[m->current_];
         e->op.state = reinterpret_cast<EDStateRef>(e.get());
         e->op.layerNum = 0;
         e->op.done = done;
@@ -112,12 +125,14 @@ struct Entries {
         if (!e)
             return;
         e->open = false;
-        if (result != 0)
-            object(e) = e->before;
-        else if (e->modeler->onEditEnded)
-            e->modeler->onEditEnded(e->before, object(e));
-        e->before = Object{};
+        if (result != 0) {
+            if (e->before)
+                object(e) = std::move(*e->before);
+        } else if (e->modeler->onEditEnded)
+            e->modeler->onEditEnded(e->before ? *e->before : object(e), object(e));
+        e->before.reset();
         e->infos.clear();
+        e->infoSlot.clear();
         if (e->record < e->modeler->edits_.size()) {
             e->modeler->edits_[e->record].open = false;
             e->modeler->edits_[e->record].result = result;
@@ -133,13 +148,23 @@ struct Entries {
         if (!index || (faults.polyInfoNull == index && e->record >= faults.polyInfoNullFromEdit))
             return nullptr;
         const Polygon &p = object(e).polygons[*index];
-        Modeler::Edit::Info &slot = e->infos[*index];
-        slot.points.clear();
-        for (std::uint32_t point : p.points)
-            slot.points.push_back(Modeler::pointId(point));
+        if (e->infoSlot.size() < object(e).polygons.size())
+            e->infoSlot.resize(object(e).polygons.size(), 0);
+        if (!e->infoSlot[*index]) {
+            e->infos.emplace_back();
+            e->infoSlot[*index] = std::uint32_t(e->infos.size());
+        }
+        Modeler::Edit::Info &slot = e->infos[e->infoSlot[*index] - 1];
+        LWPntID *points = slot.few;
+        if (p.points.size() > 4) {
+            slot.points.resize(p.points.size());
+            points = slot.points.data();
+        }
+        for (std::size_t k = 0; k < p.points.size(); ++k)
+            points[k] = Modeler::pointId(p.points[k]);
         slot.info.pol = id;
-        slot.info.numPnts = static_cast<int>(slot.points.size());
-        slot.info.points = slot.points.data();
+        slot.info.numPnts = static_cast<int>(p.points.size());
+        slot.info.points = points;
         slot.info.type = p.type;
         slot.info.flags = p.flags;
         slot.info.layer = p.layer;
@@ -156,7 +181,7 @@ struct Entries {
         const Modeler::Faults &f = e->modeler->faults;
         if (f.polTag != 0 && (!f.polTagOn || f.polTagOn == index))
             return f.polTag;
-        auto &tags = object(e).polygons[*index].tags;
+        auto &tags = e->changing(object(e)).polygons[*index].tags;
         if (text)
             tags[type] = text;
         else
@@ -185,7 +210,7 @@ struct Entries {
             return EDERR_BADARGS;
         if (e->modeler->faults.polSelect != 0)
             return e->modeler->faults.polSelect;
-        int &flags = object(e).polygons[*index].flags;
+        int &flags = e->changing(object(e)).polygons[*index].flags;
         flags = select ? flags | kSelected : flags & ~kSelected;
         return EDERR_NONE;
     }
@@ -236,14 +261,17 @@ struct Entries {
             if (layers == OPLYR_ALL || (foreground.count(layer.number) != 0) == (layers == OPLYR_FG))
                 numbers.insert(layer.number);
         // The polygons of the chosen layers, layer by layer in number order, each layer's in
-        // index order: sorted out once, so that many layers cost no more than one.
-        std::vector<std::size_t> order;
+        // index order: grouped once, in one pass, so that many layers cost no more than one.
+        std::map<int, std::vector<std::size_t>> byLayer;
+        for (int number : numbers)
+            byLayer[number];
         for (std::size_t i = 0; i < object(e).polygons.size(); ++i)
-            if (numbers.count(object(e).polygons[i].layer))
-                order.push_back(i);
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return object(e).polygons[a].layer < object(e).polygons[b].layer;
-        });
+            if (auto found = byLayer.find(object(e).polygons[i].layer); found != byLayer.end())
+                found->second.push_back(i);
+        std::vector<std::size_t> order;
+        order.reserve(object(e).polygons.size());
+        for (const auto &[number, indices] : byLayer)
+            order.insert(order.end(), indices.begin(), indices.end());
         for (std::size_t i : order) {
             // The callback may change the mesh through the operation; look afresh each time.
             if (i >= object(e).polygons.size())

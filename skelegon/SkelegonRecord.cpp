@@ -43,40 +43,166 @@ SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons) {
 
 namespace {
 
-struct Keyed {
-    std::uint64_t key;
-    std::uint32_t index;
-};
+// Asks for the memory at the address ahead of its use, where the compiler can.
+inline void prefetch(const void *at, bool forWriting = false) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (forWriting)
+        __builtin_prefetch(at, 1);
+    else
+        __builtin_prefetch(at);
+#else
+    (void)at, (void)forWriting;
+#endif
+}
 
 std::uint64_t keyOf(const void *point) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(point)); }
 
-// Sorts by key and keeps list order among equal keys: 11 bits at a time from the lowest, with
-// the digits every key shares skipped (point ids differ in few of their bits). Linear, and
-// every pass reads in order, however large the rig.
-void sortByKey(std::vector<Keyed> &items, std::vector<Keyed> &scratch) {
-    constexpr unsigned kBits = 11, kDigits = (64 + kBits - 1) / kBits;
-    constexpr std::uint64_t kMask = (1u << kBits) - 1;
+// A point id as a sort key: the bits in which the ids of one list differ, from the lowest.
+struct KeyPacking {
+    std::uint64_t base = ~std::uint64_t{0}, top = 0, differ = 0, first = 0;
+    unsigned shift = 0, bits = 0;
+    bool any = false;
+
+    void add(std::uint64_t key) {
+        if (!any)
+            first = key, any = true;
+        base = std::min(base, key);
+        top = std::max(top, key);
+        differ |= key ^ first;
+    }
+    void finish() {
+        while (shift < 64 && !((differ >> shift) & 1) && differ)
+            ++shift;
+        const std::uint64_t span = any ? (top - base) >> shift : 0;
+        while (bits < 64 && (span >> bits) != 0)
+            ++bits;
+    }
+    std::uint64_t operator()(std::uint64_t key) const { return (key - base) >> shift; }
+};
+
+// Sort items: a key and a list index. When the keys fit in 32 bits (point ids of one object
+// nearly always do) both go in one word, key above index, so that the sort moves half the
+// bytes; otherwise a key word and an index.
+struct PackedItem {
+    std::uint64_t word;
+    PackedItem() = default;
+    PackedItem(std::uint64_t key, std::uint32_t index) : word(key << 32 | index) {}
+    std::uint64_t key() const { return word >> 32; }
+    std::uint32_t index() const { return std::uint32_t(word); }
+};
+struct WideItem {
+    std::uint64_t k;
+    std::uint32_t i;
+    WideItem() = default;
+    WideItem(std::uint64_t key, std::uint32_t index) : k(key), i(index) {}
+    std::uint64_t key() const { return k; }
+    std::uint32_t index() const { return i; }
+};
+
+// Sorts by key and keeps list order among equal keys: the key's bits in at most 11 at a time,
+// from the lowest. Linear, and every pass reads in order, however large the rig.
+template <class Item> void sortByKey(std::vector<Item> &items, std::vector<Item> &scratch, unsigned bits) {
     const std::size_t n = items.size();
-    if (n < 2)
+    if (n < 2 || bits == 0)
         return;
-    std::uint64_t differ = 0; // the bits in which some key differs from the first
-    for (const Keyed &item : items)
-        differ |= item.key ^ items[0].key;
-    std::vector<std::uint32_t> next(std::size_t{1} << kBits);
-    for (unsigned d = 0; d < kDigits; ++d) {
-        const unsigned shift = d * kBits;
-        if (((differ >> shift) & kMask) == 0)
-            continue;
+    const unsigned passes = (bits + 10) / 11, digit = (bits + passes - 1) / passes;
+    const std::uint64_t mask = (std::uint64_t{1} << digit) - 1;
+    std::vector<std::uint32_t> next(std::size_t{1} << digit);
+    scratch.resize(n);
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        const unsigned shift = pass * digit;
         std::fill(next.begin(), next.end(), 0);
-        for (const Keyed &item : items)
-            ++next[(item.key >> shift) & kMask];
+        for (const Item &item : items)
+            ++next[(item.key() >> shift) & mask];
         std::uint32_t sum = 0;
         for (std::uint32_t &count : next)
             sum += std::exchange(count, sum);
-        scratch.resize(n);
-        for (const Keyed &item : items)
-            scratch[next[(item.key >> shift) & kMask]++] = item;
+        for (const Item &item : items)
+            scratch[next[(item.key() >> shift) & mask]++] = item;
         items.swap(scratch);
+    }
+}
+
+// The links of the records, from their head and tail keys: the records sorted by head and by
+// tail, then the two lists met in one pass. The children of a record are the run of records
+// whose head is its tail, in list order, and records sharing a tail point share the run.
+// `ends` holds each record's head and tail point ids, 0 for none.
+template <class Item>
+void meet(std::vector<SkelegonRecord> &records, const std::vector<std::uint64_t> &ends, const KeyPacking &packing,
+          SkelegonLinkTable &table) {
+    const std::size_t n = records.size();
+    std::vector<Item> heads, tails, scratch;
+    heads.reserve(n);
+    tails.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ends[2 * i])
+            heads.emplace_back(packing(ends[2 * i]), std::uint32_t(i));
+        if (ends[2 * i + 1])
+            tails.emplace_back(packing(ends[2 * i + 1]), std::uint32_t(i));
+    }
+    sortByKey(heads, scratch, packing.bits);
+    sortByKey(tails, scratch, packing.bits);
+    table.members.resize(heads.size());
+    table.memberIndex.resize(heads.size());
+    for (std::size_t m = 0; m < heads.size(); ++m) {
+        table.members[m] = &records[heads[m].index()];
+        table.memberIndex[m] = heads[m].index();
+    }
+    table.children.assign(n, {});
+    table.parent.assign(n, SkelegonLinkTable::kNone);
+    for (std::size_t h = 0, t = 0; h < heads.size() && t < tails.size();) {
+        const std::uint64_t key = heads[h].key();
+        if (tails[t].key() != key) {
+            (tails[t].key() < key ? t : h) += 1;
+            continue;
+        }
+        std::size_t hEnd = h, tEnd = t;
+        while (hEnd < heads.size() && heads[hEnd].key() == key)
+            ++hEnd;
+        while (tEnd < tails.size() && tails[tEnd].key() == key)
+            ++tEnd;
+        for (std::size_t u = t; u < tEnd; ++u)
+            table.children[tails[u].index()] = {std::uint32_t(h), std::uint32_t(hEnd - h)};
+        // Later parents overwrite earlier ones: the last in list order wins.
+        for (std::size_t v = h; v < hEnd; ++v)
+            table.parent[heads[v].index()] = tails[tEnd - 1].index();
+        h = hEnd;
+        t = tEnd;
+    }
+}
+
+// The same links when the keys are dense (a few per record, as the ids of points kept in
+// arrays are): the keys index flat tables directly, so the heads are grouped in one counting
+// pass and nothing is sorted.
+void meetDense(std::vector<SkelegonRecord> &records, const std::vector<std::uint64_t> &ends,
+               const KeyPacking &packing, std::size_t keys, SkelegonLinkTable &table) {
+    const std::size_t n = records.size();
+    std::vector<std::uint32_t> first(keys + 1, 0), lastTail(keys, SkelegonLinkTable::kNone);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ends[2 * i])
+            ++first[packing(ends[2 * i]) + 1];
+        if (ends[2 * i + 1])
+            lastTail[packing(ends[2 * i + 1])] = std::uint32_t(i); // the last in list order wins
+    }
+    for (std::size_t k = 0; k < keys; ++k)
+        first[k + 1] += first[k];
+    table.members.resize(first[keys]);
+    table.memberIndex.resize(first[keys]);
+    table.children.assign(n, {});
+    table.parent.assign(n, SkelegonLinkTable::kNone);
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ends[2 * i]) {
+            const std::uint64_t key = packing(ends[2 * i]);
+            table.members[fill[key]] = &records[i];
+            table.memberIndex[fill[key]++] = std::uint32_t(i);
+            table.parent[i] = lastTail[key];
+        }
+        if (ends[2 * i + 1]) {
+            const std::uint64_t key = packing(ends[2 * i + 1]);
+            if (first[key + 1] > first[key])
+                table.children[i] = {first[key], first[key + 1] - first[key]};
+        }
     }
 }
 
@@ -117,62 +243,83 @@ void SkelegonRecordList::unlink() {
 }
 
 void linkSkelegonRecords(SkelegonRecordList &list) {
-    // The records sorted by head point and by tail point, then the two lists met in one pass:
-    // the children of a record are the run of records whose head is its tail, in list order,
-    // and records sharing a tail point share the run. No pair of records is compared. Every
-    // record's links are written below.
+    // No pair of records is compared. Every record's links are written below.
     list.links_.reset();
     std::vector<SkelegonRecord> &records = list.records_;
     const std::size_t n = records.size();
     auto table = std::make_unique<SkelegonLinkTable>();
     table->records = records.data();
-    std::vector<Keyed> heads, tails, scratch;
-    heads.reserve(n);
-    tails.reserve(n);
+    // The records are read once here, for their points; everything after works on arrays a
+    // fraction of their size.
+    KeyPacking packing;
+    std::vector<std::uint64_t> ends(2 * n);
+    // A record is 136 bytes: the stream crosses a page every 30 records, where the hardware's
+    // own prefetch stops, so the records a few places on are asked for.
+    constexpr std::size_t kAhead = 32;
     for (std::size_t i = 0; i < n; ++i) {
-        if (records[i].headPoint)
-            heads.push_back({keyOf(records[i].headPoint), std::uint32_t(i)});
-        if (records[i].tailPoint)
-            tails.push_back({keyOf(records[i].tailPoint), std::uint32_t(i)});
+        if (i + kAhead < n)
+            prefetch(&records[i + kAhead]);
+        ends[2 * i] = keyOf(records[i].headPoint);
+        ends[2 * i + 1] = keyOf(records[i].tailPoint);
+        for (std::uint64_t key : {ends[2 * i], ends[2 * i + 1]})
+            if (key)
+                packing.add(key);
     }
-    sortByKey(heads, scratch);
-    sortByKey(tails, scratch);
-    table->members.resize(heads.size());
-    table->memberIndex.resize(heads.size());
-    for (std::size_t m = 0; m < heads.size(); ++m) {
-        table->members[m] = &records[heads[m].index];
-        table->memberIndex[m] = heads[m].index;
-    }
-    table->childStart.assign(n, 0);
-    table->childCount.assign(n, 0);
-    table->parent.assign(n, SkelegonLinkTable::kNone);
-    for (std::size_t h = 0, t = 0; h < heads.size() && t < tails.size();) {
-        const std::uint64_t key = heads[h].key;
-        if (tails[t].key != key) {
-            (tails[t].key < key ? t : h) += 1;
-            continue;
-        }
-        std::size_t hEnd = h, tEnd = t;
-        while (hEnd < heads.size() && heads[hEnd].key == key)
-            ++hEnd;
-        while (tEnd < tails.size() && tails[tEnd].key == key)
-            ++tEnd;
-        for (std::size_t u = t; u < tEnd; ++u) {
-            table->childStart[tails[u].index] = std::uint32_t(h);
-            table->childCount[tails[u].index] = std::uint32_t(hEnd - h);
-        }
-        // Later parents overwrite earlier ones: the last in list order wins.
-        for (std::size_t v = h; v < hEnd; ++v)
-            table->parent[heads[v].index] = tails[tEnd - 1].index;
-        h = hEnd;
-        t = tEnd;
-    }
+    packing.finish();
+    const std::size_t keys = packing.any ? std::size_t(packing(packing.top)) + 1 : 0;
+    if (packing.bits <= 32 && keys <= 4 * n)
+        meetDense(records, ends, packing, keys, *table);
+    else if (packing.bits <= 32)
+        meet<PackedItem>(records, ends, packing, *table);
+    else
+        meet<WideItem>(records, ends, packing, *table);
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            prefetch(&records[i + kAhead].children, true);
         const std::uint32_t parent = table->parent[i];
         records[i].parent = parent == SkelegonLinkTable::kNone ? nullptr : &records[parent];
-        records[i].children = {table.get(), table->childStart[i], table->childCount[i]};
+        records[i].children = {table.get(), table->children[i].first, table->children[i].count};
     }
     list.links_ = std::move(table);
+}
+
+namespace {
+template <class Item> std::vector<std::uint32_t> rankSorted(const std::vector<std::uint64_t> &keys, const KeyPacking &packing) {
+    std::vector<Item> items, scratch;
+    items.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        items.emplace_back(packing(keys[i]), std::uint32_t(i));
+    sortByKey(items, scratch, packing.bits);
+    std::vector<std::uint32_t> rank(keys.size());
+    std::uint32_t next = 0;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0 && items[k].key() != items[k - 1].key())
+            ++next;
+        rank[items[k].index()] = next;
+    }
+    return rank;
+}
+} // namespace
+
+std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys) {
+    KeyPacking packing;
+    for (std::uint64_t key : keys)
+        packing.add(key);
+    packing.finish();
+    const std::size_t span = packing.any ? std::size_t(packing(packing.top)) + 1 : 0;
+    if (packing.bits <= 32 && span <= 4 * keys.size()) {
+        // Dense: the keys index a table of their numbers.
+        std::vector<std::uint32_t> number(span, 0), rank(keys.size());
+        for (std::uint64_t key : keys)
+            number[packing(key)] = 1;
+        std::uint32_t next = 0;
+        for (std::uint32_t &n : number)
+            n = n ? next++ : 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            rank[i] = number[packing(keys[i])];
+        return rank;
+    }
+    return packing.bits <= 32 ? rankSorted<PackedItem>(keys, packing) : rankSorted<WideItem>(keys, packing);
 }
 
 std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
@@ -180,25 +327,35 @@ std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
     const SkelegonLinkTable *table = record.children.table();
     if (!table || record.children.empty())
         return result;
-    // Breadth-first over the table's indices, marking the records met.
+    // Breadth-first over list indices. A record is reached only through the run of its head
+    // point, so a run taken once lists its records where the walk first reaches them: the walk
+    // marks runs (by their first record), not records, and never looks at a child twice.
     const std::uint8_t walk = newWalk(*table);
-    std::vector<std::uint8_t> &met = table->met;
-    if (const std::uint32_t self = indexIn(*table, record); self != SkelegonLinkTable::kNone)
-        met[self] = walk;
+    std::uint8_t *met = table->met.data();
+    const std::uint32_t *memberIndex = table->memberIndex.data();
+    const SkelegonLinkTable::Run *children = table->children.data();
+    const std::uint32_t self = indexIn(*table, record);
     std::vector<std::uint32_t> queue;
-    auto take = [&](std::uint32_t first, std::uint32_t count) {
-        for (std::uint32_t m = first; m < first + count; ++m) {
-            const std::uint32_t child = table->memberIndex[m];
-            if (met[child] != walk) {
-                met[child] = walk;
-                queue.push_back(child);
-            }
+    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - table->members.data()),
+                               std::uint32_t(record.children.size())};
+    for (std::size_t next = 0;;) {
+        if (run.count && met[memberIndex[run.first]] != walk) {
+            met[memberIndex[run.first]] = walk;
+            for (const std::uint32_t *child = memberIndex + run.first; child != memberIndex + run.first + run.count;
+                 ++child)
+                if (*child != self)
+                    queue.push_back(*child);
         }
-    };
-    SkelegonRecord *const *firstChild = record.children.data();
-    take(std::uint32_t(firstChild - table->members.data()), std::uint32_t(record.children.size()));
-    for (std::size_t i = 0; i < queue.size(); ++i)
-        take(table->childStart[queue[i]], table->childCount[queue[i]]);
+        if (next == queue.size())
+            break;
+        // The queue runs ahead of the walk: ask for the runs of records a few places on, so
+        // that a large rig's scattered reads overlap.
+        if (next + 8 < queue.size())
+            prefetch(children + queue[next + 8]);
+        if (next + 4 < queue.size())
+            prefetch(memberIndex + children[queue[next + 4]].first);
+        run = children[queue[next++]];
+    }
     result.resize(queue.size());
     for (std::size_t i = 0; i < queue.size(); ++i)
         result[i] = table->records + queue[i];

@@ -17,15 +17,18 @@ struct SkelegonRecord;
 // instead of the records, so that they stay within the caches on rigs of 100,000 skelegons.
 struct SkelegonLinkTable {
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    SkelegonRecord *records = nullptr;      // the list's first record
-    std::vector<SkelegonRecord *> members;  // the records grouped by head point, each group in list order
-    std::vector<std::uint32_t> memberIndex; // the list index of each member
-    std::vector<std::uint32_t> childStart;  // per record: its children, a run of the members
-    std::vector<std::uint32_t> childCount;
-    std::vector<std::uint32_t> parent;      // per record: its parent's index, or kNone
-    // Per record: the last walk that met it, of 255. A walk takes a new number instead of
-    // clearing a mark per record, so many short walks over a large rig cost only what they
-    // meet; one byte a record keeps the marks in the caches.
+    struct Run {
+        std::uint32_t first = 0, count = 0;
+    };
+    SkelegonRecord *records = nullptr;     // the list's first record
+    std::vector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
+    std::vector<std::uint32_t> memberIndex; // the list index of each member: half the bytes to walk
+    std::vector<Run> children;             // per record: its children, a run of the members
+    std::vector<std::uint32_t> parent;     // per record: its parent's index, or kNone
+    // Per record: the last walk that met it (the descendants' walk marks the first record of
+    // each run it takes), of 255. A walk takes a new number instead of clearing a mark per
+    // record, so many short walks over a large rig cost only what they meet; one byte a
+    // record keeps the marks in the caches.
     mutable std::vector<std::uint8_t> met;
     mutable std::uint8_t walks = 0;
 };
@@ -147,6 +150,11 @@ SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons);
 // child, in list order; Q's parent is the last such record in list order. A record without a
 // point links through nothing.
 void linkSkelegonRecords(SkelegonRecordList &records);
+
+// Numbers the keys by value, 0 up to the count of distinct keys (equal keys, equal numbers), in
+// time linear in their count: how linking groups point ids, for tools that group them their own
+// way.
+std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys);
 
 // Every record below the given one, breadth-first, without the record itself. Each record is
 // listed once, where the walk first reaches it, so closed chains end.

@@ -4,6 +4,9 @@
 
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "property_editor/MST_CSkgPropStore.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "sim/modeler.h"
+#include "support/random_rig.h"
 
 namespace {
 
@@ -145,6 +149,54 @@ TEST_F(PropertyStoreTest, RescanSeesOnlyTheSelectedSkelegonsOfTheForegroundLayer
     rescanSkelegons(state);
     EXPECT_EQ(state.store.all.count(), 5u);
     EXPECT_EQ(selectedNames(), (Texts{"Leg", ""}));
+}
+
+// What a rescan lists, by the rule as stated, on random rigs: every skelegon that is not
+// deleted, in scan order, with its name, layer and whether it is selected in a foreground
+// layer; the selected ones in the same order.
+TEST_F(PropertyStoreTest, RescanMatchesThePlainRuleOnRandomRigs) {
+    std::mt19937 random(31337);
+    using Row = std::tuple<std::size_t, std::string, int, bool>;
+    for (int round = 0; round < 120; ++round) {
+        sim::Object rig = support::randomRig(random, 1 + std::size_t(round) % 40);
+        rig.filename = "/objects/rig" + std::to_string(round) + ".lwo";
+        for (sim::Polygon &p : rig.polygons) {
+            const unsigned roll = unsigned(random() % 20);
+            p.flags = roll < 6 ? sim::kSelected : roll == 6 ? sim::kDeleted : roll == 7 ? sim::kSelected | sim::kDeleted : 0;
+            if (roll == 8)
+                p.type = sim::kFace;
+            if (roll == 9)
+                p.tags.erase(kBone);
+        }
+        const sim::Object &o = modeler.add(std::move(rig));
+        std::set<int> foreground{0, 1, 2};
+        if (round % 3)
+            foreground.erase(round % 3);
+        modeler.setForeground(foreground);
+        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
+        rescanSkelegons(state);
+        SCOPED_TRACE("round " + std::to_string(round));
+
+        std::vector<Row> expected, listed;
+        std::vector<std::size_t> expectedSelected, listedSelected;
+        for (std::size_t i : support::scanOrder(o)) {
+            const sim::Polygon &p = o.polygons[i];
+            if (p.flags & sim::kDeleted)
+                continue;
+            const bool selected = (p.flags & sim::kSelected) && foreground.count(p.layer);
+            expected.emplace_back(i, p.tags.count(kBone) ? p.tags.at(kBone) : "", p.layer, selected);
+            if (selected)
+                expectedSelected.push_back(i);
+        }
+        for (std::uint32_t k = 0; k < state.store.all.count(); ++k) {
+            const SkelegonEntry &e = state.store.all.get(k);
+            listed.emplace_back(support::polygonIndex(e.polygon), e.label, e.layer, e.inSelection);
+        }
+        for (std::uint32_t k = 0; k < state.store.selected.count(); ++k)
+            listedSelected.push_back(support::polygonIndex(state.store.selected.get(k).entry->polygon));
+        ASSERT_EQ(listed, expected);
+        ASSERT_EQ(listedSelected, expectedSelected);
+    }
 }
 
 TEST_F(PropertyStoreTest, ValuesAreTheFirstSelectedSkelegonsWithDefaultsForAbsentTags) {

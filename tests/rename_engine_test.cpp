@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "sim/host.h"
 #include "sim/modeler.h"
 #include "skelegon/catalogue.h"
+#include "support/random_rig.h"
 
 namespace {
 
@@ -617,6 +620,164 @@ TEST_F(RenameEngine, AQuickPatternThatFailsWritesNothing) {
     EXPECT_EQ(g_shown, (Names{kStopped, kInvalid}));
     EXPECT_EQ(names(), (Names{"Arm_L", std::string(40, 'a')}));
     EXPECT_EQ(modeler.edits().size(), 4u); // selection and values read, twice; no write
+}
+
+// ---- Chain numbering against the plain pairwise rule ----------------------------------------
+
+// The names the template "c[col]r[row]" gives, by the rule as stated, every pair of skelegons
+// compared: a skelegon's parent is the last in list order whose tail point is its head point;
+// the chains' heads are the renamed skelegons whose parent is none or not renamed, and a closed
+// chain among them is headed by its first skelegon in list order; with Registration + Children
+// the registered heads and, breadth-first, what hangs below them. A renamed skelegon takes the
+// column of the head met walking up its parents (or, failing that, the way it was collected)
+// and the steps taken as its row.
+std::map<std::size_t, std::string> pairwiseNames(const sim::Object &o, int target, int order,
+                                                 const std::vector<std::size_t> &registered) {
+    const std::vector<std::size_t> list = support::scanOrder(o);
+    const std::size_t n = list.size();
+    auto head = [&](std::size_t r) { return o.polygons[list[r]].points[0]; };
+    auto tail = [&](std::size_t r) -> long {
+        return o.polygons[list[r]].points.size() > 1 ? long(o.polygons[list[r]].points[1]) : -1;
+    };
+    std::vector<long> parent(n, -1);
+    std::vector<std::vector<std::size_t>> children(n);
+    for (std::size_t p = 0; p < n; ++p)
+        for (std::size_t q = 0; q < n; ++q)
+            if (tail(p) == long(head(q))) {
+                parent[q] = long(p);
+                children[p].push_back(q);
+            }
+    auto recordOf = [&](std::size_t polygon) { return std::size_t(std::find(list.begin(), list.end(), polygon) - list.begin()); };
+
+    std::vector<std::size_t> renamed, heads;
+    std::map<std::size_t, std::size_t> collectedFrom;
+    if (target == targetAll || target == targetSelection) {
+        for (std::size_t r = 0; r < n; ++r)
+            if (target == targetAll || (o.polygons[list[r]].flags & sim::kSelected))
+                renamed.push_back(r);
+        const std::set<std::size_t> in(renamed.begin(), renamed.end());
+        std::set<std::size_t> isHead;
+        for (std::size_t r : renamed)
+            if (parent[r] < 0 || !in.count(std::size_t(parent[r])))
+                isHead.insert(r);
+        for (std::size_t r : renamed) {
+            std::vector<std::size_t> walk;
+            std::size_t at = r;
+            while (!isHead.count(at) && std::find(walk.begin(), walk.end(), at) == walk.end()) {
+                walk.push_back(at);
+                at = std::size_t(parent[at]);
+            }
+            if (!isHead.count(at)) // round a loop: its first record in list order
+                isHead.insert(*std::min_element(std::find(walk.begin(), walk.end(), at), walk.end()));
+        }
+        for (std::size_t r : renamed)
+            if (isHead.count(r))
+                heads.push_back(r);
+    } else {
+        for (std::size_t polygon : registered)
+            if (recordOf(polygon) < n)
+                heads.push_back(recordOf(polygon));
+        if (target == targetRegistration)
+            renamed = heads;
+        for (std::size_t h : target == targetRegistration ? std::vector<std::size_t>{} : heads) {
+            std::vector<std::size_t> queue{h};
+            for (std::size_t k = 0; k < queue.size(); ++k)
+                for (std::size_t child : children[queue[k]])
+                    if (child != h && std::find(queue.begin(), queue.end(), child) == queue.end())
+                        queue.push_back(child);
+            for (std::size_t r : queue)
+                if (std::find(renamed.begin(), renamed.end(), r) == renamed.end())
+                    renamed.push_back(r);
+        }
+        for (std::size_t i = 0; i < renamed.size(); ++i)
+            for (std::size_t child : children[renamed[i]]) {
+                const auto at = std::find(renamed.begin(), renamed.end(), child) - renamed.begin();
+                if (std::size_t(at) < renamed.size() && std::size_t(at) > i && !collectedFrom.count(child))
+                    collectedFrom[child] = renamed[i];
+            }
+    }
+    auto key = [&](std::size_t r) {
+        const sim::Vec3 &p = o.points[head(r)].position;
+        return order == orderX ? double(p[0]) : double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2];
+    };
+    if (order != orderRegistration)
+        std::stable_sort(heads.begin(), heads.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+
+    std::map<std::size_t, std::string> names;
+    for (std::size_t r : renamed) {
+        std::size_t column = 0, row = 0;
+        for (int way = 0; way < 2; ++way) {
+            std::vector<std::size_t> met;
+            long at = long(r);
+            std::size_t steps = 0;
+            while (at >= 0 && std::find(met.begin(), met.end(), std::size_t(at)) == met.end()) {
+                const auto found = std::find(heads.begin(), heads.end(), std::size_t(at));
+                if (found != heads.end()) {
+                    column = std::size_t(found - heads.begin());
+                    row = steps;
+                    way = 2;
+                    break;
+                }
+                met.push_back(std::size_t(at));
+                ++steps;
+                if (way == 0)
+                    at = parent[std::size_t(at)];
+                else
+                    at = collectedFrom.count(std::size_t(at)) ? long(collectedFrom[std::size_t(at)]) : -1;
+            }
+        }
+        names[list[r]] = lw::format("c%cr%03d", int('A' + column % 24), int(row + 1));
+    }
+    return names;
+}
+
+TEST_F(RenameEngine, ChainNumbersMatchThePairwiseRuleOnRandomRigs) {
+    std::mt19937 random(777);
+    const int targets[] = {targetAll, targetSelection, targetRegistrationAndChildren, targetRegistration};
+    const int orders[] = {orderRegistration, orderX, orderDistance};
+    for (int round = 0; round < 240; ++round) {
+        const std::size_t n = round < 232 ? 1 + std::size_t(round) % 30 : 150;
+        sim::Object rig = support::randomRig(random, n);
+        rig.filename = "/objects/rig" + std::to_string(round) + ".lwo";
+        const sim::Object &o = modeler.add(std::move(rig));
+        std::vector<std::size_t> chosen, registered;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (random() % 3 == 0)
+                chosen.push_back(i);
+            if (random() % 4 == 0)
+                registered.push_back(i);
+        }
+        std::shuffle(registered.begin(), registered.end(), random);
+        if (!registered.empty() && random() % 4 == 0)
+            registered.push_back(registered.front()); // registered twice
+        modeler.selectPolygons(chosen);
+        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
+
+        CSkgRenameParam p;
+        p.basedNameOn = p.columnOn = p.rowOn = true;
+        p.basedName = "c[col]r[row]";
+        p.rowDigits = 3;
+        p.overlapCheck = false;
+        p.renameWeightMap = false;
+        p.target = targets[round % 4];
+        p.order = orders[(round / 4) % 3];
+        SCOPED_TRACE("round " + std::to_string(round) + ", target " + std::to_string(p.target) + ", order " +
+                     std::to_string(p.order));
+        std::map<std::size_t, std::string> expected = pairwiseNames(o, p.target, p.order, registered);
+        std::vector<LWPolID> registeredIds;
+        for (std::size_t i : registered)
+            registeredIds.push_back(id(i));
+        const bool renamed = renameAdvanced(p, registeredIds);
+        ASSERT_EQ(renamed, !expected.empty());
+        std::map<std::size_t, std::string> written;
+        for (std::size_t i = 0; i < o.polygons.size(); ++i) {
+            const auto found = o.polygons[i].tags.find(LWPTAG_BONE);
+            const std::string now = found == o.polygons[i].tags.end() ? "" : found->second;
+            if (now.rfind("c", 0) == 0 && now.find('r') == 2)
+                written[i] = now;
+        }
+        ASSERT_EQ(written, expected);
+    }
 }
 
 } // namespace

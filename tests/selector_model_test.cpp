@@ -2,6 +2,8 @@
 // reads them through, and what a selection in the view does to the mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "registry/CSkgPanelRegistry.h"
 #include "selector/MST_CSkgSelPanel.h"
 #include "sim/modeler.h"
+#include "support/random_rig.h"
 
 namespace {
 
@@ -259,6 +262,132 @@ TEST_F(SelectorModelTest, RebuildingReplacesEntriesAndTree) {
     buildTrees(tool);
     EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:Layer1", "  added", "  new", " [WMaps]"}));
     EXPECT_EQ(tool.entries.count(), 5u);
+}
+
+// ---- The tree against the plain pairwise rule ------------------------------------------------
+
+// The tree by the rule as stated, on small rigs: roots are the skelegons whose start is no other
+// skelegon's end in their layer; then, for each pair in label order, the later skelegon goes
+// under the earlier when the earlier ends where it starts, else the earlier under the later when
+// the later ends where it starts; a move detaches first and is refused when it would put a node
+// below itself. Lines are "label#polygon", indented one space per level below the layers.
+Lines pairwiseTree(const sim::Object &object, const lw::mod::PolygonList &scanned) {
+    struct Node {
+        std::string label;
+        std::size_t polygon;
+        int layer;
+        LWPntID start = nullptr, end = nullptr;
+    };
+    std::vector<Node> nodes;
+    for (LWPolID id : scanned) {
+        const std::size_t k = support::polygonIndex(id);
+        const sim::Polygon &p = object.polygons[k];
+        Node node{p.tags.count(sim::kBone) ? p.tags.at(sim::kBone) : "", k, p.layer};
+        if (!p.points.empty())
+            node.start = sim::Modeler::pointId(p.points[0]);
+        if (p.points.size() > 1)
+            node.end = sim::Modeler::pointId(p.points[1]);
+        nodes.push_back(node);
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) { return a.label < b.label; });
+    std::vector<int> layers;
+    for (const Node &node : nodes)
+        layers.push_back(node.layer);
+    std::sort(layers.begin(), layers.end());
+    layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+
+    // Nodes 0..n-1 are the skelegons, n + k the k-th layer.
+    const int n = int(nodes.size());
+    std::vector<int> parent(std::size_t(n) + layers.size(), -1);
+    std::vector<std::vector<int>> children(parent.size());
+    auto move = [&](int to, int node) {
+        for (int above = to; above >= 0; above = parent[std::size_t(above)])
+            if (above == node)
+                return;
+        if (parent[std::size_t(node)] >= 0) {
+            auto &siblings = children[std::size_t(parent[std::size_t(node)])];
+            siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+        }
+        parent[std::size_t(node)] = to;
+        children[std::size_t(to)].push_back(node);
+    };
+    for (std::size_t k = 0; k < layers.size(); ++k)
+        for (int i = 0; i < n; ++i) {
+            const Node &a = nodes[std::size_t(i)];
+            bool ended = false;
+            for (int j = 0; j < n; ++j)
+                ended = ended || (j != i && nodes[std::size_t(j)].layer == a.layer && a.start &&
+                                  nodes[std::size_t(j)].end == a.start);
+            if (a.layer == layers[k] && !ended)
+                move(n + int(k), i);
+        }
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const Node &a = nodes[std::size_t(i)], &b = nodes[std::size_t(j)];
+            if (a.polygon == b.polygon || a.layer != b.layer)
+                continue;
+            if (a.end && a.end == b.start)
+                move(i, j);
+            else if (b.end && b.end == a.start)
+                move(j, i);
+        }
+    Lines out;
+    auto print = [&](auto &self, int node, int depth) -> void {
+        for (int child : children[std::size_t(node)]) {
+            out.push_back(std::string(std::size_t(depth), ' ') + nodes[std::size_t(child)].label + "#" +
+                          std::to_string(nodes[std::size_t(child)].polygon));
+            self(self, child, depth + 1);
+        }
+    };
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        out.push_back("layer " + std::to_string(layers[k]));
+        print(print, n + int(k), 1);
+    }
+    return out;
+}
+
+// The built tree's layers in the same form.
+Lines builtTree(const CSkgSelPanel &tool) {
+    Lines out;
+    auto print = [&](auto &self, const SkelegonTreeNode &node, int depth) -> void {
+        if (const SkelegonTreeNode *first = node.firstChild) {
+            const SkelegonTreeNode *child = first;
+            do {
+                EXPECT_EQ(child->parent, &node);
+                const std::size_t k = support::polygonIndex(child->entry->polygon);
+                out.push_back(std::string(std::size_t(depth), ' ') + child->entry->label + "#" + std::to_string(k));
+                self(self, *child, depth + 1);
+                child = child->nextSibling;
+            } while (child != first);
+        }
+    };
+    const SkelegonTreeNode *top = tool.root.firstChild;
+    const SkelegonTreeNode *layer = top->firstChild;
+    for (; layer->entry->polygon == nullptr && layer->entry->label != "[WMaps]"; layer = layer->nextSibling) {
+        out.push_back("layer " + std::to_string(layer->entry->layer));
+        print(print, *layer, 1);
+    }
+    return out;
+}
+
+TEST_F(SelectorModelTest, TreesMatchThePairwiseRuleOnRandomRigs) {
+    std::mt19937 random(4581);
+    std::size_t loopsSeen = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t n = round < 390 ? 1 + std::size_t(round) % 40 : 250;
+        sim::Object &object = modeler.add(support::randomRig(random, n));
+        object.filename = "/objects/rig" + std::to_string(round) + ".lwo";
+        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
+        buildTrees(tool);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Lines expected = pairwiseTree(object, tool.polygons);
+        ASSERT_EQ(builtTree(tool), expected);
+        std::size_t shown = 0;
+        for (const std::string &line : expected)
+            shown += line.rfind("layer ", 0) != 0;
+        loopsSeen += shown < tool.polygons.size();
+    }
+    EXPECT_GT(loopsSeen, 50u); // many rigs hold closed chains that are not shown
 }
 
 } // namespace

@@ -266,11 +266,42 @@ std::vector<Bone> randomRig(std::mt19937 &random, std::size_t n) {
     return bones;
 }
 
+// Descendants by the plain rule: breadth-first over the pairwise children, each record once,
+// never the record itself.
+std::vector<long> pairwiseDescendants(const PlainLinks &links, long from) {
+    std::vector<long> queue, met{from};
+    for (long child : links.children[std::size_t(from)])
+        if (std::find(met.begin(), met.end(), child) == met.end()) {
+            met.push_back(child);
+            queue.push_back(child);
+        }
+    for (std::size_t i = 0; i < queue.size(); ++i)
+        for (long child : links.children[std::size_t(queue[i])])
+            if (std::find(met.begin(), met.end(), child) == met.end()) {
+                met.push_back(child);
+                queue.push_back(child);
+            }
+    return queue;
+}
+
 TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
+    // Point ids as hosts give them: small numbers, addresses that share their low bits, and
+    // ids spread over more than 32 bits.
+    struct Ids {
+        const char *what;
+        std::uintptr_t (*id)(std::uintptr_t);
+    } spreads[] = {
+        {"small", [](std::uintptr_t k) { return k; }},
+        {"aligned", [](std::uintptr_t k) { return k ? 0x7f3a00001000u + 48 * k : 0; }},
+        {"wide", [](std::uintptr_t k) { return k ? (std::uintptr_t{k % 5} << 40) + (k / 5 << 4) + 8 : 0; }},
+    };
     std::mt19937 random(20261218);
     for (int round = 0; round < 300; ++round) {
         const std::size_t n = round < 290 ? 1 + round % 60 : 300;
-        const std::vector<Bone> bones = randomRig(random, n);
+        std::vector<Bone> bones = randomRig(random, n);
+        const Ids &spread = spreads[round % 3];
+        for (Bone &bone : bones)
+            bone.head = spread.id(bone.head), bone.tail = spread.id(bone.tail);
         SkelegonRecordList fast = records(bones);
         linkSkelegonRecords(fast);
         const PlainLinks plain = pairwiseLink(fast);
@@ -289,20 +320,34 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
             return result;
         };
         for (std::size_t i = 0; i < n; ++i) {
-            SCOPED_TRACE("round " + std::to_string(round) + ", record " + std::to_string(i));
+            SCOPED_TRACE("round " + std::to_string(round) + " (" + spread.what + " ids), record " + std::to_string(i));
             ASSERT_EQ(index(fast[i]->parent), plain.parent[i]);
             ASSERT_EQ(indices(fast[i]->children), plain.children[i]);
-            // The walks on any rig: each record once, never the record itself, and the
-            // ancestors parent by parent.
-            const auto below = collectDescendants(*fast[i]);
-            std::vector<SkelegonRecord *> sorted = below;
-            std::sort(sorted.begin(), sorted.end());
-            ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-            ASSERT_EQ(std::count(below.begin(), below.end(), fast[i].get()), 0);
+            ASSERT_EQ(indices(collectDescendants(*fast[i])), pairwiseDescendants(plain, long(i)));
+            // The ancestors parent by parent.
             const auto above = collectAncestors(*fast[i]);
             for (std::size_t k = 0; k < above.size(); ++k)
                 ASSERT_EQ(above[k], k == 0 ? fast[i]->parent : above[k - 1]->parent);
         }
+    }
+}
+
+// Numbering keys by value, as linking groups point ids: dense ids, ids that share their low
+// bits and ids spread over more than 32 bits, each against a plain numbering of the sorted keys.
+TEST(SkelegonRecords, KeysAreNumberedByValue) {
+    std::mt19937 random(99);
+    const std::uint64_t scales[] = {1, 48, std::uint64_t{1} << 36};
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::uint64_t> keys(std::size_t(random() % 200));
+        for (std::uint64_t &key : keys)
+            key = 0x1000 + scales[round % 3] * (random() % (round % 2 ? 50 : 5000));
+        std::vector<std::uint64_t> sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        std::vector<std::uint32_t> plain;
+        for (std::uint64_t key : keys)
+            plain.push_back(std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), key) - sorted.begin()));
+        ASSERT_EQ(rankKeys(keys), plain) << "round " << round;
     }
 }
 
