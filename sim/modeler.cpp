@@ -135,7 +135,7 @@ struct Entries {
         const Polygon &p = object(e).polygons[*index];
         Modeler::Edit::Info &slot = e->infos[*index];
         slot.points.clear();
-        for (std::uint32_t point : p.points)
+        for (std::uint32_t point : object(e).pointsOf(p))
             slot.points.push_back(Modeler::pointId(point));
         slot.info.pol = id;
         slot.info.numPnts = static_cast<int>(slot.points.size());
@@ -156,11 +156,10 @@ struct Entries {
         const Modeler::Faults &f = e->modeler->faults;
         if (f.polTag != 0 && (!f.polTagOn || f.polTagOn == index))
             return f.polTag;
-        auto &tags = object(e).polygons[*index].tags;
         if (text)
-            tags[type] = text;
+            object(e).setTag(*index, type, text);
         else
-            tags.erase(type);
+            object(e).removeTag(*index, type);
         return EDERR_NONE;
     }
 
@@ -171,9 +170,8 @@ struct Entries {
         auto index = polygon(e, id, "polyTag");
         if (!index)
             return nullptr;
-        const auto &tags = object(e).polygons[*index].tags;
-        auto it = tags.find(type);
-        return it == tags.end() ? nullptr : it->second.c_str();
+        const std::string *text = object(e).tag(*index, type);
+        return text ? text->c_str() : nullptr;
     }
 
     static EDError polSelect(EDStateRef state, LWPolID id, int select) {
@@ -185,8 +183,8 @@ struct Entries {
             return EDERR_BADARGS;
         if (e->modeler->faults.polSelect != 0)
             return e->modeler->faults.polSelect;
-        int &flags = object(e).polygons[*index].flags;
-        flags = select ? flags | kSelected : flags & ~kSelected;
+        std::uint8_t &flags = object(e).polygons[*index].flags;
+        flags = static_cast<std::uint8_t>(select ? flags | kSelected : flags & ~kSelected);
         return EDERR_NONE;
     }
 
@@ -418,9 +416,8 @@ bool Modeler::selectSkelegons(const std::vector<std::string> &names, std::string
     for (const std::string &name : names) {
         bool found = false;
         for (std::size_t i = 0; o && i < o->polygons.size(); ++i) {
-            const Polygon &p = o->polygons[i];
-            auto tag = p.tags.find(kBone);
-            if (p.type == kBone && tag != p.tags.end() && tag->second == name) {
+            const std::string *tag = o->tag(i, kBone);
+            if (o->polygons[i].type == kBone && tag && *tag == name) {
                 chosen.push_back(i);
                 found = true;
             }

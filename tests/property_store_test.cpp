@@ -79,12 +79,12 @@ protected:
         modeler.clearEdits();
     }
     std::optional<std::string> tag(std::size_t polygon, std::uint32_t type) const {
-        const auto &tags = mesh->polygons[polygon].tags;
+        const auto tags = mesh->tags(polygon);
         auto it = tags.find(type);
         return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     void setTag(std::size_t polygon, std::uint32_t type, const std::string &text) {
-        mesh->polygons[polygon].tags[type] = text;
+        mesh->setTag(polygon, type, text);
     }
     // The results of the edits since the last rescan; every one must have ended.
     std::vector<int> edits() const {
@@ -333,7 +333,7 @@ TEST_F(PropertyStoreTest, ResetRemovesPropertyTagsAndKeepsNamesWeightMapsAndColr
         setTag(p, kPart, "Part");
     }
     resetPropertyTags({sim::Modeler::polygonId(kArm)});
-    EXPECT_EQ(mesh->polygons[kArm].tags,
+    EXPECT_EQ(mesh->tags(kArm),
               (std::map<std::uint32_t, std::string>{
                   {kBone, "Arm"}, {kPart, "Part"}, {kBnwt, "Hips"}, {kColr, "Red"}}));
     EXPECT_EQ(tag(kHips, sg1(31)), "50.000000");
