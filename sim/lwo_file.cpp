@@ -239,6 +239,10 @@ public:
         out_.polygonPoints.reserve(counts.polygonPoints);
         out_.tagEntries.reserve(counts.tags);
         out_.weightMaps.reserve(counts.maps);
+        std::size_t slots = 64;
+        while (slots < 2 * counts.maps)
+            slots *= 2;
+        mapSlots_.assign(counts.maps ? slots : 0, 0);
         forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length) { chunk(id, r, length); });
         for (WeightMap &map : out_.weightMaps)
             map.values.sortAppended();
@@ -391,32 +395,20 @@ private:
     }
 
     // The index of the weight map of that name, added when it is new: a map may come back in
-    // every layer.
+    // every layer. The table is sized once from the count of VMAP chunks, at most half full.
     std::size_t weightMapNamed(const std::string &name) {
         std::vector<WeightMap> &maps = out_.weightMaps;
-        if (2 * (maps.size() + 1) > mapSlots_.size()) { // at most half full
-            mapSlots_.assign(std::max<std::size_t>(64, 2 * mapSlots_.size()), 0);
-            for (std::size_t i = 0; i < maps.size(); ++i)
-                mapSlots_[freeSlot(mapHashes_[i])] = static_cast<std::uint32_t>(i + 1);
-        }
-        const std::size_t hash = std::hash<std::string>{}(name), mask = mapSlots_.size() - 1;
+        const std::uint64_t hash = std::hash<std::string>{}(name), mask = mapSlots_.size() - 1;
+        const std::uint64_t tag = hash >> 32 << 32; // the hash's high half, beside the index
         std::size_t slot = hash & mask;
         for (; mapSlots_[slot]; slot = (slot + 1) & mask) {
-            const std::size_t i = mapSlots_[slot] - 1;
-            if (mapHashes_[i] == hash && maps[i].name == name)
+            const std::size_t i = (mapSlots_[slot] & 0xFFFFFFFFu) - 1;
+            if ((mapSlots_[slot] & ~std::uint64_t{0xFFFFFFFFu}) == tag && maps[i].name == name)
                 return i;
         }
-        mapSlots_[slot] = static_cast<std::uint32_t>(maps.size() + 1);
-        mapHashes_.push_back(hash);
+        mapSlots_[slot] = tag | (maps.size() + 1);
         maps.push_back({name, {}});
         return maps.size() - 1;
-    }
-    std::size_t freeSlot(std::size_t hash) const {
-        const std::size_t mask = mapSlots_.size() - 1;
-        std::size_t slot = hash & mask;
-        while (mapSlots_[slot])
-            slot = (slot + 1) & mask;
-        return slot;
     }
 
     void readVertexMap(Reader &r) {
@@ -459,10 +451,9 @@ private:
     std::uint32_t kindType_ = 0;
     const Kind *kind_ = nullptr; // the latest POLS type's
     // Weight maps by name: an open-addressing table of map index + 1 (0 free) by the name's
-    // hash, with each map's hash beside it; flat, so that a file of many maps costs no node
-    // per map and no pointer chase per lookup.
-    std::vector<std::uint32_t> mapSlots_;
-    std::vector<std::size_t> mapHashes_;
+    // hash, the hash's high half beside the index; flat, so that a file of many maps costs no
+    // node per map and a lookup reads a map's name only when the hashes agree.
+    std::vector<std::uint64_t> mapSlots_;
     std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
