@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "sim/lwo_file.h"
 #include "tests/support/files.h"
@@ -443,6 +444,67 @@ TEST(LwoFile, DeletedPolygonsAndSelectionAreNotStored) {
     ASSERT_EQ(loaded.polygons.size(), object.polygons.size() - 1);
     EXPECT_EQ(loaded.polygons[0].flags, 0);
     EXPECT_EQ(loaded.tags(2).at(sim::kBone), ""); // the polygons after it moved up
+}
+
+} // namespace
+
+namespace {
+
+// A file is read through a window of 64 KiB: texts, polygons and maps that cross its edges load
+// as they do from memory, and a text of any length is kept whole.
+TEST(LwoFile, AFileLargerThanTheReadWindowLoadsAsFromMemory) {
+    const std::string longName(150000, 'n'); // crosses two window edges
+    std::string texts;
+    for (int i = 0; i < 70000; ++i) // more than a PTAG can name: the ones after 65535 are not kept
+        texts += i % 2 ? std::string("Tx\0\0", 4) : std::string("T\0", 2);
+    std::string points, bones, names, weights;
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        points += f4(float(i)) + f4(0) + f4(0);
+        weights += u2(i) + f4(0.5f);
+    }
+    for (std::uint32_t i = 0; i + 1 < 20000; ++i) {
+        bones += u2(2) + u2(i) + u2(i + 1);
+        names += u2(i) + u2(i == 7 ? 0 : 65535);
+    }
+    const std::string bytes = form(chunk("TAGS", longName + std::string(2, '\0') + texts) + kLayer0 + chunk("PNTS", points) +
+                                   chunk("POLS", id4("BONE") + bones) + chunk("PTAG", id4("BONE") + names) +
+                                   chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\0", 2) + weights));
+    const support::TempFile file(bytes);
+    sim::Object fromFile, fromMemory;
+    std::string error;
+    ASSERT_TRUE(sim::loadObject(file.path(), fromFile, error)) << error;
+    ASSERT_TRUE(sim::parseObject(bytes, "memory.lwo", fromMemory, error)) << error;
+    EXPECT_TRUE(fromFile.sameContent(fromMemory));
+    ASSERT_EQ(fromFile.polygons.size(), 19999u);
+    EXPECT_EQ(*fromFile.tag(7, sim::kBone), longName);
+    EXPECT_EQ(*fromFile.tag(8, sim::kBone), "T"); // text 65535, the last a PTAG can name
+    EXPECT_EQ(fromFile.pointsOf(19998).vector(), (std::vector<std::uint32_t>{19998, 19999}));
+    ASSERT_EQ(fromFile.weightMaps.size(), 1u);
+    EXPECT_EQ(fromFile.weightMaps[0].values.size(), 20000u);
+    EXPECT_EQ(support::simLoaderFault(bytes), "");
+}
+
+// A polygon's tags: one of each type, the last written holding, whichever way it was written.
+TEST(LwoFile, APolygonKeepsOneTagOfEachType) {
+    const std::string bytes =
+        form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kLayer0 + kThreePoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) +
+             chunk("PTAG", id4("SURF") + u2(0) + u2(0) + u2(0) + u2(1)) + // written twice in one chunk
+             chunk("PTAG", id4("PART") + u2(0) + u2(2)) + chunk("PTAG", id4("SURF") + u2(0) + u2(2))); // and again later
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::parseObject(bytes, "tags.lwo", object, error)) << error;
+    using Tags = std::map<std::uint32_t, std::string>;
+    EXPECT_EQ(object.tags(0), (Tags{{fourcc("SURF"), "C"}, {fourcc("PART"), "C"}}));
+    object.setTag(0, fourcc("SURF"), "Skin");
+    EXPECT_EQ(*object.tag(0, fourcc("SURF")), "Skin");
+    object.removeTag(0, fourcc("SURF")); // no older one shows through
+    EXPECT_EQ(object.tag(0, fourcc("SURF")), nullptr);
+    EXPECT_EQ(object.tags(0), (Tags{{fourcc("PART"), "C"}}));
+    std::string saved;
+    ASSERT_TRUE(sim::writeObject(object, saved, error)) << error;
+    sim::Object again;
+    ASSERT_TRUE(sim::parseObject(saved, "again.lwo", again, error)) << error;
+    EXPECT_TRUE(again.sameContent(object));
 }
 
 } // namespace
