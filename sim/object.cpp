@@ -156,11 +156,13 @@ std::map<std::uint32_t, std::string> Object::tags(std::size_t polygon) const {
 
 std::uint32_t Object::tagText(const std::string &text) {
     // Texts added outside this function (a copy's, a loader's) are indexed on first need.
-    for (std::size_t i = tagTextIndex_.size(); i < tagTexts.size(); ++i)
-        tagTextIndex_.emplace(tagTexts[i], static_cast<std::uint32_t>(i));
+    for (; indexedTexts_ < tagTexts.size(); ++indexedTexts_)
+        tagTextIndex_.emplace(tagTexts[indexedTexts_], static_cast<std::uint32_t>(indexedTexts_));
     const auto found = tagTextIndex_.emplace(text, static_cast<std::uint32_t>(tagTexts.size()));
-    if (found.second)
+    if (found.second) {
         tagTexts.push_back(text);
+        ++indexedTexts_;
+    }
     return found.first->second;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -115,7 +116,8 @@ struct Object {
     // Each polygon's tags as a list, newest first: the first entry of a type is the tag, any
     // later one of that type is hidden. A removed tag is unlinked.
     std::vector<TagEntry> tagEntries;
-    std::vector<std::string> tagTexts; // each text once
+    // Each text once; never moved, so a text handed to the module stays where it is.
+    std::deque<std::string> tagTexts;
 
     const Layer *layer(int number) const;
     // Adds a layer, a point or a polygon and returns its index.
@@ -153,7 +155,8 @@ struct Object {
     bool sameContent(const Object &other) const;
 
 private:
-    std::unordered_map<std::string, std::uint32_t> tagTextIndex_;
+    std::unordered_map<std::string, std::uint32_t> tagTextIndex_; // of the first text of each value
+    std::size_t indexedTexts_ = 0;                                // of tagTexts, in tagTextIndex_
 };
 
 } // namespace sim
