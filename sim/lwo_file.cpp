@@ -505,17 +505,19 @@ bool storableText(const std::string &text) { return text.find('\0') == std::stri
 const Layer *layerInParentLoop(const Object &object) {
     const std::vector<Layer> &layers = object.layers;
     constexpr std::size_t kNone = ~std::size_t{0};
-    // The layers by number, to find parents: as many entries as layers, not as numbers.
-    std::vector<std::uint32_t> byNumber(layers.size());
-    for (std::uint32_t i = 0; i < byNumber.size(); ++i)
-        byNumber[i] = i;
-    std::sort(byNumber.begin(), byNumber.end(), [&](std::uint32_t a, std::uint32_t b) { return layers[a].number < layers[b].number; });
+    // The layers by number, to find parents: a table up to the largest number (at most 65536
+    // entries), so that a parent is found in one step.
+    int largest = -1;
+    for (const Layer &layer : layers)
+        largest = std::max(largest, layer.number);
+    constexpr std::uint32_t kAbsent = ~std::uint32_t{0};
+    std::vector<std::uint32_t> byNumber(std::size_t(largest + 1), kAbsent);
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        byNumber.at(static_cast<std::size_t>(layers[i].number)) = static_cast<std::uint32_t>(i);
     const auto parentOf = [&](const Layer &layer) {
-        if (!layer.parent)
-            return kNone;
-        const auto at = std::lower_bound(byNumber.begin(), byNumber.end(), *layer.parent,
-                                         [&](std::uint32_t i, int number) { return layers[i].number < number; });
-        return at != byNumber.end() && layers[*at].number == *layer.parent ? std::size_t{*at} : kNone;
+        const int number = layer.parent.value_or(-1);
+        const std::uint32_t at = number >= 0 && number <= largest ? byNumber[std::size_t(number)] : kAbsent;
+        return at == kAbsent ? kNone : std::size_t{at};
     };
     enum : char { kUnmet, kOnWalk, kDone };
     std::vector<char> state(layers.size(), kUnmet);
