@@ -239,10 +239,7 @@ public:
         out_.polygonPoints.reserve(counts.polygonPoints);
         out_.tagEntries.reserve(counts.tags);
         out_.weightMaps.reserve(counts.maps);
-        std::size_t slots = 64;
-        while (slots < 2 * counts.maps)
-            slots *= 2;
-        mapSlots_.assign(counts.maps ? slots : 0, 0);
+        sizeMapTable(counts.maps);
         forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length) { chunk(id, r, length); });
         for (WeightMap &map : out_.weightMaps)
             map.values.sortAppended();
@@ -395,18 +392,27 @@ private:
     }
 
     // The index of the weight map of that name, added when it is new: a map may come back in
-    // every layer. The table is sized once from the count of VMAP chunks, at most half full.
+    // every layer. The table is sized once from the count of VMAP chunks, at most two thirds
+    // full; a slot holds the map's index + 1 (0 free) in its low bits and some of the name's
+    // hash in the others, so that a probe reads a map's name only when the hashes agree, and
+    // the table is small enough to stay in the cache for a file of many maps.
+    void sizeMapTable(std::size_t maps) {
+        while (mapIndexBits_ < 32 && (std::uint64_t{1} << mapIndexBits_) <= maps)
+            ++mapIndexBits_;
+        mapSlots_.assign(std::max<std::size_t>(64, maps + maps / 2), 0);
+    }
     std::size_t weightMapNamed(const std::string &name) {
         std::vector<WeightMap> &maps = out_.weightMaps;
-        const std::uint64_t hash = std::hash<std::string>{}(name), mask = mapSlots_.size() - 1;
-        const std::uint64_t tag = hash >> 32 << 32; // the hash's high half, beside the index
-        std::size_t slot = hash & mask;
-        for (; mapSlots_[slot]; slot = (slot + 1) & mask) {
-            const std::size_t i = (mapSlots_[slot] & 0xFFFFFFFFu) - 1;
-            if ((mapSlots_[slot] & ~std::uint64_t{0xFFFFFFFFu}) == tag && maps[i].name == name)
+        const std::size_t hash = std::hash<std::string>{}(name);
+        const std::uint32_t indexMask = mapIndexBits_ < 32 ? (std::uint32_t{1} << mapIndexBits_) - 1 : ~std::uint32_t{0};
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash) & ~indexMask;
+        std::size_t slot = (hash >> 32) % mapSlots_.size();
+        for (; mapSlots_[slot]; slot = slot + 1 == mapSlots_.size() ? 0 : slot + 1) {
+            const std::size_t i = (mapSlots_[slot] & indexMask) - 1;
+            if ((mapSlots_[slot] & ~indexMask) == tag && maps[i].name == name)
                 return i;
         }
-        mapSlots_[slot] = tag | (maps.size() + 1);
+        mapSlots_[slot] = tag | static_cast<std::uint32_t>(maps.size() + 1);
         maps.push_back({name, {}});
         return maps.size() - 1;
     }
@@ -450,10 +456,10 @@ private:
     std::map<std::uint32_t, Kind> layerKinds_; // the layer's polygons by type
     std::uint32_t kindType_ = 0;
     const Kind *kind_ = nullptr; // the latest POLS type's
-    // Weight maps by name: an open-addressing table of map index + 1 (0 free) by the name's
-    // hash, the hash's high half beside the index; flat, so that a file of many maps costs no
-    // node per map and a lookup reads a map's name only when the hashes agree.
-    std::vector<std::uint64_t> mapSlots_;
+    // Weight maps by name: a flat open-addressing table (see weightMapNamed), so that a file of
+    // many maps costs no node per map and no pointer chase per lookup.
+    std::vector<std::uint32_t> mapSlots_;
+    int mapIndexBits_ = 1; // the low bits of a slot that hold an index + 1
     std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
