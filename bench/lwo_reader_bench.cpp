@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/peak_memory.h"
 #include "layout_builder/ST_lwo_reader.h"
 #include "tests/support/temp_file.h"
 
@@ -135,18 +136,6 @@ std::uint64_t fileSize(const std::string &path) {
     return std::uint64_t(in.tellg());
 }
 
-// The process's resident memory and its high-water mark, in bytes (Linux); resetting the mark
-// lets one load's peak be measured.
-std::uint64_t statusField(const char *field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoull(line.substr(std::strlen(field))) * 1024;
-    return 0;
-}
-bool resetPeak() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
-
 // One fread of the whole file into a fresh buffer; false when it cannot be read.
 bool readIntoOneBuffer(const std::string &path, std::uint64_t size) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -184,8 +173,7 @@ void LoadLwoObject(benchmark::State &state) {
             state.SkipWithError("the object file cannot be read");
             return;
         }
-        const std::uint64_t resident = statusField("VmRSS:");
-        const bool peakKnown = resetPeak();
+        const bench::PeakMemory memory;
         const Clock::time_point t1 = Clock::now();
         auto object = std::make_unique<LwoObject>();
         if (!loadLwoObject(*object, path) || object->layers.size() != 1 || object->layers[0].bones.size() != kBones ||
@@ -194,8 +182,7 @@ void LoadLwoObject(benchmark::State &state) {
             return;
         }
         const Clock::time_point t2 = Clock::now();
-        if (peakKnown)
-            peak = std::max(peak, double(statusField("VmHWM:") - resident));
+        peak = std::max(peak, memory.bytes());
         object.reset();
         const Clock::time_point t3 = Clock::now();
         readTime += seconds(t0, t1);

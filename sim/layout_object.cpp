@@ -8,10 +8,12 @@ namespace sim {
 
 std::vector<Layout::FileLayer> skelegonLayers(const Object &object) {
     // The polygons sorted out by layer once, so that many layers cost no more than one.
-    std::unordered_map<int, std::vector<const Polygon *>> byLayer;
-    for (const Polygon &polygon : object.polygons)
-        if (polygon.type == kBone && polygon.points.size() == 2 && !(polygon.flags & kDeleted))
-            byLayer[polygon.layer].push_back(&polygon);
+    std::unordered_map<int, std::vector<std::size_t>> byLayer;
+    for (std::size_t i = 0; i < object.polygons.size(); ++i) {
+        const Polygon &polygon = object.polygons[i];
+        if (polygon.type == kBone && polygon.count == 2 && !(polygon.flags & kDeleted))
+            byLayer[polygon.layer].push_back(i);
+    }
     auto at = [&](std::uint32_t index) {
         const Vec3 &p = object.points.at(index).position;
         return Vec3d{p[0], p[1], p[2]};
@@ -19,10 +21,10 @@ std::vector<Layout::FileLayer> skelegonLayers(const Object &object) {
     std::vector<Layout::FileLayer> layers;
     for (const Layer &layer : object.layers) {
         Layout::FileLayer out{layer.number, layer.name, {}, layer.parent.value_or(-1)};
-        for (const Polygon *polygon : byLayer[layer.number]) {
-            const auto tag = polygon->tags.find(kBone);
-            out.skelegons.push_back({tag != polygon->tags.end() ? tag->second : "", at(polygon->points[0]),
-                                     at(polygon->points[1]), polygon->points[0], polygon->points[1]});
+        for (std::size_t polygon : byLayer[layer.number]) {
+            const std::string *tag = object.tag(polygon, kBone);
+            const PointList ends = object.pointsOf(polygon);
+            out.skelegons.push_back({tag ? *tag : "", at(ends[0]), at(ends[1]), ends[0], ends[1]});
         }
         layers.push_back(std::move(out));
     }

@@ -19,63 +19,6 @@ namespace {
 
 constexpr std::size_t kLayerNumbers = 0x10000; // a layer number is 16 bits in the file
 
-// Bounded big-endian reading of one chunk's data.
-class Reader {
-public:
-    Reader(const std::string &bytes, std::size_t begin, std::size_t end)
-        : bytes_(bytes), pos_(begin), end_(end) {}
-
-    std::size_t left() const { return end_ - pos_; }
-    bool atEnd() const { return pos_ == end_; }
-
-    bool u2(std::uint32_t &v) { return uint(2, v); }
-    bool u4(std::uint32_t &v) { return uint(4, v); }
-    bool f4(float &v) {
-        std::uint32_t bits = 0;
-        if (!u4(bits))
-            return false;
-        std::memcpy(&v, &bits, sizeof v);
-        return true;
-    }
-    bool vec12(Vec3 &v) { return f4(v[0]) && f4(v[1]) && f4(v[2]); }
-    // The variable-length index: two bytes below 0xFF00, else four with 0xFF first.
-    bool vx(std::uint32_t &v) {
-        if (left() < 1)
-            return false;
-        if (static_cast<std::uint8_t>(bytes_[pos_]) != 0xFF)
-            return u2(v);
-        if (!u4(v))
-            return false;
-        v &= 0x00FFFFFFu;
-        return true;
-    }
-    // A NUL-terminated text padded to an even length.
-    bool s0(std::string &text) {
-        const void *nul = std::memchr(bytes_.data() + pos_, 0, left());
-        if (!nul)
-            return false;
-        const std::size_t length = static_cast<const char *>(nul) - (bytes_.data() + pos_);
-        text.assign(bytes_, pos_, length);
-        const std::size_t padded = (length + 2) & ~std::size_t{1};
-        if (padded > left())
-            return false;
-        pos_ += padded;
-        return true;
-    }
-
-private:
-    bool uint(int n, std::uint32_t &v) {
-        if (left() < static_cast<std::size_t>(n))
-            return false;
-        v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 8 | static_cast<std::uint8_t>(bytes_[pos_++]);
-        return true;
-    }
-    const std::string &bytes_;
-    std::size_t pos_, end_;
-};
-
 // A code as text for messages: its four characters when printable, else hexadecimal.
 std::string codeText(std::uint32_t code) {
     const std::string text = fourccText(code);
@@ -101,54 +44,209 @@ struct Failure {
     std::string what;
 };
 
-// Loads chunk by chunk into the object; raises Failure with the fault.
-class Loader {
+[[noreturn]] void fail(const std::string &what) { throw Failure{what}; }
+
+// The form's bytes, read forward through a window: all of them for bytes in memory; for a file
+// a buffer refilled from it, so that a load never holds the file beside the object it makes.
+class Input {
 public:
-    Loader(const std::string &bytes, Object &out) : bytes_(bytes), out_(out) {}
+    static constexpr std::size_t kWindow = std::size_t{1} << 16;
+    explicit Input(const std::string &bytes) : data_(bytes.data()), length_(bytes.size()) {}
+    Input(int fd, std::size_t size) : fd_(fd), size_(size) {}
 
-    // The end of the form, from the first bytes of a file of `fileSize` bytes (at least the
-    // 12 of the header when there are that many): checked before the rest is read, so a file
-    // that is no object is refused at once, whatever its size.
-    static std::size_t formEnd(const std::string &head, std::uint64_t fileSize) {
-        if (fileSize < 12)
-            fail("too short for an object file (" + std::to_string(fileSize) + " bytes)");
-        Reader r(head, 0, 12);
-        std::uint32_t form = 0, size = 0, type = 0;
-        r.u4(form), r.u4(size), r.u4(type);
-        if (form != fourcc("FORM"))
-            fail("not an IFF file (no FORM at the start)");
-        if (type != fourcc("LWO2"))
-            fail("not an LWO2 object (form type " + codeText(type) + ")");
-        if (size < 4)
-            fail("FORM size " + std::to_string(size) + " is too small");
-        if (std::uint64_t{size} + 8 > fileSize)
-            fail("file ends inside the FORM (size " + std::to_string(size) + ", " +
-                 std::to_string(fileSize - 8) + " bytes present)");
-        return std::size_t{size} + 8;
-    }
-
-    void run() {
-        const std::size_t end = formEnd(bytes_, bytes_.size());
-        std::size_t pos = 12;
-        while (pos < end) {
-            if (end - pos < 8)
-                fail("file ends inside a chunk header at byte " + std::to_string(pos));
-            Reader header(bytes_, pos, pos + 8);
-            std::uint32_t id = 0, length = 0;
-            header.u4(id), header.u4(length);
-            const std::size_t begin = pos + 8;
-            if (length > end - begin)
-                fail(codeText(id) + " chunk of " + std::to_string(length) +
-                     " bytes runs past the end of the file");
-            chunk(id, Reader(bytes_, begin, begin + length), length);
-            pos = begin + length + (length & 1);
+    // The n bytes at `pos` (n at most kWindow), within the form the caller has checked.
+    const char *at(std::size_t pos, std::size_t n) {
+        if (pos >= begin_ && n <= length_ && pos - begin_ <= length_ - n)
+            return data_ + (pos - begin_);
+        if (fd_ < 0 || pos > size_ || n > size_ - pos)
+            fail("cannot be read (it ends before its FORM does)");
+        buffer_.resize(std::min(kWindow, size_ - pos));
+        std::size_t done = 0;
+        while (done < buffer_.size()) {
+            const ssize_t got = ::pread(fd_, &buffer_[done], buffer_.size() - done, off_t(pos + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += std::size_t(got);
         }
+        if (done < n)
+            fail("cannot be read (it ends before its FORM does)");
+        data_ = buffer_.data(), begin_ = pos, length_ = done;
+        return data_;
     }
 
 private:
-    [[noreturn]] static void fail(const std::string &what) { throw Failure{what}; }
+    const char *data_ = nullptr;
+    std::size_t begin_ = 0, length_ = 0; // the window holds [begin_, begin_ + length_)
+    int fd_ = -1;
+    std::size_t size_ = 0; // of the file
+    std::string buffer_;
+};
+
+// Bounded big-endian reading of one chunk's data.
+class Reader {
+public:
+    Reader(Input &in, std::size_t begin, std::size_t end) : in_(in), pos_(begin), end_(end) {}
+
+    std::size_t left() const { return end_ - pos_; }
+    bool atEnd() const { return pos_ == end_; }
+
+    bool u2(std::uint32_t &v) { return uint(2, v); }
+    bool u4(std::uint32_t &v) { return uint(4, v); }
+    bool f4(float &v) {
+        std::uint32_t bits = 0;
+        if (!u4(bits))
+            return false;
+        std::memcpy(&v, &bits, sizeof v);
+        return true;
+    }
+    bool vec12(Vec3 &v) { return f4(v[0]) && f4(v[1]) && f4(v[2]); }
+    // The variable-length index: two bytes below 0xFF00, else four with 0xFF first.
+    bool vx(std::uint32_t &v) {
+        if (left() < 1)
+            return false;
+        if (static_cast<std::uint8_t>(*in_.at(pos_, 1)) != 0xFF)
+            return u2(v);
+        if (!u4(v))
+            return false;
+        v &= 0x00FFFFFFu;
+        return true;
+    }
+    // A NUL-terminated text padded to an even length, into `text` when given. Found first and
+    // then copied, so that a long text is allocated once.
+    bool s0(std::string *text) {
+        std::size_t length = 0;
+        for (;;) {
+            const std::size_t n = std::min(Input::kWindow, left() - length);
+            if (n == 0)
+                return false;
+            const char *p = in_.at(pos_ + length, n);
+            if (const void *nul = std::memchr(p, 0, n)) {
+                length += std::size_t(static_cast<const char *>(nul) - p);
+                break;
+            }
+            length += n;
+        }
+        const std::size_t padded = (length + 2) & ~std::size_t{1};
+        if (padded > left())
+            return false;
+        if (text) {
+            text->resize(length);
+            for (std::size_t done = 0; done < length;) {
+                const std::size_t n = std::min(Input::kWindow, length - done);
+                std::memcpy(&(*text)[done], in_.at(pos_ + done, n), n);
+                done += n;
+            }
+        }
+        pos_ += padded;
+        return true;
+    }
+    bool s0(std::string &text) { return s0(&text); }
+
+private:
+    bool uint(int n, std::uint32_t &v) {
+        if (left() < static_cast<std::size_t>(n))
+            return false;
+        const char *p = in_.at(pos_, std::size_t(n));
+        pos_ += std::size_t(n);
+        v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | static_cast<std::uint8_t>(p[i]);
+        return true;
+    }
+    Input &in_;
+    std::size_t pos_, end_;
+};
+
+// The end of the form, from the first bytes of a file of `fileSize` bytes (at least the 12 of
+// the header when there are that many): checked before the rest is read, so a file that is no
+// object is refused at once, whatever its size.
+std::size_t formEnd(Input &in, std::uint64_t fileSize) {
+    if (fileSize < 12)
+        fail("too short for an object file (" + std::to_string(fileSize) + " bytes)");
+    Reader r(in, 0, 12);
+    std::uint32_t form = 0, size = 0, type = 0;
+    r.u4(form), r.u4(size), r.u4(type);
+    if (form != fourcc("FORM"))
+        fail("not an IFF file (no FORM at the start)");
+    if (type != fourcc("LWO2"))
+        fail("not an LWO2 object (form type " + codeText(type) + ")");
+    if (size < 4)
+        fail("FORM size " + std::to_string(size) + " is too small");
+    if (std::uint64_t{size} + 8 > fileSize)
+        fail("file ends inside the FORM (size " + std::to_string(size) + ", " +
+             std::to_string(fileSize - 8) + " bytes present)");
+    return std::size_t{size} + 8;
+}
+
+// Calls visit(id, reader, length) for each chunk of the form in order.
+template <typename Visit>
+void forEachChunk(Input &in, std::size_t end, Visit &&visit) {
+    std::size_t pos = 12;
+    while (pos < end) {
+        if (end - pos < 8)
+            fail("file ends inside a chunk header at byte " + std::to_string(pos));
+        Reader header(in, pos, pos + 8);
+        std::uint32_t id = 0, length = 0;
+        header.u4(id), header.u4(length);
+        const std::size_t begin = pos + 8;
+        if (length > end - begin)
+            fail(codeText(id) + " chunk of " + std::to_string(length) +
+                 " bytes runs past the end of the file");
+        visit(id, Reader(in, begin, begin + length), length);
+        pos = begin + length + (length & 1);
+    }
+}
+
+// How many of each list a form holds, counted before anything is allocated for them, so that
+// each list is allocated once at its size. A damaged chunk is counted as far as it goes: the
+// load reports it.
+struct Counts {
+    std::size_t layers = 0, points = 0, polygons = 0, polygonPoints = 0, tags = 0, maps = 0;
 
     void chunk(std::uint32_t id, Reader r, std::uint32_t length) {
+        std::uint32_t word = 0, index = 0;
+        if (id == fourcc("LAYR"))
+            ++layers;
+        else if (id == fourcc("PNTS"))
+            points += length / 12;
+        else if (id == fourcc("POLS") && r.u4(word))
+            while (r.u2(word)) {
+                ++polygons;
+                for (std::uint32_t k = word & 0x3FF; k > 0 && r.vx(index); --k)
+                    ++polygonPoints;
+            }
+        else if (id == fourcc("PTAG") && r.u4(word))
+            while (r.vx(index) && r.u2(word))
+                ++tags;
+        else if (id == fourcc("VMAP"))
+            ++maps;
+    }
+};
+
+// Loads chunk by chunk into the object; raises Failure with the fault.
+class Loader {
+public:
+    Loader(Input &in, std::size_t end, Object &out) : in_(in), end_(end), out_(out) {}
+
+    void run() {
+        Counts counts;
+        forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length) { counts.chunk(id, r, length); });
+        out_.layers.reserve(counts.layers);
+        out_.points.reserve(counts.points);
+        out_.polygons.reserve(counts.polygons);
+        out_.polygonPoints.reserve(counts.polygonPoints);
+        out_.tagEntries.reserve(counts.tags);
+        out_.weightMaps.reserve(counts.maps);
+        sizeMapTable(counts.maps);
+        forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length) { chunk(id, r, length); });
+        for (WeightMap &map : out_.weightMaps)
+            map.values.sortAppended();
+    }
+
+private:
+    void chunk(std::uint32_t id, Reader &r, std::uint32_t length) {
         chunkId_ = id;
         if (id == fourcc("TAGS"))
             readTags(r);
@@ -171,12 +269,18 @@ private:
             bad("comes before any LAYR");
     }
 
+    // A PTAG's tag index has 16 bits: the texts after the first 65536 are counted, not kept.
     void readTags(Reader &r) {
         while (!r.atEnd()) {
+            const bool kept = tags_.size() < 0x10000;
             std::string text;
-            if (!r.s0(text))
-                bad("tag " + std::to_string(tags_.size()) + " is not a terminated text");
-            tags_.push_back(text);
+            if (!r.s0(kept ? &text : nullptr))
+                bad("tag " + std::to_string(tagCount_) + " is not a terminated text");
+            ++tagCount_;
+            if (kept) { // as they are: the object indexes its texts when an edit needs it
+                tags_.push_back(static_cast<std::uint32_t>(out_.tagTexts.size()));
+                out_.tagTexts.push_back(std::move(text));
+            }
         }
     }
 
@@ -199,19 +303,14 @@ private:
         out_.layers.push_back(layer);
         layer_ = &out_.layers.back();
         layerFirstPoint_ = out_.points.size();
-        layerPolygons_.clear();
-        kindPolygons_ = nullptr;
+        layerKinds_.clear();
+        kind_ = nullptr;
     }
 
     void readPoints(Reader &r, std::uint32_t length) {
         needLayer();
         if (length % 12 != 0)
             bad("size " + std::to_string(length) + " is not a multiple of 12");
-        // Room for the chunk's points at once: growing by doubling would hold two copies of a
-        // large list for a moment. Several chunks still grow geometrically.
-        std::vector<Point> &points = out_.points;
-        if (points.size() + length / 12 > points.capacity())
-            points.reserve(std::max(points.size() + length / 12, 2 * points.capacity()));
         while (!r.atEnd()) {
             Vec3 v{};
             r.vec12(v);
@@ -232,24 +331,43 @@ private:
         return static_cast<std::uint32_t>(layerFirstPoint_ + index);
     }
 
+    // The polygons of one type in the layer, which PTAG numbers from 0: runs of object
+    // polygons, a run for each POLS chunk that does not continue the one before.
+    struct Kind {
+        std::size_t count = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> runs; // (number in the kind, polygon)
+        std::size_t polygon(std::size_t number) const {
+            const auto run = std::upper_bound(runs.begin(), runs.end(), number,
+                                              [](std::size_t n, const auto &r) { return n < r.first; }) - 1;
+            return run->second + (number - run->first);
+        }
+    };
+
     void readPolygons(Reader &r) {
         needLayer();
         std::uint32_t type = 0;
         if (!r.u4(type))
             bad("too short for its polygon type");
         kindType_ = type;
-        // Earlier polygons of this type in the layer keep their indices for PTAG.
-        std::vector<std::size_t> &polygons = layerPolygons_[type];
-        kindPolygons_ = &polygons;
-        const auto where = [&] { return "polygon " + std::to_string(polygons.size()); };
+        Kind &kind = layerKinds_[type];
+        kind_ = &kind;
+        const std::size_t first = out_.polygons.size();
+        if (kind.runs.empty() || kind.runs.back().second + (kind.count - kind.runs.back().first) != first)
+            kind.runs.push_back({kind.count, first});
+        const auto where = [&] { return "polygon " + std::to_string(kind.count); };
         while (!r.atEnd()) {
             std::uint32_t word = 0;
             if (!r.u2(word))
                 bad("ends inside " + where());
-            std::vector<std::uint32_t> points(word & 0x3FF);
-            for (std::uint32_t &p : points)
-                p = pointIndex(r, where);
-            polygons.push_back(out_.addPolygon(type, layer_->number, std::move(points)));
+            Polygon polygon;
+            polygon.type = type;
+            polygon.layer = layer_->number;
+            polygon.first = static_cast<std::uint32_t>(out_.polygonPoints.size());
+            polygon.count = static_cast<std::uint16_t>(word & 0x3FF);
+            for (std::uint32_t k = 0; k < polygon.count; ++k)
+                out_.polygonPoints.push_back(pointIndex(r, where));
+            out_.polygons.push_back(polygon);
+            ++kind.count;
         }
     }
 
@@ -258,50 +376,45 @@ private:
         std::uint32_t type = 0;
         if (!r.u4(type))
             bad("too short for its tag type");
-        static const std::vector<std::size_t> none;
-        const std::vector<std::size_t> &polygons = kindPolygons_ ? *kindPolygons_ : none;
+        static const Kind none;
+        const Kind &kind = kind_ ? *kind_ : none;
         while (!r.atEnd()) {
             std::uint32_t polygon = 0, tag = 0;
             if (!r.vx(polygon) || !r.u2(tag))
                 bad("ends inside an entry");
-            if (polygon >= polygons.size())
-                bad("polygon " + std::to_string(polygon) + " of " +
-                    std::to_string(polygons.size()) + " " + codeText(kindType_) +
-                    " polygons in the layer");
-            if (tag >= tags_.size())
-                bad("tag " + std::to_string(tag) + " of " + std::to_string(tags_.size()) +
-                    " in TAGS");
-            out_.polygons[polygons[polygon]].tags[type] = tags_[tag];
+            if (polygon >= kind.count)
+                bad("polygon " + std::to_string(polygon) + " of " + std::to_string(kind.count) + " " +
+                    codeText(kindType_) + " polygons in the layer");
+            if (tag >= tagCount_)
+                bad("tag " + std::to_string(tag) + " of " + std::to_string(tagCount_) + " in TAGS");
+            out_.pushTag(kind.polygon(polygon), type, tags_[tag]);
         }
     }
 
     // The index of the weight map of that name, added when it is new: a map may come back in
-    // every layer.
+    // every layer. The table is sized once from the count of VMAP chunks, at most two thirds
+    // full; a slot holds the map's index + 1 (0 free) in its low bits and some of the name's
+    // hash in the others, so that a probe reads a map's name only when the hashes agree, and
+    // the table is small enough to stay in the cache for a file of many maps.
+    void sizeMapTable(std::size_t maps) {
+        while (mapIndexBits_ < 32 && (std::uint64_t{1} << mapIndexBits_) <= maps)
+            ++mapIndexBits_;
+        mapSlots_.assign(std::max<std::size_t>(64, maps + maps / 2), 0);
+    }
     std::size_t weightMapNamed(const std::string &name) {
         std::vector<WeightMap> &maps = out_.weightMaps;
-        if (2 * (maps.size() + 1) > mapSlots_.size()) { // at most half full
-            mapSlots_.assign(std::max<std::size_t>(64, 2 * mapSlots_.size()), 0);
-            for (std::size_t i = 0; i < maps.size(); ++i)
-                mapSlots_[freeSlot(mapHashes_[i])] = static_cast<std::uint32_t>(i + 1);
-        }
-        const std::size_t hash = std::hash<std::string>{}(name), mask = mapSlots_.size() - 1;
-        std::size_t slot = hash & mask;
-        for (; mapSlots_[slot]; slot = (slot + 1) & mask) {
-            const std::size_t i = mapSlots_[slot] - 1;
-            if (mapHashes_[i] == hash && maps[i].name == name)
+        const std::size_t hash = std::hash<std::string>{}(name);
+        const std::uint32_t indexMask = mapIndexBits_ < 32 ? (std::uint32_t{1} << mapIndexBits_) - 1 : ~std::uint32_t{0};
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash) & ~indexMask;
+        std::size_t slot = (hash >> 32) % mapSlots_.size();
+        for (; mapSlots_[slot]; slot = slot + 1 == mapSlots_.size() ? 0 : slot + 1) {
+            const std::size_t i = (mapSlots_[slot] & indexMask) - 1;
+            if ((mapSlots_[slot] & ~indexMask) == tag && maps[i].name == name)
                 return i;
         }
-        mapSlots_[slot] = static_cast<std::uint32_t>(maps.size() + 1);
-        mapHashes_.push_back(hash);
+        mapSlots_[slot] = tag | static_cast<std::uint32_t>(maps.size() + 1);
         maps.push_back({name, {}});
         return maps.size() - 1;
-    }
-    std::size_t freeSlot(std::size_t hash) const {
-        const std::size_t mask = mapSlots_.size() - 1;
-        std::size_t slot = hash & mask;
-        while (mapSlots_[slot])
-            slot = (slot + 1) & mask;
-        return slot;
     }
 
     void readVertexMap(Reader &r) {
@@ -316,31 +429,37 @@ private:
             bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) +
                 ", not 1");
         WeightMap &map = out_.weightMaps[weightMapNamed(name)];
+        // Room for this chunk's values at once (each takes at least 6 bytes); a map that comes
+        // back in many layers grows geometrically.
+        const std::size_t room = map.values.size() + r.left() / 6;
+        if (room > map.values.capacity())
+            map.values.reserve(std::max(room, 2 * map.values.capacity()));
         const auto where = [&] { return "weight map " + shown(name); };
         while (!r.atEnd()) {
             const std::uint32_t point = pointIndex(r, where);
             float value = 0;
             if (!r.f4(value))
                 bad("ends inside weight map " + shown(name));
-            map.values[point] = value;
+            map.values.append(point, value);
         }
     }
 
-    const std::string &bytes_;
+    Input &in_;
+    std::size_t end_;
     Object &out_;
-    std::vector<std::string> tags_;
+    std::vector<std::uint32_t> tags_; // the object's text of each kept TAGS entry
+    std::size_t tagCount_ = 0;        // of TAGS entries, kept or not
     Layer *layer_ = nullptr;
     std::vector<bool> numberUsed_ = std::vector<bool>(kLayerNumbers);
     // A layer's points follow one another in the object: its point i is object point first + i.
     std::size_t layerFirstPoint_ = 0;
-    std::map<std::uint32_t, std::vector<std::size_t>> layerPolygons_; // the layer's by type
+    std::map<std::uint32_t, Kind> layerKinds_; // the layer's polygons by type
     std::uint32_t kindType_ = 0;
-    const std::vector<std::size_t> *kindPolygons_ = nullptr; // the latest POLS type's
-    // Weight maps by name: an open-addressing table of map index + 1 (0 free) by the name's
-    // hash, with each map's hash beside it; flat, so that a file of many maps costs no node
-    // per map and no pointer chase per lookup.
+    const Kind *kind_ = nullptr; // the latest POLS type's
+    // Weight maps by name: a flat open-addressing table (see weightMapNamed), so that a file of
+    // many maps costs no node per map and no pointer chase per lookup.
     std::vector<std::uint32_t> mapSlots_;
-    std::vector<std::size_t> mapHashes_;
+    int mapIndexBits_ = 1; // the low bits of a slot that hold an index + 1
     std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
@@ -392,12 +511,19 @@ bool storableText(const std::string &text) { return text.find('\0') == std::stri
 const Layer *layerInParentLoop(const Object &object) {
     const std::vector<Layer> &layers = object.layers;
     constexpr std::size_t kNone = ~std::size_t{0};
-    std::vector<std::size_t> byNumber(kLayerNumbers, kNone); // the loader's numbers are 16 bits
+    // The layers by number, to find parents: a table up to the largest number (at most 65536
+    // entries), so that a parent is found in one step.
+    int largest = -1;
+    for (const Layer &layer : layers)
+        largest = std::max(largest, layer.number);
+    constexpr std::uint32_t kAbsent = ~std::uint32_t{0};
+    std::vector<std::uint32_t> byNumber(std::size_t(largest + 1), kAbsent);
     for (std::size_t i = 0; i < layers.size(); ++i)
-        byNumber.at(static_cast<std::size_t>(layers[i].number)) = i;
+        byNumber.at(static_cast<std::size_t>(layers[i].number)) = static_cast<std::uint32_t>(i);
     const auto parentOf = [&](const Layer &layer) {
         const int number = layer.parent.value_or(-1);
-        return number >= 0 && std::size_t(number) < kLayerNumbers ? byNumber[std::size_t(number)] : kNone;
+        const std::uint32_t at = number >= 0 && number <= largest ? byNumber[std::size_t(number)] : kAbsent;
+        return at == kAbsent ? kNone : std::size_t{at};
     };
     enum : char { kUnmet, kOnWalk, kDone };
     std::vector<char> state(layers.size(), kUnmet);
@@ -422,20 +548,6 @@ const Layer *layerInParentLoop(const Object &object) {
     return nullptr;
 }
 
-// Reads up to `size` bytes at `data`; answers how many were read.
-std::size_t readAll(int fd, char *data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -453,14 +565,20 @@ private:
 
 } // namespace
 
-bool parseObject(const std::string &bytes, const std::string &name, Object &out,
-                 std::string &error) {
+namespace {
+
+// Loads the form from `in`, a source of `size` bytes; `name` stands for it in messages.
+bool load(Input &in, std::uint64_t size, const std::string &name, Object &out, std::string &error) {
     out = Object{};
     try {
-        Loader(bytes, out).run();
+        Loader(in, formEnd(in, size), out).run();
     } catch (const Failure &failure) {
         out = Object{};
         error = escaped(name) + ": " + failure.what;
+        return false;
+    } catch (const std::bad_alloc &) {
+        out = Object{};
+        error = escaped(name) + ": too large to load (" + std::to_string(size) + " bytes)";
         return false;
     }
     if (const Layer *looped = layerInParentLoop(out)) {
@@ -473,11 +591,18 @@ bool parseObject(const std::string &bytes, const std::string &name, Object &out,
     return true;
 }
 
+} // namespace
+
+bool parseObject(const std::string &bytes, const std::string &name, Object &out,
+                 std::string &error) {
+    Input in(bytes);
+    return load(in, bytes.size(), name, out, error);
+}
+
 bool loadObject(const std::string &path, Object &out, std::string &error) {
     out = Object{};
-    const std::string name = escaped(path);
     const auto refuse = [&](const std::string &what) {
-        error = name + ": " + what;
+        error = escaped(path) + ": " + what;
         return false;
     };
     // Not blocking: opening a pipe would otherwise wait for a writer.
@@ -492,33 +617,20 @@ bool loadObject(const std::string &path, Object &out, std::string &error) {
         return refuse("is a directory");
     if (!S_ISREG(info.st_mode))
         return refuse("is not a regular file");
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    // The header first: a file that is no object, or says it is larger than it is, is refused
-    // before anything else is read. Then the form alone, once, into one buffer.
-    std::string bytes(12, '\0');
-    bytes.resize(readAll(file.get(), bytes.data(), bytes.size()));
-    std::size_t end = 0;
-    try {
-        end = Loader::formEnd(bytes, bytes.size() < 12 ? bytes.size() : fileSize);
-        bytes.resize(end);
-    } catch (const Failure &failure) {
-        return refuse(failure.what);
-    } catch (const std::bad_alloc &) {
-        return refuse("too large to load (" + std::to_string(end) + " bytes)");
-    }
-    if (readAll(file.get(), bytes.data() + 12, end - 12) != end - 12)
-        return refuse("cannot be read (it ends before its FORM does)");
-    return parseObject(bytes, path, out, error);
+    // The header is judged first, so a file that is no object, or says it is larger than it
+    // is, is refused before anything else is read; the rest is read through a window.
+    Input in(file.get(), static_cast<std::size_t>(info.st_size));
+    return load(in, static_cast<std::uint64_t>(info.st_size), path, out, error);
 }
 
 bool writeObject(const Object &object, std::string &bytes, std::string &error) {
     // Tag texts in order of first use.
     std::vector<std::string> tags;
     std::map<std::string, std::uint32_t> tagIndex;
-    for (const Polygon &p : object.polygons) {
-        if (p.flags & kDeleted)
+    for (std::size_t i = 0; i < object.polygons.size(); ++i) {
+        if (object.polygons[i].flags & kDeleted)
             continue;
-        for (const auto &[type, text] : p.tags) {
+        for (const auto &[type, text] : object.tags(i)) {
             if (!storableText(text)) {
                 error = "a " + codeText(type) + " tag text holds a NUL character";
                 return false;
@@ -589,7 +701,7 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
                     ", which does not exist";
             return false;
         }
-        for (std::uint32_t point : polygon.points)
+        for (std::uint32_t point : object.pointsOf(polygon))
             if (point >= pointCount) {
                 error = "a polygon uses point " + std::to_string(point) + ", which does not exist";
                 return false;
@@ -610,9 +722,9 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
     std::vector<std::vector<Weight>> layerWeights(layerCount); // by map, then point
     for (std::size_t m = 0; m < object.weightMaps.size(); ++m) {
         const WeightMap &map = object.weightMaps[m];
-        if (!map.values.empty() && map.values.rbegin()->first >= pointCount) {
+        if (!map.values.empty() && map.values.back().first >= pointCount) {
             error = "weight map " + shown(map.name) + " has a value for point " +
-                    std::to_string(map.values.rbegin()->first) + ", which does not exist";
+                    std::to_string(map.values.back().first) + ", which does not exist";
             return false;
         }
         for (const auto &[point, value] : map.values)
@@ -674,13 +786,13 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
             std::map<std::uint32_t, Writer> ptags;
             std::uint32_t count = 0;
             for (std::size_t i : group.polygons) {
-                const Polygon &p = object.polygons[i];
-                if (p.points.size() > 0x3FF) {
+                const PointList points = object.pointsOf(i);
+                if (points.size() > 0x3FF) {
                     error = "a polygon has more than 1023 points";
                     return false;
                 }
-                pols.u2(static_cast<std::uint32_t>(p.points.size()));
-                for (std::uint32_t point : p.points) {
+                pols.u2(static_cast<std::uint32_t>(points.size()));
+                for (std::uint32_t point : points) {
                     if (pointSlot[point] != slot) {
                         error = "a polygon of layer " + std::to_string(layer.number) +
                                 " uses point " + std::to_string(point) + " of another layer";
@@ -688,7 +800,7 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
                     }
                     pols.vx(local[point]);
                 }
-                for (const auto &[tagType, text] : p.tags) {
+                for (const auto &[tagType, text] : object.tags(i)) {
                     Writer &w = ptags[tagType];
                     if (w.bytes.empty())
                         w.u4(tagType);

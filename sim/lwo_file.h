@@ -18,8 +18,9 @@ namespace sim {
 // Loads an LWO2 file into `out` (replacing it; its file name becomes `path`). On failure
 // answers false, leaves `out` empty and sets `error` to one line naming the file (escaped) and
 // the fault, e.g. "box.lwo: PNTS chunk size 13 is not a multiple of 12". The header and the
-// file's size are judged before the rest is read; only the FORM is read, once, into one
-// buffer. A pipe, a device or a directory is refused without being read.
+// file's size are judged before the rest is read; the FORM is then read through a window of
+// 64 KiB, twice (counting, then loading into lists allocated once at their size), so a load
+// never holds the whole file. A pipe, a device or a directory is refused without being read.
 bool loadObject(const std::string &path, Object &out, std::string &error);
 
 // The same from bytes in memory; `name` stands for the file in messages.

@@ -155,15 +155,16 @@ struct Entries {
             e->infoSlot[*index] = std::uint32_t(e->infos.size());
         }
         Modeler::Edit::Info &slot = e->infos[e->infoSlot[*index] - 1];
+        const PointList corners = object(e).pointsOf(p);
         LWPntID *points = slot.few;
-        if (p.points.size() > 4) {
-            slot.points.resize(p.points.size());
+        if (corners.size() > 4) {
+            slot.points.resize(corners.size());
             points = slot.points.data();
         }
-        for (std::size_t k = 0; k < p.points.size(); ++k)
-            points[k] = Modeler::pointId(p.points[k]);
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            points[k] = Modeler::pointId(corners[k]);
         slot.info.pol = id;
-        slot.info.numPnts = static_cast<int>(p.points.size());
+        slot.info.numPnts = static_cast<int>(corners.size());
         slot.info.points = points;
         slot.info.type = p.type;
         slot.info.flags = p.flags;
@@ -181,11 +182,11 @@ struct Entries {
         const Modeler::Faults &f = e->modeler->faults;
         if (f.polTag != 0 && (!f.polTagOn || f.polTagOn == index))
             return f.polTag;
-        auto &tags = e->changing(object(e)).polygons[*index].tags;
+        Object &changed = e->changing(object(e));
         if (text)
-            tags[type] = text;
+            changed.setTag(*index, type, text);
         else
-            tags.erase(type);
+            changed.removeTag(*index, type);
         return EDERR_NONE;
     }
 
@@ -196,9 +197,8 @@ struct Entries {
         auto index = polygon(e, id, "polyTag");
         if (!index)
             return nullptr;
-        const auto &tags = object(e).polygons[*index].tags;
-        auto it = tags.find(type);
-        return it == tags.end() ? nullptr : it->second.c_str();
+        const std::string *text = object(e).tag(*index, type);
+        return text ? text->c_str() : nullptr;
     }
 
     static EDError polSelect(EDStateRef state, LWPolID id, int select) {
@@ -210,8 +210,8 @@ struct Entries {
             return EDERR_BADARGS;
         if (e->modeler->faults.polSelect != 0)
             return e->modeler->faults.polSelect;
-        int &flags = e->changing(object(e)).polygons[*index].flags;
-        flags = select ? flags | kSelected : flags & ~kSelected;
+        std::uint8_t &flags = e->changing(object(e)).polygons[*index].flags;
+        flags = static_cast<std::uint8_t>(select ? flags | kSelected : flags & ~kSelected);
         return EDERR_NONE;
     }
 
@@ -446,9 +446,8 @@ bool Modeler::selectSkelegons(const std::vector<std::string> &names, std::string
     for (const std::string &name : names) {
         bool found = false;
         for (std::size_t i = 0; o && i < o->polygons.size(); ++i) {
-            const Polygon &p = o->polygons[i];
-            auto tag = p.tags.find(kBone);
-            if (p.type == kBone && tag != p.tags.end() && tag->second == name) {
+            const std::string *tag = o->tag(i, kBone);
+            if (o->polygons[i].type == kBone && tag && *tag == name) {
                 chosen.push_back(i);
                 found = true;
             }

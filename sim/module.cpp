@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "sim/files.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -16,7 +17,18 @@ Module::Module(ModuleDescriptor *descriptor) : descriptor_(descriptor) {
     serverData_ = descriptor_->startup ? descriptor_->startup() : nullptr;
 }
 
-std::unique_ptr<Module> Module::load(const std::string &path, std::string &error) {
+std::unique_ptr<Module> Module::load(const std::string &name, std::string &error) {
+    // A file, never a library found along the system's search path.
+    if (name.empty()) {
+        error = "cannot load module: an empty name names no file";
+        return nullptr;
+    }
+    const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
+    // Only a regular file reaches the dynamic loader: a pipe would keep it waiting.
+    if (const std::string why = unreadableFile(path); !why.empty()) {
+        error = path + ": cannot load module: " + why;
+        return nullptr;
+    }
     void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char *why = dlerror();

@@ -15,7 +15,9 @@ public:
     // A module already linked into this program.
     explicit Module(ModuleDescriptor *descriptor);
     // Loads a module file: dlopen, look up the descriptor, check it, call its start-up.
-    // Null with `error` set when that fails.
+    // Null with `error` set when that fails. `path` names a file: without a slash one in the
+    // current directory, never a library of the system's search path; an empty name, a
+    // directory and anything but a regular file are refused before the dynamic loader runs.
     static std::unique_ptr<Module> load(const std::string &path, std::string &error);
     ~Module();
     Module(const Module &) = delete;

@@ -1,5 +1,8 @@
 #include "sim/object.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace sim {
 
 std::string fourccText(std::uint32_t code) {
@@ -16,9 +19,39 @@ bool Layer::operator==(const Layer &o) const {
 
 bool Point::operator==(const Point &o) const { return layer == o.layer && position == o.position; }
 
-bool Polygon::operator==(const Polygon &o) const {
-    return type == o.type && points == o.points && layer == o.layer && flags == o.flags &&
-           tags == o.tags;
+WeightValues::WeightValues(std::initializer_list<Value> values) {
+    for (const Value &v : values)
+        (*this)[v.first] = v.second;
+}
+
+float &WeightValues::operator[](std::uint32_t point) {
+    auto at = std::lower_bound(values_.begin(), values_.end(), point,
+                               [](const Value &v, std::uint32_t p) { return v.first < p; });
+    if (at == values_.end() || at->first != point)
+        at = values_.insert(at, {point, 0.0f});
+    return at->second;
+}
+
+const float *WeightValues::find(std::uint32_t point) const {
+    auto at = std::lower_bound(values_.begin(), values_.end(), point,
+                               [](const Value &v, std::uint32_t p) { return v.first < p; });
+    return at != values_.end() && at->first == point ? &at->second : nullptr;
+}
+
+void WeightValues::sortAppended() {
+    const auto byPoint = [](const Value &a, const Value &b) { return a.first < b.first; };
+    if (std::is_sorted(values_.begin(), values_.end(), byPoint) &&
+        std::adjacent_find(values_.begin(), values_.end(), [](const Value &a, const Value &b) {
+            return a.first == b.first;
+        }) == values_.end())
+        return;
+    std::stable_sort(values_.begin(), values_.end(), byPoint);
+    // Of the values of one point the last appended holds: it is the last of its run.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        if (i + 1 == values_.size() || values_[i + 1].first != values_[i].first)
+            values_[kept++] = values_[i];
+    values_.resize(kept);
 }
 
 bool WeightMap::operator==(const WeightMap &o) const { return name == o.name && values == o.values; }
@@ -44,14 +77,19 @@ std::uint32_t Object::addPoint(int layer, Vec3 position) {
     return static_cast<std::uint32_t>(points.size() - 1);
 }
 
-std::size_t Object::addPolygon(std::uint32_t type, int layer, std::vector<std::uint32_t> pts,
-                               std::map<std::uint32_t, std::string> tags) {
+std::size_t Object::addPolygon(std::uint32_t type, int layer, const std::vector<std::uint32_t> &pts,
+                               const std::map<std::uint32_t, std::string> &tags) {
+    if (pts.size() > 0xFFFF)
+        throw std::length_error("a polygon of more than 65535 points");
     Polygon p;
     p.type = type;
     p.layer = layer;
-    p.points = std::move(pts);
-    p.tags = std::move(tags);
-    polygons.push_back(std::move(p));
+    p.first = static_cast<std::uint32_t>(polygonPoints.size());
+    p.count = static_cast<std::uint16_t>(pts.size());
+    polygonPoints.insert(polygonPoints.end(), pts.begin(), pts.end());
+    polygons.push_back(p);
+    for (const auto &[tagType, text] : tags)
+        setTag(polygons.size() - 1, tagType, text);
     return polygons.size() - 1;
 }
 
@@ -65,7 +103,7 @@ std::size_t Object::addSkelegonBetween(int layer, std::uint32_t head, std::uint3
     std::map<std::uint32_t, std::string> tags;
     if (name)
         tags[kBone] = *name;
-    return addPolygon(kBone, layer, {head, tail}, std::move(tags));
+    return addPolygon(kBone, layer, {head, tail}, tags);
 }
 
 WeightMap &Object::weightMap(const std::string &name) {
@@ -76,9 +114,70 @@ WeightMap &Object::weightMap(const std::string &name) {
     return weightMaps.back();
 }
 
+const std::string *Object::tag(std::size_t polygon, std::uint32_t type) const {
+    for (std::uint32_t e = polygons.at(polygon).tags; e != Polygon::kNoTag; e = tagEntries[e].next)
+        if (tagEntries[e].type == type)
+            return &tagTexts[tagEntries[e].text];
+    return nullptr;
+}
+
+void Object::setTag(std::size_t polygon, std::uint32_t type, const std::string &text) {
+    const std::uint32_t index = tagText(text);
+    Polygon &p = polygons.at(polygon);
+    for (std::uint32_t e = p.tags; e != Polygon::kNoTag; e = tagEntries[e].next)
+        if (tagEntries[e].type == type) {
+            tagEntries[e].text = index;
+            return;
+        }
+    pushTag(polygon, type, index);
+}
+
+void Object::pushTag(std::size_t polygon, std::uint32_t type, std::uint32_t text) {
+    Polygon &p = polygons.at(polygon);
+    tagEntries.push_back({type, text, p.tags});
+    p.tags = static_cast<std::uint32_t>(tagEntries.size() - 1);
+}
+
+void Object::removeTag(std::size_t polygon, std::uint32_t type) {
+    // Hidden entries of the type too, so that none shows through.
+    for (std::uint32_t *link = &polygons.at(polygon).tags; *link != Polygon::kNoTag;)
+        if (tagEntries[*link].type == type)
+            *link = tagEntries[*link].next;
+        else
+            link = &tagEntries[*link].next;
+}
+
+std::map<std::uint32_t, std::string> Object::tags(std::size_t polygon) const {
+    std::map<std::uint32_t, std::string> out;
+    for (std::uint32_t e = polygons.at(polygon).tags; e != Polygon::kNoTag; e = tagEntries[e].next)
+        out.emplace(tagEntries[e].type, tagTexts[tagEntries[e].text]);
+    return out;
+}
+
+std::uint32_t Object::tagText(const std::string &text) {
+    // Texts added outside this function (a copy's, a loader's) are indexed on first need.
+    for (; indexedTexts_ < tagTexts.size(); ++indexedTexts_)
+        tagTextIndex_.emplace(tagTexts[indexedTexts_], static_cast<std::uint32_t>(indexedTexts_));
+    const auto found = tagTextIndex_.emplace(text, static_cast<std::uint32_t>(tagTexts.size()));
+    if (found.second) {
+        tagTexts.push_back(text);
+        ++indexedTexts_;
+    }
+    return found.first->second;
+}
+
 bool Object::sameContent(const Object &o) const {
-    return layers == o.layers && points == o.points && polygons == o.polygons &&
-           weightMaps == o.weightMaps;
+    if (!(layers == o.layers && points == o.points && weightMaps == o.weightMaps &&
+          polygons.size() == o.polygons.size()))
+        return false;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const Polygon &p = polygons[i], &q = o.polygons[i];
+        const PointList a = pointsOf(p), b = o.pointsOf(q);
+        if (p.type != q.type || p.layer != q.layer || p.flags != q.flags ||
+            !std::equal(a.begin(), a.end(), b.begin(), b.end()) || tags(i) != o.tags(i))
+            return false;
+    }
+    return true;
 }
 
 } // namespace sim

@@ -4,9 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -43,19 +47,59 @@ struct Point {
 // Polygon flags.
 constexpr int kSelected = 1, kDeleted = 2;
 
+// A polygon's record. Its point indices and its tags live in flat lists of the object, so that
+// an object of many small polygons costs no allocation per polygon: read them through
+// Object::pointsOf and Object::tag.
 struct Polygon {
     std::uint32_t type = kFace;
-    std::vector<std::uint32_t> points; // indices into Object::points, all of the same layer
-    int layer = 0;                     // layer number
-    int flags = 0;                     // kSelected, kDeleted; never stored in a file
-    std::map<std::uint32_t, std::string> tags; // by tag type
-    bool operator==(const Polygon &) const;
+    int layer = 0;               // layer number
+    std::uint32_t first = 0;     // its points: Object::polygonPoints[first, first + count)
+    std::uint16_t count = 0;     // a file's polygon has at most 1023
+    std::uint8_t flags = 0;      // kSelected, kDeleted; never stored in a file
+    std::uint32_t tags = kNoTag; // its latest tag in Object::tagEntries, kNoTag when none
+    static constexpr std::uint32_t kNoTag = ~std::uint32_t{0};
 };
 
-// A 'WGHT' vertex map: a value for some of the points.
+// A run of point indices, in order.
+struct PointList {
+    const std::uint32_t *data = nullptr;
+    std::size_t count = 0;
+    const std::uint32_t *begin() const { return data; }
+    const std::uint32_t *end() const { return data + count; }
+    std::size_t size() const { return count; }
+    std::uint32_t operator[](std::size_t i) const { return data[i]; }
+    std::vector<std::uint32_t> vector() const { return {begin(), end()}; }
+};
+
+// A 'WGHT' vertex map's values by point index: pairs sorted by point, one per point, held flat
+// (a tree node per value would cost eight times the file's bytes).
+class WeightValues {
+public:
+    using Value = std::pair<std::uint32_t, float>;
+    WeightValues() = default;
+    WeightValues(std::initializer_list<Value> values);
+    float &operator[](std::uint32_t point); // found or added as 0
+    const float *find(std::uint32_t point) const;
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+    std::vector<Value>::const_iterator begin() const { return values_.begin(); }
+    std::vector<Value>::const_iterator end() const { return values_.end(); }
+    const Value &back() const { return values_.back(); }
+    bool operator==(const WeightValues &o) const { return values_ == o.values_; }
+
+    // For a loader: values appended in any order, then sorted once; of repeats the last holds.
+    void append(std::uint32_t point, float value) { values_.push_back({point, value}); }
+    void reserve(std::size_t n) { values_.reserve(n); }
+    std::size_t capacity() const { return values_.capacity(); }
+    void sortAppended();
+
+private:
+    std::vector<Value> values_;
+};
+
 struct WeightMap {
     std::string name;
-    std::map<std::uint32_t, float> values; // point index -> weight
+    WeightValues values;
     bool operator==(const WeightMap &) const;
 };
 
@@ -65,14 +109,23 @@ struct Object {
     std::vector<Point> points;
     std::vector<Polygon> polygons;
     std::vector<WeightMap> weightMaps;
+    std::vector<std::uint32_t> polygonPoints; // the polygons' point indices, each a range
+    struct TagEntry {
+        std::uint32_t type, text, next; // text: an index into tagTexts; next: kNoTag ends a list
+    };
+    // Each polygon's tags as a list, newest first: the first entry of a type is the tag, any
+    // later one of that type is hidden. A removed tag is unlinked.
+    std::vector<TagEntry> tagEntries;
+    // Each text once; never moved, so a text handed to the module stays where it is.
+    std::deque<std::string> tagTexts;
 
     const Layer *layer(int number) const;
     // Adds a layer, a point or a polygon and returns its index.
     std::size_t addLayer(int number, const std::string &name = "",
                          std::optional<int> parent = std::nullopt);
     std::uint32_t addPoint(int layer, Vec3 position);
-    std::size_t addPolygon(std::uint32_t type, int layer, std::vector<std::uint32_t> points,
-                           std::map<std::uint32_t, std::string> tags = {});
+    std::size_t addPolygon(std::uint32_t type, int layer, const std::vector<std::uint32_t> &points,
+                           const std::map<std::uint32_t, std::string> &tags = {});
     // A skelegon from one new point to another, named by its 'BONE' tag when name is given.
     std::size_t addSkelegon(int layer, Vec3 head, Vec3 tail,
                             std::optional<std::string> name = std::nullopt);
@@ -81,8 +134,29 @@ struct Object {
                                    std::optional<std::string> name = std::nullopt);
     WeightMap &weightMap(const std::string &name); // found or added
 
-    // The same content (the file name is not compared).
+    PointList pointsOf(const Polygon &polygon) const {
+        return {polygonPoints.data() + polygon.first, polygon.count};
+    }
+    PointList pointsOf(std::size_t polygon) const { return pointsOf(polygons[polygon]); }
+    // The polygon's tag of that type, null when it has none; valid while the object lives.
+    const std::string *tag(std::size_t polygon, std::uint32_t type) const;
+    // Sets (text) or removes (null) the polygon's tag of that type.
+    void setTag(std::size_t polygon, std::uint32_t type, const std::string &text);
+    void removeTag(std::size_t polygon, std::uint32_t type);
+    // Adds a tag in front of the polygon's others: it hides an older one of its type. For a
+    // loader, so that many tag types on one polygon cost no search each.
+    void pushTag(std::size_t polygon, std::uint32_t type, std::uint32_t text);
+    // Every tag of the polygon, by type.
+    std::map<std::uint32_t, std::string> tags(std::size_t polygon) const;
+    // The index of the text in tagTexts, added when new.
+    std::uint32_t tagText(const std::string &text);
+
+    // The same content (the file name is not compared, nor how lists are laid out).
     bool sameContent(const Object &other) const;
+
+private:
+    std::unordered_map<std::string, std::uint32_t> tagTextIndex_; // of the first text of each value
+    std::size_t indexedTexts_ = 0;                                // of tagTexts, in tagTextIndex_
 };
 
 } // namespace sim

@@ -65,9 +65,9 @@ TEST_F(Conversion, NothingSelected) {
 
 TEST_F(Conversion, ConvertsAppliesAndRecordsPivotsAlongTheChain) {
     sim::Object o = support::robot();
-    o.polygons[2].tags[kPlainTagBase + 31] = "50.000000"; // Spine's strength
-    o.polygons[3].tags[kPlainTagBase + 48] = "1";         // Chest twists...
-    o.polygons[3].tags[kPlainTagBase + 26] = "1";         // ...as a joint bone
+    o.setTag(2, kPlainTagBase + 31, "50.000000"); // Spine's strength
+    o.setTag(3, kPlainTagBase + 48, "1");         // Chest twists...
+    o.setTag(3, kPlainTagBase + 26, "1");         // ...as a joint bone
     const auto items = load(folder.save(o, "Robot.lwo"));
     ASSERT_EQ(items.size(), 2u);
     sim::Layout::Item &skeleton = *items[1];
@@ -202,7 +202,7 @@ TEST_F(Conversion, LayerMatching) {
 
 TEST_F(Conversion, FileReferencesTakeTheObjectPartOfTheItemName) {
     sim::Object o = support::robot();
-    o.polygons[1].tags[kPlainTagBase + 52] = "[file]:Aim";
+    o.setTag(1, kPlainTagBase + 52, "[file]:Aim");
     sim::Layout::Item &object = *load(folder.save(o, "Robot.lwo"))[1];
     object.name = "Robot:Skeleton (2)"; // as a second load of the file names it
     const Commands commands = run({&object});
@@ -256,8 +256,8 @@ TEST_F(Conversion, ARefusedCommandIsReportedAndTheRunGoesOn) {
 
 TEST_F(Conversion, NamesThatCannotBeSentPassTheSkelegonOver) {
     sim::Object o = support::robot();
-    o.polygons[1].tags[kWeightMapTag] = "Hips\tweights";
-    o.polygons[2].tags[kPlainTagBase + 55] = std::string(600, 'g');
+    o.setTag(1, kWeightMapTag, "Hips\tweights");
+    o.setTag(2, kPlainTagBase + 55, std::string(600, 'g'));
     const auto items = load(folder.save(o, "Robot.lwo"));
     const Commands commands = run({items[1]}, true, false);
     EXPECT_TRUE(sent(commands, "StatusMsg name not sendable ! (Hips)"));

@@ -79,7 +79,7 @@ protected:
 
     int flags(std::size_t polygon) const { return mesh->polygons[polygon].flags; }
     std::optional<std::string> tag(std::size_t polygon, LWID type) const {
-        const auto &tags = mesh->polygons[polygon].tags;
+        const auto tags = mesh->tags(polygon);
         auto it = tags.find(type);
         return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
@@ -122,7 +122,7 @@ TEST_F(MeshEdit, NamesOfSkelegonsWithoutAndWithAnEmptyTag) {
 }
 
 TEST_F(MeshEdit, ReadTagsGivesEmptyTextsForAbsentTagsAndDeletedPolygons) {
-    mesh->polygons[kSpine].tags[kStrength] = "50.000000";
+    mesh->setTag(kSpine, kStrength, "50.000000");
     EXPECT_EQ(lw::mod::poly::read_tags(ids({kSpine, kSpine, kUntagged, kDeleted}),
                                        {LWPTAG_BONE, kStrength, LWPTAG_BONE, LWPTAG_BONE}),
               (lw::mod::TextList{"Spine", "50.000000", "", ""}));
@@ -132,8 +132,8 @@ TEST_F(MeshEdit, ReadTagsGivesEmptyTextsForAbsentTagsAndDeletedPolygons) {
 
 TEST_F(MeshEdit, WriteTagsKeepsEmptyStandardTagsAndRemovesEmptyPropertyTags) {
     for (LWID type : {LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice})
-        mesh->polygons[kSpine].tags[type] = "old";
-    mesh->polygons[kUntagged].tags[kStrength] = "50.000000";
+        mesh->setTag(kSpine, type, "old");
+    mesh->setTag(kUntagged, kStrength, "50.000000");
     MeshEditOp *op = lw::mod::edit::begin(0);
     lw::mod::poly::write_tags(
         op, ids({kSpine, kSpine, kSpine, kSpine, kSpine, kSpine, kUntagged, kDeleted}),
@@ -143,7 +143,7 @@ TEST_F(MeshEdit, WriteTagsKeepsEmptyStandardTagsAndRemovesEmptyPropertyTags) {
     op->done(op->state, 0, 0);
     const std::map<std::uint32_t, std::string> spine = {
         {LWPTAG_BONE, ""}, {LWPTAG_PART, ""}, {LWPTAG_BNWT, ""}, {LWPTAG_COLR, ""}};
-    EXPECT_EQ(mesh->polygons[kSpine].tags, spine);
+    EXPECT_EQ(mesh->tags(kSpine), spine);
     EXPECT_EQ(tag(kUntagged, kStrength), "75.000000");
     EXPECT_EQ(tag(kDeleted, LWPTAG_BONE), "Gone"); // deleted polygons are skipped
 }
@@ -307,7 +307,7 @@ TEST_F(MeshEdit, HandleSelectedSkelegonsIsAnEditOfItsOwnAndSkipsPolygonsWithoutI
 }
 
 TEST_F(MeshEdit, HandleKeepsOneEditOpenAcrossCalls) {
-    mesh->polygons[kArmR].tags[LWPTAG_BONE] = "A";
+    mesh->setTag(kArmR, LWPTAG_BONE, "A");
     auto &handle = lw::mod::CEditHandle::instance();
     ASSERT_NE(handle.begin(0), nullptr);
     EXPECT_EQ(handle.all_skelegons(), ids({kSpine, kUntagged, kEmptyName, kArmL, kArmR}));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "sim/lwo_file.h"
 #include "tests/support/files.h"
@@ -51,8 +52,8 @@ sim::Object sample() {
     o.addSkelegon(5, {0, 0, 0}, {0, 1, 0}, "Hip");
     o.addSkelegon(5, {0, 1, 0}, {0, 2, 0}, ""); // an empty name stays empty
     o.addSkelegon(5, {0, 2, 0}, {0, 3, 0});     // and no name stays none
-    o.polygons[2].tags[0x73673100u + 31] = "50.000000";
-    o.polygons[3].tags[fourcc("COLR")] = "";
+    o.setTag(2, 0x73673100u + 31, "50.000000");
+    o.setTag(3, fourcc("COLR"), "");
     o.weightMap("Everywhere").values = {{a, 1.0f}, {7, 0.25f}};
     o.weightMap("Unused");
     o.weightMap("Skeleton").values = {{4, 0.5f}};
@@ -68,8 +69,8 @@ TEST(LwoFile, SavingAndLoadingGivesTheSameObject) {
     ASSERT_TRUE(sim::loadObject(path, loaded, error)) << error;
     EXPECT_EQ(loaded.filename, path);
     EXPECT_TRUE(loaded.sameContent(object));
-    EXPECT_EQ(loaded.polygons[4].tags.count(sim::kBone), 0u);
-    EXPECT_EQ(loaded.polygons[3].tags.at(sim::kBone), "");
+    EXPECT_EQ(loaded.tags(4).count(sim::kBone), 0u);
+    EXPECT_EQ(loaded.tags(3).at(sim::kBone), "");
 }
 
 TEST(LwoFile, LargeIndicesTakeTheLongForm) {
@@ -81,7 +82,7 @@ TEST(LwoFile, LargeIndicesTakeTheLongForm) {
         object.addPoint(0, {float(i), 0, 0});
     for (std::uint32_t i = 0; i + 1 < 0xFF10; ++i)
         object.addPolygon(sim::kBone, 0, {i, i + 1});
-    object.polygons.back().tags[sim::kBone] = "Last";
+    object.setTag(object.polygons.size() - 1, sim::kBone, "Last");
     object.weightMap("W").values = {{0xFF0Fu, 0.5f}};
     std::string bytes, error;
     ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
@@ -169,10 +170,10 @@ TEST(LwoFile, HierarchyKeepsLayersParentsTagsAndWeightMaps) {
     EXPECT_EQ(object.weightMaps[1].name, "Weight0");
     EXPECT_EQ(object.weightMaps[1].values.size(), 266u);
     EXPECT_EQ(object.points.size(), 290u);
-    for (const sim::Polygon &p : object.polygons) {
-        EXPECT_EQ(p.type, sim::kFace);
-        EXPECT_EQ(p.tags.count(fourcc("SURF")), 1u);
-        EXPECT_EQ(p.tags.count(fourcc("COLR")), 1u);
+    for (std::size_t i = 0; i < object.polygons.size(); ++i) {
+        EXPECT_EQ(object.polygons[i].type, sim::kFace);
+        EXPECT_EQ(object.tags(i).count(fourcc("SURF")), 1u);
+        EXPECT_EQ(object.tags(i).count(fourcc("COLR")), 1u);
     }
 }
 
@@ -297,8 +298,8 @@ TEST(LwoFile, PaddingUnknownChunksAndLongIndicesAreRead) {
     std::string error;
     ASSERT_TRUE(sim::parseObject(bytes, "ok.lwo", object, error)) << error;
     ASSERT_EQ(object.polygons.size(), 1u);
-    EXPECT_EQ(object.polygons[0].points, (std::vector<std::uint32_t>{0, 1}));
-    EXPECT_EQ(object.polygons[0].tags.at(sim::kBone), "Hip");
+    EXPECT_EQ(object.pointsOf(0).vector(), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(object.tags(0).at(sim::kBone), "Hip");
     EXPECT_TRUE(object.weightMaps.empty()); // other vertex maps are not kept
 }
 
@@ -330,9 +331,11 @@ TEST(LwoFile, PolygonTagsCountEveryChunkOfTheirTypeInTheLayer) {
     std::string error;
     ASSERT_TRUE(sim::parseObject(bytes, "tags.lwo", object, error)) << error;
     std::vector<std::string> names;
-    for (const sim::Polygon &p : object.polygons)
+    for (std::size_t i = 0; i < object.polygons.size(); ++i) {
+        const sim::Polygon &p = object.polygons[i];
         names.push_back(std::to_string(p.layer) + " " + sim::fourccText(p.type) + " " +
-                        (p.tags.count(sim::kBone) ? p.tags.at(sim::kBone) : "-"));
+                        (object.tag(i, sim::kBone) ? *object.tag(i, sim::kBone) : "-"));
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"0 BONE B", "0 FACE -", "0 BONE A", "1 BONE C"}));
 }
 
@@ -349,9 +352,9 @@ TEST(LwoFile, AWeightMapOfSeveralLayersIsOneMap) {
     ASSERT_TRUE(sim::parseObject(bytes, "maps.lwo", object, error)) << error;
     ASSERT_EQ(object.weightMaps.size(), 2u);
     EXPECT_EQ(object.weightMaps[0].name, "Arm");
-    EXPECT_EQ(object.weightMaps[0].values, (std::map<std::uint32_t, float>{{2, 0.5f}, {3, 0.75f}}));
+    EXPECT_EQ(object.weightMaps[0].values, (sim::WeightValues{{2, 0.5f}, {3, 0.75f}}));
     EXPECT_EQ(object.weightMaps[1].name, "Leg");
-    EXPECT_EQ(object.weightMaps[1].values, (std::map<std::uint32_t, float>{{0, 1.0f}, {4, 0.25f}}));
+    EXPECT_EQ(object.weightMaps[1].values, (sim::WeightValues{{0, 1.0f}, {4, 0.25f}}));
     EXPECT_EQ(support::simLoaderFault(bytes), "");
 }
 
@@ -416,7 +419,7 @@ TEST(LwoFile, PathsInMessagesAreEscaped) {
 
 TEST(LwoFile, ObjectsThatCannotBeStoredAreRefused) {
     sim::Object object = sample();
-    object.polygons[0].points[0] = 4; // a point of layer 5
+    object.polygonPoints[object.polygons[0].first] = 4; // a point of layer 5
     std::string bytes, error;
     EXPECT_FALSE(sim::writeObject(object, bytes, error));
     EXPECT_EQ(error, "a polygon of layer 0 uses point 4 of another layer");
@@ -440,7 +443,68 @@ TEST(LwoFile, DeletedPolygonsAndSelectionAreNotStored) {
     ASSERT_TRUE(sim::parseObject(bytes, "x.lwo", loaded, error)) << error;
     ASSERT_EQ(loaded.polygons.size(), object.polygons.size() - 1);
     EXPECT_EQ(loaded.polygons[0].flags, 0);
-    EXPECT_EQ(loaded.polygons[2].tags.at(sim::kBone), ""); // the polygons after it moved up
+    EXPECT_EQ(loaded.tags(2).at(sim::kBone), ""); // the polygons after it moved up
+}
+
+} // namespace
+
+namespace {
+
+// A file is read through a window of 64 KiB: texts, polygons and maps that cross its edges load
+// as they do from memory, and a text of any length is kept whole.
+TEST(LwoFile, AFileLargerThanTheReadWindowLoadsAsFromMemory) {
+    const std::string longName(150000, 'n'); // crosses two window edges
+    std::string texts;
+    for (int i = 0; i < 70000; ++i) // more than a PTAG can name: the ones after 65535 are not kept
+        texts += i % 2 ? std::string("Tx\0\0", 4) : std::string("T\0", 2);
+    std::string points, bones, names, weights;
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        points += f4(float(i)) + f4(0) + f4(0);
+        weights += u2(i) + f4(0.5f);
+    }
+    for (std::uint32_t i = 0; i + 1 < 20000; ++i) {
+        bones += u2(2) + u2(i) + u2(i + 1);
+        names += u2(i) + u2(i == 7 ? 0 : 65535);
+    }
+    const std::string bytes = form(chunk("TAGS", longName + std::string(2, '\0') + texts) + kLayer0 + chunk("PNTS", points) +
+                                   chunk("POLS", id4("BONE") + bones) + chunk("PTAG", id4("BONE") + names) +
+                                   chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\0", 2) + weights));
+    const support::TempFile file(bytes);
+    sim::Object fromFile, fromMemory;
+    std::string error;
+    ASSERT_TRUE(sim::loadObject(file.path(), fromFile, error)) << error;
+    ASSERT_TRUE(sim::parseObject(bytes, "memory.lwo", fromMemory, error)) << error;
+    EXPECT_TRUE(fromFile.sameContent(fromMemory));
+    ASSERT_EQ(fromFile.polygons.size(), 19999u);
+    EXPECT_EQ(*fromFile.tag(7, sim::kBone), longName);
+    EXPECT_EQ(*fromFile.tag(8, sim::kBone), "T"); // text 65535, the last a PTAG can name
+    EXPECT_EQ(fromFile.pointsOf(19998).vector(), (std::vector<std::uint32_t>{19998, 19999}));
+    ASSERT_EQ(fromFile.weightMaps.size(), 1u);
+    EXPECT_EQ(fromFile.weightMaps[0].values.size(), 20000u);
+    EXPECT_EQ(support::simLoaderFault(bytes), "");
+}
+
+// A polygon's tags: one of each type, the last written holding, whichever way it was written.
+TEST(LwoFile, APolygonKeepsOneTagOfEachType) {
+    const std::string bytes =
+        form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kLayer0 + kThreePoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) +
+             chunk("PTAG", id4("SURF") + u2(0) + u2(0) + u2(0) + u2(1)) + // written twice in one chunk
+             chunk("PTAG", id4("PART") + u2(0) + u2(2)) + chunk("PTAG", id4("SURF") + u2(0) + u2(2))); // and again later
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::parseObject(bytes, "tags.lwo", object, error)) << error;
+    using Tags = std::map<std::uint32_t, std::string>;
+    EXPECT_EQ(object.tags(0), (Tags{{fourcc("SURF"), "C"}, {fourcc("PART"), "C"}}));
+    object.setTag(0, fourcc("SURF"), "Skin");
+    EXPECT_EQ(*object.tag(0, fourcc("SURF")), "Skin");
+    object.removeTag(0, fourcc("SURF")); // no older one shows through
+    EXPECT_EQ(object.tag(0, fourcc("SURF")), nullptr);
+    EXPECT_EQ(object.tags(0), (Tags{{fourcc("PART"), "C"}}));
+    std::string saved;
+    ASSERT_TRUE(sim::writeObject(object, saved, error)) << error;
+    sim::Object again;
+    ASSERT_TRUE(sim::parseObject(saved, "again.lwo", again, error)) << error;
+    EXPECT_TRUE(again.sameContent(object));
 }
 
 } // namespace

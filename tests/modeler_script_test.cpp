@@ -219,7 +219,7 @@ TEST(ModelerScript, SavesAreWrittenWhenTheScriptWentThrough) {
     sim::Object saved;
     ASSERT_TRUE(sim::loadObject(s.saveTo, saved, error)) << error;
     ASSERT_EQ(saved.polygons.size(), 2u);
-    EXPECT_EQ(saved.polygons[1].tags.at(sim::kBone), "Spine");
+    EXPECT_EQ(saved.tags(1).at(sim::kBone), "Spine");
     EXPECT_EQ(s.lines(), (std::vector<std::string>{"save \"" + s.saveTo + "\""}));
 }
 

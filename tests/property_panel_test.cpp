@@ -93,7 +93,7 @@ protected:
         return std::find(all.begin(), all.end(), label) != all.end();
     }
     std::optional<std::string> tag(std::size_t polygon, std::uint32_t type) const {
-        const auto &tags = mesh->polygons[polygon].tags;
+        const auto tags = mesh->tags(polygon);
         auto it = tags.find(type);
         return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
@@ -203,7 +203,7 @@ TEST_F(PropertyPanelTest, RenameWritesTheNameOfTheOneSelectedSkelegon) {
 
 TEST_F(PropertyPanelTest, ParentPickerListsNoneLayersAndSkelegons) {
     open({"Arm"});
-    mesh->polygons[kArm].tags[sg1(51)] = "Hips";
+    mesh->setTag(kArm, sg1(51), "Hips");
     press("Sync");
     tab("IK Option");
     EXPECT_EQ(find("Parent Item").text(), "Hips");
@@ -262,8 +262,8 @@ TEST_F(PropertyPanelTest, ArrowAndPresetsFillTheirControls) {
 
 TEST_F(PropertyPanelTest, ResetsAskFirstAndCancelChangesNothing) {
     open({"Hips"});
-    mesh->polygons[kHips].tags[sg1(31)] = "50.000000";
-    mesh->polygons[kLeg].tags[sg1(31)] = "20.000000";
+    mesh->setTag(kHips, sg1(31), "50.000000");
+    mesh->setTag(kLeg, sg1(31), "20.000000");
     press("Reset");
     ASSERT_EQ(panels().messages().size(), 1u);
     EXPECT_EQ(panels().messages()[0].line1, "Reset selected skelegon's tag ?");
@@ -281,7 +281,7 @@ TEST_F(PropertyPanelTest, ResetsAskFirstAndCancelChangesNothing) {
 
 TEST_F(PropertyPanelTest, SyncShowsTheNewSelectionAndTellsTheOthers) {
     open({"Hips"});
-    mesh->polygons[kSpine].tags[sg1(13)] = "1";
+    mesh->setTag(kSpine, sg1(13), "1");
     select({"Spine"});
     EXPECT_EQ(find("Skelegon").text(), "Hips");
     press("Sync");

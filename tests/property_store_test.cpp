@@ -83,12 +83,12 @@ protected:
         modeler.clearEdits();
     }
     std::optional<std::string> tag(std::size_t polygon, std::uint32_t type) const {
-        const auto &tags = mesh->polygons[polygon].tags;
+        const auto tags = mesh->tags(polygon);
         auto it = tags.find(type);
         return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     void setTag(std::size_t polygon, std::uint32_t type, const std::string &text) {
-        mesh->polygons[polygon].tags[type] = text;
+        mesh->setTag(polygon, type, text);
     }
     // The results of the edits since the last rescan; every one must have ended.
     std::vector<int> edits() const {
@@ -160,13 +160,14 @@ TEST_F(PropertyStoreTest, RescanMatchesThePlainRuleOnRandomRigs) {
     for (int round = 0; round < 120; ++round) {
         sim::Object rig = support::randomRig(random, 1 + std::size_t(round) % 40);
         rig.filename = "/objects/rig" + std::to_string(round) + ".lwo";
-        for (sim::Polygon &p : rig.polygons) {
+        for (std::size_t i = 0; i < rig.polygons.size(); ++i) {
+            sim::Polygon &p = rig.polygons[i];
             const unsigned roll = unsigned(random() % 20);
             p.flags = roll < 6 ? sim::kSelected : roll == 6 ? sim::kDeleted : roll == 7 ? sim::kSelected | sim::kDeleted : 0;
             if (roll == 8)
                 p.type = sim::kFace;
             if (roll == 9)
-                p.tags.erase(kBone);
+                rig.removeTag(i, kBone);
         }
         const sim::Object &o = modeler.add(std::move(rig));
         std::set<int> foreground{0, 1, 2};
@@ -184,7 +185,8 @@ TEST_F(PropertyStoreTest, RescanMatchesThePlainRuleOnRandomRigs) {
             if (p.flags & sim::kDeleted)
                 continue;
             const bool selected = (p.flags & sim::kSelected) && foreground.count(p.layer);
-            expected.emplace_back(i, p.tags.count(kBone) ? p.tags.at(kBone) : "", p.layer, selected);
+            const std::string *name = o.tag(i, kBone);
+            expected.emplace_back(i, name ? *name : "", p.layer, selected);
             if (selected)
                 expectedSelected.push_back(i);
         }
@@ -385,7 +387,7 @@ TEST_F(PropertyStoreTest, ResetRemovesPropertyTagsAndKeepsNamesWeightMapsAndColr
         setTag(p, kPart, "Part");
     }
     resetPropertyTags({sim::Modeler::polygonId(kArm)});
-    EXPECT_EQ(mesh->polygons[kArm].tags,
+    EXPECT_EQ(mesh->tags(kArm),
               (std::map<std::uint32_t, std::string>{
                   {kBone, "Arm"}, {kPart, "Part"}, {kBnwt, "Hips"}, {kColr, "Red"}}));
     EXPECT_EQ(tag(kHips, sg1(31)), "50.000000");

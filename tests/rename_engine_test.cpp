@@ -79,7 +79,7 @@ protected:
     }
 
     std::optional<std::string> tag(std::size_t polygon, LWID type) const {
-        const auto &tags = mesh->polygons[polygon].tags;
+        const auto tags = mesh->tags(polygon);
         const auto found = tags.find(type);
         return found == tags.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
@@ -338,7 +338,7 @@ TEST_F(RenameEngine, RegistrationOrderWithInvertReversesTheList) {
 TEST_F(RenameEngine, DuplicateNamesRefuseTheWholeWrite) {
     chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a", "b"});
     chain(*mesh, {1, 0, 0}, {0, 1, 0}, {"c"});
-    mesh->polygons[0].tags[LWPTAG_BNWT] = "a";
+    mesh->setTag(0, LWPTAG_BNWT, "a");
     const sim::Object before = *mesh;
     CSkgRenameParam p;
     p.target = targetAll;
@@ -359,9 +359,9 @@ TEST_F(RenameEngine, DuplicateNamesRefuseTheWholeWrite) {
 TEST_F(RenameEngine, BonePropertyRenamesEverySixteenthReferenceSetOrNot) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a"});
     const LWID parentItem = propertyTagCode(51), strength = propertyTagCode(31);
-    mesh->polygons[c[0]].tags[parentItem] = "Hips";
-    mesh->polygons[c[0]].tags[strength] = "50.000000";
-    mesh->polygons[c[0]].tags[LWPTAG_PART] = "a";
+    mesh->setTag(c[0], parentItem, "Hips");
+    mesh->setTag(c[0], strength, "50.000000");
+    mesh->setTag(c[0], LWPTAG_PART, "a");
     CSkgRenameParam p;
     p.target = targetAll;
     p.basedNameOn = true;
@@ -379,8 +379,8 @@ TEST_F(RenameEngine, BonePropertyRenamesEverySixteenthReferenceSetOrNot) {
 
 TEST_F(RenameEngine, OnlyTheChosenTagsAreRenamed) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"Arm_L"});
-    mesh->polygons[c[0]].tags[LWPTAG_BNWT] = "Arm_L";
-    mesh->polygons[c[0]].tags[propertyTagCode(51)] = "Arm_L";
+    mesh->setTag(c[0], LWPTAG_BNWT, "Arm_L");
+    mesh->setTag(c[0], propertyTagCode(51), "Arm_L");
     CSkgRenameParam p;
     p.target = targetAll;
     p.regexOn = true;
@@ -486,7 +486,7 @@ TEST_F(RenameEngine, AClosedChainEndsAndIsHeadedByItsFirstSkelegon) {
 
 TEST_F(RenameEngine, QuickChangeWithBonePropertySetsAllEighteenTags) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a", "b", "c"});
-    mesh->polygons[c[0]].tags[LWPTAG_PART] = "a";
+    mesh->setTag(c[0], LWPTAG_PART, "a");
     select({c[0], c[1]});
     ASSERT_TRUE(renameQuick(quickChange, "Spine", "", true));
     for (std::size_t polygon : {c[0], c[1]})
@@ -499,7 +499,7 @@ TEST_F(RenameEngine, QuickChangeWithBonePropertySetsAllEighteenTags) {
 TEST_F(RenameEngine, QuickRenameWritesEveryValueBack) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"Hand"});
     const LWID parentItem = propertyTagCode(51);
-    mesh->polygons[c[0]].tags[parentItem] = ""; // an empty reference is removed on writing
+    mesh->setTag(c[0], parentItem, ""); // an empty reference is removed on writing
     select({c[0]});
     ASSERT_TRUE(renameQuick(quickReplace, "_L", "_R", true));
     EXPECT_EQ(name(c[0]), "Hand");
@@ -596,8 +596,8 @@ TEST_F(RenameEngine, AFailingPatternLeavesAdvancedValuesUnchangedButRenamesTheRe
         std::string shown;
     } cases[] = {{"(.*_L", kInvalid}, {"(a*)*b", kStopped}};
     for (const Case &c : cases) {
-        mesh->polygons[0].tags[LWPTAG_BONE] = "Arm_L";
-        mesh->polygons[1].tags[LWPTAG_BONE] = longName;
+        mesh->setTag(0, LWPTAG_BONE, "Arm_L");
+        mesh->setTag(1, LWPTAG_BONE, longName);
         g_shown.clear();
         CSkgRenameParam p;
         p.target = targetAll;
@@ -635,9 +635,9 @@ std::map<std::size_t, std::string> pairwiseNames(const sim::Object &o, int targe
                                                  const std::vector<std::size_t> &registered) {
     const std::vector<std::size_t> list = support::scanOrder(o);
     const std::size_t n = list.size();
-    auto head = [&](std::size_t r) { return o.polygons[list[r]].points[0]; };
+    auto head = [&](std::size_t r) { return o.pointsOf(list[r])[0]; };
     auto tail = [&](std::size_t r) -> long {
-        return o.polygons[list[r]].points.size() > 1 ? long(o.polygons[list[r]].points[1]) : -1;
+        return o.pointsOf(list[r]).size() > 1 ? long(o.pointsOf(list[r])[1]) : -1;
     };
     std::vector<long> parent(n, -1);
     std::vector<std::vector<std::size_t>> children(n);
@@ -771,8 +771,8 @@ TEST_F(RenameEngine, ChainNumbersMatchThePairwiseRuleOnRandomRigs) {
         ASSERT_EQ(renamed, !expected.empty());
         std::map<std::size_t, std::string> written;
         for (std::size_t i = 0; i < o.polygons.size(); ++i) {
-            const auto found = o.polygons[i].tags.find(LWPTAG_BONE);
-            const std::string now = found == o.polygons[i].tags.end() ? "" : found->second;
+            const std::string *found = o.tag(i, LWPTAG_BONE);
+            const std::string now = found ? *found : "";
             if (now.rfind("c", 0) == 0 && now.find('r') == 2)
                 written[i] = now;
         }

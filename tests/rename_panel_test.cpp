@@ -110,7 +110,7 @@ protected:
         ASSERT_TRUE(panels.press(control(number), error)) << error;
     }
     std::string name(std::size_t polygon) const {
-        const auto &tags = mesh->polygons[polygon].tags;
+        const auto tags = mesh->tags(polygon);
         const auto found = tags.find(sim::kBone);
         return found == tags.end() ? "-" : found->second;
     }
@@ -350,7 +350,7 @@ TEST_F(RenamePanel, RegisteredChainsAreRenamedByTheTemplateInRegistrationOrder) 
     EXPECT_EQ(name(1), "Bone01_B_02");
     EXPECT_EQ(name(2), "Bone01_A_01");
     EXPECT_EQ(name(3), "Bone01_A_02");
-    EXPECT_EQ(mesh->polygons[0].tags.at(LWPTAG_BNWT), "Bone01_B_01");
+    EXPECT_EQ(mesh->tags(0).at(LWPTAG_BNWT), "Bone01_B_01");
     EXPECT_EQ(g_told, (std::vector<int>{CSkgPanelRegistry::changeNames}));
     EXPECT_TRUE(panels.openPanels().empty());
 }

@@ -136,9 +136,7 @@ TEST_F(SelectorModelTest, ChainsDoNotCrossLayers) {
     o.addLayer(1, "B");
     const std::uint32_t a0 = o.addPoint(0, {0, 0, 0}), a1 = o.addPoint(0, {0, 1, 0}), a2 = o.addPoint(0, {0, 2, 0});
     o.addSkelegonBetween(0, a0, a1, "Lower");
-    o.polygons.push_back(o.polygons.back()); // a copy in layer 1 sharing the points
-    o.polygons.back().layer = 1;
-    o.polygons.back().tags[sim::kBone] = "Other";
+    o.addPolygon(sim::kBone, 1, {a0, a1}, {{sim::kBone, "Other"}}); // in layer 1 sharing the points
     o.addSkelegonBetween(0, a1, a2, "Upper");
     use(std::move(o));
     EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:A", "  Lower", "   Upper", " [Layer2]:B", "  Other", " [WMaps]"}));
@@ -175,7 +173,7 @@ TEST_F(SelectorModelTest, ColoursComeFromTheColourTagThenTheStoredProperty) {
     for (const Case &c : cases) {
         const std::size_t p = o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, c.name);
         for (const auto &[type, text] : c.tags)
-            o.polygons[p].tags[type] = text;
+            o.setTag(p, type, text);
     }
     use(std::move(o));
     for (const Case &c : cases) {
@@ -257,7 +255,7 @@ TEST_F(SelectorModelTest, RebuildingReplacesEntriesAndTree) {
     o.addLayer(0, "");
     o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "old");
     use(std::move(o));
-    mesh->polygons[0].tags[sim::kBone] = "new";
+    mesh->setTag(0, sim::kBone, "new");
     mesh->addSkelegon(0, {1, 0, 0}, {1, 1, 0}, "added");
     buildTrees(tool);
     EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:Layer1", "  added", "  new", " [WMaps]"}));
@@ -281,12 +279,13 @@ Lines pairwiseTree(const sim::Object &object, const lw::mod::PolygonList &scanne
     std::vector<Node> nodes;
     for (LWPolID id : scanned) {
         const std::size_t k = support::polygonIndex(id);
-        const sim::Polygon &p = object.polygons[k];
-        Node node{p.tags.count(sim::kBone) ? p.tags.at(sim::kBone) : "", k, p.layer};
-        if (!p.points.empty())
-            node.start = sim::Modeler::pointId(p.points[0]);
-        if (p.points.size() > 1)
-            node.end = sim::Modeler::pointId(p.points[1]);
+        const std::string *name = object.tag(k, sim::kBone);
+        const sim::PointList points = object.pointsOf(k);
+        Node node{name ? *name : "", k, object.polygons[k].layer};
+        if (points.size() > 0)
+            node.start = sim::Modeler::pointId(points[0]);
+        if (points.size() > 1)
+            node.end = sim::Modeler::pointId(points[1]);
         nodes.push_back(node);
     }
     std::stable_sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) { return a.label < b.label; });

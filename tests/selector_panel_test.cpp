@@ -38,7 +38,7 @@ sim::Object rig() {
     o.addSkelegonBetween(0, p2, p3, "Chest");
     o.addSkelegonBetween(0, p1, p4, "Leg");
     const std::size_t arm = o.addSkelegon(2, {1, 2, 0}, {2, 2, 0}, "Arm");
-    o.polygons[arm].tags[sim::fourcc("COLR")] = "Red";
+    o.setTag(arm, sim::fourcc("COLR"), "Red");
     o.weightMap("Hips");
     o.weightMap("Arm");
     return o;
@@ -83,9 +83,10 @@ struct SelectorPanelTest : ::testing::Test {
     static int labelX(int depth) { return 12 * depth + 14; }
     Names selectedInMesh() {
         Names out;
-        for (const sim::Polygon &p : modeler.current()->polygons)
-            if (p.type == sim::kBone && (p.flags & sim::kSelected))
-                out.push_back(p.tags.at(sim::kBone));
+        const sim::Object &o = *modeler.current();
+        for (std::size_t i = 0; i < o.polygons.size(); ++i)
+            if (o.polygons[i].type == sim::kBone && (o.polygons[i].flags & sim::kSelected))
+                out.push_back(o.tags(i).at(sim::kBone));
         return out;
     }
     sim::Image picture() { return sim::openGLPicture(gl->handle()); }
@@ -221,7 +222,7 @@ TEST_F(SelectorPanelTest, NoChoiceOrTheSeparatorDoesNothing) {
 }
 
 TEST_F(SelectorPanelTest, SyncShowsNamesChangedInTheMesh) {
-    modeler.current()->polygons[1].tags[sim::kBone] = "Abdomen"; // was Spine
+    modeler.current()->setTag(1, sim::kBone, "Abdomen"); // was Spine
     std::string error;
     sim::Control *sync = panels.find(*panel, "Sync", error);
     ASSERT_NE(sync, nullptr) << error;
@@ -233,13 +234,13 @@ TEST_F(SelectorPanelTest, SyncShowsNamesChangedInTheMesh) {
 }
 
 TEST_F(SelectorPanelTest, OtherPanelsChangesRebuildOnlyWhileOpen) {
-    modeler.current()->polygons[1].tags[sim::kBone] = "Abdomen";
+    modeler.current()->setTag(1, sim::kBone, "Abdomen");
     CSkgPanelRegistry::instance().notifyOthers(&otherPanel, CSkgPanelRegistry::changeNames);
     click(labelX(4), rowY(3));
     EXPECT_EQ(selectedInMesh(), (Names{"Abdomen"}));
 
     panels.close(*panel);
-    modeler.current()->polygons[1].tags[sim::kBone] = "Waist";
+    modeler.current()->setTag(1, sim::kBone, "Waist");
     heard.clear();
     CSkgPanelRegistry::instance().notifyOthers(&otherPanel, CSkgPanelRegistry::changeNames);
     EXPECT_TRUE(heard.empty());

@@ -64,8 +64,8 @@ TEST_F(Modeler, AFailingDonePutsTheMeshBackAsItWasAtBegin) {
             EXPECT_TRUE(mesh->sameContent(before));
         }
     }
-    EXPECT_EQ(mesh->polygons[0].tags.at(LWPTAG_BONE), "Renamed");
-    EXPECT_EQ(mesh->polygons[1].tags.count(LWPTAG_BONE), 0u);
+    EXPECT_EQ(mesh->tags(0).at(LWPTAG_BONE), "Renamed");
+    EXPECT_EQ(mesh->tags(1).count(LWPTAG_BONE), 0u);
     EXPECT_EQ(mesh->polygons[3].flags, sim::kSelected);
     ASSERT_EQ(modeler.edits().size(), 2u);
     EXPECT_EQ(modeler.edits()[0].result, 1);
@@ -96,7 +96,7 @@ TEST_F(Modeler, PolygonInfoGivesLayerFlagsAndPoints) {
     EXPECT_EQ(info->flags, sim::kDeleted);
     EXPECT_EQ(info->type, LWPOLTYPE_BONE);
     ASSERT_EQ(info->numPnts, 2);
-    EXPECT_EQ(*modeler.pointIndex(info->points[0]), mesh->polygons[2].points[0]);
+    EXPECT_EQ(*modeler.pointIndex(info->points[0]), mesh->pointsOf(2)[0]);
     EXPECT_EQ(op->polyType(op->state, id(2)), LWPOLTYPE_BONE);
     op->done(op->state, 0, 0);
 }

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "sim/module.h"
 #include "tests/support/process.h"
@@ -39,9 +40,46 @@ TEST(BuiltModule, LoadFailuresAreReported) {
     std::string error;
     EXPECT_FALSE(sim::Module::load("/nonexistent/tools.so", error));
     EXPECT_NE(error.find("/nonexistent/tools.so: cannot load module"), std::string::npos) << error;
-    // A shared library that is not a plugin module.
-    EXPECT_FALSE(sim::Module::load("libm.so.6", error));
-    EXPECT_NE(error.find("not a plugin module"), std::string::npos) << error;
+    // A shared library that is not a plugin module: the C library, by its full path.
+    Dl_info libc{};
+    ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, "strlen"), &libc), 0);
+    ASSERT_EQ(std::string(libc.dli_fname).find('/'), 0u) << libc.dli_fname;
+    EXPECT_FALSE(sim::Module::load(libc.dli_fname, error));
+    EXPECT_EQ(error, std::string(libc.dli_fname) + ": not a plugin module: no _mod_descrip") << error;
+}
+
+// The loader takes a file: a name without a slash is one in the current directory, never a
+// library of the system's search path; what is no regular file never reaches the dynamic
+// loader, where a pipe would keep it waiting.
+TEST(BuiltModule, LoadTakesAFileOnly) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(SKELEGON_MODULE_PATH, (dir.path() + "/tools.so").c_str()), 0);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0); // this test runs in a process of its own
+    const struct {
+        std::string name;
+        std::string error; // empty: it loads
+    } cases[] = {
+        {"", "cannot load module: an empty name names no file"},
+        {"libz.so.1", "./libz.so.1: cannot load module: no such file"}, // not the system's zlib
+        {"libc.so.6", "./libc.so.6: cannot load module: no such file"},
+        {fifo, fifo + ": cannot load module: it is not a regular file"},
+        {"pipe.so", "./pipe.so: cannot load module: it is not a regular file"},
+        {dir.path(), dir.path() + ": cannot load module: it is a directory"},
+        {"tools.so", ""},
+        {dir.path() + "/tools.so", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto module = sim::Module::load(c.name, error);
+        EXPECT_EQ(module != nullptr, c.error.empty());
+        EXPECT_EQ(error, c.error);
+        if (module) {
+            EXPECT_EQ(module->servers().size(), 4u);
+        }
+    }
 }
 
 TEST(Skelhost, ServersInTableOrder) {

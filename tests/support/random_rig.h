@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ inline sim::Object randomRig(std::mt19937 &random, std::size_t n) {
         const int layer = chance(0.8) ? 0 : int(1 + pick(2));
         const std::string label = "s" + std::to_string(pick(n + 1));
         if (!o.polygons.empty() && chance(0.05)) {
-            sim::Polygon copy = o.polygons[pick(o.polygons.size())]; // a duplicate
-            copy.tags[sim::kBone] = label;
-            o.polygons.push_back(copy);
+            const std::size_t source = pick(o.polygons.size()); // a duplicate
+            std::map<std::uint32_t, std::string> tags = o.tags(source);
+            tags[sim::kBone] = label;
+            o.addPolygon(o.polygons[source].type, o.polygons[source].layer, o.pointsOf(source).vector(), tags);
             continue;
         }
         const std::uint32_t head = !tails.empty() && chance(0.7) ? tails[pick(tails.size())] : fresh();

@@ -38,16 +38,17 @@ std::string vec(const sim::Vec3 &v) {
 struct Skelegon {
     std::size_t polygon;
     const sim::Polygon *p;
+    sim::PointList points;
     // The skelegon whose tail is this one's head; of several, the last in polygon order, as
     // the tools link them.
     std::optional<std::size_t> continues;
 };
 
-std::optional<std::string> boneName(const sim::Polygon &p) {
-    auto it = p.tags.find(sim::kBone);
-    if (it == p.tags.end())
+std::optional<std::string> boneName(const sim::Object &object, std::size_t polygon) {
+    const std::string *name = object.tag(polygon, sim::kBone);
+    if (!name)
         return std::nullopt;
-    return it->second;
+    return *name;
 }
 
 std::vector<Skelegon> skelegons(const sim::Object &object) {
@@ -59,13 +60,14 @@ std::vector<Skelegon> skelegons(const sim::Object &object) {
         const sim::Polygon &p = object.polygons[i];
         if (p.type != sim::kBone)
             continue;
-        found.push_back({i, &p, std::nullopt});
-        if (p.points.size() >= 2 && p.points[1] < endingAt.size())
-            endingAt[p.points[1]] = i;
+        const sim::PointList points = object.pointsOf(p);
+        found.push_back({i, &p, points, std::nullopt});
+        if (points.size() >= 2 && points[1] < endingAt.size())
+            endingAt[points[1]] = i;
     }
     for (Skelegon &s : found)
-        if (!s.p->points.empty() && s.p->points[0] < endingAt.size())
-            s.continues = endingAt[s.p->points[0]];
+        if (s.points.size() > 0 && s.points[0] < endingAt.size())
+            s.continues = endingAt[s.points[0]];
     return found;
 }
 
@@ -91,22 +93,22 @@ void printJson(const sim::Object &object) {
     for (const sim::WeightMap &map : object.weightMaps)
         out["weightMaps"].push_back({{"name", map.name}, {"points", map.values.size()}});
     out["skelegons"] = nlohmann::json::array();
-    auto point = [&](const sim::Polygon &p, std::size_t i) -> nlohmann::json {
-        if (i >= p.points.size())
+    auto point = [&](const Skelegon &s, std::size_t i) -> nlohmann::json {
+        if (i >= s.points.size())
             return nullptr;
-        const sim::Vec3 &v = object.points[p.points[i]].position;
+        const sim::Vec3 &v = object.points[s.points[i]].position;
         return {shortest(v[0]), shortest(v[1]), shortest(v[2])};
     };
     for (const Skelegon &s : skelegons(object)) {
-        const auto name = boneName(*s.p);
+        const auto name = boneName(object, s.polygon);
         nlohmann::json entry = {{"layer", s.p->layer},
                                 {"polygon", s.polygon},
                                 {"name", name ? nlohmann::json(*name) : nullptr},
-                                {"head", point(*s.p, 0)},
-                                {"tail", point(*s.p, 1)},
+                                {"head", point(s, 0)},
+                                {"tail", point(s, 1)},
                                 {"continues", s.continues ? nlohmann::json(*s.continues) : nullptr},
                                 {"tags", nlohmann::json::array()}};
-        for (const auto &[code, value] : s.p->tags)
+        for (const auto &[code, value] : object.tags(s.polygon))
             entry["tags"].push_back(tagJson(code, value));
         out["skelegons"].push_back(entry);
     }
@@ -128,19 +130,19 @@ void printText(const sim::Object &object) {
         std::printf("  %s (%zu points)\n", quoted(map.name).c_str(), map.values.size());
     std::printf("skelegons\n");
     for (const Skelegon &s : skelegons(object)) {
-        const auto name = boneName(*s.p);
+        const auto name = boneName(object, s.polygon);
         std::printf("  polygon %zu layer %d %s", s.polygon, s.p->layer,
                     name ? quoted(*name).c_str() : "(no name)");
-        if (s.p->points.size() >= 2)
-            std::printf(" head %s tail %s", vec(object.points[s.p->points[0]].position).c_str(),
-                        vec(object.points[s.p->points[1]].position).c_str());
+        if (s.points.size() >= 2)
+            std::printf(" head %s tail %s", vec(object.points[s.points[0]].position).c_str(),
+                        vec(object.points[s.points[1]].position).c_str());
         if (s.continues) {
-            const auto parent = boneName(object.polygons[*s.continues]);
+            const auto parent = boneName(object, *s.continues);
             std::printf(" continues %zu %s", *s.continues,
                         parent ? quoted(*parent).c_str() : "(no name)");
         }
         std::printf("\n");
-        for (const auto &[code, value] : s.p->tags)
+        for (const auto &[code, value] : object.tags(s.polygon))
             std::printf("    %s\n", tagText(code, value).c_str());
     }
 }

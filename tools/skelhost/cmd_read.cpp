@@ -5,6 +5,7 @@
 
 #include "layout_builder/ST_lwo_reader.h"
 #include "sim/escape.h"
+#include "sim/files.h"
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/subcommand.h"
 
@@ -73,7 +74,7 @@ skelhost::Registration registration(
             // The reader's answer is yes or no; what can be told before it runs is told. It
             // never sees a pipe or a device, on which it would wait or read without end.
             std::uint64_t size = 0;
-            std::string why = skelhost::unreadableFile(o->path, &size);
+            std::string why = sim::unreadableFile(o->path, &size);
             if (why.empty() && size >= kReaderSizeLimit)
                 why = "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
             if (why.empty() && !loadLwoObject(object, o->path))

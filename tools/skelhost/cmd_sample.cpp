@@ -100,11 +100,11 @@ sim::Object figure() {
             bone.parent ? tails.at(bone.parent) : object.addPoint(kSkeleton, bone.head);
         tails[bone.name] = object.addPoint(kSkeleton, bone.tail);
         const std::size_t p = object.addSkelegonBetween(kSkeleton, head, tails[bone.name], bone.name);
-        object.polygons[p].tags[kWeightMapTag] = bone.name;
+        object.setTag(p, kWeightMapTag, bone.name);
         polygons[bone.name] = p;
     }
     for (const Setting &s : kSettings)
-        object.polygons[polygons.at(s.bone)].tags[s.tag] = s.value;
+        object.setTag(polygons.at(s.bone), s.tag, s.value);
     return object;
 }
 

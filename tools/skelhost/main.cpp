@@ -1,14 +1,9 @@
 // skelhost: a command-line host that loads the built module like the real host does and runs
 // its tools against the test host.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -49,41 +44,9 @@ void addModuleOption(CLI::App &command, std::string &path) {
         ->check([](const std::string &value) { return value.empty() ? std::string("names no file") : std::string(); });
 }
 
-std::string unreadableFile(const std::string &path, std::uint64_t *size) {
-    // Not blocking: opening a pipe would otherwise wait for a writer.
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (path.empty() || errno == ENOENT || errno == ENOTDIR)
-            return "no such file";
-        if (errno == EACCES || errno == EPERM)
-            return "reading it is not permitted";
-        return std::strerror(errno);
-    }
-    struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0;
-    ::close(fd);
-    if (!known)
-        return "its kind cannot be told";
-    if (S_ISDIR(info.st_mode))
-        return "it is a directory";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
-    if (size)
-        *size = static_cast<std::uint64_t>(info.st_size);
-    return "";
-}
-
 std::unique_ptr<sim::Module> loadModule(const std::string &path) {
-    // The option names a file: without a slash it is one in the current directory, never a
-    // library found along the system's search path.
-    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     std::string error;
-    std::unique_ptr<sim::Module> module;
-    // Only a regular file reaches the dynamic loader: a pipe would keep it waiting.
-    if (const std::string why = unreadableFile(file); !why.empty())
-        error = file + ": cannot load module: " + why;
-    else
-        module = sim::Module::load(file, error);
+    std::unique_ptr<sim::Module> module = sim::Module::load(path, error);
     if (!module)
         std::fprintf(stderr, "skelhost: %s\n", sim::escaped(error).c_str());
     return module;

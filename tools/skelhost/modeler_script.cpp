@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,11 +25,14 @@ nlohmann::json optionalText(const std::optional<std::string> &text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
-std::optional<std::string> tag(const sim::Polygon *p, std::uint32_t code) {
-    if (!p)
-        return std::nullopt;
-    auto it = p->tags.find(code);
-    return it == p->tags.end() ? std::nullopt : std::optional<std::string>(it->second);
+// The polygon's tags, none when the object has no such polygon.
+std::map<std::uint32_t, std::string> tagsOf(const sim::Object &object, std::size_t polygon) {
+    return polygon < object.polygons.size() ? object.tags(polygon) : std::map<std::uint32_t, std::string>{};
+}
+
+std::optional<std::string> tag(const std::map<std::uint32_t, std::string> &tags, std::uint32_t code) {
+    auto it = tags.find(code);
+    return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
 std::string shown(const nlohmann::json &text) {
@@ -137,13 +141,11 @@ void ModelerScript::editEnded(const sim::Object &before, const sim::Object &afte
     nlohmann::json changes = nlohmann::json::array();
     const std::size_t count = std::max(before.polygons.size(), after.polygons.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const sim::Polygon *old = i < before.polygons.size() ? &before.polygons[i] : nullptr;
-        const sim::Polygon *now = i < after.polygons.size() ? &after.polygons[i] : nullptr;
+        const auto old = tagsOf(before, i), now = tagsOf(after, i);
         std::set<std::uint32_t> codes;
-        for (const sim::Polygon *p : {old, now})
-            if (p)
-                for (const auto &entry : p->tags)
-                    codes.insert(entry.first);
+        for (const auto *tags : {&old, &now})
+            for (const auto &entry : *tags)
+                codes.insert(entry.first);
         auto name = tag(now, sim::kBone);
         if (!name)
             name = tag(old, sim::kBone);

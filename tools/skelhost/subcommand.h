@@ -29,13 +29,8 @@ std::string defaultModulePath();
 // Adds the --module option to a subcommand.
 void addModuleOption(CLI::App &command, std::string &path);
 
-// Why the file cannot be read as a file, or "" when it is a regular file that can be opened
-// ("no such file", "it is a directory", "reading it is not permitted", "it is not a regular
-// file"); its size goes to `size` when given. Never waits on a pipe.
-std::string unreadableFile(const std::string &path, std::uint64_t *size = nullptr);
-
-// Loads the module (a name without a slash is a file in the current directory), printing the
-// error to standard error when it fails.
+// Loads the module (see sim::Module::load for what the path names), printing the error to
+// standard error when it fails.
 std::unique_ptr<sim::Module> loadModule(const std::string &path);
 
 } // namespace skelhost
