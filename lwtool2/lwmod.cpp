@@ -22,26 +22,6 @@ int scan(MeshEditOp *op, int layers, PolygonList &out) {
     return op->fastPolyScan(op->state, collect, &out, layers, 0);
 }
 
-// An edit of the wrapper's own: ended with the result in hand also when an exception leaves.
-class OwnEdit {
-public:
-    explicit OwnEdit(int mode) : op(edit::begin(mode)) {}
-    ~OwnEdit() {
-        if (op)
-            op->done(op->state, result, 0);
-    }
-    OwnEdit(const OwnEdit &) = delete;
-    OwnEdit &operator=(const OwnEdit &) = delete;
-
-    void end() {
-        op->done(op->state, result, 0);
-        op = nullptr;
-    }
-
-    MeshEditOp *op;
-    int result = 0;
-};
-
 EDPolygonInfo *info(MeshEditOp *op, LWPolID polygon) {
     EDPolygonInfo *found = op->polyInfo(op->state, polygon);
     if (!found)

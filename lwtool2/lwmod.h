@@ -27,6 +27,26 @@ namespace edit {
 MeshEditOp *begin(int mode);
 } // namespace edit
 
+// An edit of one's own: ended with the result in hand also when an exception leaves.
+class OwnEdit {
+public:
+    explicit OwnEdit(int mode) : op(edit::begin(mode)) {}
+    ~OwnEdit() {
+        if (op)
+            op->done(op->state, result, 0);
+    }
+    OwnEdit(const OwnEdit &) = delete;
+    OwnEdit &operator=(const OwnEdit &) = delete;
+
+    void end() {
+        op->done(op->state, result, 0);
+        op = nullptr;
+    }
+
+    MeshEditOp *op;
+    int result = 0;
+};
+
 namespace poly {
 // Within an open edit: the i-th tag of the i-th polygon, "" when absent or deleted.
 TextList read_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags);

@@ -56,16 +56,6 @@ template <class Each> void forSelected(PropertyStoreState &state, Each &&each) {
             each(*entry);
 }
 
-// An edit ended with success however the reading leaves it.
-class ReadEdit {
-public:
-    ReadEdit() : op(lw::mod::edit::begin(lw::mod::kModeGlobal)) {}
-    ~ReadEdit() { op->done(op->state, EDERR_NONE, 0); }
-    ReadEdit(const ReadEdit &) = delete;
-    ReadEdit &operator=(const ReadEdit &) = delete;
-    MeshEditOp *const op;
-};
-
 // The host's OK/Cancel question, without a title or a second line; Cancel when the host
 // offers no questions.
 bool askOkCancel(const char *question) {
@@ -97,7 +87,7 @@ void rescanSkelegons(PropertyStoreState &state) {
     const PolygonList selectedList = lw::mod::skelegon::selected();
     const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
     {
-        ReadEdit edit;
+        const lw::mod::OwnEdit edit(lw::mod::kModeGlobal);
         MeshEditOp *op = edit.op;
         for (LWPolID polygon : all) {
             if (op->polyType(op->state, polygon) != LWPOLTYPE_BONE)

@@ -512,11 +512,8 @@ void buildTrees(CSkgSelPanel &tool) {
     // Skelegon entries, read in one edit that is always ended.
     std::vector<SkelegonEntry> skelegons;
     {
-        MeshEditOp *op = lw::mod::edit::begin(lw::mod::kModeGlobal);
-        struct Done {
-            MeshEditOp *op;
-            ~Done() { op->done(op->state, EDERR_NONE, 0); }
-        } done{op};
+        const lw::mod::OwnEdit edit(lw::mod::kModeGlobal);
+        MeshEditOp *op = edit.op;
         for (LWPolID polygon : tool.polygons) {
             if (op->polyType(op->state, polygon) != LWPOLTYPE_BONE)
                 continue;
