@@ -498,4 +498,14 @@ Layout::Key *Layout::createKey(Envelope &envelope, double time, double value) {
     return keys.insert(it, std::make_unique<Key>(Key{time, value}))->get();
 }
 
+const char *Layout::kindName(const Item &item) {
+    switch (item.type) {
+    case LWI_OBJECT: return item.null ? "null" : "object";
+    case LWI_LIGHT: return "light";
+    case LWI_CAMERA: return "camera";
+    case LWI_BONE: return "bone";
+    default: return "item";
+    }
+}
+
 } // namespace sim

@@ -101,6 +101,8 @@ public:
         Vec3d pivotRotation;             // heading, pitch, bank recorded by "RecordPivotRotation"
         std::vector<Skelegon> skelegons; // objects: the skelegons of their file layer
     };
+    // The item's kind as skelhost shows it: "object", "null", "light", "camera", "bone" or "item".
+    static const char *kindName(const Item &item);
 
     struct FileLayer {
         int number = 0;

@@ -65,16 +65,6 @@ json flagNames(unsigned flags, const Flag *table, std::size_t count) {
 
 json nameOf(const sim::Layout::Item *item) { return item ? json(item->name) : json(); }
 
-const char *typeName(const sim::Layout::Item &item) {
-    switch (item.type) {
-    case LWI_OBJECT: return item.null ? "null" : "object";
-    case LWI_LIGHT: return "light";
-    case LWI_CAMERA: return "camera";
-    case LWI_BONE: return "bone";
-    default: return "item";
-    }
-}
-
 json triple(sim::Layout &layout, sim::Layout::Item &item, const char *group) {
     const std::string g = group;
     const char *axes = g == "Rotation" ? "HPB" : "XYZ";
@@ -124,7 +114,7 @@ json itemJson(sim::Layout &layout, sim::Layout::Item &item) {
     json servers = json::array();
     for (const auto &[cls, name] : item.servers)
         servers.push_back(cls + " " + name);
-    return {{"type", typeName(item)},
+    return {{"type", sim::Layout::kindName(item)},
             {"name", item.name},
             {"parent", nameOf(item.parent)},
             {"position", triple(layout, item, "Position")},

@@ -32,16 +32,6 @@ struct Placed {
     sim::Layout::Item *item = nullptr;
 };
 
-const char *typeName(const sim::Layout::Item &item) {
-    switch (item.type) {
-    case LWI_OBJECT: return item.null ? "null" : "object";
-    case LWI_LIGHT: return "light";
-    case LWI_CAMERA: return "camera";
-    case LWI_BONE: return "bone";
-    default: return "item";
-    }
-}
-
 std::array<double, 3> values(sim::Layout &layout, sim::Layout::Item &item, const char *a, const char *b,
                              const char *c) {
     return {layout.value(item, a), layout.value(item, b), layout.value(item, c)};
@@ -78,7 +68,7 @@ void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
     using sim::escaped;
     std::printf("items\n");
     for (sim::Layout::Item *item : sceneOrder(layout))
-        std::printf("  %-6s %s (parent %s)\n", typeName(*item), escaped(item->name).c_str(),
+        std::printf("  %-6s %s (parent %s)\n", sim::Layout::kindName(*item), escaped(item->name).c_str(),
                     item->parent ? escaped(item->parent->name).c_str() : "none");
     if (placed.empty())
         return;
@@ -101,7 +91,7 @@ void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
     nlohmann::json out = {{"items", nlohmann::json::array()}, {"nulls", nlohmann::json::array()},
                           {"commands", host.commands()}};
     for (sim::Layout::Item *item : sceneOrder(layout))
-        out["items"].push_back({{"type", typeName(*item)},
+        out["items"].push_back({{"type", sim::Layout::kindName(*item)},
                                 {"name", item->name},
                                 {"parent", item->parent ? nlohmann::json(item->parent->name) : nlohmann::json()}});
     for (const Placed &p : placed) {
