@@ -1,14 +1,12 @@
 #include "layout_builder/ST_lwo_reader.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
+
+#include "lwtool2/jobs.h"
 
 // The reader's access to the lists' flat arrays.
 struct LwoListAccess {
@@ -486,49 +484,8 @@ private:
     }
 };
 
-// Runs job(0) to job(n - 1), each once, on up to `threads` threads, the caller's among them; a
-// thread that cannot be started leaves its share to the others. False when a job is; the first
-// exception a job raises is raised again here once every thread has stopped.
-template <class Job>
-bool runJobs(std::size_t n, unsigned threads, Job job) {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> ok{true};
-    std::mutex errorLock;
-    std::exception_ptr error;
-    const auto work = [&] {
-        for (std::size_t i; ok && (i = next++) < n;) {
-            try {
-                if (!job(i))
-                    ok = false;
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                ok = false;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (unsigned k = 1; k < threads && k < n; ++k)
-            helpers.emplace_back(work);
-    } catch (const std::exception &) {
-        // no more threads: those started and this one share the jobs
-    }
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-    if (error)
-        std::rethrow_exception(error);
-    return ok;
-}
-
 // Below this many bytes to fill, starting threads costs more than it saves.
 constexpr std::size_t kThreadedBytes = std::size_t{4} << 20;
-
-unsigned fillThreads() {
-    return std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-}
 
 // Allocates every list once, to the counted sizes, and fills them.
 bool fill(LwoObject &object, CountPass &count) {
@@ -578,7 +535,7 @@ bool fill(LwoObject &object, CountPass &count) {
         return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
                             at.boneIndex + piece.index);
     };
-    return runJobs(tagJobList.size() + count.pieces.size(), count.bytes < kThreadedBytes ? 1 : fillThreads(), job);
+    return lw::runJobs(tagJobList.size() + count.pieces.size(), count.bytes < kThreadedBytes ? 1 : lw::jobThreads(), job);
 }
 
 struct FileCloser {
@@ -609,7 +566,7 @@ bool readInto(std::FILE *file, std::uint8_t *buffer, std::size_t count) {
                 buffer[at] = 0;
             return true;
         };
-        runJobs((count + kPiece - 1) / kPiece, fillThreads(), touch);
+        lw::runJobs((count + kPiece - 1) / kPiece, lw::jobThreads(), touch);
     }
     return std::fread(buffer, 1, count, file) == count;
 }

@@ -19,30 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "lwtool2/buffers.h"
+
 struct LwoListAccess; // the reader's way of filling the lists below
 
-// Leaves the elements a resize adds uninitialised: the reader writes each one it counted, and
-// zeroing hundreds of megabytes first would cost a pass over them.
+// The lists leave the elements a resize adds uninitialised: the reader writes each one it
+// counted, and zeroing hundreds of megabytes first would cost a pass over them.
 template <class T>
-struct LwoAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = LwoAllocator<U>;
-    };
-    LwoAllocator() = default;
-    template <class U>
-    LwoAllocator(const LwoAllocator<U> &) noexcept {}
-    template <class U>
-    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void *>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U *p, Args &&...args) {
-        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-    }
-};
-template <class T>
-using LwoVector = std::vector<T, LwoAllocator<T>>;
+using LwoVector = lw::UninitVector<T>;
 
 // A polygon tag: its type as four characters, first in the most significant byte, and an
 // index into LwoObject::tags (not checked by the reader).

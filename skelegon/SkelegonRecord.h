@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/lwmeshedit.h"
+#include "lwtool2/buffers.h"
 
 struct SkelegonRecord;
 
@@ -21,10 +22,11 @@ struct SkelegonLinkTable {
         std::uint32_t first = 0, count = 0;
     };
     SkelegonRecord *records = nullptr;     // the list's first record
-    std::vector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
-    std::vector<std::uint32_t> memberIndex; // the list index of each member: half the bytes to walk
-    std::vector<Run> children;             // per record: its children, a run of the members
-    std::vector<std::uint32_t> parent;     // per record: its parent's index, or kNone
+    // Written whole once sized, so not zeroed first.
+    lw::UninitVector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
+    lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member: half the bytes to walk
+    lw::UninitVector<Run> children;             // per record: its children, a run of the members
+    lw::UninitVector<std::uint32_t> parent;     // per record: its parent's index, or kNone
     // Per record: the last walk that met it (the descendants' walk marks the first record of
     // each run it takes), of 255. A walk takes a new number instead of clearing a mark per
     // record, so many short walks over a large rig cost only what they meet; one byte a

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,51 +285,92 @@ std::vector<long> pairwiseDescendants(const PlainLinks &links, long from) {
     return queue;
 }
 
+// Point ids as hosts give them: small numbers, addresses that share their low bits, and ids
+// spread over more than 32 bits.
+struct Ids {
+    const char *what;
+    std::uintptr_t (*id)(std::uintptr_t);
+};
+const Ids kSpreads[] = {
+    {"small", [](std::uintptr_t k) { return k; }},
+    {"aligned", [](std::uintptr_t k) { return k ? 0x7f3a00001000u + 48 * k : 0; }},
+    {"wide", [](std::uintptr_t k) { return k ? (std::uintptr_t{k % 5} << 40) + (k / 5 << 4) + 8 : 0; }},
+};
+
+std::vector<Bone> spread(std::vector<Bone> bones, const Ids &ids) {
+    for (Bone &bone : bones)
+        bone.head = ids.id(bone.head), bone.tail = ids.id(bone.tail);
+    return bones;
+}
+
+// The list index of a record of the list; -1 for none.
+long indexIn(const SkelegonRecordList &list, const SkelegonRecord *record) {
+    if (!record)
+        return -1;
+    const long at = long(record - list[0].get());
+    return at >= 0 && std::size_t(at) < list.size() && list[std::size_t(at)].get() == record ? at : -2;
+}
+
+std::vector<long> indices(const SkelegonRecordList &list, const SkelegonChildren &of) {
+    std::vector<long> result;
+    for (const SkelegonRecord *record : of)
+        result.push_back(indexIn(list, record));
+    return result;
+}
+
 TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
-    // Point ids as hosts give them: small numbers, addresses that share their low bits, and
-    // ids spread over more than 32 bits.
-    struct Ids {
-        const char *what;
-        std::uintptr_t (*id)(std::uintptr_t);
-    } spreads[] = {
-        {"small", [](std::uintptr_t k) { return k; }},
-        {"aligned", [](std::uintptr_t k) { return k ? 0x7f3a00001000u + 48 * k : 0; }},
-        {"wide", [](std::uintptr_t k) { return k ? (std::uintptr_t{k % 5} << 40) + (k / 5 << 4) + 8 : 0; }},
-    };
     std::mt19937 random(20261218);
     for (int round = 0; round < 300; ++round) {
         const std::size_t n = round < 290 ? 1 + round % 60 : 300;
-        std::vector<Bone> bones = randomRig(random, n);
-        const Ids &spread = spreads[round % 3];
-        for (Bone &bone : bones)
-            bone.head = spread.id(bone.head), bone.tail = spread.id(bone.tail);
-        SkelegonRecordList fast = records(bones);
+        const Ids &ids = kSpreads[round % 3];
+        SkelegonRecordList fast = records(spread(randomRig(random, n), ids));
         linkSkelegonRecords(fast);
         const PlainLinks plain = pairwiseLink(fast);
-        auto index = [&](const SkelegonRecord *record) {
-            if (!record)
-                return -1L;
-            for (std::size_t i = 0; i < fast.size(); ++i)
-                if (fast[i].get() == record)
-                    return long(i);
-            return -2L;
-        };
-        auto indices = [&](const auto &of) {
-            std::vector<long> result;
-            for (const SkelegonRecord *record : of)
-                result.push_back(index(record));
-            return result;
-        };
         for (std::size_t i = 0; i < n; ++i) {
-            SCOPED_TRACE("round " + std::to_string(round) + " (" + spread.what + " ids), record " + std::to_string(i));
-            ASSERT_EQ(index(fast[i]->parent), plain.parent[i]);
-            ASSERT_EQ(indices(fast[i]->children), plain.children[i]);
-            ASSERT_EQ(indices(collectDescendants(*fast[i])), pairwiseDescendants(plain, long(i)));
+            SCOPED_TRACE("round " + std::to_string(round) + " (" + ids.what + " ids), record " + std::to_string(i));
+            ASSERT_EQ(indexIn(fast, fast[i]->parent), plain.parent[i]);
+            ASSERT_EQ(indices(fast, fast[i]->children), plain.children[i]);
+            std::vector<long> below;
+            for (const SkelegonRecord *record : collectDescendants(*fast[i]))
+                below.push_back(indexIn(fast, record));
+            ASSERT_EQ(below, pairwiseDescendants(plain, long(i)));
             // The ancestors parent by parent.
             const auto above = collectAncestors(*fast[i]);
             for (std::size_t k = 0; k < above.size(); ++k)
                 ASSERT_EQ(above[k], k == 0 ? fast[i]->parent : above[k - 1]->parent);
         }
+    }
+}
+
+// A rig large enough to be linked on several threads, against the same rule grouped by point:
+// each record's children are the records whose head is its tail, in list order, and a
+// record's parent is the last of the records whose tail is its head.
+TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
+    std::mt19937 random(7);
+    const std::vector<Bone> rig = randomRig(random, 50000);
+    for (const Ids &ids : kSpreads) {
+        SCOPED_TRACE(ids.what);
+        SkelegonRecordList fast = records(spread(rig, ids));
+        linkSkelegonRecords(fast);
+        std::map<LWPntID, std::vector<long>> byHead, byTail;
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            if (fast[i]->headPoint)
+                byHead[fast[i]->headPoint].push_back(long(i));
+            if (fast[i]->tailPoint)
+                byTail[fast[i]->tailPoint].push_back(long(i));
+        }
+        std::size_t linked = 0;
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            const SkelegonRecord &record = *fast[i];
+            const auto heads = record.tailPoint ? byHead.find(record.tailPoint) : byHead.end();
+            const auto tails = record.headPoint ? byTail.find(record.headPoint) : byTail.end();
+            ASSERT_EQ(indices(fast, record.children), heads == byHead.end() ? std::vector<long>{} : heads->second)
+                << "record " << i;
+            ASSERT_EQ(indexIn(fast, record.parent), tails == byTail.end() ? -1 : tails->second.back())
+                << "record " << i;
+            linked += record.parent != nullptr;
+        }
+        EXPECT_GT(linked, fast.size() / 2); // the rig is mostly chains
     }
 }
 
