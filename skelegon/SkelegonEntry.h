@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/lwmeshedit.h"
 
@@ -41,6 +42,7 @@ public:
         SkelegonSlotArray(std::move(other)).swap(*this);
         return *this;
     }
+    ~SkelegonSlotArray() { destroyFrom(0); }
 
     std::uint32_t count() const { return count_; }
     std::uint32_t capacity() const { return capacity_; }
@@ -56,8 +58,9 @@ public:
             resize(static_cast<std::uint32_t>(grown));
             count_ = keep;
         }
-        table_[count_] = std::make_unique<T>();
-        return *table_[count_++];
+        T *element = create();
+        table_[count_++] = element;
+        return *element;
     }
 
     // The element in the slot; the module-wide default element when the index is not below the
@@ -70,28 +73,30 @@ public:
 
     // Destroys every element; the capacity stays.
     void clear() {
-        for (std::uint32_t i = 0; i < count_; ++i)
-            table_[i].reset();
+        destroyFrom(0);
         count_ = 0;
+        // Nothing lives in the blocks now: they are filled again from the start.
+        free_.clear();
+        used_ = 0;
     }
 
     // Sets the count to n: 0 frees the table; above the capacity the table grows to n slots
     // (new slots empty); below the count the elements from n on are destroyed.
     void resize(std::uint32_t n) {
         if (n == 0) {
+            clear();
             table_.reset();
-            count_ = capacity_ = 0;
+            blocks_.clear();
+            capacity_ = 0;
             return;
         }
         if (n > capacity_) {
-            auto table = std::make_unique<std::unique_ptr<T>[]>(n);
-            for (std::uint32_t i = 0; i < count_; ++i)
-                table[i] = std::move(table_[i]);
+            auto table = std::make_unique<T *[]>(n);
+            std::copy(table_.get(), table_.get() + count_, table.get());
             table_ = std::move(table);
             capacity_ = n;
         } else {
-            for (std::uint32_t i = n; i < count_; ++i)
-                table_[i].reset();
+            destroyFrom(n);
         }
         count_ = n;
     }
@@ -105,15 +110,57 @@ private:
         return element;
     }
 
+    // The elements live in blocks the array keeps, carved in order, and a destroyed element's
+    // place is taken again first: filling a large array costs an allocation per block, not one
+    // per element, and its elements sit together.
+    static constexpr std::size_t kBlock = 256;
+    struct Place {
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+
+    T *create() {
+        void *at;
+        if (!free_.empty()) {
+            at = free_.back();
+            free_.pop_back();
+        } else {
+            if (used_ == blocks_.size() * kBlock)
+                blocks_.emplace_back(new Place[kBlock]);
+            at = &blocks_[used_ / kBlock][used_ % kBlock];
+            ++used_;
+        }
+        try {
+            return ::new (at) T();
+        } catch (...) {
+            free_.push_back(at);
+            throw;
+        }
+    }
+
+    // Destroys the elements in the slots from `first` to the count, and empties their slots.
+    void destroyFrom(std::uint32_t first) {
+        for (std::uint32_t i = first; i < count_; ++i)
+            if (T *element = std::exchange(table_[i], nullptr)) {
+                element->~T();
+                free_.push_back(element);
+            }
+    }
+
     void swap(SkelegonSlotArray &other) noexcept {
         std::swap(count_, other.count_);
         std::swap(capacity_, other.capacity_);
         std::swap(table_, other.table_);
+        std::swap(blocks_, other.blocks_);
+        std::swap(used_, other.used_);
+        std::swap(free_, other.free_);
     }
 
     std::uint32_t count_ = 0;
     std::uint32_t capacity_ = 0;
-    std::unique_ptr<std::unique_ptr<T>[]> table_;
+    std::unique_ptr<T *[]> table_;
+    std::vector<std::unique_ptr<Place[]>> blocks_;
+    std::size_t used_ = 0;     // places carved from the blocks
+    std::vector<void *> free_; // places of destroyed elements
 };
 
 using SkelegonEntryArray = SkelegonSlotArray<SkelegonEntry>;

@@ -581,42 +581,41 @@ std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys) {
 }
 
 std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
-    std::vector<SkelegonRecord *> result;
+    std::vector<SkelegonRecord *> result; // the walk's queue too
     const SkelegonLinkTable *table = record.children.table();
     if (!table || record.children.empty())
         return result;
-    // Breadth-first over list indices. A record is reached only through the run of its head
-    // point, so a run taken once lists its records where the walk first reaches them: the walk
-    // marks runs (by their first record), not records, and never looks at a child twice.
+    // Breadth-first. A record is reached only through the run of its head point, so a run
+    // taken once lists its records where the walk first reaches them: the walk marks runs (by
+    // where they start among the members), not records, and never looks at a child twice.
     const std::uint8_t walk = newWalk(*table);
     std::uint8_t *met = table->met.data();
-    const std::uint32_t *memberIndex = table->memberIndex.data();
+    SkelegonRecord *const *members = table->members.data();
+    SkelegonRecord *const records = table->records;
     const SkelegonLinkTable::Run *children = table->children.data();
-    const std::uint32_t self = indexIn(*table, record);
-    std::vector<std::uint32_t> queue;
-    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - table->members.data()),
+    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - members),
                                std::uint32_t(record.children.size())};
     for (std::size_t next = 0;;) {
-        if (run.count && met[memberIndex[run.first]] != walk) {
-            met[memberIndex[run.first]] = walk;
-            for (const std::uint32_t *child = memberIndex + run.first; child != memberIndex + run.first + run.count;
+        if (run.count && met[run.first] != walk) {
+            met[run.first] = walk;
+            for (SkelegonRecord *const *child = members + run.first; child != members + run.first + run.count;
                  ++child)
-                if (*child != self)
-                    queue.push_back(*child);
+                if (*child != &record)
+                    result.push_back(*child);
         }
-        if (next == queue.size())
+        if (next == result.size())
             break;
         // The queue runs ahead of the walk: ask for the runs of records a few places on, so
         // that a large rig's scattered reads overlap.
-        if (next + 8 < queue.size())
-            prefetch(children + queue[next + 8]);
-        if (next + 4 < queue.size())
-            prefetch(memberIndex + children[queue[next + 4]].first);
-        run = children[queue[next++]];
+        if (next + 8 < result.size())
+            prefetch(children + (result[next + 8] - records));
+        if (next + 4 < result.size()) {
+            const std::uint32_t ahead = children[result[next + 4] - records].first;
+            prefetch(members + ahead);
+            prefetch(met + ahead);
+        }
+        run = children[result[next++] - records];
     }
-    result.resize(queue.size());
-    for (std::size_t i = 0; i < queue.size(); ++i)
-        result[i] = table->records + queue[i];
     return result;
 }
 

@@ -27,10 +27,10 @@ struct SkelegonLinkTable {
     lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member: half the bytes to walk
     lw::UninitVector<Run> children;             // per record: its children, a run of the members
     lw::UninitVector<std::uint32_t> parent;     // per record: its parent's index, or kNone
-    // Per record: the last walk that met it (the descendants' walk marks the first record of
-    // each run it takes), of 255. A walk takes a new number instead of clearing a mark per
-    // record, so many short walks over a large rig cost only what they meet; one byte a
-    // record keeps the marks in the caches.
+    // Per record: the last walk that met it, of 255 (the descendants' walk marks instead each
+    // run it takes, at the run's first member: there are no more members than records). A
+    // walk takes a new number instead of clearing a mark per record, so many short walks over
+    // a large rig cost only what they meet; one byte a record keeps the marks in the caches.
     mutable std::vector<std::uint8_t> met;
     mutable std::uint8_t walks = 0;
 };
