@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 
@@ -40,9 +39,19 @@ struct Modeler::Edit {
         LWPntID few[4] = {};          // a skelegon's or a quad's points, without an allocation
         std::vector<LWPntID> points; // more than four
     };
-    // Stable storage for the answers of polyInfo: one slot per polygon asked about.
-    std::deque<Info> infos;
+    // Stable storage for the answers of polyInfo: one slot per polygon asked about, in blocks
+    // that never move, so that a scan of a large mesh allocates once per block.
+    static constexpr std::size_t kInfoBlock = 1024;
+    std::vector<std::unique_ptr<Info[]>> infoBlocks;
+    std::size_t infos = 0;
     std::vector<std::uint32_t> infoSlot; // per polygon: its slot + 1, or 0
+
+    Info &info(std::uint32_t slot) { return infoBlocks[slot / kInfoBlock][slot % kInfoBlock]; }
+    std::uint32_t newInfo() {
+        if (infos == infoBlocks.size() * kInfoBlock)
+            infoBlocks.push_back(std::make_unique<Info[]>(kInfoBlock));
+        return std::uint32_t(infos++);
+    }
 
     Object &changing(Object &object) {
         if (!before)
@@ -131,7 +140,8 @@ struct Entries {
         } else if (e->modeler->onEditEnded)
             e->modeler->onEditEnded(e->before ? *e->before : object(e), object(e));
         e->before.reset();
-        e->infos.clear();
+        e->infoBlocks.clear();
+        e->infos = 0;
         e->infoSlot.clear();
         if (e->record < e->modeler->edits_.size()) {
             e->modeler->edits_[e->record].open = false;
@@ -150,11 +160,9 @@ struct Entries {
         const Polygon &p = object(e).polygons[*index];
         if (e->infoSlot.size() < object(e).polygons.size())
             e->infoSlot.resize(object(e).polygons.size(), 0);
-        if (!e->infoSlot[*index]) {
-            e->infos.emplace_back();
-            e->infoSlot[*index] = std::uint32_t(e->infos.size());
-        }
-        Modeler::Edit::Info &slot = e->infos[e->infoSlot[*index] - 1];
+        if (!e->infoSlot[*index])
+            e->infoSlot[*index] = e->newInfo() + 1;
+        Modeler::Edit::Info &slot = e->info(e->infoSlot[*index] - 1);
         const PointList corners = object(e).pointsOf(p);
         LWPntID *points = slot.few;
         if (corners.size() > 4) {
