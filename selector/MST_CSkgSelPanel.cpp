@@ -504,6 +504,33 @@ void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
     rgba[3] = 255;
 }
 
+namespace {
+// The entries' indices in label order, equal labels in list order. Sorted by the labels' first
+// eight bytes, kept beside the indices, and by the whole labels only where those are equal:
+// the sort then reads the entries of a large rig only for the few labels that need it.
+std::vector<std::uint32_t> labelOrder(const std::vector<SkelegonEntry> &entries) {
+    struct Key {
+        std::uint64_t prefix; // the first eight bytes, the first the highest; 0 past the end
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(entries.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const std::string &label = entries[i].label;
+        std::uint64_t prefix = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            prefix = prefix << 8 | (k < label.size() ? std::uint8_t(label[k]) : 0);
+        keys[i] = {prefix, i};
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : entries[a.index].label < entries[b.index].label;
+    });
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = keys[k].index;
+    return order;
+}
+} // namespace
+
 void buildTrees(CSkgSelPanel &tool) {
     tool.polygons = lw::mod::skelegon::all();
     const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
@@ -511,6 +538,7 @@ void buildTrees(CSkgSelPanel &tool) {
 
     // Skelegon entries, read in one edit that is always ended.
     std::vector<SkelegonEntry> skelegons;
+    skelegons.reserve(tool.polygons.size());
     {
         const lw::mod::OwnEdit edit(lw::mod::kModeGlobal);
         MeshEditOp *op = edit.op;
@@ -539,11 +567,7 @@ void buildTrees(CSkgSelPanel &tool) {
             entry.colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
         }
     }
-    std::vector<std::uint32_t> byLabel(skelegons.size());
-    for (std::uint32_t i = 0; i < byLabel.size(); ++i)
-        byLabel[i] = i;
-    std::stable_sort(byLabel.begin(), byLabel.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return skelegons[a].label < skelegons[b].label; });
+    const std::vector<std::uint32_t> byLabel = labelOrder(skelegons);
 
     std::set<std::int32_t> layerSet;
     for (const SkelegonEntry &entry : skelegons)
