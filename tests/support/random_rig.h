@@ -1,7 +1,7 @@
 // Small random rigs in a test host object, for checking the tools against the plain pairwise
 // rule: forks, chains that close into loops, skelegons from a point to itself, duplicates,
-// shared end points, one-point skelegons and repeated names, over a few layers that share one
-// pool of points, in random order.
+// shared end points, one-point skelegons, and names repeated, alike or missing, over a few
+// layers that share one pool of points, in random order.
 #pragma once
 
 #include <algorithm>
@@ -26,7 +26,13 @@ inline sim::Object randomRig(std::mt19937 &random, std::size_t n) {
     auto fresh = [&] { return o.addPoint(0, {float(pick(9)), float(pick(9)), float(pick(9))}); };
     while (o.polygons.size() < n) {
         const int layer = chance(0.8) ? 0 : int(1 + pick(2));
-        const std::string label = "s" + std::to_string(pick(n + 1));
+        // Short names, names alike in their first eight bytes or more, bytes above 0x7F (code
+        // page 932) and no name.
+        const std::string number = std::to_string(pick(n + 1));
+        const std::string label = chance(0.05) ? std::string()
+                                  : chance(0.3)  ? "Skeleton_" + number
+                                  : chance(0.2)  ? "\x83\x7B\x81\x5B\x83\x93" + number
+                                                 : "s" + number;
         if (!o.polygons.empty() && chance(0.05)) {
             const std::size_t source = pick(o.polygons.size()); // a duplicate
             std::map<std::uint32_t, std::string> tags = o.tags(source);
