@@ -317,6 +317,7 @@ struct Linking {
     void size();
     void group(unsigned worker);
     void write(unsigned worker);
+    void linkMembers(unsigned worker);
 };
 
 // The ends of the worker's records, and the packing of their keys. A record is read here and
@@ -352,6 +353,7 @@ void Linking::plan() {
         else
             meet<WideItem>(n, ends.data(), packing, table);
         table.members.resize(table.memberIndex.size());
+        table.memberChildren.resize(table.memberIndex.size());
         return;
     }
     keyScale = keys ? (std::uint64_t{workers} << 32) / keys : 0;
@@ -443,6 +445,7 @@ void Linking::size() {
         before[worker + 1] += before[worker];
     table.memberIndex.resize(before[workers]);
     table.members.resize(before[workers]);
+    table.memberChildren.resize(before[workers]);
     table.parent.resize(n);
     table.children.resize(n);
 }
@@ -481,10 +484,6 @@ void Linking::write(unsigned worker) {
                 table.children[item->index] = {item->key, item->count};
         }
     }
-    const std::size_t members = table.memberIndex.size();
-    const std::size_t memberBegin = members * worker / workers, memberEnd = members * (worker + 1) / workers;
-    for (std::size_t m = memberBegin; m < memberEnd; ++m)
-        table.members[m] = &records[table.memberIndex[m]];
     constexpr std::size_t kAhead = 32;
     for (std::size_t i = begin; i < end; ++i) {
         if (i + kAhead < end)
@@ -492,6 +491,17 @@ void Linking::write(unsigned worker) {
         const std::uint32_t parent = table.parent[i];
         records[i].parent = parent == SkelegonLinkTable::kNone ? nullptr : &records[parent];
         records[i].children = {&table, table.children[i].first, table.children[i].count};
+    }
+}
+
+// Once every record's links are written: the worker's share of the members, their records and
+// their children.
+void Linking::linkMembers(unsigned worker) {
+    const std::size_t members = table.memberIndex.size();
+    const std::size_t begin = members * worker / workers, end = members * (worker + 1) / workers;
+    for (std::size_t m = begin; m < end; ++m) {
+        table.members[m] = &records[table.memberIndex[m]];
+        table.memberChildren[m] = table.children[table.memberIndex[m]];
     }
 }
 
@@ -518,6 +528,8 @@ std::unique_ptr<SkelegonLinkTable> linkRecords(std::vector<SkelegonRecord> &reco
             barrier.wait();
         }
         linking.run([&] { linking.write(worker); });
+        barrier.wait();
+        linking.run([&] { linking.linkMembers(worker); });
     });
     if (linking.error)
         std::rethrow_exception(linking.error);
@@ -581,41 +593,47 @@ std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys) {
 }
 
 std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
-    std::vector<SkelegonRecord *> result; // the walk's queue too
+    std::vector<SkelegonRecord *> result;
     const SkelegonLinkTable *table = record.children.table();
     if (!table || record.children.empty())
         return result;
-    // Breadth-first. A record is reached only through the run of its head point, so a run
-    // taken once lists its records where the walk first reaches them: the walk marks runs (by
-    // where they start among the members), not records, and never looks at a child twice.
+    // Breadth-first over places among the members, each of which knows its children. A record
+    // is reached only through the run of its head point, so a run taken once lists its records
+    // where the walk first reaches them: the walk marks runs (by where they start), not
+    // records, and never looks at a child twice.
     const std::uint8_t walk = newWalk(*table);
     std::uint8_t *met = table->met.data();
     SkelegonRecord *const *members = table->members.data();
-    SkelegonRecord *const records = table->records;
-    const SkelegonLinkTable::Run *children = table->children.data();
-    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - members),
-                               std::uint32_t(record.children.size())};
+    const SkelegonLinkTable::Run *children = table->memberChildren.data();
+    // The record's own place, which the walk skips: in its parent's children, where every
+    // walk that meets it meets it.
+    std::uint32_t self = SkelegonLinkTable::kNone;
+    if (const SkelegonRecord *parent = record.parent)
+        for (std::size_t k = 0; k < parent->children.size(); ++k)
+            if (parent->children[k] == &record)
+                self = std::uint32_t(parent->children.data() - members + k);
+    std::vector<std::uint32_t> queue;
+    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - members), std::uint32_t(record.children.size())};
     for (std::size_t next = 0;;) {
         if (run.count && met[run.first] != walk) {
             met[run.first] = walk;
-            for (SkelegonRecord *const *child = members + run.first; child != members + run.first + run.count;
-                 ++child)
-                if (*child != &record)
-                    result.push_back(*child);
+            for (std::uint32_t at = run.first; at != run.first + run.count; ++at)
+                if (at != self)
+                    queue.push_back(at);
         }
-        if (next == result.size())
+        if (next == queue.size())
             break;
-        // The queue runs ahead of the walk: ask for the runs of records a few places on, so
-        // that a large rig's scattered reads overlap.
-        if (next + 8 < result.size())
-            prefetch(children + (result[next + 8] - records));
-        if (next + 4 < result.size()) {
-            const std::uint32_t ahead = children[result[next + 4] - records].first;
-            prefetch(members + ahead);
-            prefetch(met + ahead);
-        }
-        run = children[result[next++] - records];
+        // The queue runs ahead of the walk: ask for the runs a few places on, so that a large
+        // rig's scattered reads overlap.
+        if (next + 8 < queue.size())
+            prefetch(children + queue[next + 8]);
+        if (next + 4 < queue.size())
+            prefetch(met + children[queue[next + 4]].first);
+        run = children[queue[next++]];
     }
+    result.resize(queue.size());
+    for (std::size_t k = 0; k < queue.size(); ++k)
+        result[k] = members[queue[k]];
     return result;
 }
 

@@ -26,6 +26,7 @@ struct SkelegonLinkTable {
     lw::UninitVector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
     lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member: half the bytes to walk
     lw::UninitVector<Run> children;             // per record: its children, a run of the members
+    lw::UninitVector<Run> memberChildren;       // per member: its children, for walks over the members
     lw::UninitVector<std::uint32_t> parent;     // per record: its parent's index, or kNone
     // Per record: the last walk that met it, of 255 (the descendants' walk marks instead each
     // run it takes, at the run's first member: there are no more members than records). A

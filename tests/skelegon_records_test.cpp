@@ -371,6 +371,28 @@ TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
             linked += record.parent != nullptr;
         }
         EXPECT_GT(linked, fast.size() / 2); // the rig is mostly chains
+        // Descendants of some records, breadth-first over the same children, each once.
+        for (std::size_t from = 0; from < fast.size(); from += 1237) {
+            std::vector<long> expected;
+            std::vector<bool> met(fast.size());
+            met[from] = true;
+            auto visit = [&](std::size_t i) {
+                const auto heads = fast[i]->tailPoint ? byHead.find(fast[i]->tailPoint) : byHead.end();
+                if (heads != byHead.end())
+                    for (long child : heads->second)
+                        if (!met[std::size_t(child)]) {
+                            met[std::size_t(child)] = true;
+                            expected.push_back(child);
+                        }
+            };
+            visit(from);
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                visit(std::size_t(expected[k]));
+            std::vector<long> below;
+            for (const SkelegonRecord *record : collectDescendants(*fast[from]))
+                below.push_back(indexIn(fast, record));
+            ASSERT_EQ(below, expected) << "descendants of record " << from;
+        }
     }
 }
 
