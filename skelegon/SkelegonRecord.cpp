@@ -499,9 +499,14 @@ void Linking::write(unsigned worker) {
 void Linking::linkMembers(unsigned worker) {
     const std::size_t members = table.memberIndex.size();
     const std::size_t begin = members * worker / workers, end = members * (worker + 1) / workers;
+    const std::uint32_t *memberIndex = table.memberIndex.data();
+    const SkelegonLinkTable::Run *children = table.children.data();
+    constexpr std::size_t kAhead = 16; // the children are scattered: asked for ahead
     for (std::size_t m = begin; m < end; ++m) {
-        table.members[m] = &records[table.memberIndex[m]];
-        table.memberChildren[m] = table.children[table.memberIndex[m]];
+        if (m + kAhead < end)
+            prefetch(children + memberIndex[m + kAhead]);
+        table.members[m] = &records[memberIndex[m]];
+        table.memberChildren[m] = children[memberIndex[m]];
     }
 }
 
