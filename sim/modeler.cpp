@@ -41,7 +41,7 @@ struct Modeler::Edit {
     };
     // Stable storage for the answers of polyInfo: one slot per polygon asked about, in blocks
     // that never move, so that a scan of a large mesh allocates once per block.
-    static constexpr std::size_t kInfoBlock = 1024;
+    static constexpr std::size_t kInfoBlock = 256;
     std::vector<std::unique_ptr<Info[]>> infoBlocks;
     std::size_t infos = 0;
     std::vector<std::uint32_t> infoSlot; // per polygon: its slot + 1, or 0

@@ -42,7 +42,7 @@ public:
         SkelegonSlotArray(std::move(other)).swap(*this);
         return *this;
     }
-    ~SkelegonSlotArray() { destroyFrom(0); }
+    ~SkelegonSlotArray() { destroyFrom(0, false); }
 
     std::uint32_t count() const { return count_; }
     std::uint32_t capacity() const { return capacity_; }
@@ -73,7 +73,7 @@ public:
 
     // Destroys every element; the capacity stays.
     void clear() {
-        destroyFrom(0);
+        destroyFrom(0, false);
         count_ = 0;
         // Nothing lives in the blocks now: they are filled again from the start.
         free_.clear();
@@ -96,7 +96,7 @@ public:
             table_ = std::move(table);
             capacity_ = n;
         } else {
-            destroyFrom(n);
+            destroyFrom(n, true);
         }
         count_ = n;
     }
@@ -124,8 +124,10 @@ private:
             at = free_.back();
             free_.pop_back();
         } else {
-            if (used_ == blocks_.size() * kBlock)
-                blocks_.emplace_back(new Place[kBlock]);
+            if (used_ == blocks_.size() * kBlock) {
+                std::unique_ptr<Place[]> block(new Place[kBlock]);
+                blocks_.push_back(std::move(block));
+            }
             at = &blocks_[used_ / kBlock][used_ % kBlock];
             ++used_;
         }
@@ -137,12 +139,14 @@ private:
         }
     }
 
-    // Destroys the elements in the slots from `first` to the count, and empties their slots.
-    void destroyFrom(std::uint32_t first) {
+    // Destroys the elements in the slots from `first` to the count and empties their slots;
+    // their places are taken again when `reuse` (a clear starts the blocks afresh instead).
+    void destroyFrom(std::uint32_t first, bool reuse) {
         for (std::uint32_t i = first; i < count_; ++i)
             if (T *element = std::exchange(table_[i], nullptr)) {
                 element->~T();
-                free_.push_back(element);
+                if (reuse)
+                    free_.push_back(element);
             }
     }
 

@@ -1,6 +1,8 @@
 // Skelegon entry arrays: growth, the default entry, clear and resize; reference arrays.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "skelegon/SkelegonEntry.h"
@@ -103,6 +105,29 @@ TEST(SkelegonEntryArray, ClearAndResize) {
     EXPECT_EQ(array.capacity(), 0u);
     fill(array, 1);
     EXPECT_EQ(array.capacity(), 32u);
+}
+
+// Entries of a large array, destroyed and made again in the places they left: every new entry
+// is zeroed (fill checks) and none shares its place with a living one.
+TEST(SkelegonEntryArray, EntriesMadeAgainAreFreshAndApart) {
+    SkelegonEntryArray array;
+    fill(array, 600);
+    for (std::uint32_t i = 0; i < 600; ++i)
+        array.get(i).label = std::string(40, char('a' + i % 26)); // on the heap: leaks would show
+    array.resize(100);
+    const std::vector<SkelegonEntry *> again = fill(array, 700);
+    std::set<const SkelegonEntry *> places;
+    for (std::uint32_t i = 0; i < array.count(); ++i)
+        places.insert(&array.get(i));
+    EXPECT_EQ(places.size(), 800u);
+    EXPECT_EQ(array.get(99).label, std::string(40, char('a' + 99 % 26)));
+    EXPECT_EQ(array.get(100).polygon, polygon(1));
+    EXPECT_EQ(&array.get(799), again.back());
+
+    array.clear();
+    fill(array, 300);
+    for (std::uint32_t i = 0; i < 300; ++i)
+        EXPECT_EQ(array.get(i).label, "bone" + std::to_string(i));
 }
 
 TEST(SkelegonRefArray, BoxesReferToEntriesTheyDoNotOwn) {
