@@ -428,9 +428,9 @@ void Linking::count(unsigned worker) {
     std::fill(at.begin() + low, at.begin() + high, 0);
     std::fill(lastTail.begin() + low, lastTail.begin() + high, SkelegonLinkTable::kNone);
     for (unsigned range = 0; range < workers; ++range) {
-        for (auto [item, end] = headsOf(range, worker); item != end; ++item)
+        for (auto [item, stop] = headsOf(range, worker); item != stop; ++item)
             ++at[item->key];
-        for (auto [item, end] = tailsOf(range, worker); item != end; ++item)
+        for (auto [item, stop] = tailsOf(range, worker); item != stop; ++item)
             lastTail[item->key] = item->index;
     }
     std::uint32_t members = 0;
@@ -457,13 +457,13 @@ void Linking::group(unsigned worker) {
         at[k] += offset;
     std::uint32_t *memberIndex = table.memberIndex.data();
     for (unsigned range = 0; range < workers; ++range)
-        for (auto [item, end] = headsOf(range, worker); item != end; ++item) {
+        for (auto [item, stop] = headsOf(range, worker); item != stop; ++item) {
             memberIndex[at[item->key]++] = item->index;
             item->key = lastTail[item->key];
         }
     // A key's members now end where the next key's start: at[k] is its end, at[k - 1] its start.
     for (unsigned range = 0; range < workers; ++range)
-        for (auto [item, end] = tailsOf(range, worker); item != end; ++item) {
+        for (auto [item, stop] = tailsOf(range, worker); item != stop; ++item) {
             const std::uint32_t start = item->key == low ? offset : at[item->key - 1];
             const std::uint32_t count = at[item->key] - start;
             item->key = count ? start : 0;
@@ -478,9 +478,9 @@ void Linking::write(unsigned worker) {
         std::fill(table.parent.begin() + begin, table.parent.begin() + end, SkelegonLinkTable::kNone);
         std::fill(table.children.begin() + begin, table.children.begin() + end, SkelegonLinkTable::Run{});
         for (unsigned keyRange = 0; keyRange < workers; ++keyRange) {
-            for (auto [item, end] = headsOf(worker, keyRange); item != end; ++item)
+            for (auto [item, stop] = headsOf(worker, keyRange); item != stop; ++item)
                 table.parent[item->index] = item->key;
-            for (auto [item, end] = tailsOf(worker, keyRange); item != end; ++item)
+            for (auto [item, stop] = tailsOf(worker, keyRange); item != stop; ++item)
                 table.children[item->index] = {item->key, item->count};
         }
     }
