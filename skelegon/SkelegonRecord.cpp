@@ -144,9 +144,11 @@ template <class Item> void sortByKey(std::vector<Item> &items, std::vector<Item>
 // The links of the records, from their head and tail keys: the records sorted by head and by
 // tail, then the two lists met in one pass. The children of a record are the run of records
 // whose head is its tail, in list order, and records sharing a tail point share the run.
-// `ends` holds each record's head and tail point ids, 0 for none.
+// `ends` holds each record's head and tail point ids, 0 for none; `memberIndex` gets the list
+// index of each member.
 template <class Item>
-void meet(std::size_t n, const std::uint64_t *ends, const KeyPacking &packing, SkelegonLinkTable &table) {
+void meet(std::size_t n, const std::uint64_t *ends, const KeyPacking &packing, SkelegonLinkTable &table,
+          lw::UninitVector<std::uint32_t> &memberIndex) {
     std::vector<Item> heads, tails, scratch;
     heads.reserve(n);
     tails.reserve(n);
@@ -158,9 +160,9 @@ void meet(std::size_t n, const std::uint64_t *ends, const KeyPacking &packing, S
     }
     sortByKey(heads, scratch, packing.bits);
     sortByKey(tails, scratch, packing.bits);
-    table.memberIndex.resize(heads.size());
+    memberIndex.resize(heads.size());
     for (std::size_t m = 0; m < heads.size(); ++m)
-        table.memberIndex[m] = heads[m].index();
+        memberIndex[m] = heads[m].index();
     table.children.assign(n, {});
     table.parent.assign(n, SkelegonLinkTable::kNone);
     for (std::size_t h = 0, t = 0; h < heads.size() && t < tails.size();) {
@@ -262,6 +264,7 @@ struct Linking {
     std::size_t n = 0;
     unsigned workers = 1;
     lw::UninitVector<std::uint64_t> ends; // per record its head and tail point ids, 0 for none
+    lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member of the table
     std::vector<KeyPacking> packings;     // per worker, of its records' ends
     KeyPacking packing;
     std::size_t keys = 0;
@@ -349,11 +352,11 @@ void Linking::plan() {
     dense = packing.bits <= 32 && keys <= 4 * n;
     if (!dense) {
         if (packing.bits <= 32)
-            meet<PackedItem>(n, ends.data(), packing, table);
+            meet<PackedItem>(n, ends.data(), packing, table, memberIndex);
         else
-            meet<WideItem>(n, ends.data(), packing, table);
-        table.members.resize(table.memberIndex.size());
-        table.memberChildren.resize(table.memberIndex.size());
+            meet<WideItem>(n, ends.data(), packing, table, memberIndex);
+        table.members.resize(memberIndex.size());
+        table.memberChildren.resize(memberIndex.size());
         return;
     }
     keyScale = keys ? (std::uint64_t{workers} << 32) / keys : 0;
@@ -443,7 +446,7 @@ void Linking::count(unsigned worker) {
 void Linking::size() {
     for (unsigned worker = 0; worker < workers; ++worker)
         before[worker + 1] += before[worker];
-    table.memberIndex.resize(before[workers]);
+    memberIndex.resize(before[workers]);
     table.members.resize(before[workers]);
     table.memberChildren.resize(before[workers]);
     table.parent.resize(n);
@@ -455,10 +458,10 @@ void Linking::group(unsigned worker) {
     const std::uint32_t low = lowKey[worker], high = lowKey[worker + 1], offset = before[worker];
     for (std::uint32_t k = low; k < high; ++k)
         at[k] += offset;
-    std::uint32_t *memberIndex = table.memberIndex.data();
+    std::uint32_t *place = memberIndex.data();
     for (unsigned range = 0; range < workers; ++range)
         for (auto [item, stop] = headsOf(range, worker); item != stop; ++item) {
-            memberIndex[at[item->key]++] = item->index;
+            place[at[item->key]++] = item->index;
             item->key = lastTail[item->key];
         }
     // A key's members now end where the next key's start: at[k] is its end, at[k - 1] its start.
@@ -497,16 +500,16 @@ void Linking::write(unsigned worker) {
 // Once every record's links are written: the worker's share of the members, their records and
 // their children.
 void Linking::linkMembers(unsigned worker) {
-    const std::size_t members = table.memberIndex.size();
+    const std::size_t members = memberIndex.size();
     const std::size_t begin = members * worker / workers, end = members * (worker + 1) / workers;
-    const std::uint32_t *memberIndex = table.memberIndex.data();
+    const std::uint32_t *index = memberIndex.data();
     const SkelegonLinkTable::Run *children = table.children.data();
     constexpr std::size_t kAhead = 16; // the children are scattered: asked for ahead
     for (std::size_t m = begin; m < end; ++m) {
         if (m + kAhead < end)
-            prefetch(children + memberIndex[m + kAhead]);
-        table.members[m] = &records[memberIndex[m]];
-        table.memberChildren[m] = children[memberIndex[m]];
+            prefetch(children + index[m + kAhead]);
+        table.members[m] = &records[index[m]];
+        table.memberChildren[m] = children[index[m]];
     }
 }
 

@@ -24,7 +24,6 @@ struct SkelegonLinkTable {
     SkelegonRecord *records = nullptr;     // the list's first record
     // Written whole once sized, so not zeroed first.
     lw::UninitVector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
-    lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member
     lw::UninitVector<Run> children;             // per record: its children, a run of the members
     lw::UninitVector<Run> memberChildren;       // per member: its children, for walks over the members
     lw::UninitVector<std::uint32_t> parent;     // per record: its parent's index, or kNone
