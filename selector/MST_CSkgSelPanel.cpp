@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lwtool2/boundary.h"
+#include "lwtool2/buffers.h"
 #include "lwtool2/lwtool2.h"
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
@@ -306,6 +307,14 @@ template <class Key> Grouped groupBy(std::size_t n, std::size_t keys, Key key) {
     return grouped;
 }
 
+// What the chains are made of: per skelegon, in label order, the fields of its entry that they
+// read, side by side (the entries and their nodes lie apart in memory).
+struct ChainBone {
+    LWPntID start, end;
+    LWPolID polygon;
+    std::int32_t layer;
+};
+
 struct ChainEnds {
     std::vector<std::uint32_t> start, end; // per skelegon: its point's vertex, or kNoNode
     std::size_t vertices = 0;
@@ -314,21 +323,23 @@ struct ChainEnds {
 
 // Vertices are (layer, point) pairs, so that chains never cross layers: the points numbered,
 // then the pairs of layer and point number.
-ChainEnds chainEnds(const std::vector<SkelegonTreeNode *> &nodes) {
-    const std::size_t n = nodes.size();
-    std::vector<std::uint32_t> slots; // 2 x node + 0 for its start, 1 for its end
+ChainEnds chainEnds(const std::vector<ChainBone> &bones) {
+    const std::size_t n = bones.size();
+    std::vector<std::uint32_t> slots; // 2 x skelegon + 0 for its start, 1 for its end
     std::vector<std::uint64_t> keys;
+    slots.reserve(2 * n);
+    keys.reserve(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        const SkelegonEntry &e = *nodes[i]->entry;
+        const ChainBone &b = bones[i];
         for (std::uint32_t which = 0; which < 2; ++which)
-            if (const LWPntID point = which ? e.endPoint : e.startPoint) {
+            if (const LWPntID point = which ? b.end : b.start) {
                 slots.push_back(std::uint32_t(2 * i) + which);
                 keys.push_back(std::uint64_t(reinterpret_cast<std::uintptr_t>(point)));
             }
     }
     const std::vector<std::uint32_t> points = rankKeys(keys);
     for (std::size_t k = 0; k < keys.size(); ++k)
-        keys[k] = std::uint64_t(std::uint32_t(nodes[slots[k] / 2]->entry->layer)) << 32 | points[k];
+        keys[k] = std::uint64_t(std::uint32_t(bones[slots[k] / 2].layer)) << 32 | points[k];
     const std::vector<std::uint32_t> vertex = rankKeys(keys);
     ChainEnds ends;
     ends.start.assign(n, kNoNode);
@@ -396,11 +407,11 @@ std::vector<std::uint32_t> components(const ChainEnds &ends) {
     return component;
 }
 
-// Per skelegon node (in label order): the node it hangs below, kLayerNode for its layer's node,
+// Per skelegon (in label order): the skelegon it hangs below, kLayerNode for its layer's node,
 // kNoNode when it hangs nowhere.
-std::vector<std::uint32_t> chainParents(const std::vector<SkelegonTreeNode *> &nodes) {
-    const std::size_t n = nodes.size();
-    const ChainEnds ends = chainEnds(nodes);
+std::vector<std::uint32_t> chainParents(const std::vector<ChainBone> &bones) {
+    const std::size_t n = bones.size();
+    const ChainEnds ends = chainEnds(bones);
     const std::vector<std::uint32_t> component = components(ends);
     auto onLoop = [&](std::uint32_t i) {
         return ends.start[i] != kNoNode && ends.end[i] != kNoNode &&
@@ -413,18 +424,18 @@ std::vector<std::uint32_t> chainParents(const std::vector<SkelegonTreeNode *> &n
     };
     std::vector<Move> moves;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const SkelegonEntry &e = *nodes[i]->entry;
-        const std::uint32_t first = e.startPoint ? ends.endsAt.first[ends.start[i]] : 0,
-                            last = e.startPoint ? ends.endsAt.first[ends.start[i] + 1] : 0;
+        const ChainBone &b = bones[i];
+        const std::uint32_t first = b.start ? ends.endsAt.first[ends.start[i]] : 0,
+                            last = b.start ? ends.endsAt.first[ends.start[i] + 1] : 0;
         // Roots: no other skelegon of the layer ends where this one starts.
-        if (last - first == (e.startPoint && e.endPoint == e.startPoint ? 1u : 0u)) {
+        if (last - first == (b.start && b.end == b.start ? 1u : 0u)) {
             parent[i] = kLayerNode;
         } else if (!onLoop(i)) {
             parent[i] = ends.endsAt.at[last - 1];
         } else {
             for (std::uint32_t at = first; at < last; ++at) {
                 const std::uint32_t p = ends.endsAt.at[at];
-                if (nodes[p]->entry->polygon == e.polygon || (p > i && ends.start[p] == ends.end[i]))
+                if (bones[p].polygon == b.polygon || (p > i && ends.start[p] == ends.end[i]))
                     continue; // the same polygon, or a pair whose move goes the other way
                 moves.push_back({(std::uint64_t(std::min(p, i)) << 32) | std::max(p, i), i, p});
             }
@@ -580,9 +591,16 @@ void buildTrees(CSkgSelPanel &tool) {
     tool.lookupParent = tool.lookupChild = nullptr;
     tool.entries.clear();
     std::vector<SkelegonTreeNode *> skelegonNodes;
-    for (std::uint32_t i : byLabel) {
+    std::vector<ChainBone> bones;
+    skelegonNodes.reserve(byLabel.size());
+    bones.reserve(byLabel.size());
+    for (std::size_t k = 0; k < byLabel.size(); ++k) {
+        // Label order is not list order: ask for the entries a few places on.
+        if (k + 4 < byLabel.size())
+            lw::prefetch(&skelegons[byLabel[k + 4]]);
         SkelegonEntry &entry = tool.entries.append();
-        entry = std::move(skelegons[i]);
+        entry = std::move(skelegons[byLabel[k]]);
+        bones.push_back({entry.startPoint, entry.endPoint, entry.polygon, entry.layer});
         skelegonNodes.push_back(SkelegonTreeNode::create(&entry));
     }
     std::vector<std::pair<std::int32_t, SkelegonTreeNode *>> layerNodes;
@@ -619,14 +637,14 @@ void buildTrees(CSkgSelPanel &tool) {
 
     // Each node's children at once, in label order, grouped by parent: the skelegons, then
     // the layers, then those that hang nowhere.
-    const std::vector<std::uint32_t> parent = chainParents(skelegonNodes);
+    const std::vector<std::uint32_t> parent = chainParents(bones);
     const std::size_t n = skelegonNodes.size(), groups = n + layerNodes.size() + 1;
     const Grouped children = groupBy(n, groups, [&](std::size_t i) -> std::uint32_t {
         if (parent[i] == kNoNode)
             return std::uint32_t(groups - 1);
         if (parent[i] != kLayerNode)
             return parent[i];
-        const std::int32_t layer = skelegonNodes[i]->entry->layer;
+        const std::int32_t layer = bones[i].layer;
         return std::uint32_t(n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
                                                               [](const auto &l, std::int32_t v) { return l.first < v; }) -
                                              layerNodes.begin()));

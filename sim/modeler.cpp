@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "sim/lwo_file.h"
 #include "sim/validator.h"
@@ -34,24 +35,57 @@ struct Modeler::Edit {
     std::optional<Object> before;
     bool open = true;
     MeshEditOp op{};
-    struct Info {
-        EDPolygonInfo info{};
-        LWPntID few[4] = {};          // a skelegon's or a quad's points, without an allocation
-        std::vector<LWPntID> points; // more than four
-    };
-    // Stable storage for the answers of polyInfo: one slot per polygon asked about, in blocks
-    // that never move, so that a scan of a large mesh allocates once per block.
-    static constexpr std::size_t kInfoBlock = 256;
-    std::vector<std::unique_ptr<Info[]>> infoBlocks;
-    std::size_t infos = 0;
-    std::vector<std::uint32_t> infoSlot; // per polygon: its slot + 1, or 0
+    // Stable storage for the answers of polyInfo: one per polygon asked about, its points beside
+    // the others', in blocks that never move. An ended edit hands its storage to the next, so
+    // that the many edits of a large mesh neither allocate nor touch fresh memory for them.
+    struct Answers {
+        static constexpr std::size_t kBlock = 256, kPointBlock = 4096;
+        std::vector<std::unique_ptr<EDPolygonInfo[]>> blocks;
+        std::size_t count = 0;
+        struct PointBlock {
+            std::unique_ptr<LWPntID[]> points;
+            std::size_t size;
+        };
+        std::vector<PointBlock> pointBlocks;
+        std::size_t pointBlock = 0, pointsTaken = 0; // the block being filled, and how far
+        std::vector<std::uint32_t> slot, asked; // per polygon its answer + 1 or 0; those asked about
 
-    Info &info(std::uint32_t slot) { return infoBlocks[slot / kInfoBlock][slot % kInfoBlock]; }
-    std::uint32_t newInfo() {
-        if (infos == infoBlocks.size() * kInfoBlock)
-            infoBlocks.push_back(std::make_unique<Info[]>(kInfoBlock));
-        return std::uint32_t(infos++);
-    }
+        // The answer about the polygon, with room for its points, which the caller writes.
+        EDPolygonInfo &of(std::size_t polygon, std::size_t polygons, std::size_t points) {
+            if (slot.size() < polygons)
+                slot.resize(polygons, 0);
+            const bool fresh = !slot[polygon];
+            if (fresh) {
+                if (count == blocks.size() * kBlock)
+                    blocks.push_back(std::make_unique<EDPolygonInfo[]>(kBlock));
+                slot[polygon] = std::uint32_t(++count);
+                asked.push_back(std::uint32_t(polygon));
+            }
+            EDPolygonInfo &info = blocks[(slot[polygon] - 1) / kBlock][(slot[polygon] - 1) % kBlock];
+            if (fresh || std::size_t(info.numPnts) < points)
+                info.points = take(points);
+            return info;
+        }
+        LWPntID *take(std::size_t points) {
+            while (pointBlock < pointBlocks.size() && pointsTaken + points > pointBlocks[pointBlock].size)
+                ++pointBlock, pointsTaken = 0;
+            if (pointBlock == pointBlocks.size()) {
+                const std::size_t size = std::max(points, kPointBlock);
+                pointBlocks.push_back({std::make_unique<LWPntID[]>(size), size});
+            }
+            LWPntID *at = pointBlocks[pointBlock].points.get() + pointsTaken;
+            pointsTaken += points;
+            return at;
+        }
+        // No answer given out; the storage kept.
+        void forget() {
+            for (std::uint32_t polygon : asked)
+                slot[polygon] = 0;
+            asked.clear();
+            count = pointBlock = pointsTaken = 0;
+        }
+    };
+    Answers answers;
 
     Object &changing(Object &object) {
         if (!before)
@@ -124,6 +158,8 @@ struct Entries {
         e->op.pointPos = pointPos;
         e->op.polyType = polyType;
         e->op.fastPolyScan = fastPolyScan;
+        if (!m->states_.empty() && !m->states_.back()->open)
+            e->answers = std::exchange(m->states_.back()->answers, {});
         m->edits_.push_back({mode, true, 0});
         m->states_.push_back(std::move(e));
         return &m->states_.back()->op;
@@ -140,9 +176,7 @@ struct Entries {
         } else if (e->modeler->onEditEnded)
             e->modeler->onEditEnded(e->before ? *e->before : object(e), object(e));
         e->before.reset();
-        e->infoBlocks.clear();
-        e->infos = 0;
-        e->infoSlot.clear();
+        e->answers.forget();
         if (e->record < e->modeler->edits_.size()) {
             e->modeler->edits_[e->record].open = false;
             e->modeler->edits_[e->record].result = result;
@@ -158,26 +192,17 @@ struct Entries {
         if (!index || (faults.polyInfoNull == index && e->record >= faults.polyInfoNullFromEdit))
             return nullptr;
         const Polygon &p = object(e).polygons[*index];
-        if (e->infoSlot.size() < object(e).polygons.size())
-            e->infoSlot.resize(object(e).polygons.size(), 0);
-        if (!e->infoSlot[*index])
-            e->infoSlot[*index] = e->newInfo() + 1;
-        Modeler::Edit::Info &slot = e->info(e->infoSlot[*index] - 1);
         const PointList corners = object(e).pointsOf(p);
-        LWPntID *points = slot.few;
-        if (corners.size() > 4) {
-            slot.points.resize(corners.size());
-            points = slot.points.data();
-        }
+        EDPolygonInfo &info = e->answers.of(*index, object(e).polygons.size(), corners.size());
+        LWPntID *points = const_cast<LWPntID *>(info.points); // the answers' own, given out read-only
         for (std::size_t k = 0; k < corners.size(); ++k)
             points[k] = Modeler::pointId(corners[k]);
-        slot.info.pol = id;
-        slot.info.numPnts = static_cast<int>(corners.size());
-        slot.info.points = points;
-        slot.info.type = p.type;
-        slot.info.flags = p.flags;
-        slot.info.layer = p.layer;
-        return &slot.info;
+        info.pol = id;
+        info.numPnts = static_cast<int>(corners.size());
+        info.type = p.type;
+        info.flags = p.flags;
+        info.layer = p.layer;
+        return &info;
     }
 
     static EDError polTag(EDStateRef state, LWPolID id, LWID type, const char *text) {

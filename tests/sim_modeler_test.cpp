@@ -101,6 +101,42 @@ TEST_F(Modeler, PolygonInfoGivesLayerFlagsAndPoints) {
     op->done(op->state, 0, 0);
 }
 
+// Every answer holds until its edit ends, however many follow; the next edit answers afresh.
+TEST_F(Modeler, PolygonInfoHoldsForItsEditAndTheNextEditAnswersAfresh) {
+    std::vector<std::uint32_t> corners;
+    for (int k = 0; k < 6; ++k)
+        corners.push_back(mesh->addPoint(3, {float(k), 0, 0}));
+    mesh->addPolygon(sim::kFace, 3, corners);
+    std::vector<std::uint32_t> many(5000);
+    for (std::uint32_t &point : many)
+        point = mesh->addPoint(1, {0, 0, 1});
+    mesh->addPolygon(sim::kFace, 1, many);
+    auto pointsOf = [&](const EDPolygonInfo *info) {
+        std::vector<std::uint32_t> indices;
+        for (int k = 0; k < info->numPnts; ++k)
+            indices.push_back(std::uint32_t(*modeler.pointIndex(info->points[k])));
+        return indices;
+    };
+    for (int round = 0; round < 2; ++round) {
+        MeshEditOp *op = begin();
+        // Asked in both orders, so that every answer is followed by others.
+        std::vector<const EDPolygonInfo *> answers;
+        for (std::size_t i = 0; i < mesh->polygons.size(); ++i)
+            answers.push_back(op->polyInfo(op->state, id(i)));
+        for (std::size_t i = mesh->polygons.size(); i-- > 0;)
+            EXPECT_EQ(op->polyInfo(op->state, id(i)), answers[i]);
+        for (std::size_t i = 0; i < mesh->polygons.size(); ++i) {
+            ASSERT_NE(answers[i], nullptr);
+            EXPECT_EQ(pointsOf(answers[i]), mesh->pointsOf(i).vector()) << "polygon " << i;
+            EXPECT_EQ(answers[i]->layer, mesh->polygons[i].layer);
+            EXPECT_EQ(answers[i]->flags, mesh->polygons[i].flags);
+        }
+        EXPECT_EQ(answers[3]->flags, round == 0 ? 0 : sim::kSelected);
+        op->polSelect(op->state, id(3), 1);
+        op->done(op->state, 0, 0);
+    }
+}
+
 TEST_F(Modeler, QueriesNameTheObjectsLayersAndWeightMaps) {
     sim::Object other;
     other.filename = "other.lwo";
