@@ -516,24 +516,34 @@ void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
 }
 
 namespace {
-// The entries' indices in label order, equal labels in list order. Sorted by the labels' first
-// eight bytes, kept beside the indices, and by the whole labels only where those are equal:
-// the sort then reads the entries of a large rig only for the few labels that need it.
+// The entries' indices in label order, equal labels in list order. Sorted by eight bytes of
+// each label, kept beside the indices, and by the whole labels only where those are equal: the
+// sort then reads the entries of a large rig only for the few labels that need it. The eight
+// bytes follow what every label begins with, so that names such as "Bone12345" and
+// "Bone12346" differ in them.
 std::vector<std::uint32_t> labelOrder(const std::vector<SkelegonEntry> &entries) {
+    std::size_t common = entries.empty() ? 0 : entries.front().label.size();
+    for (const SkelegonEntry &entry : entries) {
+        const std::string &label = entry.label, &first = entries.front().label;
+        std::size_t k = 0;
+        while (k < common && k < label.size() && label[k] == first[k])
+            ++k;
+        common = k;
+    }
     struct Key {
-        std::uint64_t prefix; // the first eight bytes, the first the highest; 0 past the end
+        std::uint64_t part; // the eight bytes, the first the highest; 0 past the end
         std::uint32_t index;
     };
     std::vector<Key> keys(entries.size());
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
         const std::string &label = entries[i].label;
-        std::uint64_t prefix = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            prefix = prefix << 8 | (k < label.size() ? std::uint8_t(label[k]) : 0);
-        keys[i] = {prefix, i};
+        std::uint64_t part = 0;
+        for (std::size_t k = common; k < common + 8; ++k)
+            part = part << 8 | (k < label.size() ? std::uint8_t(label[k]) : 0);
+        keys[i] = {part, i};
     }
     std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : entries[a.index].label < entries[b.index].label;
+        return a.part != b.part ? a.part < b.part : entries[a.index].label < entries[b.index].label;
     });
     std::vector<std::uint32_t> order(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
@@ -580,9 +590,12 @@ void buildTrees(CSkgSelPanel &tool) {
     }
     const std::vector<std::uint32_t> byLabel = labelOrder(skelegons);
 
-    std::set<std::int32_t> layerSet;
+    std::vector<std::int32_t> layerSet;
     for (const SkelegonEntry &entry : skelegons)
-        layerSet.insert(entry.layer);
+        if (layerSet.empty() || layerSet.back() != entry.layer)
+            layerSet.push_back(entry.layer); // the layers come in runs
+    std::sort(layerSet.begin(), layerSet.end());
+    layerSet.erase(std::unique(layerSet.begin(), layerSet.end()), layerSet.end());
     lw::mod::TextList wmaps = lw::mod::wmap::names();
     std::stable_sort(wmaps.begin(), wmaps.end());
 

@@ -24,15 +24,17 @@ inline sim::Object randomRig(std::mt19937 &random, std::size_t n) {
         o.addLayer(layer, "L" + std::to_string(layer));
     std::vector<std::uint32_t> heads, tails;
     auto fresh = [&] { return o.addPoint(0, {float(pick(9)), float(pick(9)), float(pick(9))}); };
+    // Some rigs name every skelegon after the character, so that all names begin alike.
+    const std::string stem = chance(0.25) ? "Character_Rig_" : "";
     while (o.polygons.size() < n) {
         const int layer = chance(0.8) ? 0 : int(1 + pick(2));
         // Short names, names alike in their first eight bytes or more, bytes above 0x7F (code
         // page 932) and no name.
         const std::string number = std::to_string(pick(n + 1));
-        const std::string label = chance(0.05) ? std::string()
-                                  : chance(0.3)  ? "Skeleton_" + number
-                                  : chance(0.2)  ? "\x83\x7B\x81\x5B\x83\x93" + number
-                                                 : "s" + number;
+        const std::string label = chance(0.05) && stem.empty() ? std::string()
+                                  : chance(0.3) ? stem + "Skeleton_" + number
+                                  : chance(0.2) ? stem + "\x83\x7B\x81\x5B\x83\x93" + number
+                                                : stem + "s" + number;
         if (!o.polygons.empty() && chance(0.05)) {
             const std::size_t source = pick(o.polygons.size()); // a duplicate
             std::map<std::uint32_t, std::string> tags = o.tags(source);
