@@ -257,6 +257,11 @@ struct Model {
     std::size_t index(const SkelegonRecord *record) const {
         return std::size_t(record - records.front().get());
     }
+    // The place of the parent of the record at a place, or kNoParent.
+    std::uint32_t parentOf(std::size_t i) const {
+        const std::uint32_t *parents = records.parentIndices();
+        return parents ? parents[i] : SkelegonRecordList::kNoParent;
+    }
 };
 
 // Ends the handle's edit however the model building leaves.
@@ -290,7 +295,8 @@ using RecordList = std::vector<SkelegonRecord *>;
 // chain inside the list has no such record: its first record in list order heads it.
 RecordList headsOf(const Model &model, const RecordList &list) {
     // Per record of the model: its first place in the list (kNone: not in it), and the walk
-    // that met it; a record that an earlier walk met leads to a head.
+    // that met it; a record that an earlier walk met leads to a head. The walks go by the
+    // parents' places, not through the records.
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     const std::size_t n = model.records.size();
     std::vector<std::uint32_t> place(n, kNone), walkOf(n, kNone);
@@ -298,8 +304,10 @@ RecordList headsOf(const Model &model, const RecordList &list) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (place[model.index(list[i])] == kNone)
             place[model.index(list[i])] = std::uint32_t(i);
-    for (const SkelegonRecord *r : list)
-        head[model.index(r)] = !r->parent || place[model.index(r->parent)] == kNone;
+    for (const SkelegonRecord *r : list) {
+        const std::uint32_t parent = model.parentOf(model.index(r));
+        head[model.index(r)] = parent == SkelegonRecordList::kNoParent || place[parent] == kNone;
+    }
     // Walk up from every record until a head or a record met before; a walk that comes back
     // to a record of its own has run round a closed chain.
     std::vector<std::size_t> walk;
@@ -309,7 +317,7 @@ RecordList headsOf(const Model &model, const RecordList &list) {
         while (!head[at] && walkOf[at] == kNone) {
             walkOf[at] = w;
             walk.push_back(at);
-            at = model.index(model.records[at]->parent);
+            at = model.parentOf(at);
         }
         if (head[at] || walkOf[at] != w)
             continue;
@@ -407,8 +415,7 @@ void number(const Model &model, RenameSets &sets) {
     auto byParents = [&](const SkelegonRecord *r) {
         walk.clear();
         std::uint32_t headColumn = kNone, headRow = 0;
-        for (const SkelegonRecord *at = r; at; at = at->parent) {
-            const std::size_t i = model.index(at);
+        for (std::uint32_t i = std::uint32_t(model.index(r)); i != SkelegonRecordList::kNoParent; i = model.parentOf(i)) {
             if (column[i] != kNone) {
                 headColumn = column[i];
                 break;

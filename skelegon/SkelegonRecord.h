@@ -130,6 +130,11 @@ public:
     const_iterator end() const { return const_iterator(at(0) + records_.size()); }
 
     void reserve(std::size_t n) { records_.reserve(n); }
+    // Per record, in list order, the index of its parent, or kNoParent: a compact copy of the
+    // records' parents, for walks up a large rig that would otherwise read record after record.
+    // Null while the list is not linked.
+    static constexpr std::uint32_t kNoParent = SkelegonLinkTable::kNone;
+    const std::uint32_t *parentIndices() const { return links_ ? links_->parent.data() : nullptr; }
     // A new record at the end, unlinked. The first one after linking unlinks every record (the
     // array may move): link the list again when it is complete.
     SkelegonRecord &append();
