@@ -76,6 +76,14 @@ void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.what; }
 
 class Linking : public ::testing::TestWithParam<LinkCase> {};
 
+// The list's compact copy of a record's parent: its index, or -1.
+long parentIndex(const SkelegonRecordList &list, std::size_t i) {
+    const std::uint32_t *parents = list.parentIndices();
+    if (!parents)
+        return -2; // not linked
+    return parents[i] == SkelegonRecordList::kNoParent ? -1 : long(parents[i]);
+}
+
 TEST_P(Linking, ParentsAndChildrenFollowSharedPointIds) {
     SkelegonRecordList list = records(GetParam().bones);
     linkSkelegonRecords(list);
@@ -124,10 +132,12 @@ TEST(SkelegonRecords, AMovedListKeepsItsLinksAndAnAddedRecordUnlinksThem) {
     SkelegonRecordList moved = std::move(list);
     EXPECT_EQ(links(moved), (Names{"A: - | B", "B: A | C", "C: B |"}));
     EXPECT_EQ(names(collectDescendants(*moved[0])), (Names{"B", "C"}));
+    EXPECT_EQ(parentIndex(moved, 2), 1);
     SkelegonRecord &d = moved.append();
     d.name = "D";
     d.headPoint = point(4);
     EXPECT_EQ(links(moved), (Names{"A: - |", "B: - |", "C: - |", "D: - |"}));
+    EXPECT_EQ(moved.parentIndices(), nullptr);
     EXPECT_EQ(names(collectDescendants(*moved[0])), Names{});
     linkSkelegonRecords(moved);
     EXPECT_EQ(links(moved), (Names{"A: - | B", "B: A | C", "C: B | D", "D: C |"}));
@@ -329,6 +339,7 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
         for (std::size_t i = 0; i < n; ++i) {
             SCOPED_TRACE("round " + std::to_string(round) + " (" + ids.what + " ids), record " + std::to_string(i));
             ASSERT_EQ(indexIn(fast, fast[i]->parent), plain.parent[i]);
+            ASSERT_EQ(parentIndex(fast, i), plain.parent[i]);
             ASSERT_EQ(indices(fast, fast[i]->children), plain.children[i]);
             std::vector<long> below;
             for (const SkelegonRecord *record : collectDescendants(*fast[i]))
@@ -368,6 +379,7 @@ TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
                 << "record " << i;
             ASSERT_EQ(indexIn(fast, record.parent), tails == byTail.end() ? -1 : tails->second.back())
                 << "record " << i;
+            ASSERT_EQ(parentIndex(fast, i), indexIn(fast, record.parent)) << "record " << i;
             linked += record.parent != nullptr;
         }
         EXPECT_GT(linked, fast.size() / 2); // the rig is mostly chains
