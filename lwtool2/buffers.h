@@ -1,6 +1,5 @@
-// Large arrays: lists whose new elements are left uninitialised, for those written whole once
-// they are sized (zeroing them first would cost a pass over them), and asking for memory ahead
-// of a scattered read.
+// Lists whose new elements are left uninitialised, for the large arrays that are written whole
+// once they are sized: zeroing them first would cost a pass over them.
 #pragma once
 
 #include <memory>
@@ -32,17 +31,5 @@ struct UninitAllocator : std::allocator<T> {
 
 template <class T>
 using UninitVector = std::vector<T, UninitAllocator<T>>;
-
-// Asks for the memory at the address ahead of its use, where the compiler can.
-inline void prefetch(const void *at, bool forWriting = false) {
-#if defined(__GNUC__) || defined(__clang__)
-    if (forWriting)
-        __builtin_prefetch(at, 1);
-    else
-        __builtin_prefetch(at);
-#else
-    (void)at, (void)forWriting;
-#endif
-}
 
 } // namespace lw

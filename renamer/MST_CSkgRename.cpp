@@ -415,7 +415,8 @@ void number(const Model &model, RenameSets &sets) {
     auto byParents = [&](const SkelegonRecord *r) {
         walk.clear();
         std::uint32_t headColumn = kNone, headRow = 0;
-        for (std::uint32_t i = std::uint32_t(model.index(r)); i != SkelegonRecordList::kNoParent; i = model.parentOf(i)) {
+        constexpr std::uint32_t kTop = SkelegonRecordList::kNoParent;
+        for (auto i = std::uint32_t(model.index(r)); i != kTop; i = model.parentOf(i)) {
             if (column[i] != kNone) {
                 headColumn = column[i];
                 break;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "lwtool2/boundary.h"
-#include "lwtool2/buffers.h"
 #include "lwtool2/lwtool2.h"
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
@@ -607,12 +606,9 @@ void buildTrees(CSkgSelPanel &tool) {
     std::vector<ChainBone> bones;
     skelegonNodes.reserve(byLabel.size());
     bones.reserve(byLabel.size());
-    for (std::size_t k = 0; k < byLabel.size(); ++k) {
-        // Label order is not list order: ask for the entries a few places on.
-        if (k + 4 < byLabel.size())
-            lw::prefetch(&skelegons[byLabel[k + 4]]);
+    for (std::uint32_t i : byLabel) {
         SkelegonEntry &entry = tool.entries.append();
-        entry = std::move(skelegons[byLabel[k]]);
+        entry = std::move(skelegons[i]);
         bones.push_back({entry.startPoint, entry.endPoint, entry.polygon, entry.layer});
         skelegonNodes.push_back(SkelegonTreeNode::create(&entry));
     }

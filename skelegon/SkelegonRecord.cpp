@@ -49,7 +49,17 @@ SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons) {
 
 namespace {
 
-using lw::prefetch;
+// Asks for the memory at the address ahead of its use, where the compiler can.
+inline void prefetch(const void *at, bool forWriting = false) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (forWriting)
+        __builtin_prefetch(at, 1);
+    else
+        __builtin_prefetch(at);
+#else
+    (void)at, (void)forWriting;
+#endif
+}
 
 std::uint64_t keyOf(const void *point) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(point)); }
 
