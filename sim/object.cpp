@@ -1,6 +1,7 @@
 #include "sim/object.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace sim {
@@ -154,16 +155,56 @@ std::map<std::uint32_t, std::string> Object::tags(std::size_t polygon) const {
     return out;
 }
 
+namespace {
+std::uint32_t textHash(const std::string &text) {
+    const std::size_t h = std::hash<std::string>{}(text);
+    return std::uint32_t(h ^ (h >> 32));
+}
+} // namespace
+
+std::size_t Object::tagTextSlot(const std::string &text, std::uint32_t hash) const {
+    const std::size_t mask = tagTextSlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = tagTextSlots_[at];
+        if (slot == 0 || (std::uint32_t(slot >> 32) == hash && tagTexts[std::uint32_t(slot) - 1] == text))
+            return at;
+    }
+}
+
+// Indexes tagTexts[index] unless an earlier text has its value.
+void Object::indexTagText(std::uint32_t index) {
+    if (2 * (usedTextSlots_ + 1) > tagTextSlots_.size()) {
+        std::vector<std::uint64_t> grown(std::max<std::size_t>(64, 2 * tagTextSlots_.size()), 0);
+        const std::size_t mask = grown.size() - 1;
+        for (std::uint64_t slot : tagTextSlots_)
+            if (slot != 0) {
+                std::size_t at = (slot >> 32) & mask;
+                while (grown[at] != 0)
+                    at = (at + 1) & mask;
+                grown[at] = slot;
+            }
+        tagTextSlots_.swap(grown);
+    }
+    const std::uint32_t hash = textHash(tagTexts[index]);
+    const std::size_t at = tagTextSlot(tagTexts[index], hash);
+    if (tagTextSlots_[at] == 0) {
+        tagTextSlots_[at] = std::uint64_t(hash) << 32 | (index + 1);
+        ++usedTextSlots_;
+    }
+}
+
 std::uint32_t Object::tagText(const std::string &text) {
     // Texts added outside this function (a copy's, a loader's) are indexed on first need.
     for (; indexedTexts_ < tagTexts.size(); ++indexedTexts_)
-        tagTextIndex_.emplace(tagTexts[indexedTexts_], static_cast<std::uint32_t>(indexedTexts_));
-    const auto found = tagTextIndex_.emplace(text, static_cast<std::uint32_t>(tagTexts.size()));
-    if (found.second) {
-        tagTexts.push_back(text);
-        ++indexedTexts_;
+        indexTagText(std::uint32_t(indexedTexts_));
+    if (!tagTextSlots_.empty()) {
+        const std::uint64_t slot = tagTextSlots_[tagTextSlot(text, textHash(text))];
+        if (slot != 0)
+            return std::uint32_t(slot) - 1;
     }
-    return found.first->second;
+    tagTexts.push_back(text);
+    indexTagText(std::uint32_t(indexedTexts_++));
+    return std::uint32_t(tagTexts.size() - 1);
 }
 
 bool Object::sameContent(const Object &o) const {

@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -155,8 +154,14 @@ struct Object {
     bool sameContent(const Object &other) const;
 
 private:
-    std::unordered_map<std::string, std::uint32_t> tagTextIndex_; // of the first text of each value
-    std::size_t indexedTexts_ = 0;                                // of tagTexts, in tagTextIndex_
+    // The first text of each value, by hash: open slots of (hash << 32 | index + 1), 0 empty,
+    // at most half of them used. A flat list, so that a copy of a large object copies no nodes.
+    std::vector<std::uint64_t> tagTextSlots_;
+    std::size_t indexedTexts_ = 0; // of tagTexts, in tagTextSlots_
+    std::size_t usedTextSlots_ = 0;
+    // The slot of the text: where it is, or the empty slot where it would go.
+    std::size_t tagTextSlot(const std::string &text, std::uint32_t hash) const;
+    void indexTagText(std::uint32_t index);
 };
 
 } // namespace sim

@@ -101,6 +101,40 @@ TEST_F(Modeler, PolygonInfoGivesLayerFlagsAndPoints) {
     op->done(op->state, 0, 0);
 }
 
+// A tag text is stored once, at the index of its first copy, and never moves: also in a copy
+// of the object, and for texts a loader put in without the index.
+TEST(SimObject, ATagTextIsStoredOnceAndNeverMoves) {
+    sim::Object o;
+    o.addLayer(0);
+    for (int k = 0; k < 3; ++k)
+        o.addSkelegon(0, {0, 0, 0}, {0, 1, 0});
+    std::vector<const std::string *> held;
+    for (int k = 0; k < 3000; ++k) {
+        o.setTag(std::size_t(k % 3), sim::kBone, "name" + std::to_string(k));
+        held.push_back(o.tag(std::size_t(k % 3), sim::kBone));
+    }
+    for (int k = 0; k < 3000; ++k)
+        ASSERT_EQ(*held[std::size_t(k)], "name" + std::to_string(k)) << k;
+    const std::size_t stored = o.tagTexts.size();
+    EXPECT_EQ(&o.tagTexts[o.tagText("name17")], held[17]);
+    EXPECT_EQ(o.tagTexts.size(), stored);
+    // A loader's texts, a repeat among them: the first of a value is the one found.
+    o.tagTexts.push_back("loaded");
+    o.tagTexts.push_back("name5");
+    o.tagTexts.push_back("loaded");
+    EXPECT_EQ(o.tagTexts[o.tagText("loaded")], "loaded");
+    EXPECT_EQ(o.tagText("loaded"), std::uint32_t(stored));
+    EXPECT_EQ(&o.tagTexts[o.tagText("name5")], held[5]);
+    sim::Object copy = o;
+    const std::size_t copied = copy.tagTexts.size();
+    copy.setTag(0, sim::kBone, "name2999");
+    EXPECT_EQ(copy.tagTexts.size(), copied);
+    EXPECT_EQ(*copy.tag(0, sim::kBone), "name2999");
+    copy.setTag(0, sim::kBone, "new");
+    EXPECT_EQ(copy.tagTexts.size(), copied + 1);
+    EXPECT_EQ(o.tagTexts.size(), copied); // the original untouched
+}
+
 // Every answer holds until its edit ends, however many follow; the next edit answers afresh.
 TEST_F(Modeler, PolygonInfoHoldsForItsEditAndTheNextEditAnswersAfresh) {
     std::vector<std::uint32_t> corners;
