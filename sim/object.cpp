@@ -171,8 +171,8 @@ std::size_t Object::tagTextSlot(const std::string &text, std::uint32_t hash) con
     }
 }
 
-// Indexes tagTexts[index] unless an earlier text has its value.
-void Object::indexTagText(std::uint32_t index) {
+// Indexes tagTexts[index], whose hash is given, unless an earlier text has its value.
+void Object::indexTagText(std::uint32_t index, std::uint32_t hash) {
     if (2 * (usedTextSlots_ + 1) > tagTextSlots_.size()) {
         std::vector<std::uint64_t> grown(std::max<std::size_t>(64, 2 * tagTextSlots_.size()), 0);
         const std::size_t mask = grown.size() - 1;
@@ -185,7 +185,6 @@ void Object::indexTagText(std::uint32_t index) {
             }
         tagTextSlots_.swap(grown);
     }
-    const std::uint32_t hash = textHash(tagTexts[index]);
     const std::size_t at = tagTextSlot(tagTexts[index], hash);
     if (tagTextSlots_[at] == 0) {
         tagTextSlots_[at] = std::uint64_t(hash) << 32 | (index + 1);
@@ -196,14 +195,15 @@ void Object::indexTagText(std::uint32_t index) {
 std::uint32_t Object::tagText(const std::string &text) {
     // Texts added outside this function (a copy's, a loader's) are indexed on first need.
     for (; indexedTexts_ < tagTexts.size(); ++indexedTexts_)
-        indexTagText(std::uint32_t(indexedTexts_));
+        indexTagText(std::uint32_t(indexedTexts_), textHash(tagTexts[indexedTexts_]));
+    const std::uint32_t hash = textHash(text);
     if (!tagTextSlots_.empty()) {
-        const std::uint64_t slot = tagTextSlots_[tagTextSlot(text, textHash(text))];
+        const std::uint64_t slot = tagTextSlots_[tagTextSlot(text, hash)];
         if (slot != 0)
             return std::uint32_t(slot) - 1;
     }
     tagTexts.push_back(text);
-    indexTagText(std::uint32_t(indexedTexts_++));
+    indexTagText(std::uint32_t(indexedTexts_++), hash);
     return std::uint32_t(tagTexts.size() - 1);
 }
 

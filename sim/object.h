@@ -161,7 +161,7 @@ private:
     std::size_t usedTextSlots_ = 0;
     // The slot of the text: where it is, or the empty slot where it would go.
     std::size_t tagTextSlot(const std::string &text, std::uint32_t hash) const;
-    void indexTagText(std::uint32_t index);
+    void indexTagText(std::uint32_t index, std::uint32_t hash);
 };
 
 } // namespace sim

@@ -215,11 +215,15 @@ SkelegonRecord &SkelegonRecordList::append() {
 void SkelegonRecordList::unlink() {
     if (!links_)
         return;
+    clearRecordLinks();
+    links_.reset();
+}
+
+void SkelegonRecordList::clearRecordLinks() {
     for (SkelegonRecord &record : records_) {
         record.parent = nullptr;
         record.children = {};
     }
-    links_.reset();
 }
 
 namespace {
@@ -552,11 +556,7 @@ void linkSkelegonRecords(SkelegonRecordList &list) {
     try {
         list.links_ = linkRecords(list.records_);
     } catch (...) {
-        // The old table is gone: no record may keep links into it.
-        for (SkelegonRecord &record : list.records_) {
-            record.parent = nullptr;
-            record.children = {};
-        }
+        list.clearRecordLinks(); // the old table is gone: no record may keep links into it
         throw;
     }
 }

@@ -143,6 +143,7 @@ private:
     friend void linkSkelegonRecords(SkelegonRecordList &records);
     SkelegonRecord *at(std::size_t i) const { return const_cast<SkelegonRecord *>(records_.data()) + i; }
     void unlink();
+    void clearRecordLinks(); // every record's parent and children, not the table
 
     std::vector<SkelegonRecord> records_;
     std::unique_ptr<SkelegonLinkTable> links_; // where it is stays put when the list moves
