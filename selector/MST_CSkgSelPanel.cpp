@@ -520,10 +520,12 @@ namespace {
 // sort then reads the entries of a large rig only for the few labels that need it. The eight
 // bytes follow what every label begins with, so that names such as "Bone12345" and
 // "Bone12346" differ in them.
-std::vector<std::uint32_t> labelOrder(const std::vector<SkelegonEntry> &entries) {
-    std::size_t common = entries.empty() ? 0 : entries.front().label.size();
-    for (const SkelegonEntry &entry : entries) {
-        const std::string &label = entry.label, &first = entries.front().label;
+std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
+    const std::uint32_t n = entries.count();
+    const std::string &first = entries.get(0).label;
+    std::size_t common = first.size();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::string &label = entries.get(i).label;
         std::size_t k = 0;
         while (k < common && k < label.size() && label[k] == first[k])
             ++k;
@@ -533,17 +535,43 @@ std::vector<std::uint32_t> labelOrder(const std::vector<SkelegonEntry> &entries)
         std::uint64_t part; // the eight bytes, the first the highest; 0 past the end
         std::uint32_t index;
     };
-    std::vector<Key> keys(entries.size());
-    for (std::uint32_t i = 0; i < keys.size(); ++i) {
-        const std::string &label = entries[i].label;
+    std::vector<Key> keys(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::string &label = entries.get(i).label;
         std::uint64_t part = 0;
         for (std::size_t k = common; k < common + 8; ++k)
             part = part << 8 | (k < label.size() ? std::uint8_t(label[k]) : 0);
         keys[i] = {part, i};
     }
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-        return a.part != b.part ? a.part < b.part : entries[a.index].label < entries[b.index].label;
-    });
+    // By the eight bytes, one at a time from the lowest, skipping those every key shares. The
+    // sort keeps list order, so a run of equal parts needs only its whole labels compared.
+    std::uint64_t differ = 0;
+    for (const Key &key : keys)
+        differ |= key.part ^ keys.front().part;
+    std::vector<Key> scratch(keys.size());
+    std::uint32_t next[256];
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        if (!((differ >> shift) & 0xFF))
+            continue;
+        std::fill(std::begin(next), std::end(next), 0);
+        for (const Key &key : keys)
+            ++next[(key.part >> shift) & 0xFF];
+        std::uint32_t sum = 0;
+        for (std::uint32_t &count : next)
+            sum += std::exchange(count, sum);
+        for (const Key &key : keys)
+            scratch[next[(key.part >> shift) & 0xFF]++] = key;
+        keys.swap(scratch);
+    }
+    for (std::size_t k = 0; k < keys.size();) {
+        std::size_t end = k + 1;
+        while (end < keys.size() && keys[end].part == keys[k].part)
+            ++end;
+        if (end - k > 1)
+            std::stable_sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(end),
+                             [&](const Key &a, const Key &b) { return entries.get(a.index).label < entries.get(b.index).label; });
+        k = end;
+    }
     std::vector<std::uint32_t> order(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k] = keys[k].index;
@@ -556,9 +584,10 @@ void buildTrees(CSkgSelPanel &tool) {
     const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
     const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
 
-    // Skelegon entries, read in one edit that is always ended.
-    std::vector<SkelegonEntry> skelegons;
-    skelegons.reserve(tool.polygons.size());
+    // Skelegon entries, read in one edit that is always ended, into entries of their own: the
+    // entries and the tree shown stay whole until every skelegon has been read.
+    SkelegonEntryArray made;
+    std::vector<std::int32_t> layerSet;
     {
         const lw::mod::OwnEdit edit(lw::mod::kModeGlobal);
         MeshEditOp *op = edit.op;
@@ -570,12 +599,14 @@ void buildTrees(CSkgSelPanel &tool) {
                 lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
                 break;
             }
-            SkelegonEntry &entry = skelegons.emplace_back();
+            SkelegonEntry &entry = made.append();
             entry.flags = kEntryExpanded;
             entry.polygon = polygon;
             const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
             entry.label = name ? name : "";
             entry.layer = info->layer;
+            if (layerSet.empty() || layerSet.back() != entry.layer)
+                layerSet.push_back(entry.layer); // the layers come in runs
             entry.startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
             entry.endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
             entry.inSelection = selected.count(polygon) != 0;
@@ -587,12 +618,9 @@ void buildTrees(CSkgSelPanel &tool) {
             entry.colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
         }
     }
-    const std::vector<std::uint32_t> byLabel = labelOrder(skelegons);
+    made.permute(labelOrder(made));
+    const std::uint32_t skelegonCount = made.count();
 
-    std::vector<std::int32_t> layerSet;
-    for (const SkelegonEntry &entry : skelegons)
-        if (layerSet.empty() || layerSet.back() != entry.layer)
-            layerSet.push_back(entry.layer); // the layers come in runs
     std::sort(layerSet.begin(), layerSet.end());
     layerSet.erase(std::unique(layerSet.begin(), layerSet.end()), layerSet.end());
     lw::mod::TextList wmaps = lw::mod::wmap::names();
@@ -601,14 +629,13 @@ void buildTrees(CSkgSelPanel &tool) {
     // The tree refers to the entries: it goes first.
     destroySubtree(tool.root);
     tool.lookupParent = tool.lookupChild = nullptr;
-    tool.entries.clear();
+    tool.entries = std::move(made);
     std::vector<SkelegonTreeNode *> skelegonNodes;
     std::vector<ChainBone> bones;
-    skelegonNodes.reserve(byLabel.size());
-    bones.reserve(byLabel.size());
-    for (std::uint32_t i : byLabel) {
-        SkelegonEntry &entry = tool.entries.append();
-        entry = std::move(skelegons[i]);
+    skelegonNodes.reserve(skelegonCount);
+    bones.reserve(skelegonCount);
+    for (std::uint32_t i = 0; i < skelegonCount; ++i) {
+        SkelegonEntry &entry = tool.entries.get(i);
         bones.push_back({entry.startPoint, entry.endPoint, entry.polygon, entry.layer});
         skelegonNodes.push_back(SkelegonTreeNode::create(&entry));
     }

@@ -71,6 +71,24 @@ public:
         return defaultElement();
     }
 
+    const T &get(std::uint32_t index) const { return const_cast<SkelegonSlotArray *>(this)->get(index); }
+
+    // Puts the first order.size() elements in the order given: slot k then holds the element
+    // slot order[k] held. The order must name each of those slots once; elements never move.
+    void permute(const std::vector<std::uint32_t> &order) {
+        if (order.size() > count_)
+            throw std::invalid_argument("skelegon array order longer than the array");
+        std::vector<bool> named(order.size());
+        std::vector<T *> moved(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (order[k] >= order.size() || named[order[k]])
+                throw std::invalid_argument("skelegon array order names a slot twice");
+            named[order[k]] = true;
+            moved[k] = table_[order[k]];
+        }
+        std::copy(moved.begin(), moved.end(), table_.get());
+    }
+
     // Destroys every element; the capacity stays.
     void clear() {
         destroyFrom(0, false);

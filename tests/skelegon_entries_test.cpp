@@ -1,7 +1,8 @@
-// Skelegon entry arrays: growth, the default entry, clear and resize; reference arrays.
+// Skelegon entry arrays: growth, the default entry, clear, resize and reordering; reference arrays.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,30 @@ TEST(SkelegonEntryArray, EntriesMadeAgainAreFreshAndApart) {
     fill(array, 300);
     for (std::uint32_t i = 0; i < 300; ++i)
         EXPECT_EQ(array.get(i).label, "bone" + std::to_string(i));
+}
+
+// The first slots take the order given; the entries keep their places, the later slots stay.
+TEST(SkelegonEntryArray, PermuteReordersTheFirstSlotsAndMovesNoEntry) {
+    SkelegonEntryArray array;
+    const auto made = fill(array, 40);
+    array.permute({2, 0, 1});
+    EXPECT_EQ(&array.get(0), made[2]);
+    EXPECT_EQ(&array.get(1), made[0]);
+    EXPECT_EQ(&array.get(2), made[1]);
+    EXPECT_EQ(array.get(0).label, "bone2");
+    for (std::uint32_t i = 3; i < 40; ++i)
+        EXPECT_EQ(&array.get(i), made[i]);
+
+    // An order that is no reordering changes nothing, and each entry is still destroyed once.
+    const std::vector<std::vector<std::uint32_t>> wrong = {{0, 0, 1}, {0, 3, 1}, std::vector<std::uint32_t>(41)};
+    for (const auto &order : wrong) {
+        EXPECT_THROW(array.permute(order), std::invalid_argument);
+        EXPECT_EQ(&array.get(0), made[2]);
+        EXPECT_EQ(&array.get(2), made[1]);
+    }
+    array.get(0).label = std::string(40, 'x'); // on the heap: a double destruction would show
+    array.clear();
+    EXPECT_EQ(array.count(), 0u);
 }
 
 TEST(SkelegonRefArray, BoxesReferToEntriesTheyDoNotOwn) {
