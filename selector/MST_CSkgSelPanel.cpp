@@ -517,7 +517,8 @@ void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
 namespace {
 // The entries' indices in label order, equal labels in list order. Sorted by eight bytes of
 // each label, kept beside the indices, and by the whole labels only where those are equal: the
-// sort then reads the entries of a large rig only for the few labels that need it. The eight
+// sort then reads the entries of a large rig only for the few labels that need it, and takes
+// a pass per byte, not a comparison per pair. The eight
 // bytes follow what every label begins with, so that names such as "Bone12345" and
 // "Bone12346" differ in them.
 std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
@@ -569,7 +570,9 @@ std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
             ++end;
         if (end - k > 1)
             std::stable_sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(end),
-                             [&](const Key &a, const Key &b) { return entries.get(a.index).label < entries.get(b.index).label; });
+                             [&](const Key &a, const Key &b) {
+                                 return entries.get(a.index).label < entries.get(b.index).label;
+                             });
         k = end;
     }
     std::vector<std::uint32_t> order(keys.size());

@@ -82,7 +82,7 @@ public:
         std::vector<T *> moved(order.size());
         for (std::size_t k = 0; k < order.size(); ++k) {
             if (order[k] >= order.size() || named[order[k]])
-                throw std::invalid_argument("skelegon array order names a slot twice");
+                throw std::invalid_argument("skelegon array order is not a reordering of its slots");
             named[order[k]] = true;
             moved[k] = table_[order[k]];
         }

@@ -144,7 +144,8 @@ TEST(SkelegonEntryArray, PermuteReordersTheFirstSlotsAndMovesNoEntry) {
         EXPECT_EQ(&array.get(i), made[i]);
 
     // An order that is no reordering changes nothing, and each entry is still destroyed once.
-    const std::vector<std::vector<std::uint32_t>> wrong = {{0, 0, 1}, {0, 3, 1}, std::vector<std::uint32_t>(41)};
+    const std::vector<std::vector<std::uint32_t>> wrong = {
+        {0, 0, 1}, {0, 3, 1}, std::vector<std::uint32_t>(41)}; // a slot twice, past the order, too long
     for (const auto &order : wrong) {
         EXPECT_THROW(array.permute(order), std::invalid_argument);
         EXPECT_EQ(&array.get(0), made[2]);
