@@ -153,6 +153,29 @@ TEST_F(SelectorModelTest, UnnamedSkelegonsSortFirstWithAnEmptyLabel) {
     EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:Layer1", "  ", "  B", "  b", "  \xE3\x81\x82", " [WMaps]"}));
 }
 
+// Labels behind one stem that differ at each byte of the sort's eight and past them, are
+// prefixes of one another, repeat, or hold bytes above 0x7F: the entries come in byte order.
+TEST_F(SelectorModelTest, LabelsSortByEveryByteAfterASharedStem) {
+    std::vector<std::string> labels;
+    for (std::size_t k = 0; k < 12; ++k) {
+        const std::string before = "Rig_" + std::string(k, 'm');
+        for (const char *last : {"", "a", "z", "\xC3\xA9", "m"})
+            labels.push_back(before + last);
+    }
+    labels.push_back("Rig_mmmma");
+    std::shuffle(labels.begin(), labels.end(), std::mt19937(12));
+    sim::Object o;
+    o.addLayer(0, "Rig");
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        o.addSkelegon(0, {float(i), 0, 0}, {float(i), 1, 0}, labels[i]);
+    use(std::move(o));
+    std::sort(labels.begin(), labels.end());
+    Lines order;
+    for (std::uint32_t i = 0; i < labels.size(); ++i)
+        order.push_back(tool.entries.get(i).label);
+    EXPECT_EQ(order, labels);
+}
+
 TEST_F(SelectorModelTest, ColoursComeFromTheColourTagThenTheStoredProperty) {
     const std::uint32_t kColr = sim::fourcc("COLR"), kSg129 = sim::fourcc("sg1\0") + 129;
     struct Case {
