@@ -516,9 +516,8 @@ void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
 
 namespace {
 // The entries' indices in label order, equal labels in list order. Sorted by eight bytes of
-// each label, kept beside the indices, and by the whole labels only where those are equal: the
-// sort then reads the entries of a large rig only for the few labels that need it, and takes
-// a pass per byte, not a comparison per pair. The eight
+// each label with linking's sort, and by the whole labels only where those bytes are equal: the
+// sort then reads the entries of a large rig only for the few labels that need it. The eight
 // bytes follow what every label begins with, so that names such as "Bone12345" and
 // "Bone12346" differ in them.
 std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
@@ -532,52 +531,26 @@ std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
             ++k;
         common = k;
     }
-    struct Key {
-        std::uint64_t part; // the eight bytes, the first the highest; 0 past the end
-        std::uint32_t index;
-    };
-    std::vector<Key> keys(n);
+    std::vector<std::uint64_t> parts(n); // the eight bytes, the first the highest; 0 past the end
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::string &label = entries.get(i).label;
         std::uint64_t part = 0;
         for (std::size_t k = common; k < common + 8; ++k)
             part = part << 8 | (k < label.size() ? std::uint8_t(label[k]) : 0);
-        keys[i] = {part, i};
+        parts[i] = part;
     }
-    // By the eight bytes, one at a time from the lowest, skipping those every key shares. The
-    // sort keeps list order, so a run of equal parts needs only its whole labels compared.
-    std::uint64_t differ = 0;
-    for (const Key &key : keys)
-        differ |= key.part ^ keys.front().part;
-    std::vector<Key> scratch(keys.size());
-    std::uint32_t next[256];
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-        if (!((differ >> shift) & 0xFF))
-            continue;
-        std::fill(std::begin(next), std::end(next), 0);
-        for (const Key &key : keys)
-            ++next[(key.part >> shift) & 0xFF];
-        std::uint32_t sum = 0;
-        for (std::uint32_t &count : next)
-            sum += std::exchange(count, sum);
-        for (const Key &key : keys)
-            scratch[next[(key.part >> shift) & 0xFF]++] = key;
-        keys.swap(scratch);
-    }
-    for (std::size_t k = 0; k < keys.size();) {
+    std::vector<std::uint32_t> order = orderKeys(parts);
+    for (std::size_t k = 0; k < n;) {
         std::size_t end = k + 1;
-        while (end < keys.size() && keys[end].part == keys[k].part)
+        while (end < n && parts[order[end]] == parts[order[k]])
             ++end;
         if (end - k > 1)
-            std::stable_sort(keys.begin() + std::ptrdiff_t(k), keys.begin() + std::ptrdiff_t(end),
-                             [&](const Key &a, const Key &b) {
-                                 return entries.get(a.index).label < entries.get(b.index).label;
+            std::stable_sort(order.begin() + std::ptrdiff_t(k), order.begin() + std::ptrdiff_t(end),
+                             [&](std::uint32_t a, std::uint32_t b) {
+                                 return entries.get(a).label < entries.get(b).label;
                              });
         k = end;
     }
-    std::vector<std::uint32_t> order(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        order[k] = keys[k].index;
     return order;
 }
 } // namespace

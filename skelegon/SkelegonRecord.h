@@ -164,6 +164,10 @@ void linkSkelegonRecords(SkelegonRecordList &records);
 // way.
 std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys);
 
+// The keys' indices in key order, equal keys in index order, in time linear in their count:
+// linking's sort, for tools that order their own keys.
+std::vector<std::uint32_t> orderKeys(const std::vector<std::uint64_t> &keys);
+
 // Every record below the given one, breadth-first, without the record itself. Each record is
 // listed once, where the walk first reaches it, so closed chains end.
 std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record);

@@ -408,9 +408,10 @@ TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
     }
 }
 
-// Numbering keys by value, as linking groups point ids: dense ids, ids that share their low
-// bits and ids spread over more than 32 bits, each against a plain numbering of the sorted keys.
-TEST(SkelegonRecords, KeysAreNumberedByValue) {
+// Numbering and ordering keys by value, as linking groups point ids: dense ids, ids that share
+// their low bits and ids spread over more than 32 bits, each against a plain numbering of the
+// sorted keys and a plain stable sort.
+TEST(SkelegonRecords, KeysAreNumberedAndOrderedByValue) {
     std::mt19937 random(99);
     const std::uint64_t scales[] = {1, 48, std::uint64_t{1} << 36};
     for (int round = 0; round < 60; ++round) {
@@ -424,6 +425,12 @@ TEST(SkelegonRecords, KeysAreNumberedByValue) {
         for (std::uint64_t key : keys)
             plain.push_back(std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), key) - sorted.begin()));
         ASSERT_EQ(rankKeys(keys), plain) << "round " << round;
+        std::vector<std::uint32_t> order(keys.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+        ASSERT_EQ(orderKeys(keys), order) << "round " << round;
     }
 }
 
