@@ -12,8 +12,11 @@
 
 namespace lw {
 
-// The threads a large pass runs on: four at most, where memory bandwidth stops growing.
-inline unsigned jobThreads() { return std::max(1u, std::min(4u, std::thread::hardware_concurrency())); }
+// The threads a large pass runs on: by default four at most, where a read's memory bandwidth
+// stops growing.
+inline unsigned jobThreads(unsigned most = 4) {
+    return std::max(1u, std::min(most, std::thread::hardware_concurrency()));
+}
 
 // Runs job(0) to job(n - 1), each once, on up to `threads` threads, the caller's among them; a
 // thread that cannot be started leaves its share to the others. False when a job is; the first

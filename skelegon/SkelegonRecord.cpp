@@ -230,8 +230,10 @@ namespace {
 
 // A rig this large no longer fits the caches, and its records stream from memory: it is linked
 // on a few threads, which together draw more of the memory's bandwidth and whose caches hold
-// more of its tables.
+// more of its tables. Up to eight: at 100,000 records each one's share of the tables (about
+// 1 MB) then nearly fits a core's own cache.
 constexpr std::size_t kThreadedRecords = 32768;
+constexpr unsigned kMostThreads = 8;
 
 // Dense keys (a few per record, as the ids of points kept in arrays are) index flat tables
 // directly, and nothing is sorted. Each worker takes a range of the records and a range of the
@@ -523,7 +525,7 @@ std::unique_ptr<SkelegonLinkTable> linkRecords(std::vector<SkelegonRecord> &reco
     table->records = records.data();
     Linking linking(records, *table);
     linking.ends.resize(2 * linking.n);
-    const unsigned threads = linking.n < kThreadedRecords ? 1 : lw::jobThreads();
+    const unsigned threads = linking.n < kThreadedRecords ? 1 : lw::jobThreads(kMostThreads);
     linking.packings.resize(threads);
     lw::runTogether(threads, [&](unsigned worker, unsigned workers, lw::Barrier &barrier) {
         if (worker == 0)

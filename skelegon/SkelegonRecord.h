@@ -18,8 +18,9 @@ struct SkelegonRecord;
 // instead of the records, so that they stay within the caches on rigs of 100,000 skelegons.
 struct SkelegonLinkTable {
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Not zeroed when a table is sized (every slot is written once); Run{} is the empty run.
     struct Run {
-        std::uint32_t first = 0, count = 0;
+        std::uint32_t first, count;
     };
     SkelegonRecord *records = nullptr;     // the list's first record
     // Written whole once sized, so not zeroed first.
