@@ -673,8 +673,9 @@ void buildTrees(CSkgSelPanel &tool) {
 
     SkelegonTreeNode *wmapsNode = SkelegonTreeNode::create(&wmapsEntry);
     appendChild(*top, *wmapsNode);
-    for (SkelegonTreeNode *node : wmapNodes)
-        appendChild(*wmapsNode, *node);
+    // At once: appending one by one walks the ring each time, and a rig may have a weight
+    // map for every bone.
+    hang(*wmapsNode, wmapNodes.data(), wmapNodes.size());
 }
 
 void layoutSelector(CSkgSelPanel &tool, int w, int h) {
