@@ -113,8 +113,9 @@ BENCHMARK(BM_CollectDescendants)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // ---- The tools over the test host's Modeler ----------------------------------------------
 
-// The same shape of rig as a Modeler object: named skelegons that share their chain points.
-sim::Object meshRig(std::size_t n) {
+// The same shape of rig as a Modeler object: named skelegons that share their chain points,
+// and when asked a weight map for every bone (as skinned rigs often have).
+sim::Object meshRig(std::size_t n, bool weightMaps = false) {
     std::mt19937 random(7);
     sim::Object object;
     object.filename = "/objects/rig.lwo";
@@ -131,6 +132,8 @@ sim::Object meshRig(std::size_t n) {
         for (int i = 0; i < 12 && bones < n; ++i, ++bones) {
             const std::uint32_t tail = newPoint();
             object.addSkelegonBetween(0, head, tail, "Bone" + std::to_string(bones));
+            if (weightMaps)
+                object.weightMaps.push_back({"Weight" + std::to_string(bones), {}});
             tails.push_back(tail);
             head = tail;
         }
@@ -146,9 +149,9 @@ LWMessageFuncs g_messages = {showNothing, answerOk};
 struct Session {
     sim::Host host{sim::App::Modeler};
     sim::Modeler modeler{host};
-    explicit Session(std::size_t n) {
+    explicit Session(std::size_t n, bool weightMaps = false) {
         host.provide(LWMESSAGEFUNCS_GLOBAL, &g_messages);
-        modeler.add(meshRig(n));
+        modeler.add(meshRig(n, weightMaps));
         ok = lw::AcquireHostServices(false, host.global(), host.modCommand());
     }
     bool ok = false;
@@ -192,8 +195,8 @@ void BM_RenamerAdvancedRename(benchmark::State &state) {
 }
 BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_SelectorTreeBuild(benchmark::State &state) {
-    Session session(static_cast<std::size_t>(state.range(0)));
+void selectorTreeBuild(benchmark::State &state, bool weightMaps) {
+    Session session(static_cast<std::size_t>(state.range(0)), weightMaps);
     auto tool = std::make_unique<CSkgSelPanel>();
     for (auto _ : state) {
         buildTrees(*tool);
@@ -204,7 +207,7 @@ void BM_SelectorTreeBuild(benchmark::State &state) {
     }
     if (!session.ok || tool->polygons.size() != std::size_t(state.range(0)))
         state.SkipWithError("the rig's tree was not built");
-    // The rows below "[Top]": the layers and the skelegons they reach.
+    // The rows below "[Top]": the layers and the skelegons they reach, and the weight maps.
     std::size_t rows = 0;
     std::vector<const SkelegonTreeNode *> open{tool->root.firstChild};
     while (!open.empty()) {
@@ -222,6 +225,11 @@ void BM_SelectorTreeBuild(benchmark::State &state) {
     state.counters["rows"] = double(rows);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+void BM_SelectorTreeBuild(benchmark::State &state) { selectorTreeBuild(state, false); }
 BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same rig with a weight map for every bone: as many more rows under "[WMaps]".
+void BM_SelectorTreeBuildWithWeightMaps(benchmark::State &state) { selectorTreeBuild(state, true); }
+BENCHMARK(BM_SelectorTreeBuildWithWeightMaps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
