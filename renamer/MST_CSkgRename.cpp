@@ -358,8 +358,12 @@ RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const Poly
         sets.heads = model.recordsOf(registered);
         RecordSet inA;
         for (SkelegonRecord *head : sets.heads) {
-            if (inA.insert(head).second)
-                sets.renamed.push_back(head);
+            // A head already taken has every record below it taken too (as a head, or below
+            // an earlier one): walking it again would add nothing, and registering a whole
+            // chain would walk it once for every skelegon.
+            if (!inA.insert(head).second)
+                continue;
+            sets.renamed.push_back(head);
             // Breadth-first, so the first record met that holds a child is the one nearest it.
             for (SkelegonRecord *below : collectDescendants(*head))
                 if (inA.insert(below).second)

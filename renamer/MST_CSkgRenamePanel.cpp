@@ -1,6 +1,7 @@
 #include "renamer/MST_CSkgRenamePanel.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwmod.h"
@@ -320,8 +321,11 @@ void layoutForMode(P &record) {
 }
 
 void addSelection(P &record) {
+    // Looked up in a set, not in the list: registering a selection of many skelegons stays
+    // linear.
+    std::unordered_set<LWPolID> known(record.registered.begin(), record.registered.end());
     for (LWPolID polygon : lw::mod::CEditHandle::instance().selected_skelegons())
-        if (std::find(record.registered.begin(), record.registered.end(), polygon) == record.registered.end())
+        if (known.insert(polygon).second)
             record.registered.push_back(polygon);
     setInt(record.controls[P::ctlCount], CTL_VALUE, static_cast<int>(record.registered.size()));
 }
