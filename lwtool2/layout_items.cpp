@@ -1,8 +1,8 @@
 #include "lwtool2/layout_items.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <regex>
+#include <unordered_set>
 
 #include "lwtool2/lwtool2.h"
 
@@ -74,8 +74,9 @@ int kind(LWItemID id) {
 std::vector<LWItemID> selected() {
     const LWInterfaceInfo *info = lw::interface_info();
     std::vector<LWItemID> out;
+    std::unordered_set<LWItemID> seen; // a scene's every bone may be selected
     for (const LWItemID *id = info->selItems; id && *id; ++id)
-        if (std::find(out.begin(), out.end(), *id) == out.end())
+        if (seen.insert(*id).second)
             out.push_back(*id);
     return out;
 }
