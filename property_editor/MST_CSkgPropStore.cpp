@@ -1,6 +1,7 @@
 #include "property_editor/MST_CSkgPropStore.h"
 
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "host/lwpanel.h"
@@ -187,13 +188,13 @@ void writeBoneColour(PropertyStoreState &state, int value) {
 }
 
 std::optional<WeightMapChoice> applyWeightMapByName(PropertyStoreState &state) {
-    const std::vector<std::string> &maps = state.store.weightMapNames;
+    // A set of the names: a skinned rig may have a weight map for every selected bone.
+    const std::unordered_set<std::string_view> maps(state.store.weightMapNames.begin(),
+                                                    state.store.weightMapNames.end());
     Triples triples;
     std::optional<WeightMapChoice> first;
     forSelected(state, [&](SkelegonEntry &entry) {
-        bool found = false;
-        for (const std::string &map : maps)
-            found = found || map == entry.label;
+        const bool found = maps.count(entry.label) != 0;
         triples.add(entry.polygon, plainPropertyTagCode(kBoneActive), found ? "1" : "0");
         triples.add(entry.polygon, kWeightMapTag, found ? entry.label : "");
         if (!first)
