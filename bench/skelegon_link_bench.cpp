@@ -195,6 +195,32 @@ void BM_RenamerAdvancedRename(benchmark::State &state) {
 }
 BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Every skelegon registered, in list order, with its children: each head taken through an
+// earlier one must not be walked again.
+void BM_RenamerRegistrationAndChildren(benchmark::State &state) {
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    Session session(n);
+    std::vector<LWPolID> registered;
+    for (std::size_t i = 0; i < n; ++i)
+        registered.push_back(sim::Modeler::polygonId(i));
+    CSkgRenameParam settings;
+    settings.basedNameOn = settings.columnOn = settings.rowOn = true;
+    settings.target = targetRegistrationAndChildren;
+    settings.order = orderRegistration;
+    settings.overlapCheck = false;
+    bool renamed = session.ok;
+    for (auto _ : state) {
+        renamed = renameAdvanced(settings, registered) && renamed;
+        state.PauseTiming();
+        session.modeler.clearEdits();
+        state.ResumeTiming();
+    }
+    if (!renamed)
+        state.SkipWithError("the rig was not renamed");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenamerRegistrationAndChildren)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void selectorTreeBuild(benchmark::State &state, bool weightMaps) {
     Session session(static_cast<std::size_t>(state.range(0)), weightMaps);
     auto tool = std::make_unique<CSkgSelPanel>();

@@ -337,9 +337,9 @@ RecordList headsOf(const Model &model, const RecordList &list) {
 struct RenameSets {
     RecordList renamed; // A: in rename order
     RecordList heads;   // B: each starts a column
-    // Target "Registration + Children": the record through which each one was collected, for
-    // records whose own parents lead to no head.
-    std::unordered_map<const SkelegonRecord *, const SkelegonRecord *> collectedFrom;
+    // Target "Registration + Children": per record of the model, the record through which it
+    // was collected, for records whose own parents lead to no head; empty for other targets.
+    std::vector<const SkelegonRecord *> collectedFrom;
 };
 
 RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const PolygonList &selected,
@@ -356,28 +356,38 @@ RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const Poly
         break;
     case targetRegistrationAndChildren: {
         sets.heads = model.recordsOf(registered);
-        RecordSet inA;
+        // Per record of the model, its place in A (kNone: not in it); flat, as every table
+        // read per record of a large rig is.
+        constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+        std::vector<std::uint32_t> place(model.records.size(), kNone);
+        const auto take = [&](SkelegonRecord *r) {
+            std::uint32_t &at = place[model.index(r)];
+            if (at != kNone)
+                return false;
+            at = std::uint32_t(sets.renamed.size());
+            sets.renamed.push_back(r);
+            return true;
+        };
         for (SkelegonRecord *head : sets.heads) {
             // A head already taken has every record below it taken too (as a head, or below
             // an earlier one): walking it again would add nothing, and registering a whole
             // chain would walk it once for every skelegon.
-            if (!inA.insert(head).second)
+            if (!take(head))
                 continue;
-            sets.renamed.push_back(head);
             // Breadth-first, so the first record met that holds a child is the one nearest it.
             for (SkelegonRecord *below : collectDescendants(*head))
-                if (inA.insert(below).second)
-                    sets.renamed.push_back(below);
+                take(below);
         }
-        // Each collected record's collector: the first record of A, taken before it, that
-        // lists it as a child.
-        std::unordered_map<const SkelegonRecord *, std::size_t> order;
-        for (std::size_t i = 0; i < sets.renamed.size(); ++i)
-            order.emplace(sets.renamed[i], i);
+        // Each collected record's collector: the first record of A that lists it as a child.
+        // That is the record whose walk met it, always taken before it (a record of A that
+        // lists it and was taken earlier would have had it collected then).
+        sets.collectedFrom.assign(model.records.size(), nullptr);
         for (const SkelegonRecord *holder : sets.renamed)
-            for (const SkelegonRecord *child : holder->children)
-                if (order.count(child) && order[holder] < order[child] && !sets.collectedFrom.count(child))
-                    sets.collectedFrom.emplace(child, holder);
+            for (const SkelegonRecord *child : holder->children) {
+                const SkelegonRecord *&by = sets.collectedFrom[model.index(child)];
+                if (!by && place[model.index(child)] != kNone)
+                    by = holder;
+            }
         break;
     }
     case targetAll:
@@ -450,8 +460,7 @@ void number(const Model &model, RenameSets &sets) {
                 r->row = steps;
                 return;
             }
-            const auto from = sets.collectedFrom.find(at);
-            at = from == sets.collectedFrom.end() ? nullptr : from->second;
+            at = sets.collectedFrom.empty() ? nullptr : sets.collectedFrom[model.index(at)];
         }
     };
     for (SkelegonRecord *r : sets.renamed) {
