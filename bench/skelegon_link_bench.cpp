@@ -173,40 +173,19 @@ void BM_PropertyEditorRescan(benchmark::State &state) {
 }
 BENCHMARK(BM_PropertyEditorRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Every skelegon, numbered by chain and ordered by position; duplicates are not checked (the
-// template's 24 column letters repeat on a large rig).
-void BM_RenamerAdvancedRename(benchmark::State &state) {
-    Session session(static_cast<std::size_t>(state.range(0)));
-    CSkgRenameParam settings;
-    settings.basedNameOn = settings.columnOn = settings.rowOn = true;
-    settings.target = targetAll;
-    settings.order = orderX;
-    settings.overlapCheck = false;
-    bool renamed = session.ok;
-    for (auto _ : state) {
-        renamed = renameAdvanced(settings, {}) && renamed;
-        state.PauseTiming();
-        session.modeler.clearEdits();
-        state.ResumeTiming();
-    }
-    if (!renamed)
-        state.SkipWithError("the rig was not renamed");
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// Every skelegon registered, in list order, with its children: each head taken through an
-// earlier one must not be walked again.
-void BM_RenamerRegistrationAndChildren(benchmark::State &state) {
+// The advanced rename of every skelegon of the rig, numbered by chain; duplicates are not
+// checked (the template's 24 column letters repeat on a large rig).
+void advancedRename(benchmark::State &state, int target, int order, bool registerAll) {
     const std::size_t n = static_cast<std::size_t>(state.range(0));
     Session session(n);
     std::vector<LWPolID> registered;
-    for (std::size_t i = 0; i < n; ++i)
-        registered.push_back(sim::Modeler::polygonId(i));
+    if (registerAll)
+        for (std::size_t i = 0; i < n; ++i)
+            registered.push_back(sim::Modeler::polygonId(i));
     CSkgRenameParam settings;
     settings.basedNameOn = settings.columnOn = settings.rowOn = true;
-    settings.target = targetRegistrationAndChildren;
-    settings.order = orderRegistration;
+    settings.target = target;
+    settings.order = order;
     settings.overlapCheck = false;
     bool renamed = session.ok;
     for (auto _ : state) {
@@ -218,6 +197,16 @@ void BM_RenamerRegistrationAndChildren(benchmark::State &state) {
     if (!renamed)
         state.SkipWithError("the rig was not renamed");
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Target "All", ordered by position.
+void BM_RenamerAdvancedRename(benchmark::State &state) { advancedRename(state, targetAll, orderX, false); }
+BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every skelegon registered, in list order, with its children: each head taken through an
+// earlier one must not be walked again.
+void BM_RenamerRegistrationAndChildren(benchmark::State &state) {
+    advancedRename(state, targetRegistrationAndChildren, orderRegistration, true);
 }
 BENCHMARK(BM_RenamerRegistrationAndChildren)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
