@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::uint32_t kPoints = 4400000, kQuads = 4200000, kBones = 231000, kPropertyTags = 30, kValues = 1000;
+constexpr std::uint32_t kPoints = 4400000, kQuads = 4200000, kBones = 231000, kPropertyTags = 30,
+                        kValues = 1000;
 
 // Appends the format's big-endian primitives to one preallocated text.
 class Writer {
@@ -149,7 +150,9 @@ bool readIntoOneBuffer(const std::string &path, std::uint64_t size) {
 }
 
 using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 void ReadFileIntoOneBuffer(benchmark::State &state) {
     const std::string &path = objectFile().path();
@@ -176,7 +179,8 @@ void LoadLwoObject(benchmark::State &state) {
         const bench::PeakMemory memory;
         const Clock::time_point t1 = Clock::now();
         auto object = std::make_unique<LwoObject>();
-        if (!loadLwoObject(*object, path) || object->layers.size() != 1 || object->layers[0].bones.size() != kBones ||
+        if (!loadLwoObject(*object, path) || object->layers.size() != 1 ||
+            object->layers[0].bones.size() != kBones ||
             object->layers[0].bones.tags().size() != std::size_t{kBones} * (kPropertyTags + 2)) {
             state.SkipWithError("the object did not load");
             return;

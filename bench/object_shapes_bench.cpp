@@ -49,7 +49,8 @@ std::string weightMaps(std::uint32_t n) {
     B b;
     b.layer(0, "Body").points({{0, 0, 0}});
     for (std::uint32_t i = 0; i < n; ++i)
-        b.chunk("VMAP", B::u4(B::id("WGHT")) + B::u2(1) + B::s0("W" + std::to_string(i)) + B::vx(0) + B::f4(1));
+        b.chunk("VMAP",
+                B::u4(B::id("WGHT")) + B::u2(1) + B::s0("W" + std::to_string(i)) + B::vx(0) + B::f4(1));
     return b.bytes();
 }
 
@@ -63,7 +64,11 @@ std::string points(std::uint32_t n) {
 
 // One layer of n triangles over three points, the smallest polygons that have an area.
 std::string triangles(std::uint32_t n) {
-    return B().layer(0, "Body").points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).polygons("FACE", std::vector<std::vector<std::uint32_t>>(n, {0, 1, 2})).bytes();
+    return B()
+        .layer(0, "Body")
+        .points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})
+        .polygons("FACE", std::vector<std::vector<std::uint32_t>>(n, {0, 1, 2}))
+        .bytes();
 }
 
 // One weight map with a value for each of n points.
@@ -71,7 +76,11 @@ std::string weights(std::uint32_t n) {
     std::string values;
     for (std::uint32_t i = 0; i < n; ++i)
         values += B::vx(i) + B::f4(0.5f);
-    return B().layer(0, "Body").points(std::vector<std::array<float, 3>>(n)).chunk("VMAP", B::u4(B::id("WGHT")) + B::u2(1) + B::s0("W") + values).bytes();
+    return B()
+        .layer(0, "Body")
+        .points(std::vector<std::array<float, 3>>(n))
+        .chunk("VMAP", B::u4(B::id("WGHT")) + B::u2(1) + B::s0("W") + values)
+        .bytes();
 }
 
 // One chain of n named skelegons, each continuing the one before.
@@ -85,7 +94,13 @@ std::string skelegonChain(std::uint32_t n) {
         bones.push_back({i, i + 1});
         names.push_back({i, 0});
     }
-    return B().tags({"Bone"}).layer(0, "Skeleton").points(points).polygons("BONE", bones).ptag(B::id("BONE"), names).bytes();
+    return B()
+        .tags({"Bone"})
+        .layer(0, "Skeleton")
+        .points(points)
+        .polygons("BONE", bones)
+        .ptag(B::id("BONE"), names)
+        .bytes();
 }
 
 // n layers of one name: each object item takes the first free " (n)".
@@ -145,8 +160,8 @@ void skelhost(benchmark::State &state, std::string (*shape)(std::uint32_t), std:
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("skelhost failed");
             break;
         }
@@ -164,7 +179,9 @@ void LoadTriangles(benchmark::State &state) { load(state, triangles); }
 void LoadWeights(benchmark::State &state) { load(state, weights); }
 void LoadSkelegonChain(benchmark::State &state) { load(state, skelegonChain); }
 void InspectSkelegonChain(benchmark::State &state) { skelhost(state, skelegonChain, {"inspect"}); }
-void LayoutSceneLayersOfOneName(benchmark::State &state) { skelhost(state, layersOfOneName, {"layout-scene"}); }
+void LayoutSceneLayersOfOneName(benchmark::State &state) {
+    skelhost(state, layersOfOneName, {"layout-scene"});
+}
 void LayoutSceneLayerChain(benchmark::State &state) { skelhost(state, layerChain, {"layout-scene"}); }
 
 BENCHMARK(LoadLayerChain)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->Complexity();
@@ -174,8 +191,23 @@ BENCHMARK(LoadPoints)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(LoadTriangles)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(LoadWeights)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(LoadSkelegonChain)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(InspectSkelegonChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
-BENCHMARK(LayoutSceneLayersOfOneName)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
-BENCHMARK(LayoutSceneLayerChain)->Arg(6500)->Arg(65000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
+BENCHMARK(InspectSkelegonChain)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
+BENCHMARK(LayoutSceneLayersOfOneName)
+    ->Arg(6500)
+    ->Arg(65000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
+BENCHMARK(LayoutSceneLayerChain)
+    ->Arg(6500)
+    ->Arg(65000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
 
 } // namespace

@@ -22,7 +22,8 @@ inline std::uint64_t statusField(const char *field) {
 class PeakMemory {
 public:
     // Starts a measurement: the resident memory now, and the high-water mark brought down to it.
-    PeakMemory() : resident_(statusField("VmRSS:")), known_(bool(std::ofstream("/proc/self/clear_refs") << "5")) {}
+    PeakMemory()
+        : resident_(statusField("VmRSS:")), known_(bool(std::ofstream("/proc/self/clear_refs") << "5")) {}
     // The bytes the process grew by at most since the start; 0 when the mark cannot be reset.
     double bytes() const {
         const std::uint64_t mark = statusField("VmHWM:");

@@ -24,11 +24,12 @@
 namespace {
 
 // Printed with the machine's description, above the figures.
-const bool g_context = (benchmark::AddCustomContext("goal", "each step at 100,000 skelegons within 12 times "
-                                                            "its 10,000 time (ten times the work)"),
-                        benchmark::AddCustomContext("rig", "chains of up to 12 that branch from earlier tails, "
-                                                           "in shuffled order"),
-                        true);
+const bool g_context =
+    (benchmark::AddCustomContext("goal", "each step at 100,000 skelegons within 12 times "
+                                         "its 10,000 time (ten times the work)"),
+     benchmark::AddCustomContext("rig", "chains of up to 12 that branch from earlier tails, "
+                                        "in shuffled order"),
+     true);
 
 LWPntID point(std::uintptr_t id) { return reinterpret_cast<LWPntID>(id); }
 
@@ -39,7 +40,9 @@ SkelegonRecordList rig(std::size_t n) {
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> bones;
     std::uintptr_t nextPoint = 2;
     bones.push_back({1, nextPoint++}); // the root
-    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    auto pick = [&](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
     while (bones.size() < n) {
         std::uintptr_t head = bones[pick(bones.size())].second;
         for (int i = 0; i < 12 && bones.size() < n; ++i) {
@@ -121,7 +124,9 @@ sim::Object meshRig(std::size_t n, bool weightMaps = false) {
     object.filename = "/objects/rig.lwo";
     object.addLayer(0, "Skeleton");
     std::vector<std::uint32_t> tails;
-    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    auto pick = [&](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
     auto newPoint = [&] {
         const float x = float(random() % 1000), y = float(random() % 1000), z = float(random() % 1000);
         return object.addPoint(0, {x, y, z});
@@ -208,7 +213,11 @@ BENCHMARK(BM_RenamerAdvancedRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(be
 void BM_RenamerRegistrationAndChildren(benchmark::State &state) {
     advancedRename(state, targetRegistrationAndChildren, orderRegistration, true);
 }
-BENCHMARK(BM_RenamerRegistrationAndChildren)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenamerRegistrationAndChildren)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void selectorTreeBuild(benchmark::State &state, bool weightMaps) {
     Session session(static_cast<std::size_t>(state.range(0)), weightMaps);
@@ -245,6 +254,10 @@ BENCHMARK(BM_SelectorTreeBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 // The same rig with a weight map for every bone: as many more rows under "[WMaps]".
 void BM_SelectorTreeBuildWithWeightMaps(benchmark::State &state) { selectorTreeBuild(state, true); }
-BENCHMARK(BM_SelectorTreeBuildWithWeightMaps)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectorTreeBuildWithWeightMaps)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,9 +22,8 @@ int MultiByteToWideChar(unsigned int codePage, unsigned long flags, const char *
 /* Converts srcLen units of src (-1: up to and including its terminator) into the code page.
  * With dstLen 0 it returns the bytes needed; otherwise the bytes written, or 0 when dst is
  * too small. Characters the code page lacks become defaultChar (or '?'). */
-int WideCharToMultiByte(unsigned int codePage, unsigned long flags, const LWWideChar *src,
-                        int srcLen, char *dst, int dstLen, const char *defaultChar,
-                        int *usedDefaultChar);
+int WideCharToMultiByte(unsigned int codePage, unsigned long flags, const LWWideChar *src, int srcLen,
+                        char *dst, int dstLen, const char *defaultChar, int *usedDefaultChar);
 
 #ifdef __cplusplus
 }

@@ -54,10 +54,10 @@ HDC wglGetCurrentDC(void);
 
 /* A font matching the request as closely as the system can; null when none can be made.
  * Heights and widths are in pixels; the face name is in the system code page. */
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  unsigned long italic, unsigned long underline, unsigned long strikeOut,
-                  unsigned long charSet, unsigned long outPrecision, unsigned long clipPrecision,
-                  unsigned long quality, unsigned long pitchAndFamily, const char *faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, unsigned long italic,
+                  unsigned long underline, unsigned long strikeOut, unsigned long charSet,
+                  unsigned long outPrecision, unsigned long clipPrecision, unsigned long quality,
+                  unsigned long pitchAndFamily, const char *faceName);
 
 /* Selects a font into a device context; the object it replaces, or null on failure. */
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

@@ -11,8 +11,8 @@ extern "C" {
 
 /* Four characters, the first in the most significant byte. */
 typedef unsigned int LWID;
-#define LWID_(a, b, c, d) \
-    ((((LWID)(unsigned char)(a)) << 24) | (((LWID)(unsigned char)(b)) << 16) | \
+#define LWID_(a, b, c, d)                                                                                    \
+    ((((LWID)(unsigned char)(a)) << 24) | (((LWID)(unsigned char)(b)) << 16) |                               \
      (((LWID)(unsigned char)(c)) << 8) | ((LWID)(unsigned char)(d)))
 
 #define LWPOLTYPE_FACE LWID_('F', 'A', 'C', 'E')
@@ -77,8 +77,7 @@ struct st_MeshEditOp {
     EDError (*polSelect)(EDStateRef state, LWPolID pol, int select);
     int (*pointPos)(EDStateRef state, LWPntID point, double position[3]);
     LWID (*polyType)(EDStateRef state, LWPolID pol);
-    EDError (*fastPolyScan)(EDStateRef state, EDPolyScanFunc *scan, void *data, int layers,
-                            int selectedOnly);
+    EDError (*fastPolyScan)(EDStateRef state, EDPolyScanFunc *scan, void *data, int layers, int selectedOnly);
 };
 
 /* "LWM: State Query 5" */

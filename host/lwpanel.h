@@ -23,12 +23,12 @@ extern "C" {
 #define LWT_POINTER 23
 
 /* ---- Control value codes (LWControl get and set) ---- */
-#define CTL_X 0          /* intv: left edge of the control, its label included */
-#define CTL_Y 1          /* intv: top edge */
-#define CTL_W 2          /* intv: width, label included */
-#define CTL_H 3          /* intv: height */
-#define CTL_VALUE 4      /* the control's value, see LWValue */
-#define CTL_HOTX 5       /* intv, get only: the value part (the control without its label) */
+#define CTL_X 0     /* intv: left edge of the control, its label included */
+#define CTL_Y 1     /* intv: top edge */
+#define CTL_W 2     /* intv: width, label included */
+#define CTL_H 3     /* intv: height */
+#define CTL_VALUE 4 /* the control's value, see LWValue */
+#define CTL_HOTX 5  /* intv, get only: the value part (the control without its label) */
 #define CTL_HOTY 6
 #define CTL_HOTW 7
 #define CTL_HOTH 8
@@ -51,8 +51,8 @@ extern "C" {
 #define PAN_Y 1
 #define PAN_W 2
 #define PAN_H 3
-#define PAN_USERDRAW 7  /* LWPanDrawFunc: after the host drew the panel */
-#define PAN_USEROPEN 9  /* LWPanHookFunc: the panel has opened */
+#define PAN_USERDRAW 7   /* LWPanDrawFunc: after the host drew the panel */
+#define PAN_USEROPEN 9   /* LWPanHookFunc: the panel has opened */
 #define PAN_USERCLOSE 10 /* LWPanHookFunc: the panel has closed */
 #define PAN_TITLE 11
 #define PAN_USERDATA 12
@@ -224,8 +224,7 @@ typedef struct st_LWPanelFuncs {
     LWPanelID (*create)(const char *title);
     /* A new control of the named type at the end of the panel, or null for a type or
      * description the host does not know. The label (copied) may be null or empty. */
-    LWControl *(*addControl)(LWPanelID panel, const char *type, LWPanControlDesc *desc,
-                             const char *label);
+    LWControl *(*addControl)(LWPanelID panel, const char *type, LWPanControlDesc *desc, const char *label);
     void (*set)(LWPanelID panel, int code, void *value);
     void (*get)(LWPanelID panel, int code, void *value);
     /* Opens the panel (PANF_ flags); non-zero when it is open afterwards. */

@@ -17,6 +17,8 @@
 #define LWSERVICE_REQUIRED 1
 #define LWSERVICE_OPTIONAL 0
 
+/* One row a line reads better than the formatter's packing. */
+/* clang-format off */
 /* The activation's acquisition, in request order: X(slot, name, applications, required).
  * A slot is one module-wide pointer; "Instance Update" is asked for twice, into two slots. */
 #define LW_ACQUIRED_SERVICES(X)                                                              \
@@ -81,5 +83,6 @@
 
 /* Value services: the accessor answers the value itself, not a table. */
 #define LW_VALUE_SERVICES(X) X(LWPRODUCTINFO_GLOBAL) X(LWLOCALEINFO_GLOBAL)
+/* clang-format on */
 
 #endif

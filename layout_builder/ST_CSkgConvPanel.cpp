@@ -15,7 +15,8 @@ constexpr const char *kSource = "ST_CSkgConvPanel";
 constexpr const char *kServer = "VX:SkelegonOptimize";
 constexpr const char *kProgress = "Now setting bone properties...";
 
-const ConversionPanelLabels kEnglish = {{"", "", "Execute SkelegonToBone", "Execute Record Pivot Rotation", "Run", ""}};
+const ConversionPanelLabels kEnglish = {
+    {"", "", "Execute SkelegonToBone", "Execute Record Pivot Rotation", "Run", ""}};
 const ConversionPanelLabels kJapanese = {
     {"", "", "SkelegonToBoneを実行する", "ボーンの中心点回転記録を実行する", "実行", ""}};
 
@@ -40,7 +41,10 @@ std::string shown(const std::string &name) {
 }
 
 // One step of a skelegon's work; a failure raised inside it counts as the step failing.
-template <class Body> bool step(Body &&body) { return lw::guarded(kSource, __LINE__, false, body); }
+template <class Body>
+bool step(Body &&body) {
+    return lw::guarded(kSource, __LINE__, false, body);
+}
 
 bool recordPivot(LWItemID bone) {
     lw::evalf("SelectItem 0x%x", hexId(bone));
@@ -90,7 +94,8 @@ bool createPanel(ConversionPanelState &state) {
     state.panel = panel;
     state.skelegonToBoneOption =
         addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[2], 10, 10);
-    state.pivotRotationOption = addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[3], 10, 30);
+    state.pivotRotationOption =
+        addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[3], 10, 30);
     state.border = addControl(panels, panel, "BorderControl", LWT_AREA, 250, 35, labels.entries[1], 5, 65);
     state.runButton = addControl(panels, panel, "ButtonControl", LWT_AREA, 80, 0, labels.entries[4], -1, -1);
     setInt(state.runButton, CTL_X, 165 - getInt(state.runButton, CTL_LABELWIDTH));
@@ -164,7 +169,8 @@ void runConversion(LWControl *, void *data) {
 bool convertSkelegons(LWItemID object) {
     lw::evalf("SelectItem 0x%x", hexId(object));
     lw::interface_info();
-    for (const char *command : {"AutoConfirm 1", "RefreshNow", "SkelegonsToBones", "AutoConfirm 0", "RefreshNow"})
+    for (const char *command :
+         {"AutoConfirm 1", "RefreshNow", "SkelegonsToBones", "AutoConfirm 0", "RefreshNow"})
         lw::evalf("%s", command);
     return true;
 }

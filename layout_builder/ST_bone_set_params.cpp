@@ -16,7 +16,6 @@ constexpr const char *kSource = "ST_bone_set_params";
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::size_t kFormatLimit = 511;
 
-
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
 bool on(const std::string &text) { return propertyInt(text) != 0; }
@@ -102,8 +101,8 @@ bool applyChannel(const BonePropertyValues &v, const ChannelBlock &c, unsigned &
 bool applyChannels(const BonePropertyValues &v, int group, BoneState &s) {
     const ChannelGroupBlock &g = ChannelGroupBlocks[static_cast<std::size_t>(group)];
     for (int i = 0; i < 3; ++i)
-        if (!applyChannel(v, ChannelBlocks[static_cast<std::size_t>(g.firstChannel + i)], s.limits[group], 1u << i,
-                          group == 1))
+        if (!applyChannel(v, ChannelBlocks[static_cast<std::size_t>(g.firstChannel + i)], s.limits[group],
+                          1u << i, group == 1))
             return false;
     return true;
 }
@@ -127,7 +126,8 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
     }
     if (!send("BoneFalloffType %lld", static_cast<long long>(propertyInt(v[13])) + 1) ||
         !send("BoneMode %d", propertyInt(v[16])) || !send("NumLimitedBones %d", propertyInt(v[17])) ||
-        !send("BoneType %d", on(v[26]) ? 1 : 0) || !toggle(s.boneFlags, LWBONEF_ACTIVE, on(v[27]), "BoneActive"))
+        !send("BoneType %d", on(v[26]) ? 1 : 0) ||
+        !toggle(s.boneFlags, LWBONEF_ACTIVE, on(v[27]), "BoneActive"))
         return false;
     if (!(v[28].empty() ? send("BoneWeightMapName (none)") : send("BoneWeightMapName %s", v[28].c_str())))
         return false;
@@ -199,7 +199,8 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
     if (on(v[59]) != ((s.itemFlags & LWITEMF_USE_IKCHAIN) != 0)) {
         // IK chain values only count under a parent bone that IK moves.
         const LWItemID parent = lw::itemInfo().parent(bone);
-        if (parent && lw::itemInfo().type(parent) == LWI_BONE && !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
+        if (parent && lw::itemInfo().type(parent) == LWI_BONE &&
+            !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
             !toggle(s.itemFlags, LWITEMF_USE_IKCHAIN, on(v[59]), "UseIKChainVals"))
             return false;
     }

@@ -97,9 +97,11 @@ std::uint64_t littleEndian64(const std::uint8_t *p) {
 inline std::uint32_t wideMarks(const std::uint8_t *p) {
     const auto marks = [](std::uint64_t word) {
         // Each even byte plus one carries into the odd byte above it only when it is 0xFF.
-        const std::uint64_t carry = ((word & 0x00FF00FF00FF00FFull) + 0x0001000100010001ull) & 0x0100010001000100ull;
+        const std::uint64_t carry =
+            ((word & 0x00FF00FF00FF00FFull) + 0x0001000100010001ull) & 0x0100010001000100ull;
         // Gathers the four carry bits (8, 24, 40, 56) into bits 56 to 59.
-        return std::uint32_t((carry * ((1ull << 48) | (1ull << 33) | (1ull << 18) | (1ull << 3))) >> 56) & 0xFu;
+        return std::uint32_t((carry * ((1ull << 48) | (1ull << 33) | (1ull << 18) | (1ull << 3))) >> 56) &
+               0xFu;
     };
     return marks(littleEndian64(p)) | marks(littleEndian64(p + 8)) << 4;
 }
@@ -111,8 +113,8 @@ inline std::uint32_t wideMarks(const std::uint8_t *p) {
 constexpr std::uint32_t kPiecePolygons = 1u << 15;
 
 template <class Mark>
-bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons, std::uint32_t &indices,
-                   Mark mark) {
+bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons,
+                   std::uint32_t &indices, Mark mark) {
     std::uint32_t np = 0, ni = 0;
     while (p < e) {
         if (e - p < 2)
@@ -139,7 +141,8 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
     return true;
 }
 
-bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons, std::uint32_t &indices) {
+bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons,
+                   std::uint32_t &indices) {
     return countPolygons(p, e, polygons, indices, [](const std::uint8_t *, std::uint32_t, std::uint32_t) {});
 }
 
@@ -346,7 +349,8 @@ void growPolygons(LwoPolygonList &list, std::uint32_t polygons, std::uint32_t in
 }
 
 // Room for each bone's new tags after the tags it has: one flat array grouped by bone.
-void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone, std::vector<std::uint32_t> &cursors) {
+void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone,
+              std::vector<std::uint32_t> &cursors) {
     const std::size_t n = bones.size();
     LwoVector<LwoPolygonTag> &tags = Access::tags(bones);
     LwoVector<std::uint32_t> &offsets = Access::tagOffsets(bones);
@@ -382,7 +386,8 @@ void grow(LwoLayer &layer, const LayerCount &count, LayerCursor &cursor) {
     cursor.point = std::uint32_t(layer.points.size());
     layer.points.resize(layer.points.size() + count.points);
     growPolygons(layer.faces, count.faces, count.faceIndices, cursor.face, cursor.faceIndex);
-    growPolygons(Access::polygons(layer.bones), count.bones, count.boneIndices, cursor.bone, cursor.boneIndex);
+    growPolygons(Access::polygons(layer.bones), count.bones, count.boneIndices, cursor.bone,
+                 cursor.boneIndex);
     growTags(layer.bones, count.tagsPerBone, cursor.tags);
 }
 
@@ -508,15 +513,17 @@ bool fill(LwoObject &object, CountPass &count) {
     std::vector<TagJob> tagJobList;
     for (std::size_t k = 0; k < count.layers.size(); ++k)
         if (!cursors[k].tags.empty() && !count.layers[k].tagChunks.empty()) // else no tag was counted
-            for (std::uint32_t j = 0, n = tagJobs(std::uint32_t(cursors[k].tags.size()), count.layers[k].tagsSorted);
+            for (std::uint32_t j = 0,
+                               n = tagJobs(std::uint32_t(cursors[k].tags.size()), count.layers[k].tagsSorted);
                  j < n; ++j)
                 tagJobList.push_back({k, j});
     const auto job = [&](std::size_t i) {
         if (i < tagJobList.size()) {
             const LayerCount &layerCount = count.layers[tagJobList[i].layer];
             LwoBoneList &bones = object.layers[firstLayer + tagJobList[i].layer].bones;
-            fillTags(layerCount.tagChunks, layerCount.tagsSorted, tagJobList[i].job, std::uint32_t(bones.size()),
-                     Access::tags(bones).size(), Access::tags(bones).data(), cursors[tagJobList[i].layer].tags.data());
+            fillTags(layerCount.tagChunks, layerCount.tagsSorted, tagJobList[i].job,
+                     std::uint32_t(bones.size()), Access::tags(bones).size(), Access::tags(bones).data(),
+                     cursors[tagJobList[i].layer].tags.data());
             return true;
         }
         const Piece &piece = count.pieces[i - tagJobList.size()];
@@ -527,15 +534,18 @@ bool fill(LwoObject &object, CountPass &count) {
         LwoLayer &layer = object.layers[firstLayer + piece.layer];
         const LayerCursor &at = cursors[piece.layer];
         if (piece.kind == Piece::kPoints) {
-            fillPoints(piece.p, std::size_t(piece.e - piece.p) / 12, layer.points.data() + at.point + piece.first);
+            fillPoints(piece.p, std::size_t(piece.e - piece.p) / 12,
+                       layer.points.data() + at.point + piece.first);
             return true;
         }
         if (piece.kind == Piece::kFaces)
-            return fillPolygons(layer.faces, piece.p, piece.e, at.face + piece.first, at.faceIndex + piece.index);
+            return fillPolygons(layer.faces, piece.p, piece.e, at.face + piece.first,
+                                at.faceIndex + piece.index);
         return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
                             at.boneIndex + piece.index);
     };
-    return lw::runJobs(tagJobList.size() + count.pieces.size(), count.bytes < kThreadedBytes ? 1 : lw::jobThreads(), job);
+    return lw::runJobs(tagJobList.size() + count.pieces.size(),
+                       count.bytes < kThreadedBytes ? 1 : lw::jobThreads(), job);
 }
 
 struct FileCloser {
@@ -580,7 +590,8 @@ void LwoPolygonList::append(const std::uint32_t *points, std::size_t count) {
     offsets_.push_back(std::uint32_t(indices_.size()));
 }
 
-void LwoBoneList::append(std::initializer_list<std::uint32_t> points, std::initializer_list<LwoPolygonTag> tags) {
+void LwoBoneList::append(std::initializer_list<std::uint32_t> points,
+                         std::initializer_list<LwoPolygonTag> tags) {
     polygons_.append(points);
     if (tagOffsets_.empty())
         tagOffsets_.push_back(0);

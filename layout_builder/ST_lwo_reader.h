@@ -96,8 +96,12 @@ public:
         ++index_;
         return before;
     }
-    friend bool operator==(const LwoListIterator &a, const LwoListIterator &b) { return a.index_ == b.index_; }
-    friend bool operator!=(const LwoListIterator &a, const LwoListIterator &b) { return a.index_ != b.index_; }
+    friend bool operator==(const LwoListIterator &a, const LwoListIterator &b) {
+        return a.index_ == b.index_;
+    }
+    friend bool operator!=(const LwoListIterator &a, const LwoListIterator &b) {
+        return a.index_ != b.index_;
+    }
 
 private:
     const List *list_;
@@ -170,7 +174,8 @@ public:
     void append(std::initializer_list<std::uint32_t> points, std::initializer_list<LwoPolygonTag> tags = {});
 
     friend bool operator==(const LwoBoneList &a, const LwoBoneList &b) {
-        return a.polygons_ == b.polygons_ && a.tags_ == b.tags_ && (a.empty() || a.tagOffsets_ == b.tagOffsets_);
+        return a.polygons_ == b.polygons_ && a.tags_ == b.tags_ &&
+               (a.empty() || a.tagOffsets_ == b.tagOffsets_);
     }
     friend bool operator!=(const LwoBoneList &a, const LwoBoneList &b) { return !(a == b); }
 

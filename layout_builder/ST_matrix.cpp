@@ -16,9 +16,7 @@ bool usable(const Vector3d &v) {
     return squared > kEpsilon && std::sqrt(squared) > kEpsilon;
 }
 
-Vector3d row(const Matrix4d &m, int r) {
-    return {m.m[r][0], m.m[r][1], m.m[r][2]};
-}
+Vector3d row(const Matrix4d &m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2]}; }
 
 Vector3d param(LWItemID id, LWItemParam which) {
     LWDVector v = {0, 0, 0};
@@ -34,7 +32,8 @@ Matrix4d matrixOf(LWItemID id, LWItemParam right, LWItemParam up, LWItemParam fo
     Matrix4d m;
     for (int r = 0; r < 3; ++r)
         m.m[r] = {axes[r].x, axes[r].y, axes[r].z, 0.0};
-    m.m[3] = {w.x - v.x * (axes[0].x + axes[1].x + axes[2].x), w.y - v.y * (axes[0].y + axes[1].y + axes[2].y),
+    m.m[3] = {w.x - v.x * (axes[0].x + axes[1].x + axes[2].x),
+              w.y - v.y * (axes[0].y + axes[1].y + axes[2].y),
               w.z - v.z * (axes[0].z + axes[1].z + axes[2].z), 1.0};
     return m;
 }
@@ -114,4 +113,3 @@ Vector3d axisScales(const Matrix4d &m) {
     }
     return {s[0], s[1], s[2]};
 }
-

@@ -36,7 +36,8 @@ R guarded(const char *source, int line, R fallback, Body &&body) noexcept {
     return fallback;
 }
 
-template <class Body> void guarded(const char *source, int line, Body &&body) noexcept {
+template <class Body>
+void guarded(const char *source, int line, Body &&body) noexcept {
     guarded(source, line, 0, [&] {
         std::forward<Body>(body)();
         return 0;
@@ -57,12 +58,14 @@ template <class Body> void guarded(const char *source, int line, Body &&body) no
 //     auto drawBorder = lw::callback(kSource, __LINE__, [](LWPanelID panel, void *data, int mode) {...});
 //     auto itemCount = lw::callback(kSource, __LINE__, [](void *data) { return 3; });
 //     auto itemName = lw::callback(kSource, __LINE__, "", [](void *data, int index) -> const char * {...});
-//     CSkgPanelRegistry::instance().add(this, lw::callback(kSource, __LINE__, [](void *self, int code) {...}));
+//     CSkgPanelRegistry::instance().add(this, lw::callback(kSource, __LINE__, [](void *self, int code)
+//     {...}));
 //
 // Each lambda expression makes one function; its source and line are those of its first use.
 namespace detail {
 
-template <class Lambda, class R, class... Args> struct HostEntry {
+template <class Lambda, class R, class... Args>
+struct HostEntry {
     static inline R (*body)(Args...) = nullptr;
     static inline const char *source = "";
     static inline int line = 0;
@@ -78,8 +81,10 @@ template <class Lambda, class R, class... Args> struct HostEntry {
     }
 };
 
-template <class Lambda, class Member> struct EntryOf;
-template <class Lambda, class C, class R, class... Args> struct EntryOf<Lambda, R (C::*)(Args...) const> {
+template <class Lambda, class Member>
+struct EntryOf;
+template <class Lambda, class C, class R, class... Args>
+struct EntryOf<Lambda, R (C::*)(Args...) const> {
     using type = HostEntry<Lambda, R, Args...>;
     using pointer = R (*)(Args...);
 };

@@ -23,7 +23,8 @@ std::string path(LWChannelID id, LWItemID owner) {
     const LWChannelInfo &info = channels();
     std::string result = name(id);
     const LWChanGroupID root = lw::itemInfo().chanGroup(owner);
-    for (LWChanGroupID group = info.channelParent(id); group && group != root; group = info.groupParent(group))
+    for (LWChanGroupID group = info.channelParent(id); group && group != root;
+         group = info.groupParent(group))
         result = group_name(group) + "." + result;
     return result;
 }
@@ -44,7 +45,8 @@ std::vector<LWChannelID> list(LWChanGroupID group, const std::vector<std::string
 
 std::vector<LWEnvKeyframeID> keys(LWEnvelopeID envelope) {
     std::vector<LWEnvKeyframeID> out;
-    for (LWEnvKeyframeID key = envelopes().nextKey(envelope, nullptr); key; key = envelopes().nextKey(envelope, key))
+    for (LWEnvKeyframeID key = envelopes().nextKey(envelope, nullptr); key;
+         key = envelopes().nextKey(envelope, key))
         out.push_back(key);
     return out;
 }

@@ -125,4 +125,3 @@ bool reset_rotation(LWItemID id) { return set_rotation(id, 0.0, 0.0, 0.0); }
 bool reset_scale(LWItemID id) { return set_scale(id, 1.0, 1.0, 1.0); }
 
 } // namespace item
-

@@ -54,4 +54,3 @@ bool reset_rotation(LWItemID item);
 bool reset_scale(LWItemID item);
 
 } // namespace item
-

@@ -35,7 +35,8 @@ const ServiceRequest kRequests[] = {
 #undef LW_REQUEST_ROW
 };
 
-template <class Table> Table &table(void *slot, const char *name) {
+template <class Table>
+Table &table(void *slot, const char *name) {
     if (!slot)
         fail(sformat("g_global( \"%s\" ) !", name));
     return *static_cast<Table *>(slot);

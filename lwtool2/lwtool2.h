@@ -152,8 +152,7 @@ std::string format(const char *format, ...) LW_PRINTF(1, 2);
 std::string sformat(const char *format, ...) LW_PRINTF(1, 2);
 
 // Every occurrence of search, from left to right, replaced; inserted text is not searched.
-std::string replace_all(const std::string &text, const std::string &search,
-                        const std::string &replacement);
+std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement);
 
 // The 16 colour names, in colour order ("Modeler", 15, leaves the colour to the host).
 constexpr int colourCount = 16;

@@ -58,15 +58,13 @@ std::string sformat(const char *fmt, ...) {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-std::string replace_all(const std::string &text, const std::string &search,
-                        const std::string &replacement) {
+std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement) {
     if (search.empty())
         return text;
     std::string out;
     out.reserve(text.size());
     std::size_t from = 0;
-    for (std::size_t at; (at = text.find(search, from)) != std::string::npos;
-         from = at + search.size()) {
+    for (std::size_t at; (at = text.find(search, from)) != std::string::npos; from = at + search.size()) {
         out.append(text, from, at - from);
         out += replacement;
     }
@@ -76,7 +74,7 @@ std::string replace_all(const std::string &text, const std::string &search,
 
 const char *const colourNames[colourCount] = {
     "Black", "DkBlu", "DkGrn", "DkCyn", "DkRed", "Purple", "Brown", "Gray",
-    "Blue",  "Green", "Cyan",  "Red",   "Magen", "Orang", "White", "Modeler",
+    "Blue",  "Green", "Cyan",  "Red",   "Magen", "Orang",  "White", "Modeler",
 };
 
 int colour_index(const char *name) {
@@ -146,8 +144,7 @@ const char *to_ansi(const char *utf8) {
     const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0 || bytes > kAnsiBytes)
         return result;
-    if (WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, result, kAnsiBytes, nullptr, nullptr) !=
-        bytes)
+    if (WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, result, kAnsiBytes, nullptr, nullptr) != bytes)
         result[0] = '\0';
     return result;
 }

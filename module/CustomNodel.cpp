@@ -21,7 +21,7 @@ enum class Context { None, AfterAcquiring, OnceAcquired };
 // Everything in which the four activations differ.
 struct Server {
     lw::App app;
-    int version;     // the interface version the server expects
+    int version; // the interface version the server expects
     Context context;
     int (*run)();    // the tool; 0 when it could not open or run
     int failureLine; // the line reported when the run answers 0; 0: the result is not examined

@@ -16,18 +16,17 @@ constexpr int kWidth = 385, kHeight = 700;
 constexpr int kPageCount = 4, kChannelPage = 3, kGroupCount = 3;
 
 // Positions with handlers of their own.
-constexpr ControlPosition kBorder = 1, kReset = 2, kResetAll = 3, kSync = 4, kPages = 5,
-                          kGroups = 6, kNameField = 7, kSelectionList = 8, kBoneActive = 14,
-                          kWeightMapField = 15, kWeightMapChooser = 16, kWeightMapByName = 17,
-                          kBoneColour = 41, kKeyFrame = 88, kInverseKinematics = 89,
-                          kSameAsItem = 90;
+constexpr ControlPosition kBorder = 1, kReset = 2, kResetAll = 3, kSync = 4, kPages = 5, kGroups = 6,
+                          kNameField = 7, kSelectionList = 8, kBoneActive = 14, kWeightMapField = 15,
+                          kWeightMapChooser = 16, kWeightMapByName = 17, kBoneColour = 41, kKeyFrame = 88,
+                          kInverseKinematics = 89, kSameAsItem = 90;
 
 struct Arrow {
     ControlPosition button, field;
     const char *suffix;
 };
 constexpr Arrow kArrows[] = {
-    {43, 42, "_initpos"}, {50, 49, "_tar"}, {57, 56, "_pole"}, {66, 65, "_goal"},
+    {43, 42, "_initpos"}, {50, 49, "_tar"},   {57, 56, "_pole"},  {66, 65, "_goal"},
     {93, 92, "_pos"},     {127, 126, "_rot"}, {160, 159, "_scl"},
 };
 // Item pickers: each fills the text field just before it.
@@ -264,7 +263,8 @@ void onSync(PropertyPanelState &state) {
 // ---- Callbacks given to the host ---------------------------------------------------------
 // Each finds its state in the user data it is given and does nothing without one.
 
-template <class Body> void withState(void *data, Body &&body) {
+template <class Body>
+void withState(void *data, Body &&body) {
     if (data)
         body(*stateOf(data));
 }
@@ -273,25 +273,35 @@ LWCtlEventFunc eventFor(ControlPosition position) {
     using S = PropertyPanelState;
     switch (position) {
     case kNameField:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onRename(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onRename(s); }); });
     case kSelectionList:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onBackToFirst(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onBackToFirst(s); }); });
     case kPages:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { switchPropertyPage(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { switchPropertyPage(s); }); });
     case kGroups:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { switchChannelGroup(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { switchChannelGroup(s); }); });
     case kBoneColour:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onBoneColour(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onBoneColour(s); }); });
     case kWeightMapByName:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapByName(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapByName(s); }); });
     case kWeightMapChooser:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapChooser(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapChooser(s); }); });
     case kKeyFrame:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 0); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 0); }); });
     case kInverseKinematics:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 3); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 3); }); });
     case kSameAsItem:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 6); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 6); }); });
     case kReset:
         return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
             withState(d, [](S &s) {
@@ -307,17 +317,22 @@ LWCtlEventFunc eventFor(ControlPosition position) {
             });
         });
     case kSync:
-        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) { withState(d, [](S &s) { onSync(s); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *, void *d) { withState(d, [](S &s) { onSync(s); }); });
     default: break;
     }
     for (ControlPosition picker : kItemPickers)
         if (picker == position)
-            return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) { withState(d, [c](S &s) { onItemPicker(s, c); }); });
+            return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) {
+                withState(d, [c](S &s) { onItemPicker(s, c); });
+            });
     for (const Arrow &arrow : kArrows)
         if (arrow.button == position)
-            return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) { withState(d, [c](S &s) { onArrow(s, c); }); });
+            return lw::callback(kSource, __LINE__,
+                                [](LWControl *c, void *d) { withState(d, [c](S &s) { onArrow(s, c); }); });
     if (position >= 9 && propertyOfControl(position) != kNoProperty)
-        return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) { withState(d, [c](S &s) { onGeneric(s, c); }); });
+        return lw::callback(kSource, __LINE__,
+                            [](LWControl *c, void *d) { withState(d, [c](S &s) { onGeneric(s, c); }); });
     return nullptr;
 }
 
@@ -418,9 +433,7 @@ void drawLines(PropertyPanelState &state, LWPanelID panel) {
         funcs->drawFuncs->drawBorder(panel, 1, 0, 154, kWidth, 0);
 }
 
-void setPanel(LWPanelFuncs &funcs, LWPanelID panel, int code, int value) {
-    funcs.set(panel, code, &value);
-}
+void setPanel(LWPanelFuncs &funcs, LWPanelID panel, int code, int value) { funcs.set(panel, code, &value); }
 
 // A new host panel with every control; false when the host made no panel.
 bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {

@@ -18,9 +18,9 @@ struct PropertyPanelState : PropertyStoreState {
     std::string title;
     LWPanelID panel = nullptr;
     std::array<LWControl *, kControlCount> controls{}; // by ControlPosition; 0 stays empty
-    int open = 0;        // non-zero while the panel is open
-    int widthToggle = 0; // added to the width at each full redraw, then flipped
-    std::string popupText; // the last entry text handed to the host
+    int open = 0;                                      // non-zero while the panel is open
+    int widthToggle = 0;                               // added to the width at each full redraw, then flipped
+    std::string popupText;                             // the last entry text handed to the host
 };
 
 // The module's one state.

@@ -46,11 +46,10 @@ void write(const Triples &triples) {
     op->done(op->state, EDERR_NONE, 0);
 }
 
-void notify(PropertyStoreState &state, int code) {
-    CSkgPanelRegistry::instance().notifyOthers(&state, code);
-}
+void notify(PropertyStoreState &state, int code) { CSkgPanelRegistry::instance().notifyOthers(&state, code); }
 
-template <class Each> void forSelected(PropertyStoreState &state, Each &&each) {
+template <class Each>
+void forSelected(PropertyStoreState &state, Each &&each) {
     SkelegonRefArray &selected = state.store.selected;
     for (std::uint32_t i = 0; i < selected.count(); ++i)
         if (SkelegonEntry *entry = selected.get(i).entry)
@@ -117,8 +116,8 @@ void rescanSkelegons(PropertyStoreState &state) {
 
 std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
     std::vector<std::string> values(kPropertyCount);
-    const SkelegonEntry *first =
-        state.store.selected.count() ? const_cast<SkelegonRefArray &>(state.store.selected).get(0).entry
+    const SkelegonEntry *first = state.store.selected.count()
+                                     ? const_cast<SkelegonRefArray &>(state.store.selected).get(0).entry
                                      : nullptr;
     if (first) {
         PolygonList polygons(kPropertyCount, first->polygon);
@@ -136,8 +135,7 @@ std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
     return values;
 }
 
-void writeControlValue(PropertyStoreState &state, ControlPosition position,
-                       const PropertyValue &value) {
+void writeControlValue(PropertyStoreState &state, ControlPosition position, const PropertyValue &value) {
     const PropertyIndex index = propertyOfControl(position);
     if (index == kNoProperty)
         return;
@@ -204,8 +202,8 @@ std::optional<WeightMapChoice> applyWeightMapByName(PropertyStoreState &state) {
     return first;
 }
 
-std::optional<std::string> fillAuxiliaryItemNames(PropertyStoreState &state,
-                                                  ControlPosition position, const char *suffix) {
+std::optional<std::string> fillAuxiliaryItemNames(PropertyStoreState &state, ControlPosition position,
+                                                  const char *suffix) {
     const PropertyIndex index = propertyOfControl(position);
     if (index == kNoProperty)
         return std::nullopt;

@@ -12,8 +12,8 @@
 #include "skelegon/catalogue.h"
 
 struct PropertyStore {
-    SkelegonEntryArray all;             // every skelegon, in scan order; owns the entries
-    SkelegonRefArray selected;          // the selected ones among `all`, in the same order
+    SkelegonEntryArray all;                  // every skelegon, in scan order; owns the entries
+    SkelegonRefArray selected;               // the selected ones among `all`, in the same order
     std::vector<std::string> layerNames;     // layer 1 first; "Layer<n>" for an unnamed one
     std::vector<std::string> weightMapNames; // "WMap<n>" for an unnamed one
 };
@@ -36,8 +36,7 @@ std::vector<std::string> readSkelegonValues(const PropertyStoreState &state);
 // The generic writer: stores a control's value into its property on every selected skelegon
 // (every skelegon of their layers for the object-level properties), removing the tag when
 // the text is the default. Tells the other panels (code 2) even when nothing was written.
-void writeControlValue(PropertyStoreState &state, ControlPosition position,
-                       const PropertyValue &value);
+void writeControlValue(PropertyStoreState &state, ControlPosition position, const PropertyValue &value);
 
 // Sets 'BONE' and 'PART' of the selected skelegons to the name; code 1.
 void writeSkelegonName(PropertyStoreState &state, const std::string &name);
@@ -55,8 +54,8 @@ std::optional<WeightMapChoice> applyWeightMapByName(PropertyStoreState &state);
 
 // Sets the item name property shown by the text control at `position` to each selected
 // skelegon's name followed by the suffix; the first one's new text, if any is selected. Code 2.
-std::optional<std::string> fillAuxiliaryItemNames(PropertyStoreState &state,
-                                                  ControlPosition position, const char *suffix);
+std::optional<std::string> fillAuxiliaryItemNames(PropertyStoreState &state, ControlPosition position,
+                                                  const char *suffix);
 
 // The three controller properties of a channel group (0 Position, 1 Rotation, 2 Scale).
 std::vector<PropertyIndex> channelControllerProperties(int group);

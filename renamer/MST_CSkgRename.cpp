@@ -323,9 +323,8 @@ RecordList headsOf(const Model &model, const RecordList &list) {
             continue;
         // `at` is the first record met twice: the chain's loop runs from it to the walk's end.
         const auto loopStart = std::find(walk.begin(), walk.end(), at);
-        head[*std::min_element(loopStart, walk.end(), [&](std::size_t a, std::size_t b) {
-            return place[a] < place[b];
-        })] = true;
+        head[*std::min_element(loopStart, walk.end(),
+                               [&](std::size_t a, std::size_t b) { return place[a] < place[b]; })] = true;
     }
     RecordList result;
     for (SkelegonRecord *r : list)

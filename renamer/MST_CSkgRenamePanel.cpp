@@ -173,7 +173,8 @@ LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &control
     }
     LWControl *control = funcs.addControl(record.panel, type, &desc, renamerLabel(controlRow.number));
     const int labelEnd = controlRow.place == Place::LabelTo100 ? 100 : 168;
-    const int x = controlRow.place == Place::Fixed ? controlRow.x : labelEnd - getInt(control, CTL_LABELWIDTH);
+    const int x =
+        controlRow.place == Place::Fixed ? controlRow.x : labelEnd - getInt(control, CTL_LABELWIDTH);
     record.home[controlRow.number] = {x, controlRow.y};
     move(control, x, controlRow.y);
     return control;

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::int32_t kEighth = 8;
-constexpr std::int32_t kBarEighths = kBarThickness * kEighth; // 96
+constexpr std::int32_t kBarEighths = kBarThickness * kEighth;  // 96
 constexpr std::int32_t kMinThumbEighths = kMinThumb * kEighth; // 160
 
 bool ready(const HierarchyView &view) {
@@ -45,7 +45,8 @@ void walk(HierarchyView &view, HierarchyItem top, Visit &&visit, Descend &&desce
             stack.pop_back();
             continue;
         }
-        const HierarchyItem child = view.childAt(view.userData, frame.item, static_cast<std::uint32_t>(frame.next++));
+        const HierarchyItem child =
+            view.childAt(view.userData, frame.item, static_cast<std::uint32_t>(frame.next++));
         const std::uint32_t depth = static_cast<std::uint32_t>(stack.size());
         visit(child, depth);
         if (descend(child))
@@ -61,7 +62,10 @@ void report(HierarchyView &view, void (*callback)(void *, std::uint32_t, Hierarc
     callback(view.userData, selected.count(), selected.count() ? selected.data() : nullptr);
 }
 
-template <class T> T clamp(T value, T low, T high) { return value < low ? low : value > high ? high : value; }
+template <class T>
+T clamp(T value, T low, T high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 } // namespace
 
@@ -129,13 +133,16 @@ void layoutView(HierarchyView &view) {
         const char *label = view.itemInfo(view.userData, view.rowItems[i], &flags);
         const std::int64_t w = std::int64_t(kIndent) * view.rowDepths[i] + 10 +
                                (label ? std::int64_t(kCellWidth) * std::int64_t(std::strlen(label)) : 0);
-        width = static_cast<std::int32_t>(std::max<std::int64_t>(width, std::min<std::int64_t>(w, INT32_MAX / 8)));
+        width = static_cast<std::int32_t>(
+            std::max<std::int64_t>(width, std::min<std::int64_t>(w, INT32_MAX / 8)));
     }
     view.contentWidth = width;
     view.contentHeight = static_cast<std::int32_t>(
         std::min<std::int64_t>(std::int64_t(kRowHeight) * view.rowItems.count(), INT32_MAX / 8));
-    layoutScrollBar(view.viewWidth, view.contentWidth, view.hOffset, view.hThumbPos, view.hFreeTrack, view.hThumbLength);
-    layoutScrollBar(view.viewHeight, view.contentHeight, view.vOffset, view.vThumbPos, view.vFreeTrack, view.vThumbLength);
+    layoutScrollBar(view.viewWidth, view.contentWidth, view.hOffset, view.hThumbPos, view.hFreeTrack,
+                    view.hThumbLength);
+    layoutScrollBar(view.viewHeight, view.contentHeight, view.vOffset, view.vThumbPos, view.vFreeTrack,
+                    view.vThumbLength);
 }
 
 void drawView(HierarchyView &view) {
@@ -323,9 +330,7 @@ bool clickView(HierarchyView &view, std::uint32_t flags, std::int32_t x, std::in
             const HierarchyItem item = view.rowItems[static_cast<std::uint32_t>(r)];
             bool changed = true;
             switch (flags & (kClickRange | kClickToggle | kClickSubtree)) {
-            case kClickToggle:
-                toggleSelected(view, item);
-                break;
+            case kClickToggle: toggleSelected(view, item); break;
             case kClickRange: {
                 // An anchor left from before the rows changed may lie past the last row.
                 const std::int32_t from = view.anchor < 0 ? row : std::min(view.anchor, row);
@@ -342,8 +347,7 @@ bool clickView(HierarchyView &view, std::uint32_t flags, std::int32_t x, std::in
                 clearSelection(view);
                 selectItem(view, item);
                 break;
-            default:
-                changed = false;
+            default: changed = false;
             }
             if (changed) {
                 view.anchor = row;
@@ -368,15 +372,17 @@ bool dragView(HierarchyView &view, std::int32_t x, std::int32_t y) {
             static_cast<std::int32_t>(clamp<std::int64_t>(view.hThumbPos + 8 * (std::int64_t(x) - view.lastX),
                                                           INT32_MIN, INT32_MAX)),
             0, view.hFreeTrack);
-        view.hOffset = static_cast<std::int32_t>(
-            (std::int64_t(view.contentWidth) * 8 - view.viewWidth + kBarEighths) * view.hThumbPos / view.hFreeTrack);
+        view.hOffset =
+            static_cast<std::int32_t>((std::int64_t(view.contentWidth) * 8 - view.viewWidth + kBarEighths) *
+                                      view.hThumbPos / view.hFreeTrack);
     } else if (view.dragMode == kDragVertical && view.vFreeTrack > 0) {
         view.vThumbPos = clamp<std::int32_t>(
             static_cast<std::int32_t>(clamp<std::int64_t>(view.vThumbPos + 8 * (std::int64_t(y) - view.lastY),
                                                           INT32_MIN, INT32_MAX)),
             0, view.vFreeTrack);
-        view.vOffset = static_cast<std::int32_t>(
-            (std::int64_t(view.contentHeight) * 8 - view.viewHeight + kBarEighths) * view.vThumbPos / view.vFreeTrack);
+        view.vOffset =
+            static_cast<std::int32_t>((std::int64_t(view.contentHeight) * 8 - view.viewHeight + kBarEighths) *
+                                      view.vThumbPos / view.vFreeTrack);
     }
     view.lastX = x;
     view.lastY = y;
@@ -393,7 +399,8 @@ void scrollToRow(HierarchyView &view, std::int32_t row) {
     const std::int64_t over = std::int64_t(view.contentHeight) * 8 - track;
     if (over <= 0)
         return;
-    view.vThumbPos = static_cast<std::int32_t>(clamp<std::int64_t>(view.vFreeTrack * top / over, 0, view.vFreeTrack));
+    view.vThumbPos =
+        static_cast<std::int32_t>(clamp<std::int64_t>(view.vFreeTrack * top / over, 0, view.vFreeTrack));
     view.vOffset = static_cast<std::int32_t>(std::int64_t(view.vThumbPos) * over / view.vFreeTrack);
 }
 

@@ -14,7 +14,7 @@
 using HierarchyItem = void *;
 
 // Item flag bits, kept by the model and read or written through itemInfo.
-constexpr std::uint32_t kItemWritten = 1;  // set on every write made by the view
+constexpr std::uint32_t kItemWritten = 1; // set on every write made by the view
 constexpr std::uint32_t kItemExpanded = 2;
 constexpr std::uint32_t kItemSelected = 4;
 
@@ -37,7 +37,8 @@ constexpr unsigned kFontListBase = 1000;
 constexpr unsigned kFontGlyphs = 255;
 
 // A growable array: when full, the capacity becomes the larger of twice the old one and 32.
-template <class T> class HierarchyArray {
+template <class T>
+class HierarchyArray {
 public:
     std::uint32_t count() const { return count_; }
     std::uint32_t capacity() const { return capacity_; }
@@ -82,7 +83,7 @@ struct HierarchyView {
     HierarchyArray<std::uint32_t> rowDepths; // top-level items have depth 1
     std::int32_t anchor = -1;
     std::uint32_t dragMode = kDragNone;
-    std::int32_t lastX = 0, lastY = 0;              // pixels, control-relative
+    std::int32_t lastX = 0, lastY = 0;                // pixels, control-relative
     std::int32_t contentWidth = 0, contentHeight = 0; // pixels
     std::int32_t viewWidth = 0, viewHeight = 0;       // eighths
     std::int32_t hOffset = 0, vOffset = 0;            // eighths

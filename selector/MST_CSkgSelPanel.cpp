@@ -154,24 +154,25 @@ void onContextMenu(void *data, std::uint32_t, HierarchyItem *) {
 
 void installModel(CSkgSelPanel &tool) {
     HierarchyView &view = tool.view;
-    view.countChildren = lw::callback(kSource, __LINE__, [](void *data, HierarchyItem item) {
-        return countChildren(data, item);
-    });
+    view.countChildren = lw::callback(
+        kSource, __LINE__, [](void *data, HierarchyItem item) { return countChildren(data, item); });
     view.childAt = lw::callback(kSource, __LINE__, [](void *data, HierarchyItem item, std::uint32_t index) {
         return childAt(data, item, index);
     });
-    view.itemInfo = lw::callback(kSource, __LINE__, "", [](void *data, HierarchyItem item, std::uint32_t *flags) {
-        return itemInfo(data, item, flags);
-    });
-    view.itemColour = lw::callback(kSource, __LINE__, [](void *data, HierarchyItem item) {
-        return itemColour(data, item);
-    });
-    view.selectionChanged = lw::callback(kSource, __LINE__, [](void *data, std::uint32_t count, HierarchyItem *items) {
-        applySelection(data, count, items);
-    });
-    view.contextMenu = lw::callback(kSource, __LINE__, [](void *data, std::uint32_t count, HierarchyItem *items) {
-        onContextMenu(data, count, items);
-    });
+    view.itemInfo =
+        lw::callback(kSource, __LINE__, "", [](void *data, HierarchyItem item, std::uint32_t *flags) {
+            return itemInfo(data, item, flags);
+        });
+    view.itemColour = lw::callback(kSource, __LINE__,
+                                   [](void *data, HierarchyItem item) { return itemColour(data, item); });
+    view.selectionChanged =
+        lw::callback(kSource, __LINE__, [](void *data, std::uint32_t count, HierarchyItem *items) {
+            applySelection(data, count, items);
+        });
+    view.contextMenu =
+        lw::callback(kSource, __LINE__, [](void *data, std::uint32_t count, HierarchyItem *items) {
+            onContextMenu(data, count, items);
+        });
     view.userData = &tool;
 }
 
@@ -235,14 +236,12 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
     setInt(tool.glControl, CTL_X, 5 - getInt(tool.glControl, CTL_LABELWIDTH));
     setInt(tool.glControl, CTL_Y, 5);
 
-    LWCtlEventFunc draw = lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
-        drawView(toolOf(data).view);
-    });
+    LWCtlEventFunc draw =
+        lw::callback(kSource, __LINE__, [](LWControl *, void *data) { drawView(toolOf(data).view); });
     setPointer(tool.glControl, CTL_USEREVENT, reinterpret_cast<void *>(draw));
     setPointer(tool.glControl, CTL_USERDATA, &tool);
-    LWCtlEventFunc syncEvent = lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
-        refreshSelector(toolOf(data));
-    });
+    LWCtlEventFunc syncEvent =
+        lw::callback(kSource, __LINE__, [](LWControl *, void *data) { refreshSelector(toolOf(data)); });
     setPointer(tool.sync, CTL_USEREVENT, reinterpret_cast<void *>(syncEvent));
     setPointer(tool.sync, CTL_USERDATA, &tool);
 
@@ -250,14 +249,13 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
     LWPanMouseFunc button = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int q, int x, int y) {
         onMouseButton(toolOf(data), q, x, y);
     });
-    LWPanMouseFunc move = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int, int x, int y) {
-        onMouseMove(toolOf(data), x, y);
-    });
+    LWPanMouseFunc move = lw::callback(
+        kSource, __LINE__, [](LWPanelID, void *data, int, int x, int y) { onMouseMove(toolOf(data), x, y); });
     LWPanDrawFunc userDraw = lw::callback(kSource, __LINE__, [](LWPanelID, void *, int) {});
-    LWPanHookFunc close = lw::callback(kSource, __LINE__, [](LWPanelID, void *data) { toolOf(data).open = false; });
-    LWPanResizeFunc resize = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int w, int h) {
-        layoutSelector(toolOf(data), w, h);
-    });
+    LWPanHookFunc close =
+        lw::callback(kSource, __LINE__, [](LWPanelID, void *data) { toolOf(data).open = false; });
+    LWPanResizeFunc resize = lw::callback(
+        kSource, __LINE__, [](LWPanelID, void *data, int w, int h) { layoutSelector(toolOf(data), w, h); });
     panels.set(tool.panel, PAN_MOUSEBUTTON, reinterpret_cast<void *>(button));
     panels.set(tool.panel, PAN_MOUSEMOVE, reinterpret_cast<void *>(move));
     panels.set(tool.panel, PAN_USERDRAW, reinterpret_cast<void *>(userDraw));
@@ -274,9 +272,8 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
 
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
-        registry.add(&tool, lw::callback(kSource, __LINE__, [](void *self, int code) {
-                         onNotify(toolOf(self), code);
-                     }));
+        registry.add(&tool, lw::callback(kSource, __LINE__,
+                                         [](void *self, int code) { onNotify(toolOf(self), code); }));
 }
 
 // Chains of one build: which node each skelegon hangs below. The rule is pairwise (of each pair
@@ -290,7 +287,8 @@ constexpr std::uint32_t kNoNode = 0xFFFFFFFFu, kLayerNode = 0xFFFFFFFEu;
 struct Grouped {
     std::vector<std::uint32_t> first, at;
 };
-template <class Key> Grouped groupBy(std::size_t n, std::size_t keys, Key key) {
+template <class Key>
+Grouped groupBy(std::size_t n, std::size_t keys, Key key) {
     Grouped grouped;
     grouped.first.assign(keys + 1, 0);
     for (std::size_t i = 0; i < n; ++i)
@@ -317,7 +315,7 @@ struct ChainBone {
 struct ChainEnds {
     std::vector<std::uint32_t> start, end; // per skelegon: its point's vertex, or kNoNode
     std::size_t vertices = 0;
-    Grouped endsAt;                        // skelegons grouped by end vertex, in label order
+    Grouped endsAt; // skelegons grouped by end vertex, in label order
 };
 
 // Vertices are (layer, point) pairs, so that chains never cross layers: the points numbered,
@@ -448,7 +446,8 @@ std::vector<std::uint32_t> chainParents(const std::vector<ChainBone> &bones) {
         const std::uint32_t loop = component[ends.start[move.child]];
         bool above = false;
         for (std::uint32_t at = move.parent;
-             children[move.child] && at < n && onLoop(at) && component[ends.start[at]] == loop; at = parent[at])
+             children[move.child] && at < n && onLoop(at) && component[ends.start[at]] == loop;
+             at = parent[at])
             if (at == move.child) {
                 above = true;
                 break;
@@ -657,16 +656,18 @@ void buildTrees(CSkgSelPanel &tool) {
         if (parent[i] != kLayerNode)
             return parent[i];
         const std::int32_t layer = bones[i].layer;
-        return std::uint32_t(n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
-                                                              [](const auto &l, std::int32_t v) { return l.first < v; }) -
-                                             layerNodes.begin()));
+        return std::uint32_t(
+            n + std::size_t(std::lower_bound(layerNodes.begin(), layerNodes.end(), layer,
+                                             [](const auto &l, std::int32_t v) { return l.first < v; }) -
+                            layerNodes.begin()));
     });
     below.resize(n);
     for (std::size_t k = 0; k < n; ++k)
         below[k] = skelegonNodes[children.at[k]];
     const std::vector<std::uint32_t> &first = children.first;
     for (std::size_t g = 0; g + 1 < groups; ++g)
-        hang(g < n ? *skelegonNodes[g] : *layerNodes[g - n].second, below.data() + first[g], first[g + 1] - first[g]);
+        hang(g < n ? *skelegonNodes[g] : *layerNodes[g - n].second, below.data() + first[g],
+             first[g + 1] - first[g]);
     // Skelegons of closed chains reach no layer: they are not shown.
     for (std::size_t k = first[groups - 1]; k < n; ++k)
         delete below[k];

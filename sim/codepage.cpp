@@ -159,7 +159,8 @@ std::size_t measure(const char *src, int srcLen) {
     return srcLen < 0 ? std::strlen(src) + 1 : static_cast<std::size_t>(srcLen);
 }
 
-template <class T> int deliver(const std::vector<T> &units, T *dst, int dstLen) {
+template <class T>
+int deliver(const std::vector<T> &units, T *dst, int dstLen) {
     if (units.size() > static_cast<std::size_t>(0x7fffffff))
         return 0;
     const int needed = static_cast<int>(units.size());

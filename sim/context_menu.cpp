@@ -18,7 +18,8 @@ std::vector<std::unique_ptr<void, void (*)(void *)>> &madeMenus() {
 }
 
 // A callback of the module: what leaves it is a misuse, as for any call into the module.
-template <class F> void callModule(const std::string &what, F &&call) {
+template <class F>
+void callModule(const std::string &what, F &&call) {
     try {
         call();
     } catch (...) {
@@ -32,7 +33,8 @@ template <class F> void callModule(const std::string &what, F &&call) {
 struct ContextMenuEntries {
     static ContextMenus::Menu *menu(LWContextMenuID id, const char *entry) {
         auto &made = madeMenus();
-        if (std::find_if(made.begin(), made.end(), [&](const auto &m) { return m.get() == id; }) == made.end()) {
+        if (std::find_if(made.begin(), made.end(), [&](const auto &m) { return m.get() == id; }) ==
+            made.end()) {
             validator::misuse(std::string(entry) + " was given a menu the host never made");
             return nullptr;
         }
@@ -64,7 +66,8 @@ struct ContextMenuEntries {
         }
         if (menus.choice_) {
             const std::string &want = *menus.choice_;
-            if (want.size() > 1 && want[0] == '#' && want.find_first_not_of("0123456789", 1) == std::string::npos) {
+            if (want.size() > 1 && want[0] == '#' &&
+                want.find_first_not_of("0123456789", 1) == std::string::npos) {
                 const long n = std::strtol(want.c_str() + 1, nullptr, 10);
                 if (n >= 0 && n < count)
                     shown.chosen = int(n);
@@ -101,9 +104,7 @@ ContextMenus::ContextMenus(Host &host) : host_(host) {
     host_.provide(LWCONTEXTMENU_GLOBAL, &funcs_);
 }
 
-ContextMenus::~ContextMenus() {
-    host_.withdraw(LWCONTEXTMENU_GLOBAL);
-}
+ContextMenus::~ContextMenus() { host_.withdraw(LWCONTEXTMENU_GLOBAL); }
 
 ContextMenus *ContextMenus::active() { return Host::active() ? &Host::current().contextMenus() : nullptr; }
 

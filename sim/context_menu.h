@@ -35,8 +35,8 @@ public:
         LWPanelID panel = nullptr;
         int width = 0;
         std::vector<std::string> entries;
-        int chosen = -1;      // the index answered, -1 for none
-        std::string error;    // a scripted choice that named no entry
+        int chosen = -1;   // the index answered, -1 for none
+        std::string error; // a scripted choice that named no entry
     };
     const std::vector<Shown> &shown() const { return shown_; }
     std::function<void(const Shown &)> onShow;

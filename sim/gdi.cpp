@@ -135,9 +135,9 @@ void destroyDeviceContext(HDC dc) {
 
 } // namespace sim
 
-using sim::registry;
-using sim::knownFont;
 using sim::g_systemFont;
+using sim::knownFont;
+using sim::registry;
 
 extern "C" HDC wglGetCurrentDC(void) {
     sim::GLSurface *surface = sim::GLSurface::current();
@@ -148,8 +148,9 @@ extern "C" HFONT CreateFontA(int height, int width, int, int, int weight, unsign
                              unsigned long, unsigned long charSet, unsigned long outPrecision,
                              unsigned long clipPrecision, unsigned long quality, unsigned long pitchAndFamily,
                              const char *faceName) {
-    sim::FontRequest request{height,       width,         weight,  charSet,       outPrecision,
-                             clipPrecision, quality,      pitchAndFamily, faceName ? faceName : ""};
+    sim::FontRequest request{height,  width,          weight,
+                             charSet, outPrecision,   clipPrecision,
+                             quality, pitchAndFamily, faceName ? faceName : ""};
     registry().requests.push_back(request);
     auto font = std::make_unique<HFONT__>(HFONT__{request});
     HFONT handle = font.get();
@@ -192,7 +193,8 @@ extern "C" int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long cou
         return 0;
     }
     if (sim::GLSurface::current() != dc->surface) {
-        sim::validator::misuse("wglUseFontBitmapsA was called for a device context whose OpenGL context is not current");
+        sim::validator::misuse(
+            "wglUseFontBitmapsA was called for a device context whose OpenGL context is not current");
         return 0;
     }
     FT_Face face = sim::faces().face();
@@ -202,7 +204,8 @@ extern "C" int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long cou
     // A positive height is the cell's (ascent and descent), a negative one the em's.
     const int cell = font.height != 0 ? std::abs(font.height) : 16;
     const long span = face->ascender - face->descender;
-    FT_UInt emY = font.height > 0 && span > 0 ? FT_UInt(cell * long(face->units_per_EM) / span) : FT_UInt(cell);
+    FT_UInt emY =
+        font.height > 0 && span > 0 ? FT_UInt(cell * long(face->units_per_EM) / span) : FT_UInt(cell);
     const int cellWidth = font.width > 0 ? font.width : int(emY / 2);
     if (FT_Set_Pixel_Sizes(face, FT_UInt(2 * cellWidth), emY) != 0)
         return 0;
@@ -213,7 +216,8 @@ extern "C" int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long cou
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     for (unsigned long i = 0; i < count; ++i)
-        sim::compileGlyph(face, unsigned(listBase + i), sim::singleByteCharacter(unsigned(first + i)), cellWidth);
+        sim::compileGlyph(face, unsigned(listBase + i), sim::singleByteCharacter(unsigned(first + i)),
+                          cellWidth);
     glPopClientAttrib();
     return 1;
 }

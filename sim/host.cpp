@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/context_menu.h"
 #include "sim/layout.h"
 #include "sim/modeler.h"
-#include "sim/context_menu.h"
 #include "sim/panels.h"
 #include "sim/validator.h"
 
@@ -160,9 +160,9 @@ int Host::addCommandHandler(std::function<void(const std::string &)> handler) {
 }
 
 void Host::removeCommandHandler(int id) {
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(),
-                                   [id](const auto &h) { return h.first == id; }),
-                    handlers_.end());
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [id](const auto &h) { return h.first == id; }),
+        handlers_.end());
 }
 
 void *Host::answer(const std::string &name) {

@@ -15,9 +15,8 @@ namespace sim {
 namespace {
 
 // The channels of every item's root group, in this order.
-const char *const kChannelNames[9] = {"Position.X", "Position.Y", "Position.Z",
-                                      "Rotation.H", "Rotation.P", "Rotation.B",
-                                      "Scale.X",    "Scale.Y",    "Scale.Z"};
+const char *const kChannelNames[9] = {"Position.X", "Position.Y", "Position.Z", "Rotation.H", "Rotation.P",
+                                      "Rotation.B", "Scale.X",    "Scale.Y",    "Scale.Z"};
 
 constexpr std::uint32_t kIdBase[4] = {0x10000000u, 0x20000000u, 0x30000000u, 0x40000000u};
 
@@ -36,7 +35,6 @@ std::array<Vec3d, 3> times(const std::array<Vec3d, 3> &a, const std::array<Vec3d
     return {times(a[0], b), times(a[1], b), times(a[2], b)};
 }
 
-
 std::string baseName(const std::string &fileName) {
     std::string base = fileName;
     if (auto slash = base.find_last_of("/\\"); slash != std::string::npos)
@@ -50,11 +48,11 @@ std::string baseName(const std::string &fileName) {
 
 std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
     const std::array<Vec3d, 3> rb = {Vec3d{std::cos(b), std::sin(b), 0}, Vec3d{-std::sin(b), std::cos(b), 0},
-                                    Vec3d{0, 0, 1}};
+                                     Vec3d{0, 0, 1}};
     const std::array<Vec3d, 3> rp = {Vec3d{1, 0, 0}, Vec3d{0, std::cos(p), std::sin(p)},
-                                    Vec3d{0, -std::sin(p), std::cos(p)}};
+                                     Vec3d{0, -std::sin(p), std::cos(p)}};
     const std::array<Vec3d, 3> rh = {Vec3d{std::cos(h), 0, -std::sin(h)}, Vec3d{0, 1, 0},
-                                    Vec3d{std::sin(h), 0, std::cos(h)}};
+                                     Vec3d{std::sin(h), 0, std::cos(h)}};
     return times(times(rb, rp), rh);
 }
 
@@ -229,7 +227,7 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
         if (found == byNumber.end())
             continue;
         const std::vector<std::size_t> &candidates = found->second;
-        const std::size_t last = candidates.back() != i ? candidates.back()
+        const std::size_t last = candidates.back() != i  ? candidates.back()
                                  : candidates.size() > 1 ? candidates[candidates.size() - 2]
                                                          : i;
         if (last != i)
@@ -359,7 +357,8 @@ double Layout::channelAt(const Item &item, int index, double time) const {
 }
 
 std::array<Vec3d, 3> Layout::localAxes(const Item &item, double time) const {
-    const auto turned = rotationAxes(channelAt(item, 3, time), channelAt(item, 4, time), channelAt(item, 5, time));
+    const auto turned =
+        rotationAxes(channelAt(item, 3, time), channelAt(item, 4, time), channelAt(item, 5, time));
     const Vec3d &pivot = item.pivotRotation;
     if (pivot.x == 0.0 && pivot.y == 0.0 && pivot.z == 0.0)
         return turned;
@@ -375,16 +374,18 @@ Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
     for (; item; item = item->parent) {
         const Vec3d d = sub(q, item->pivot);
         const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
-                     d.z * channelAt(*item, 8, time)};
+                      d.z * channelAt(*item, 8, time)};
         const auto r = localAxes(*item, time);
-        q = plus(times(s, r), Vec3d{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)});
+        q = plus(times(s, r),
+                 Vec3d{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)});
     }
     return q;
 }
 
 Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
     auto vec = [&](int first) {
-        return Vec3d{channelAt(item, first, time), channelAt(item, first + 1, time), channelAt(item, first + 2, time)};
+        return Vec3d{channelAt(item, first, time), channelAt(item, first + 1, time),
+                     channelAt(item, first + 2, time)};
     };
     switch (param) {
     case LWIP_POSITION: return vec(0);

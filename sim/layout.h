@@ -78,7 +78,7 @@ public:
     struct Item {
         LWItemID id = nullptr;
         LWItemType type = LWI_OBJECT;
-        bool null = false;    // an object without geometry
+        bool null = false; // an object without geometry
         std::string name;
         std::string fileName; // objects loaded from a file
         int layer = 0;        // the file layer the object item stands for
@@ -89,9 +89,9 @@ public:
         // Settings the bone builder reads back.
         unsigned int itemFlags = 0, boneFlags = LWBONEF_ACTIVE;
         std::string weightMap;
-        unsigned int limits[3] = {};     // position, rotation, scale
-        Item *sameItem[3] = {};          // position, rotation, scale
-        int controllers[3][3] = {};      // group, channel
+        unsigned int limits[3] = {}; // position, rotation, scale
+        Item *sameItem[3] = {};      // position, rotation, scale
+        int controllers[3][3] = {};  // group, channel
         Item *goal = nullptr;
         int goalObjective = 0, ikInitialState = 0, softIK = 0;
         std::vector<std::pair<std::string, std::string>> servers; // class, name
@@ -227,12 +227,12 @@ private:
     Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 
     Host &host_;
-    int handler_ = 0; // the command handler while installed, else 0
+    int handler_ = 0;                          // the command handler while installed, else 0
     std::vector<std::unique_ptr<Item>> items_; // creation order
     std::unordered_map<std::uintptr_t, Item *> byId_;
     std::uint32_t counters_[4] = {};
-    std::unordered_map<std::string, std::size_t> names_[4];  // items of each type by name
-    std::unordered_map<std::string, int> nextNumber_[4];     // " (n)" to try next, by name
+    std::unordered_map<std::string, std::size_t> names_[4]; // items of each type by name
+    std::unordered_map<std::string, int> nextNumber_[4];    // " (n)" to try next, by name
     void indexSiblings();
     std::size_t siblingsIndexed_ = 0; // items_ before this are in siblings_
     std::map<std::pair<LWItemType, const Item *>, std::vector<Item *>> siblings_;

@@ -56,7 +56,8 @@ struct LayoutCommands {
     static void addNull(Layout &layout, const Layout::Command &command) {
         layout.selection_.clear();
         if (!layout.addNullSelectsNothing_)
-            layout.selection_.push_back(layout.addNull(command.argument.empty() ? "Null" : command.argument).id);
+            layout.selection_.push_back(
+                layout.addNull(command.argument.empty() ? "Null" : command.argument).id);
     }
 };
 

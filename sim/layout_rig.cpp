@@ -57,14 +57,39 @@ const char *const kChannels[9] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ"
 // Settings kept as sent, on every selected item.
 const std::set<std::string> &settingWords() {
     static const std::set<std::string> words = [] {
-        std::set<std::string> w = {
-            "BoneFalloffType", "BoneMode", "NumLimitedBones", "BoneType", "BoneStrength", "BoneMinRange",
-            "BoneMaxRange", "BoneJointCompAmounts", "BoneMuscleFlexAmounts", "BoneBulgeAmount",
-            "BoneBulgeParentAmount", "BoneTwistAmount", "ItemIconScale", "RotationOrder", "IKInitialStateFrame",
-            "IKFKBlending", "GoalStrength", "SoftIKDistanceType", "SoftIKMin", "SoftIKMax", "PositionItemWorld",
-            "PositionItemBlendMethod", "PositionItemBlend", "RotationItemWorld", "RotationItemBlendMethod",
-            "RotationItemBlend", "ScaleItemBlendMethod", "ScaleItemBlend", "PathAlignLookAhead",
-            "PathAlignMaxLookSteps", "PathAlignReliableDist", "ItemVisibility", "ItemColor"};
+        std::set<std::string> w = {"BoneFalloffType",
+                                   "BoneMode",
+                                   "NumLimitedBones",
+                                   "BoneType",
+                                   "BoneStrength",
+                                   "BoneMinRange",
+                                   "BoneMaxRange",
+                                   "BoneJointCompAmounts",
+                                   "BoneMuscleFlexAmounts",
+                                   "BoneBulgeAmount",
+                                   "BoneBulgeParentAmount",
+                                   "BoneTwistAmount",
+                                   "ItemIconScale",
+                                   "RotationOrder",
+                                   "IKInitialStateFrame",
+                                   "IKFKBlending",
+                                   "GoalStrength",
+                                   "SoftIKDistanceType",
+                                   "SoftIKMin",
+                                   "SoftIKMax",
+                                   "PositionItemWorld",
+                                   "PositionItemBlendMethod",
+                                   "PositionItemBlend",
+                                   "RotationItemWorld",
+                                   "RotationItemBlendMethod",
+                                   "RotationItemBlend",
+                                   "ScaleItemBlendMethod",
+                                   "ScaleItemBlend",
+                                   "PathAlignLookAhead",
+                                   "PathAlignMaxLookSteps",
+                                   "PathAlignReliableDist",
+                                   "ItemVisibility",
+                                   "ItemColor"};
         for (const char *c : kChannels)
             for (const char *what : {"Limits", "Follow", "Transform", "Stiffness"})
                 w.insert(std::string(c) + what);
@@ -112,11 +137,13 @@ Vec3d anglesOf(const std::array<Vec3d, 3> &r) {
 
 const std::map<std::string, std::string> &Layout::freshBoneSettings() {
     static const std::map<std::string, std::string> settings = {
-        {"BoneFalloffType", "5"},        {"BoneMode", "2"},          {"NumLimitedBones", "4"},
-        {"BoneType", "0"},               {"BoneStrength", "1.0000000000"}, {"ItemIconScale", "1.0000000000"},
-        {"RotationOrder", "3"},          {"IKFKBlending", "0.0000000000"},  {"PositionItemWorld", "0"},
-        {"PositionItemBlendMethod", "0"}, {"RotationItemWorld", "0"},  {"RotationItemBlendMethod", "0"},
-        {"ScaleItemBlendMethod", "0"},   {"ItemVisibility", "1"},
+        {"BoneFalloffType", "5"},         {"BoneMode", "2"},
+        {"NumLimitedBones", "4"},         {"BoneType", "0"},
+        {"BoneStrength", "1.0000000000"}, {"ItemIconScale", "1.0000000000"},
+        {"RotationOrder", "3"},           {"IKFKBlending", "0.0000000000"},
+        {"PositionItemWorld", "0"},       {"PositionItemBlendMethod", "0"},
+        {"RotationItemWorld", "0"},       {"RotationItemBlendMethod", "0"},
+        {"ScaleItemBlendMethod", "0"},    {"ItemVisibility", "1"},
     };
     return settings;
 }
@@ -132,7 +159,8 @@ void Layout::skelegonsToBones(Item &object) {
     std::vector<bool> made(skelegons.size(), false);
     for (std::size_t i = 0; i < skelegons.size(); ++i) {
         const std::string name = skelegons[i].name.empty() ? "Bone" : skelegons[i].name;
-        auto found = std::find_if(existing.begin(), existing.end(), [&](Item *b) { return b && b->name == name; });
+        auto found =
+            std::find_if(existing.begin(), existing.end(), [&](Item *b) { return b && b->name == name; });
         if (found != existing.end()) {
             bones[i] = *found;
             *found = nullptr; // a bone stands for one skelegon only
@@ -172,7 +200,8 @@ void Layout::skelegonsToBones(Item &object) {
             chain.push_back(p);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const auto r = localAxes(**it, time());
-            const Vec3d local{value(**it, "Position.X"), value(**it, "Position.Y"), value(**it, "Position.Z")};
+            const Vec3d local{value(**it, "Position.X"), value(**it, "Position.Y"),
+                              value(**it, "Position.Z")};
             position = plus(times(local, axes), position);
             std::array<Vec3d, 3> combined;
             for (int k = 0; k < 3; ++k)
@@ -272,8 +301,9 @@ void Layout::rigCommand(const std::string &word, const std::string &argument) {
             i->sameItem[group] = same;
     } else if (word == "GoalObjective" || word == "IKInitialState" || word == "SoftIK") {
         for (Item *i : selected)
-            (word == "GoalObjective" ? i->goalObjective : word == "SoftIK" ? i->softIK : i->ikInitialState) =
-                intOf(argument);
+            (word == "GoalObjective" ? i->goalObjective
+             : word == "SoftIK"      ? i->softIK
+                                     : i->ikInitialState) = intOf(argument);
     } else if (word == "ParentItem") {
         Item *parent = named(argument);
         for (Item *i : selected) {
@@ -285,8 +315,8 @@ void Layout::rigCommand(const std::string &word, const std::string &argument) {
         }
     } else if (word == "ApplyServer") {
         const auto space = argument.find(' ');
-        const std::pair<std::string, std::string> server = {argument.substr(0, space),
-                                                            space == std::string::npos ? "" : argument.substr(space + 1)};
+        const std::pair<std::string, std::string> server = {
+            argument.substr(0, space), space == std::string::npos ? "" : argument.substr(space + 1)};
         for (Item *i : selected)
             if (std::find(i->servers.begin(), i->servers.end(), server) == i->servers.end())
                 i->servers.push_back(server);

@@ -30,7 +30,6 @@ Layout::Item *typedHandle(LWItemID id, const char *entry, LWItemType type, const
     return item;
 }
 
-
 // ---- "LW Item Info 9" ----
 
 LWItemID itemFirst(LWItemType type, LWItemID parent) {
@@ -150,10 +149,10 @@ int itemSoftIK(LWItemID id, LWTime) {
     return item ? item->softIK : 0;
 }
 
-LWItemInfo g_itemInfo = {itemFirst,         itemNext,      itemType,       itemName,
-                         itemParam,         itemLimits,    itemParent,     itemGoal,
-                         itemFlags,         itemServer,    itemController, itemSameItem,
-                         itemChanGroup,     itemGoalObjective, itemIkInitialState, itemSoftIK};
+LWItemInfo g_itemInfo = {itemFirst,     itemNext,          itemType,           itemName,
+                         itemParam,     itemLimits,        itemParent,         itemGoal,
+                         itemFlags,     itemServer,        itemController,     itemSameItem,
+                         itemChanGroup, itemGoalObjective, itemIkInitialState, itemSoftIK};
 
 // ---- "LW Object Info 14" ----
 
@@ -251,12 +250,14 @@ LWChanGroupID chanGroupParent(LWChanGroupID id) {
 }
 
 LWChanGroupID chanChannelParent(LWChannelID id) {
-    Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelParent") : nullptr;
+    Layout::Channel *c =
+        Layout::active() ? layout().channelHandle(id, "channel info channelParent") : nullptr;
     return c ? reinterpret_cast<LWChanGroupID>(c->group) : nullptr;
 }
 
 LWEnvelopeID chanChannelEnvelope(LWChannelID id) {
-    Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelEnvelope") : nullptr;
+    Layout::Channel *c =
+        Layout::active() ? layout().channelHandle(id, "channel info channelEnvelope") : nullptr;
     return c ? reinterpret_cast<LWEnvelopeID>(&c->envelope) : nullptr;
 }
 
@@ -304,8 +305,8 @@ LWEnvelopeFuncs g_envelopeFuncs = {envCreateKey, envNextKey, envKeySet};
 
 const std::vector<std::pair<const char *, void *>> &layoutTables() {
     static const std::vector<std::pair<const char *, void *>> tables = {
-        {LWITEMINFO_GLOBAL, &g_itemInfo},       {LWOBJECTINFO_GLOBAL, &g_objectInfo},
-        {LWBONEINFO_GLOBAL, &g_boneInfo},       {LWCHANNELINFO_GLOBAL, &g_channelInfo},
+        {LWITEMINFO_GLOBAL, &g_itemInfo},           {LWOBJECTINFO_GLOBAL, &g_objectInfo},
+        {LWBONEINFO_GLOBAL, &g_boneInfo},           {LWCHANNELINFO_GLOBAL, &g_channelInfo},
         {LWENVELOPEFUNCS_GLOBAL, &g_envelopeFuncs},
     };
     return tables;

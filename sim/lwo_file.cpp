@@ -175,8 +175,8 @@ std::size_t formEnd(Input &in, std::uint64_t fileSize) {
     if (size < 4)
         fail("FORM size " + std::to_string(size) + " is too small");
     if (std::uint64_t{size} + 8 > fileSize)
-        fail("file ends inside the FORM (size " + std::to_string(size) + ", " +
-             std::to_string(fileSize - 8) + " bytes present)");
+        fail("file ends inside the FORM (size " + std::to_string(size) + ", " + std::to_string(fileSize - 8) +
+             " bytes present)");
     return std::size_t{size} + 8;
 }
 
@@ -232,7 +232,8 @@ public:
 
     void run() {
         Counts counts;
-        forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length) { counts.chunk(id, r, length); });
+        forEachChunk(in_, end_,
+                     [&](std::uint32_t id, Reader r, std::uint32_t length) { counts.chunk(id, r, length); });
         out_.layers.reserve(counts.layers);
         out_.points.reserve(counts.points);
         out_.polygons.reserve(counts.polygons);
@@ -240,7 +241,8 @@ public:
         out_.tagEntries.reserve(counts.tags);
         out_.weightMaps.reserve(counts.maps);
         sizeMapTable(counts.maps);
-        forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length) { chunk(id, r, length); });
+        forEachChunk(in_, end_,
+                     [&](std::uint32_t id, Reader r, std::uint32_t length) { chunk(id, r, length); });
         for (WeightMap &map : out_.weightMaps)
             map.values.sortAppended();
     }
@@ -326,8 +328,8 @@ private:
             bad("ends inside " + where());
         const std::size_t count = out_.points.size() - layerFirstPoint_;
         if (index >= count)
-            bad(where() + " uses point " + std::to_string(index) + " of " +
-                std::to_string(count) + " in the layer");
+            bad(where() + " uses point " + std::to_string(index) + " of " + std::to_string(count) +
+                " in the layer");
         return static_cast<std::uint32_t>(layerFirstPoint_ + index);
     }
 
@@ -338,7 +340,8 @@ private:
         std::vector<std::pair<std::size_t, std::size_t>> runs; // (number in the kind, polygon)
         std::size_t polygon(std::size_t number) const {
             const auto run = std::upper_bound(runs.begin(), runs.end(), number,
-                                              [](std::size_t n, const auto &r) { return n < r.first; }) - 1;
+                                              [](std::size_t n, const auto &r) { return n < r.first; }) -
+                             1;
             return run->second + (number - run->first);
         }
     };
@@ -404,7 +407,8 @@ private:
     std::size_t weightMapNamed(const std::string &name) {
         std::vector<WeightMap> &maps = out_.weightMaps;
         const std::size_t hash = std::hash<std::string>{}(name);
-        const std::uint32_t indexMask = mapIndexBits_ < 32 ? (std::uint32_t{1} << mapIndexBits_) - 1 : ~std::uint32_t{0};
+        const std::uint32_t indexMask =
+            mapIndexBits_ < 32 ? (std::uint32_t{1} << mapIndexBits_) - 1 : ~std::uint32_t{0};
         const std::uint32_t tag = static_cast<std::uint32_t>(hash) & ~indexMask;
         std::size_t slot = (hash >> 32) % mapSlots_.size();
         for (; mapSlots_[slot]; slot = slot + 1 == mapSlots_.size() ? 0 : slot + 1) {
@@ -426,8 +430,7 @@ private:
         if (type != kWeight)
             return; // other vertex maps are not kept
         if (dimension != 1)
-            bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) +
-                ", not 1");
+            bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) + ", not 1");
         WeightMap &map = out_.weightMaps[weightMapNamed(name)];
         // Room for this chunk's values at once (each takes at least 6 bytes); a map that comes
         // back in many layers grows geometrically.
@@ -459,7 +462,7 @@ private:
     // Weight maps by name: a flat open-addressing table (see weightMapNamed), so that a file of
     // many maps costs no node per map and no pointer chase per lookup.
     std::vector<std::uint32_t> mapSlots_;
-    int mapIndexBits_ = 1; // the low bits of a slot that hold an index + 1
+    int mapIndexBits_ = 1;      // the low bits of a slot that hold an index + 1
     std::uint32_t chunkId_ = 0; // the chunk being read, named in messages
 };
 
@@ -593,8 +596,7 @@ bool load(Input &in, std::uint64_t size, const std::string &name, Object &out, s
 
 } // namespace
 
-bool parseObject(const std::string &bytes, const std::string &name, Object &out,
-                 std::string &error) {
+bool parseObject(const std::string &bytes, const std::string &name, Object &out, std::string &error) {
     Input in(bytes);
     return load(in, bytes.size(), name, out, error);
 }
@@ -679,8 +681,8 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
     for (std::uint32_t i = 0; i < pointCount; ++i) {
         const std::size_t slot = slotOfNumber(object.points[i].layer);
         if (slot == kNone) {
-            error = "a point lies in layer " + std::to_string(object.points[i].layer) +
-                    ", which does not exist";
+            error =
+                "a point lies in layer " + std::to_string(object.points[i].layer) + ", which does not exist";
             return false;
         }
         pointSlot[i] = slot;
@@ -697,8 +699,7 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
         const Polygon &polygon = object.polygons[i];
         const std::size_t slot = slotOfNumber(polygon.layer);
         if (slot == kNone) {
-            error = "a polygon lies in layer " + std::to_string(polygon.layer) +
-                    ", which does not exist";
+            error = "a polygon lies in layer " + std::to_string(polygon.layer) + ", which does not exist";
             return false;
         }
         for (std::uint32_t point : object.pointsOf(polygon))
@@ -794,8 +795,8 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
                 pols.u2(static_cast<std::uint32_t>(points.size()));
                 for (std::uint32_t point : points) {
                     if (pointSlot[point] != slot) {
-                        error = "a polygon of layer " + std::to_string(layer.number) +
-                                " uses point " + std::to_string(point) + " of another layer";
+                        error = "a polygon of layer " + std::to_string(layer.number) + " uses point " +
+                                std::to_string(point) + " of another layer";
                         return false;
                     }
                     pols.vx(local[point]);

@@ -24,8 +24,7 @@ namespace sim {
 bool loadObject(const std::string &path, Object &out, std::string &error);
 
 // The same from bytes in memory; `name` stands for the file in messages.
-bool parseObject(const std::string &bytes, const std::string &name, Object &out,
-                 std::string &error);
+bool parseObject(const std::string &bytes, const std::string &name, Object &out, std::string &error);
 
 // Saves the object as an LWO2 file. On failure answers false with a one-line `error`.
 bool saveObject(const Object &object, const std::string &path, std::string &error);

@@ -14,8 +14,7 @@ namespace sim {
 namespace {
 
 // Handles are offsets from bases the module can tell from nothing else.
-constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u,
-                         kHandleSpan = 0x10000000u;
+constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u, kHandleSpan = 0x10000000u;
 
 std::optional<std::size_t> handleIndex(const void *id, std::uintptr_t base, std::size_t count) {
     const auto value = reinterpret_cast<std::uintptr_t>(id);
@@ -48,7 +47,7 @@ struct Modeler::Edit {
         };
         std::vector<PointBlock> pointBlocks;
         std::size_t pointBlock = 0, pointsTaken = 0; // the block being filled, and how far
-        std::vector<std::uint32_t> slot, asked; // per polygon its answer + 1 or 0; those asked about
+        std::vector<std::uint32_t> slot, asked;      // per polygon its answer + 1 or 0; those asked about
 
         // The answer about the polygon, with room for its points, which the caller writes.
         EDPolygonInfo &of(std::size_t polygon, std::size_t polygons, std::size_t points) {
@@ -388,7 +387,7 @@ struct Entries {
 
 namespace {
 LWStateQueryFuncs g_stateQuery = {Entries::numLayers, Entries::layerMask, Entries::objectName};
-LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects, Entries::filename,    Entries::maxLayers,
+LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects,  Entries::filename,  Entries::maxLayers,
                                      Entries::layerExists, Entries::layerName, Entries::numVMaps,
                                      Entries::vmapName};
 } // namespace

@@ -92,8 +92,8 @@ int Module::activate(Host &host, const std::string &name, int version) {
     const bool modeler = std::strcmp(record->className, "CommandSequence") == 0;
     if (version < 0)
         version = interfaceVersion(record->className);
-    const int result = record->activate(version, host.global(),
-                                        modeler ? host.modCommand() : nullptr, serverData_);
+    const int result =
+        record->activate(version, host.global(), modeler ? host.modCommand() : nullptr, serverData_);
     validator::returned("the activation of " + name);
     return result;
 }

@@ -14,8 +14,7 @@ std::string fourccText(std::uint32_t code) {
 }
 
 bool Layer::operator==(const Layer &o) const {
-    return number == o.number && name == o.name && parent == o.parent && pivot == o.pivot &&
-           flags == o.flags;
+    return number == o.number && name == o.name && parent == o.parent && pivot == o.pivot && flags == o.flags;
 }
 
 bool Point::operator==(const Point &o) const { return layer == o.layer && position == o.position; }

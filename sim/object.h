@@ -29,8 +29,8 @@ constexpr std::uint32_t kWeight = fourcc("WGHT");
 using Vec3 = std::array<float, 3>;
 
 struct Layer {
-    int number = 0; // as in the file, counted from 0
-    std::string name; // may be empty
+    int number = 0;            // as in the file, counted from 0
+    std::string name;          // may be empty
     std::optional<int> parent; // the parent layer's number
     Vec3 pivot{};
     std::uint16_t flags = 0;
@@ -103,7 +103,7 @@ struct WeightMap {
 };
 
 struct Object {
-    std::string filename; // the file it was loaded from or saved to; empty for a new object
+    std::string filename;      // the file it was loaded from or saved to; empty for a new object
     std::vector<Layer> layers; // in file order
     std::vector<Point> points;
     std::vector<Polygon> polygons;
@@ -120,14 +120,12 @@ struct Object {
 
     const Layer *layer(int number) const;
     // Adds a layer, a point or a polygon and returns its index.
-    std::size_t addLayer(int number, const std::string &name = "",
-                         std::optional<int> parent = std::nullopt);
+    std::size_t addLayer(int number, const std::string &name = "", std::optional<int> parent = std::nullopt);
     std::uint32_t addPoint(int layer, Vec3 position);
     std::size_t addPolygon(std::uint32_t type, int layer, const std::vector<std::uint32_t> &points,
                            const std::map<std::uint32_t, std::string> &tags = {});
     // A skelegon from one new point to another, named by its 'BONE' tag when name is given.
-    std::size_t addSkelegon(int layer, Vec3 head, Vec3 tail,
-                            std::optional<std::string> name = std::nullopt);
+    std::size_t addSkelegon(int layer, Vec3 head, Vec3 tail, std::optional<std::string> name = std::nullopt);
     // A skelegon between two existing points (a chain shares the parent's tail point).
     std::size_t addSkelegonBetween(int layer, std::uint32_t head, std::uint32_t tail,
                                    std::optional<std::string> name = std::nullopt);

@@ -19,7 +19,8 @@ std::map<LWControl *, std::unique_ptr<Window>> &windows() {
         gdi::prepare();
         static std::map<LWControl *, std::unique_ptr<Window>> made;
         return made;
-    }();
+    }
+    ();
     return all;
 }
 

@@ -167,14 +167,10 @@ std::string Control::shownValue() const {
     if (type_ == "PopupControl" || type_ == "TabChoiceControl")
         return int_ >= 0 && static_cast<std::size_t>(int_) < items_.size() ? items_[int_] : "";
     switch (kind_) {
-    case Kind::Text:
-        return text_;
-    case Kind::Int:
-        return std::to_string(int_);
-    case Kind::Float:
-        return numberText(float_);
-    case Kind::None:
-        break;
+    case Kind::Text: return text_;
+    case Kind::Int: return std::to_string(int_);
+    case Kind::Float: return numberText(float_);
+    case Kind::None: break;
     }
     return "";
 }
@@ -185,8 +181,8 @@ std::vector<std::string> Control::entries() {
     std::vector<std::string> out;
     if (!countFn_ || !nameFn_)
         return out;
-    const std::string what = "the entry callbacks of custom popup " + quote(shownLabel()) +
-                             " of panel " + quote(panel_->title());
+    const std::string what =
+        "the entry callbacks of custom popup " + quote(shownLabel()) + " of panel " + quote(panel_->title());
     int count = 0;
     Panels::callModule(what, [&] { count = countFn_(userData_); });
     count = std::clamp(count, 0, kMaxEntries);
@@ -249,8 +245,7 @@ struct PanelEntries {
         return p->panels_.back()->id_;
     }
 
-    static LWControl *addControl(LWPanelID id, const char *type, LWPanControlDesc *desc,
-                                 const char *label) {
+    static LWControl *addControl(LWPanelID id, const char *type, LWPanControlDesc *desc, const char *label) {
         Panel *panel = Panels::owner(id, "addControl");
         if (!panel)
             return nullptr;
@@ -262,8 +257,8 @@ struct PanelEntries {
         }
         if (t->description != LWT_NULL && (!desc || desc->type != t->description)) {
             validator::misuse(std::string("addControl of a ") + t->name +
-                              " without the description it takes (type " +
-                              std::to_string(t->description) + ")");
+                              " without the description it takes (type " + std::to_string(t->description) +
+                              ")");
             return nullptr;
         }
         auto c = std::unique_ptr<Control>(new Control);
@@ -316,9 +311,8 @@ struct PanelEntries {
             c->min_ = desc->range.min;
             c->max_ = desc->range.max;
         } else if (name == "NumControl" || name == "NumInfoControl") {
-            const int chars = desc && desc->type == LWT_INTEGER && desc->integer.width > 0
-                                  ? desc->integer.width
-                                  : 8;
+            const int chars =
+                desc && desc->type == LWT_INTEGER && desc->integer.width > 0 ? desc->integer.width : 8;
             value = chars * kCharWidth + 8;
         } else if (name == "TextControl") {
             if (desc && desc->type == LWT_TEXT)
@@ -431,8 +425,7 @@ struct PanelEntries {
         if (!panel)
             return;
         if (mode != DR_RENDER && mode != DR_REFRESH) {
-            validator::misuse("panel draw with a mode other than render or refresh: " +
-                              std::to_string(mode));
+            validator::misuse("panel draw with a mode other than render or refresh: " + std::to_string(mode));
             return;
         }
         if (panel->inDraw_) {
@@ -466,9 +459,7 @@ struct PanelEntries {
         if (!c)
             return;
         switch (mode) {
-        case DR_ERASE:
-            c->erased_ = true;
-            break;
+        case DR_ERASE: c->erased_ = true; break;
         case DR_RENDER:
             c->erased_ = false;
             c->ghosted_ = false;
@@ -477,8 +468,7 @@ struct PanelEntries {
             c->erased_ = false;
             c->ghosted_ = true;
             break;
-        case DR_REFRESH:
-            break;
+        case DR_REFRESH: break;
         default:
             validator::misuse("control draw with a mode the host does not know: " + std::to_string(mode));
             return;
@@ -519,8 +509,7 @@ struct PanelEntries {
             value->ptr.type = LWT_POINTER;
             value->ptr.ptr = reinterpret_cast<void *>(c->event_);
             return;
-        case CTL_VALUE:
-            break;
+        case CTL_VALUE: break;
         default:
             validator::misuse("control get with a code the host does not know: " + std::to_string(code));
             return;
@@ -529,7 +518,7 @@ struct PanelEntries {
         if (wanted == LWT_NULL)
             wanted = c->kind_ == Control::Kind::Text    ? LWT_STRING
                      : c->kind_ == Control::Kind::Float ? LWT_FLOAT
-                                                         : LWT_INTEGER;
+                                                        : LWT_INTEGER;
         switch (wanted) {
         case LWT_STRING: {
             if (!value->str.buf || value->str.bufLen <= 0) {
@@ -587,7 +576,7 @@ struct PanelEntries {
         if (given == LWT_NULL)
             given = c->kind_ == Control::Kind::Text    ? LWT_STRING
                     : c->kind_ == Control::Kind::Float ? LWT_FLOAT
-                                                        : LWT_INTEGER;
+                                                       : LWT_INTEGER;
         double number = 0;
         std::string text;
         switch (given) {
@@ -612,8 +601,7 @@ struct PanelEntries {
             text = numberText(number);
             break;
         default:
-            validator::misuse("control set of a value kind the host does not know: " +
-                              std::to_string(given));
+            validator::misuse("control set of a value kind the host does not know: " + std::to_string(given));
             return;
         }
         if (c->kind_ == Control::Kind::Text)
@@ -708,8 +696,7 @@ Panel *Panels::owner(LWPanelID id, const char *entry) {
             left.erase(it);
             return panel;
         }
-    validator::misuse(std::string("panel entry ") + entry +
-                      " called with a panel the host never gave out");
+    validator::misuse(std::string("panel entry ") + entry + " called with a panel the host never gave out");
     return nullptr;
 }
 
@@ -751,8 +738,9 @@ Panel *Panels::findOpen(const std::string &prefix, std::string &error) const {
     std::string titles;
     for (Panel *p : order_)
         titles += (titles.empty() ? "" : ", ") + quote(p->title_);
-    error = (found.empty() ? "no open panel's title starts with " : "several open panels' titles start with ") +
-            quote(prefix) + " (open panels: " + (titles.empty() ? "none" : titles) + ")";
+    error =
+        (found.empty() ? "no open panel's title starts with " : "several open panels' titles start with ") +
+        quote(prefix) + " (open panels: " + (titles.empty() ? "none" : titles) + ")";
     return nullptr;
 }
 
@@ -883,8 +871,8 @@ Control *Panels::find(Panel &panel, const std::string &name, std::string &error)
         return same.front();
     if (same.size() > 1) {
         error = quote(name) + " names " + std::to_string(same.size()) + " shown controls (write " +
-                quote(name + "#1") + " to " + quote(name + "#" + std::to_string(same.size())) +
-                "); " + labelList(panel);
+                quote(name + "#1") + " to " + quote(name + "#" + std::to_string(same.size())) + "); " +
+                labelList(panel);
         return nullptr;
     }
     const std::size_t hash = name.rfind('#');
@@ -903,8 +891,7 @@ Control *Panels::find(Panel &panel, const std::string &name, std::string &error)
             return nullptr;
         }
     }
-    error = quote(name) + " names no shown control of panel " + quote(panel.title_) + "; " +
-            labelList(panel);
+    error = quote(name) + " names no shown control of panel " + quote(panel.title_) + "; " + labelList(panel);
     return nullptr;
 }
 
@@ -944,8 +931,8 @@ bool Panels::set(Control &control, const std::string &value, std::string &error)
                 std::string list;
                 for (const std::string &e : entries)
                     list += (list.empty() ? "" : ", ") + quote(e);
-                error = name + " has no entry " + quote(value) + " (entries: " +
-                        (list.empty() ? "none" : list) + ")";
+                error = name + " has no entry " + quote(value) +
+                        " (entries: " + (list.empty() ? "none" : list) + ")";
                 return false;
             }
             index = static_cast<int>(it - entries.begin());
@@ -1005,7 +992,8 @@ bool Panels::pickTab(Panel &panel, const std::string &entry, std::string &error)
         }
     }
     if (found.size() != 1) {
-        error = (found.empty() ? "no shown tab chooser has the entry " : "several shown tab choosers have the entry ") +
+        error = (found.empty() ? "no shown tab chooser has the entry "
+                               : "several shown tab choosers have the entry ") +
                 quote(entry) + " (tabs: " + (all.empty() ? "none" : all) + ")";
         return false;
     }

@@ -169,8 +169,8 @@ struct Message {
     enum class Kind { Info, Question };
     Kind kind = Kind::Info;
     std::string title, line1, line2;
-    bool ok = false;         // a question's answer
-    bool defaulted = false;  // no answer was waiting: Cancel
+    bool ok = false;        // a question's answer
+    bool defaulted = false; // no answer was waiting: Cancel
 };
 
 class Panels {

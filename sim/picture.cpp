@@ -158,7 +158,8 @@ void drawControl(Canvas &canvas, Writer &writer, Control &control) {
     } else if (isField(type)) {
         canvas.fill(hot, type == "NumInfoControl" ? kInfo : kWhite);
         canvas.frame(hot, kFrame);
-        writer.write(canvas, hot.x + 4, hot.y, control.shownValue(), kText, {hot.x + 1, hot.y + 1, hot.w - 2, hot.h - 2});
+        writer.write(canvas, hot.x + 4, hot.y, control.shownValue(), kText,
+                     {hot.x + 1, hot.y + 1, hot.w - 2, hot.h - 2});
     } else if (type == "PopupControl" || type == "CustomPopupControl") {
         canvas.fill(hot, kRaised);
         canvas.frame(hot, kLight, kFrame);

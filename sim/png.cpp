@@ -9,7 +9,8 @@
 namespace sim {
 
 bool writePng(const Image &image, const std::string &path, std::string &error) {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != std::size_t(image.width) * image.height * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != std::size_t(image.width) * image.height * 4) {
         error = "an empty picture cannot be written";
         return false;
     }

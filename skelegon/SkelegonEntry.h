@@ -13,14 +13,14 @@
 
 // One row of a panel's skelegon list; a new entry has every field 0 or empty.
 struct SkelegonEntry {
-    std::uint32_t flags = 0;     // the selector's view bits; the property editor leaves it 0
-    LWPolID polygon = nullptr;   // none for the selector's non-skelegon rows
-    std::string label;           // a skelegon's BONE tag, empty when it has none
-    std::int32_t layer = 0;      // the layer number polyInfo reports
+    std::uint32_t flags = 0;      // the selector's view bits; the property editor leaves it 0
+    LWPolID polygon = nullptr;    // none for the selector's non-skelegon rows
+    std::string label;            // a skelegon's BONE tag, empty when it has none
+    std::int32_t layer = 0;       // the layer number polyInfo reports
     LWPntID startPoint = nullptr; // first point of the polygon (selector only)
     LWPntID endPoint = nullptr;   // second point of the polygon (selector only)
-    bool inSelection = false;    // selected in the mesh when the entry was built
-    std::uint32_t colour = 0;    // colour value 0 to 15 (selector only)
+    bool inSelection = false;     // selected in the mesh when the entry was built
+    std::uint32_t colour = 0;     // colour value 0 to 15 (selector only)
 };
 
 // A box holding a reference to an entry that lives in a SkelegonEntryArray; destroying the box
@@ -32,7 +32,8 @@ struct SkelegonRef {
 // An owning array: a count, a capacity and a table of capacity slots, each empty or holding one
 // element that the array owns. Elements live on their own, so they keep their addresses while
 // the table grows.
-template <class T> class SkelegonSlotArray {
+template <class T>
+class SkelegonSlotArray {
 public:
     SkelegonSlotArray() = default;
     SkelegonSlotArray(const SkelegonSlotArray &) = delete;

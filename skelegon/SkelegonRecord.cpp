@@ -119,7 +119,8 @@ struct WideItem {
 
 // Sorts by key and keeps list order among equal keys: the key's bits in at most 11 at a time,
 // from the lowest. Linear, and every pass reads in order, however large the rig.
-template <class Item> void sortByKey(std::vector<Item> &items, std::vector<Item> &scratch, unsigned bits) {
+template <class Item>
+void sortByKey(std::vector<Item> &items, std::vector<Item> &scratch, unsigned bits) {
     const std::size_t n = items.size();
     if (n < 2 || bits == 0)
         return;
@@ -192,7 +193,7 @@ std::uint32_t indexIn(const SkelegonLinkTable &table, const SkelegonRecord &reco
                          first = reinterpret_cast<std::uintptr_t>(table.records);
     const std::size_t i = (at - first) / sizeof(SkelegonRecord);
     return at >= first && i < table.parent.size() && table.records + i == &record ? std::uint32_t(i)
-                                                                                    : SkelegonLinkTable::kNone;
+                                                                                  : SkelegonLinkTable::kNone;
 }
 
 // A new walk over the table: its number, which no record carries yet.
@@ -269,9 +270,9 @@ struct Linking {
     SkelegonLinkTable &table;
     std::size_t n = 0;
     unsigned workers = 1;
-    lw::UninitVector<std::uint64_t> ends; // per record its head and tail point ids, 0 for none
+    lw::UninitVector<std::uint64_t> ends;        // per record its head and tail point ids, 0 for none
     lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member of the table
-    std::vector<KeyPacking> packings;     // per worker, of its records' ends
+    std::vector<KeyPacking> packings;            // per worker, of its records' ends
     KeyPacking packing;
     std::size_t keys = 0;
     bool dense = false;
@@ -304,7 +305,8 @@ struct Linking {
 
     // Runs a step; the first exception is kept, and after it the steps are skipped, so that
     // every worker still reaches every wait.
-    template <class Step> void run(Step &&step) {
+    template <class Step>
+    void run(Step &&step) {
         if (failed())
             return;
         try {
@@ -574,7 +576,8 @@ KeyPacking packingOf(const Keys &keys) {
     return packing;
 }
 
-template <class Item> std::vector<Item> sortedItems(const Keys &keys, const KeyPacking &packing) {
+template <class Item>
+std::vector<Item> sortedItems(const Keys &keys, const KeyPacking &packing) {
     std::vector<Item> items, scratch;
     items.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -583,7 +586,8 @@ template <class Item> std::vector<Item> sortedItems(const Keys &keys, const KeyP
     return items;
 }
 
-template <class Item> std::vector<std::uint32_t> rankSorted(const Keys &keys, const KeyPacking &packing) {
+template <class Item>
+std::vector<std::uint32_t> rankSorted(const Keys &keys, const KeyPacking &packing) {
     const std::vector<Item> items = sortedItems<Item>(keys, packing);
     std::vector<std::uint32_t> rank(keys.size());
     std::uint32_t next = 0;
@@ -595,7 +599,8 @@ template <class Item> std::vector<std::uint32_t> rankSorted(const Keys &keys, co
     return rank;
 }
 
-template <class Item> std::vector<std::uint32_t> orderSorted(const Keys &keys, const KeyPacking &packing) {
+template <class Item>
+std::vector<std::uint32_t> orderSorted(const Keys &keys, const KeyPacking &packing) {
     const std::vector<Item> items = sortedItems<Item>(keys, packing);
     std::vector<std::uint32_t> order(items.size());
     for (std::size_t k = 0; k < items.size(); ++k)
@@ -648,7 +653,8 @@ std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
             if (parent->children[k] == &record)
                 self = std::uint32_t(parent->children.data() - members + k);
     std::vector<std::uint32_t> queue;
-    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - members), std::uint32_t(record.children.size())};
+    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - members),
+                               std::uint32_t(record.children.size())};
     for (std::size_t next = 0;;) {
         if (run.count && met[run.first] != walk) {
             met[run.first] = walk;

@@ -22,7 +22,7 @@ struct SkelegonLinkTable {
     struct Run {
         std::uint32_t first, count;
     };
-    SkelegonRecord *records = nullptr;     // the list's first record
+    SkelegonRecord *records = nullptr; // the list's first record
     // Written whole once sized, so not zeroed first.
     lw::UninitVector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
     lw::UninitVector<Run> children;             // per record: its children, a run of the members
@@ -68,15 +68,15 @@ private:
 // point id, not merely the same position.
 struct SkelegonRecord {
     LWPolID polygon = nullptr;
-    std::string name;              // its BONE tag when built; empty when it has none
-    LWPntID headPoint = nullptr;   // the polygon's first point
-    LWPntID tailPoint = nullptr;   // the polygon's second point
+    std::string name;            // its BONE tag when built; empty when it has none
+    LWPntID headPoint = nullptr; // the polygon's first point
+    LWPntID tailPoint = nullptr; // the polygon's second point
     std::array<double, 3> headPosition{};
     std::array<double, 3> tailPosition{};
-    std::uint32_t column = 0;      // set and read by the rename engine
+    std::uint32_t column = 0; // set and read by the rename engine
     std::uint32_t row = 0;
     SkelegonRecord *parent = nullptr;
-    SkelegonChildren children;     // in list order
+    SkelegonChildren children; // in list order
 };
 
 // What a record list hands out for each record: a pointer that cannot be reseated.

@@ -2,9 +2,7 @@
 
 SkelegonTreeNode::~SkelegonTreeNode() { destroySubtree(*this); }
 
-SkelegonTreeNode *SkelegonTreeNode::create(SkelegonEntry *entry) {
-    return new SkelegonTreeNode(entry);
-}
+SkelegonTreeNode *SkelegonTreeNode::create(SkelegonEntry *entry) { return new SkelegonTreeNode(entry); }
 
 void detach(SkelegonTreeNode &node) noexcept {
     SkelegonTreeNode *parent = node.parent;

@@ -48,23 +48,35 @@ const char *propertyKindName(PropertyKind kind);
 
 // How a value is entered in the editor.
 enum class ValueDomain {
-    AnyText,       // the skelegon's name
-    ItemName,      // a Layout item name or a layer reference
+    AnyText,  // the skelegon's name
+    ItemName, // a Layout item name or a layer reference
     WeightMapName,
-    Popup,         // a value number of the row's choice list
-    OnOff,         // 0 or 1
-    Slider,        // an integer from 0 to 100
+    Popup,  // a value number of the row's choice list
+    OnOff,  // 0 or 1
+    Slider, // an integer from 0 to 100
     Percent,
     Number,
     Distance,
-    Angle,         // radians
+    Angle, // radians
 };
 
 // The choice lists, numbered in the order they are built.
 enum class ChoiceListNumber : int {
-    TabNames, FalloffTypes, BoneCalcModes, BoneTypes, GoalObjectives, OffOn, IKInitialStates,
-    SoftIKModes, SoftIKDistanceTypes, ChannelGroups, BlendMethods, Controllers, Channels,
-    Colours, RotationOrders,
+    TabNames,
+    FalloffTypes,
+    BoneCalcModes,
+    BoneTypes,
+    GoalObjectives,
+    OffOn,
+    IKInitialStates,
+    SoftIKModes,
+    SoftIKDistanceTypes,
+    ChannelGroups,
+    BlendMethods,
+    Controllers,
+    Channels,
+    Colours,
+    RotationOrders,
 };
 constexpr int kNoChoiceList = -1;
 
@@ -108,7 +120,7 @@ enum class Locale { English, Japanese };
 
 // One language's texts (UTF-8).
 struct LocaleLabels {
-    const char *const *controls;                 // kControlCount control labels
+    const char *const *controls;                  // kControlCount control labels
     const char *const *choices[kChoiceListCount]; // each ended by an empty entry and a null
 };
 
@@ -133,8 +145,22 @@ const char *choiceListName(int number);
 
 // Values of a Colour property; the stored names are lw::colourNames.
 enum class ColourName : int {
-    Black, DkBlu, DkGrn, DkCyn, DkRed, Purple, Brown, Gray, Blue, Green, Cyan, Red, Magen, Orang,
-    White, Modeler,
+    Black,
+    DkBlu,
+    DkGrn,
+    DkCyn,
+    DkRed,
+    Purple,
+    Brown,
+    Gray,
+    Blue,
+    Green,
+    Cyan,
+    Red,
+    Magen,
+    Orang,
+    White,
+    Modeler,
 };
 
 // The stored name of colour value 0 to 15; "" for any other value.
@@ -167,8 +193,8 @@ inline constexpr std::array<PropertyIndex, 16> ItemReferenceProperties = {
     12, 51, 52, 130, 53, 131, 55, 132, 73, 133, 92, 134, 110, 135, 142, 144};
 
 // The name, the weight map and the item references.
-inline constexpr std::array<PropertyIndex, 18> TextProperties = {
-    6, 12, 28, 51, 52, 130, 53, 131, 55, 132, 73, 133, 92, 134, 110, 135, 142, 144};
+inline constexpr std::array<PropertyIndex, 18> TextProperties = {6,   12, 28,  51, 52,  130, 53,  131, 55,
+                                                                 132, 73, 133, 92, 134, 110, 135, 142, 144};
 
 // Properties of the whole object, the slots 12 to 17 (in use 12, 13, 16 and 17, the "Group"
 // page): a write goes to every skelegon of each layer that holds a selected skelegon.
@@ -195,8 +221,7 @@ inline constexpr std::array<AuxiliaryItem, 7> AuxiliaryItems = {{
 // The eight properties of one motion channel; a channel follows itself by default.
 struct ChannelBlock {
     const char *channel;
-    PropertyIndex controller, limits, limitMin, limitMax, stiffness, follow, transformFactor,
-        transformOffset;
+    PropertyIndex controller, limits, limitMin, limitMax, stiffness, follow, transformFactor, transformOffset;
 };
 
 // In the order of the Channels list.
@@ -215,7 +240,7 @@ inline constexpr std::array<ChannelBlock, 9> ChannelBlocks = {{
 // The position, rotation and scale groups: three channels each, and the group's own item.
 struct ChannelGroupBlock {
     const char *group;
-    int firstChannel; // into ChannelBlocks
+    int firstChannel;                              // into ChannelBlocks
     PropertyIndex item, blendMethod, blend, world; // scale has no world flag (kNoProperty)
 };
 

@@ -6,9 +6,8 @@
 
 namespace {
 
-constexpr PropertyKind None = PropertyKind::None, Int = PropertyKind::Int,
-                       Float = PropertyKind::Float, Text = PropertyKind::Text,
-                       Colour = PropertyKind::Colour;
+constexpr PropertyKind None = PropertyKind::None, Int = PropertyKind::Int, Float = PropertyKind::Float,
+                       Text = PropertyKind::Text, Colour = PropertyKind::Colour;
 constexpr ValueDomain AnyText = ValueDomain::AnyText, ItemName = ValueDomain::ItemName,
                       WeightMapName = ValueDomain::WeightMapName, Popup = ValueDomain::Popup,
                       OnOff = ValueDomain::OnOff, Slider = ValueDomain::Slider,
@@ -17,14 +16,13 @@ constexpr ValueDomain AnyText = ValueDomain::AnyText, ItemName = ValueDomain::It
 constexpr int FalloffTypes = int(ChoiceListNumber::FalloffTypes),
               BoneCalcModes = int(ChoiceListNumber::BoneCalcModes),
               BoneTypes = int(ChoiceListNumber::BoneTypes),
-              GoalObjectives = int(ChoiceListNumber::GoalObjectives),
-              OffOn = int(ChoiceListNumber::OffOn),
+              GoalObjectives = int(ChoiceListNumber::GoalObjectives), OffOn = int(ChoiceListNumber::OffOn),
               IKInitialStates = int(ChoiceListNumber::IKInitialStates),
               SoftIKModes = int(ChoiceListNumber::SoftIKModes),
               SoftIKDistanceTypes = int(ChoiceListNumber::SoftIKDistanceTypes),
               BlendMethods = int(ChoiceListNumber::BlendMethods),
-              Controllers = int(ChoiceListNumber::Controllers),
-              Channels = int(ChoiceListNumber::Channels), Colours = int(ChoiceListNumber::Colours),
+              Controllers = int(ChoiceListNumber::Controllers), Channels = int(ChoiceListNumber::Channels),
+              Colours = int(ChoiceListNumber::Colours),
               RotationOrders = int(ChoiceListNumber::RotationOrders);
 
 // ---- The slots in use -------------------------------------------------------------------------
@@ -43,7 +41,8 @@ constexpr PropertyRow kRows[] = {
     {29, "UseWeightMapOnly", Int, "0", 18, "Use Weight Map Only", "ウェイトのみ使用", OnOff},
     {30, "WeightNormalization", Int, "0", 19, "Weight Normalization", "ウェイト正規化", OnOff},
     {31, "Strength", Float, "100.000000", 20, "Strength", "強さ", Percent},
-    {32, "MultiplyByRestLength", Int, "1", 21, "Multiply Strength by Rest Length", "固定長の強さで乗算", OnOff},
+    {32, "MultiplyByRestLength", Int, "1", 21, "Multiply Strength by Rest Length", "固定長の強さで乗算",
+     OnOff},
     {33, "LimitedRange", Int, "0", 22, "Limited Range", "影響範囲限定", OnOff},
     {34, "LimitedRangeMin", Float, "0.000000", 23, "Min", "開始", Distance},
     {35, "LimitedRangeMax", Float, "1.000000", 24, "Max", "終了", Distance},
@@ -65,7 +64,8 @@ constexpr PropertyRow kRows[] = {
     {51, "ParentItem", Text, "", 47, "Parent Item", "親アイテム", ItemName},
     {52, "TargetItem", Text, "", 49, "Target Item", "目標アイテム", ItemName},
     {53, "PoleItem", Text, "", 56, "Pole Item", "極ベクトルアイテム", ItemName},
-    {54, "UnaffectedByIK", Int, "0", 64, "Unaffected by IK of Descendants", "子孫のIK効果を及ぼさない", OnOff},
+    {54, "UnaffectedByIK", Int, "0", 64, "Unaffected by IK of Descendants", "子孫のIK効果を及ぼさない",
+     OnOff},
     {55, "GoalItem", Text, "", 65, "Goal Object", "ゴールオブジェクト", ItemName},
     {56, "GoalObjective", Int, "0", 72, "Objective", "オブジェクティブ", Popup, GoalObjectives},
     {57, "IKInitialState", Int, "0", 73, "", "", Popup, IKInitialStates},
@@ -207,9 +207,9 @@ struct ReservedSlot {
     const char *defaultText;
 };
 constexpr ReservedSlot kReserved[] = {
-    {0, ""},  {1, ""},  {2, ""},  {3, ""},  {4, ""},   {5, ""},   {7, ""},  {8, ""},
-    {9, ""},  {10, ""}, {11, ""}, {14, "0"}, {15, "0"}, {18, ""}, {19, ""}, {20, ""},
-    {21, ""}, {22, ""}, {23, ""}, {24, ""}, {25, ""},
+    {0, ""},  {1, ""},  {2, ""},  {3, ""},  {4, ""},   {5, ""},   {7, ""},
+    {8, ""},  {9, ""},  {10, ""}, {11, ""}, {14, "0"}, {15, "0"}, {18, ""},
+    {19, ""}, {20, ""}, {21, ""}, {22, ""}, {23, ""},  {24, ""},  {25, ""},
 };
 
 // Where each slot's row is: its place in kRows, or -1 - its place in kReserved.
@@ -458,24 +458,14 @@ struct OtherLabel {
     const char *en, *ja;
 };
 constexpr OtherLabel kOtherLabels[] = {
-    {2, "Reset", "Reset"},
-    {3, "ResetAll", "ResetAll"},
-    {4, "Sync", "Sync"},
-    {8, "Skelegon", "スケルゴン"},
-    {17, kArrow, kArrow},
-    {43, kArrow, kArrow},
-    {50, kArrow, kArrow},
-    {57, kArrow, kArrow},
-    {66, kArrow, kArrow},
-    {88, "KeyFrame", "KeyFrame"},
-    {89, "IK", "IK"},
-    {90, "Item", "Item"},
-    {93, kArrow, kArrow},
-    {127, kArrow, kArrow},
-    {160, kArrow, kArrow},
+    {2, "Reset", "Reset"}, {3, "ResetAll", "ResetAll"},  {4, "Sync", "Sync"},   {8, "Skelegon", "スケルゴン"},
+    {17, kArrow, kArrow},  {43, kArrow, kArrow},         {50, kArrow, kArrow},  {57, kArrow, kArrow},
+    {66, kArrow, kArrow},  {88, "KeyFrame", "KeyFrame"}, {89, "IK", "IK"},      {90, "Item", "Item"},
+    {93, kArrow, kArrow},  {127, kArrow, kArrow},        {160, kArrow, kArrow},
 };
 
-template <bool japanese> constexpr std::array<const char *, kControlCount> controlLabels() {
+template <bool japanese>
+constexpr std::array<const char *, kControlCount> controlLabels() {
     std::array<const char *, kControlCount> labels{};
     for (const char *&label : labels)
         label = "";
@@ -509,12 +499,20 @@ constexpr const char *kTabNamesJa[] = {
     "グループ", "ボーンプロパティ", "IKオプション", "制御と制限", "", nullptr,
 };
 constexpr const char *kFalloffTypesEn[] = {
-    "Inverse Distance", "Inverse Distance^2", "Inverse Distance^4", "Inverse Distance^8",
-    "Inverse Distance^16", "Inverse Distance^32", "Inverse Distance^64", "Inverse Distance^128", "", nullptr,
+    "Inverse Distance",
+    "Inverse Distance^2",
+    "Inverse Distance^4",
+    "Inverse Distance^8",
+    "Inverse Distance^16",
+    "Inverse Distance^32",
+    "Inverse Distance^64",
+    "Inverse Distance^128",
+    "",
+    nullptr,
 };
 constexpr const char *kFalloffTypesJa[] = {
-    "反比例", "反比例^2", "反比例^4", "反比例^8", "反比例^16", "反比例^32", "反比例^64",
-    "反比例^128", "", nullptr,
+    "反比例",    "反比例^2",  "反比例^4",   "反比例^8", "反比例^16",
+    "反比例^32", "反比例^64", "反比例^128", "",         nullptr,
 };
 constexpr const char *kBoneCalcModesEn[] = {
     "All Bone", "All Bone(After Morph)", "Fast Bone", "Limited Bone", "", nullptr,
@@ -531,8 +529,12 @@ constexpr const char *kGoalObjectivesJa[] = {"ゴールへ", "ゴールを注視
 constexpr const char *kOffOnEn[] = {"Off", "On", "", nullptr};
 constexpr const char *kOffOnJa[] = {"オフ", "オン", "", nullptr};
 constexpr const char *kIKInitialStatesEn[] = {
-    "Base on First Keyframe", "Base on Most Recent Keyframe", "Base on Current Time",
-    "Base on Frame", "", nullptr,
+    "Base on First Keyframe",
+    "Base on Most Recent Keyframe",
+    "Base on Current Time",
+    "Base on Frame",
+    "",
+    nullptr,
 };
 constexpr const char *kIKInitialStatesJa[] = {
     "最初のキーフレームを基準", "最近のキーフレームを基準", "現在の時間を基準", "フレーム基準", "", nullptr,
@@ -550,12 +552,14 @@ constexpr const char *kChannelGroupsJa[] = {"位置", "回転", "スケール", 
 constexpr const char *kBlendMethodsEn[] = {"Interpolate", "Compensate", "", nullptr};
 constexpr const char *kBlendMethodsJa[] = {"補完", "補正", "", nullptr};
 constexpr const char *kControllersEn[] = {
-    "Key Frames", "Point at Target", "Align to Velocity", "Inverse Kinematics", "Align to Path",
-    "Align to Pole", "Same as Item", "", nullptr,
+    "Key Frames",    "Point at Target", "Align to Velocity", "Inverse Kinematics",
+    "Align to Path", "Align to Pole",   "Same as Item",      "",
+    nullptr,
 };
 constexpr const char *kControllersJa[] = {
-    "キーフレーム", "目標を注視", "速度に沿う", "インバースキネマティクス", "パスに沿う",
-    "極ベクトルに沿う", "アイテムと同じ", "", nullptr,
+    "キーフレーム", "目標を注視",       "速度に沿う",     "インバースキネマティクス",
+    "パスに沿う",   "極ベクトルに沿う", "アイテムと同じ", "",
+    nullptr,
 };
 constexpr const char *kChannelsEn[] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ", "", nullptr};
 constexpr const char *kChannelsJa[] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ", "", nullptr};
@@ -575,26 +579,27 @@ struct ColourRow {
     DisplayColour display;
 };
 constexpr ColourRow kColours[] = {
-    {"\x03(i:BLOCK8, 16777216)Black", nullptr, {0, 0, 0}},            // "Black"
-    {"\x03(i:BLOCK8, 16809992)Dark Blue", nullptr, {0, 8, 128}},      // "DkBlu"
-    {"\x03(i:BLOCK8, 16777312)Dark Green", nullptr, {0, 96, 0}},      // "DkGrn"
-    {"\x03(i:BLOCK8, 18903136)Dark Cyan", nullptr, {32, 96, 112}},    // "DkCyn"
-    {"\x03(i:BLOCK8, 24117248)Dark Red", nullptr, {112, 0, 0}},       // "DkRed"
-    {"\x03(i:BLOCK8, 24145952)Purple", nullptr, {112, 32, 112}},      // "Purple"
-    {"\x03(i:BLOCK8, 24117328)Brown", nullptr, {112, 80, 0}},         // "Brown"
-    {"\x03(i:BLOCK8, 28356784)Grey", nullptr, {176, 176, 176}},       // "Gray"
-    {"\x03(i:BLOCK8, 18935968)Blue", nullptr, {32, 160, 240}},        // "Blue"
-    {"\x03(i:BLOCK8, 18882784)Green", nullptr, {32, 224, 32}},        // "Green"
-    {"\x03(i:BLOCK8, 23130336)Cyan", nullptr, {96, 224, 240}},        // "Cyan"
-    {"\x03(i:BLOCK8, 32514080)Red", nullptr, {240, 32, 32}},          // "Red"
-    {"\x03(i:BLOCK8, 32567392)Magenda", nullptr, {240, 96, 240}},     // "Magen"
-    {"\x03(i:BLOCK8, 32514240)Orange", nullptr, {240, 192, 32}},      // "Orang"
-    {"\x03(i:BLOCK8, 33554431)White", nullptr, {240, 240, 240}},      // "White"
-    {"Modeler Setting", "モデラー設定", {255, 255, 255}},             // "Modeler"
+    {"\x03(i:BLOCK8, 16777216)Black", nullptr, {0, 0, 0}},         // "Black"
+    {"\x03(i:BLOCK8, 16809992)Dark Blue", nullptr, {0, 8, 128}},   // "DkBlu"
+    {"\x03(i:BLOCK8, 16777312)Dark Green", nullptr, {0, 96, 0}},   // "DkGrn"
+    {"\x03(i:BLOCK8, 18903136)Dark Cyan", nullptr, {32, 96, 112}}, // "DkCyn"
+    {"\x03(i:BLOCK8, 24117248)Dark Red", nullptr, {112, 0, 0}},    // "DkRed"
+    {"\x03(i:BLOCK8, 24145952)Purple", nullptr, {112, 32, 112}},   // "Purple"
+    {"\x03(i:BLOCK8, 24117328)Brown", nullptr, {112, 80, 0}},      // "Brown"
+    {"\x03(i:BLOCK8, 28356784)Grey", nullptr, {176, 176, 176}},    // "Gray"
+    {"\x03(i:BLOCK8, 18935968)Blue", nullptr, {32, 160, 240}},     // "Blue"
+    {"\x03(i:BLOCK8, 18882784)Green", nullptr, {32, 224, 32}},     // "Green"
+    {"\x03(i:BLOCK8, 23130336)Cyan", nullptr, {96, 224, 240}},     // "Cyan"
+    {"\x03(i:BLOCK8, 32514080)Red", nullptr, {240, 32, 32}},       // "Red"
+    {"\x03(i:BLOCK8, 32567392)Magenda", nullptr, {240, 96, 240}},  // "Magen"
+    {"\x03(i:BLOCK8, 32514240)Orange", nullptr, {240, 192, 32}},   // "Orang"
+    {"\x03(i:BLOCK8, 33554431)White", nullptr, {240, 240, 240}},   // "White"
+    {"Modeler Setting", "モデラー設定", {255, 255, 255}},          // "Modeler"
 };
 static_assert(std::size(kColours) == 16);
 
-template <bool japanese> constexpr std::array<const char *, 18> colourPopupTexts() {
+template <bool japanese>
+constexpr std::array<const char *, 18> colourPopupTexts() {
     std::array<const char *, 18> texts{};
     for (std::size_t i = 0; i < std::size(kColours); ++i)
         texts[i] = japanese && kColours[i].popupJa ? kColours[i].popupJa : kColours[i].popupEn;
@@ -641,7 +646,8 @@ constexpr ChoiceListTexts kChoiceLists[] = {
 };
 static_assert(std::size(kChoiceLists) == kChoiceListCount);
 
-template <bool japanese> constexpr LocaleLabels localeTexts() {
+template <bool japanese>
+constexpr LocaleLabels localeTexts() {
     LocaleLabels texts{japanese ? kLabelsJa.data() : kLabelsEn.data(), {}};
     for (int i = 0; i < kChoiceListCount; ++i)
         texts.choices[i] = japanese ? kChoiceLists[i].ja : kChoiceLists[i].en;
@@ -704,9 +710,7 @@ PropertyIndex propertyOfControl(ControlPosition position) {
     return position >= 0 && position < kControlCount ? kControls[position].property : kNoProperty;
 }
 
-const LocaleLabels &localeLabels(Locale locale) {
-    return locale == Locale::Japanese ? kJapanese : kEnglish;
-}
+const LocaleLabels &localeLabels(Locale locale) { return locale == Locale::Japanese ? kJapanese : kEnglish; }
 
 int choiceCount(int number) {
     return number >= 0 && number < kChoiceListCount ? kChoiceLists[number].count : 0;

@@ -7,8 +7,8 @@
 #include "lwtool2/lwtool2.h"
 #include "module/CustomNodel.h"
 #include "sim/host.h"
-#include "sim/panels.h"
 #include "sim/module.h"
+#include "sim/panels.h"
 
 namespace {
 
@@ -31,18 +31,15 @@ const Server kServers[] = {
 std::vector<std::string> acquisition(sim::App app) {
     const std::vector<std::string> modelerOnly = {"LWM: Dynamic Monitor 2", "LWM: State Query 5"};
     const std::vector<std::string> layoutOnly = {
-        "LW Bone Info 7",       "LW Fog Info",  "LW Camera Info 10",  "LW Interface Info 8",
-        "LW Item Info 9",       "LW Object Info 14", "LW Scene Info 12", "LW Time Info",
-        "LW Command Interface"};
+        "LW Bone Info 7",    "LW Fog Info",      "LW Camera Info 10", "LW Interface Info 8", "LW Item Info 9",
+        "LW Object Info 14", "LW Scene Info 12", "LW Time Info",      "LW Command Interface"};
     const std::vector<std::string> both = {
-        "Animation Envelopes 4", "Channel Info 3",     "Color Picker",
-        "ContextMenuServices 2", "Directory Info 2",   "File Request",
-        "File Request 3",        "Image Utility 6",    "LW Image List 9",
-        "Info Messages 4",       "Instance Update",    "Locale Info",
-        "LWPanelServices 3",     "RasterServices 4",   "Scene Objects 9",
-        "LWShelfFuncs 2",        "Surface Functions 6", "LWXPanel 3",
-        "LSUniversalRequester",  "LW Communication Ring", "NodeInputFuncs 5",
-        "NodeOutputFuncs 4",     "NodeFuncs 3",        "Instance Update",
+        "Animation Envelopes 4", "Channel Info 3",    "Color Picker",         "ContextMenuServices 2",
+        "Directory Info 2",      "File Request",      "File Request 3",       "Image Utility 6",
+        "LW Image List 9",       "Info Messages 4",   "Instance Update",      "Locale Info",
+        "LWPanelServices 3",     "RasterServices 4",  "Scene Objects 9",      "LWShelfFuncs 2",
+        "Surface Functions 6",   "LWXPanel 3",        "LSUniversalRequester", "LW Communication Ring",
+        "NodeInputFuncs 5",      "NodeOutputFuncs 4", "NodeFuncs 3",          "Instance Update",
         "LW Light Info 6"};
     std::vector<std::string> names = app == sim::App::Modeler ? modelerOnly : layoutOnly;
     names.insert(names.end(), both.begin(), both.end());
@@ -71,12 +68,11 @@ TEST_P(Activation, HostVersionGateReadsProductInfoOnly) {
         std::uint32_t productInfo;
         int result;
     } cases[] = {
-        {0x00E00000u, AFUNC_BADVERSION}, // major 14
-        {0x00EF0FFFu, AFUNC_BADVERSION}, // major 14, every other bit set
-        {0x00000000u, AFUNC_BADVERSION},
-        {0xFF0FFFFFu, AFUNC_BADVERSION}, // major 0, every other bit set
-        {0x00F00000u, AFUNC_OK},         // major 15
-        {0xFFFFFFFFu, AFUNC_OK},         // major 15, every other bit set
+        {0x00E00000u, AFUNC_BADVERSION},                                  // major 14
+        {0x00EF0FFFu, AFUNC_BADVERSION},                                  // major 14, every other bit set
+        {0x00000000u, AFUNC_BADVERSION}, {0xFF0FFFFFu, AFUNC_BADVERSION}, // major 0, every other bit set
+        {0x00F00000u, AFUNC_OK},                                          // major 15
+        {0xFFFFFFFFu, AFUNC_OK},                                          // major 15, every other bit set
     };
     for (const auto &c : cases) {
         sim::Host host(GetParam().app);
@@ -122,11 +118,10 @@ TEST_P(Activation, RequestsServicesInOrder) {
     EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + expected.size()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Activation, ::testing::ValuesIn(kServers),
-                         [](const auto &info) {
-                             std::string name = info.param.name + 3;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, Activation, ::testing::ValuesIn(kServers), [](const auto &info) {
+    std::string name = info.param.name + 3;
+    return name;
+});
 
 TEST(ActivationModeler, MissingCommandContextEntryGivesBadGlobal) {
     sim::Module module(&_mod_descrip);
@@ -205,22 +200,62 @@ TEST(HostContext, RequestsItsServicesInOrder) {
     auto first = std::find(asked.begin(), asked.end(), "Texture Functions 6");
     ASSERT_NE(first, asked.end());
     // The context asks for the Modeler state services, then its list from the start.
-    const std::vector<std::string> expected = {
-        "LWM: State Query 5", "LWM: Dynamic Monitor 2", "Surface Functions 6",
-        "Texture Functions 6", "LWVParmFuncs 4", "Animation Envelopes 4", "LW Item Info 9",
-        "LW Object Info 14", "Scene Objects 9", "LW Scene Info 12", "NodeInputFuncs 5",
-        "NodeOutputFuncs 4", "NodeFuncs 3", "NodeEditorFuncs 7", "Instance Update",
-        "LW Light Info 6", "File Type Pattern", "Directory Info 2", "LWXPanel 3",
-        "LWPanelServices 3", "Image Utility 6", "LW Image List 9", "LW Communication Ring",
-        "File Request 3", "LW Interface Info 8", "LW Camera Info 10", "LW Viewport Info 9",
-        "Channel Info 3", "LW Time Info", "Info Messages 4", "RasterServices 4",
-        "ContextMenuServices 2", "LWColorSpace", "AOV Functions", "LW Backdrop Info 3",
-        "LW Bone Info 7", "Buffer List Global 2", "BSDF Functions 2",
-        "LW Camera Evaluation Funcs 4", "LW Compositing Info", "Dopetrack Proxy 2",
-        "Fiber Info 2", "LW Fog Info", "ItemInstancerFuncs 2", "ItemInstanceInfo",
-        "LWM: Dynamic Monitor", "LW List Info", "Particle Services 3", "LW Timer",
-        "LW Base Funcs 2", "Color Picker", "File IO 5", "Mesh Functions 2", "LWShelfFuncs 2",
-        "SurfaceEditor Functions 2", "Texture Editor 3"};
+    const std::vector<std::string> expected = {"LWM: State Query 5",
+                                               "LWM: Dynamic Monitor 2",
+                                               "Surface Functions 6",
+                                               "Texture Functions 6",
+                                               "LWVParmFuncs 4",
+                                               "Animation Envelopes 4",
+                                               "LW Item Info 9",
+                                               "LW Object Info 14",
+                                               "Scene Objects 9",
+                                               "LW Scene Info 12",
+                                               "NodeInputFuncs 5",
+                                               "NodeOutputFuncs 4",
+                                               "NodeFuncs 3",
+                                               "NodeEditorFuncs 7",
+                                               "Instance Update",
+                                               "LW Light Info 6",
+                                               "File Type Pattern",
+                                               "Directory Info 2",
+                                               "LWXPanel 3",
+                                               "LWPanelServices 3",
+                                               "Image Utility 6",
+                                               "LW Image List 9",
+                                               "LW Communication Ring",
+                                               "File Request 3",
+                                               "LW Interface Info 8",
+                                               "LW Camera Info 10",
+                                               "LW Viewport Info 9",
+                                               "Channel Info 3",
+                                               "LW Time Info",
+                                               "Info Messages 4",
+                                               "RasterServices 4",
+                                               "ContextMenuServices 2",
+                                               "LWColorSpace",
+                                               "AOV Functions",
+                                               "LW Backdrop Info 3",
+                                               "LW Bone Info 7",
+                                               "Buffer List Global 2",
+                                               "BSDF Functions 2",
+                                               "LW Camera Evaluation Funcs 4",
+                                               "LW Compositing Info",
+                                               "Dopetrack Proxy 2",
+                                               "Fiber Info 2",
+                                               "LW Fog Info",
+                                               "ItemInstancerFuncs 2",
+                                               "ItemInstanceInfo",
+                                               "LWM: Dynamic Monitor",
+                                               "LW List Info",
+                                               "Particle Services 3",
+                                               "LW Timer",
+                                               "LW Base Funcs 2",
+                                               "Color Picker",
+                                               "File IO 5",
+                                               "Mesh Functions 2",
+                                               "LWShelfFuncs 2",
+                                               "SurfaceEditor Functions 2",
+                                               "Texture Editor 3"};
     const auto start = first - 3;
     ASSERT_GE(asked.end() - start, static_cast<long>(expected.size()));
     EXPECT_EQ(std::vector<std::string>(start, start + expected.size()), expected);
@@ -248,7 +283,8 @@ TEST(Locale, LowSixteenBitsChooseJapanese) {
     struct {
         std::uint32_t locale;
         bool japanese;
-    } cases[] = {{0x0411, true}, {0x10411, true}, {0xFFFF0411u, true}, {0x0409, false}, {0x0412, false}, {0x4110, false}};
+    } cases[] = {{0x0411, true},  {0x10411, true}, {0xFFFF0411u, true},
+                 {0x0409, false}, {0x0412, false}, {0x4110, false}};
     for (const auto &c : cases) {
         sim::Host host;
         host.setLocale(c.locale);
@@ -267,10 +303,9 @@ TEST(Module, DescriptorAndServerTable) {
         listed.push_back(std::string(r->className) + " " + r->name);
         EXPECT_EQ(r->tagInfo, nullptr);
     }
-    EXPECT_EQ(listed, (std::vector<std::string>{"CommandSequence VX:SkelegonSelector",
-                                                "CommandSequence VX:SkelegonRenamer",
-                                                "CommandSequence VX:SkelegonProperty",
-                                                "LayoutGeneric VX:SkelegonOptimize"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "CommandSequence VX:SkelegonSelector", "CommandSequence VX:SkelegonRenamer",
+                          "CommandSequence VX:SkelegonProperty", "LayoutGeneric VX:SkelegonOptimize"}));
     const ServerRecord &end = _mod_descrip.serverDefs[4];
     EXPECT_EQ(end.className, nullptr);
     EXPECT_EQ(end.name, nullptr);

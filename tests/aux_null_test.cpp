@@ -40,20 +40,21 @@ TEST(HeadingPitchBank, AngleTable) {
         {{0, 0, 1}, {1, 0, 0}, {0, 0, -kPi / 2}},
         {{0, 0, 1}, {-1, 0, 0}, {0, 0, kPi / 2}},
         {{0, 0, 1}, {0, -1, 0}, {0, 0, kPi}},
-        {{0, -1, 1}, {0, 1, 1}, {0, kPi / 4, 0}},       // pitched down, lengths not 1
-        {{0, 0, 5}, {0, 3, 0}, {0, 0, 0}},              // scaled rows
-        {{0, 1, 0}, {0, 0, -1}, {0, -kPi / 2, 0}},      // straight up
-        {{0, -1, 0}, {0, 0, 1}, {0, kPi / 2, 0}},       // straight down
+        {{0, -1, 1}, {0, 1, 1}, {0, kPi / 4, 0}},  // pitched down, lengths not 1
+        {{0, 0, 5}, {0, 3, 0}, {0, 0, 0}},         // scaled rows
+        {{0, 1, 0}, {0, 0, -1}, {0, -kPi / 2, 0}}, // straight up
+        {{0, -1, 0}, {0, 0, 1}, {0, kPi / 2, 0}},  // straight down
         {{0, 1, 0}, {-1, 0, 0}, {0, -kPi / 2, kPi / 2}},
         {{0, -1, 0}, {-1, 0, 0}, {0, kPi / 2, kPi / 2}}, // same bank sense as straight up
-        {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}},              // no forward axis
-        {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}},              // no up axis
-        {{0, 0, 0.0009}, {0, 1, 0}, {0, 0, 0}},         // squared length below the epsilon
+        {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}},               // no forward axis
+        {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}},               // no up axis
+        {{0, 0, 0.0009}, {0, 1, 0}, {0, 0, 0}},          // squared length below the epsilon
     };
     for (const auto &c : cases) {
-        const std::string what = "forward (" + std::to_string(c.forward.x) + " " + std::to_string(c.forward.y) +
-                                 " " + std::to_string(c.forward.z) + ") up (" + std::to_string(c.up.x) + " " +
-                                 std::to_string(c.up.y) + " " + std::to_string(c.up.z) + ")";
+        const std::string what = "forward (" + std::to_string(c.forward.x) + " " +
+                                 std::to_string(c.forward.y) + " " + std::to_string(c.forward.z) + ") up (" +
+                                 std::to_string(c.up.x) + " " + std::to_string(c.up.y) + " " +
+                                 std::to_string(c.up.z) + ")";
         expectNear(headingPitchBank(axes(crossProduct(c.up, c.forward), c.up, c.forward)), c.hpb, what);
     }
 }
@@ -182,11 +183,12 @@ TEST_F(Nulls, ParentedTargetAndNullUseTheirMatrices) {
     layout.setRotation(arm, 0.25, 0, 0);
     layout.setPosition(arm, {0, 0, 1});
     const Matrix4d world = itemWorldMatrix(arm.id);
-    expectNear({world.m[2][0], world.m[2][1], world.m[2][2]}, {std::sin(kPi / 2 + 0.25), 0, std::cos(kPi / 2 + 0.25)},
-               "world forward");
+    expectNear({world.m[2][0], world.m[2][1], world.m[2][2]},
+               {std::sin(kPi / 2 + 0.25), 0, std::cos(kPi / 2 + 0.25)}, "world forward");
     expectNear(matrixTranslation(world), {3, 4, 4}, "world position");
     const Matrix4d local = itemMatrix(arm.id);
-    expectNear({local.m[2][0], local.m[2][1], local.m[2][2]}, {std::sin(0.25), 0, std::cos(0.25)}, "local forward");
+    expectNear({local.m[2][0], local.m[2][1], local.m[2][2]}, {std::sin(0.25), 0, std::cos(0.25)},
+               "local forward");
 
     sim::Layout::Item &holder = layout.addNull("Holder");
     layout.setPosition(holder, {10, 0, 0});
@@ -224,8 +226,9 @@ TEST_F(Nulls, SelectionIsPutBack) {
     sim::Layout::Item &light = layout.addLight("Lamp");
     layout.setSelection({light.id, robot->id, bone->id});
     const LWItemID id = get_or_create_null("Goal", bone->id, false, false);
-    EXPECT_EQ(host.commands(), (Commands{"AddNull Goal", "SelectItem " + hex(bone->id),
-                                         "AddToSelection " + hex(robot->id), "AddToSelection " + hex(light.id)}));
+    EXPECT_EQ(host.commands(),
+              (Commands{"AddNull Goal", "SelectItem " + hex(bone->id), "AddToSelection " + hex(robot->id),
+                        "AddToSelection " + hex(light.id)}));
     EXPECT_EQ(layout.selection(), (std::vector<LWItemID>{light.id, robot->id, bone->id}));
     EXPECT_NE(id, nullptr);
 }
@@ -243,8 +246,9 @@ TEST_F(Nulls, RefusedAddNullMovesNoSelectedItem) {
     layout.setSelection({robot->id});
     host.refuseCommand("AddNull Goal");
     EXPECT_EQ(get_or_create_null("Goal", bone->id, true, false), nullptr);
-    EXPECT_EQ(host.commands(), (Commands{"AddNull Goal", "StatusMsg *** ERROR: eval( \"AddNull Goal\" ) !(0) ***",
-                                         "StatusMsg *** ERROR: createNull() ! ***", "SelectItem " + hex(robot->id)}));
+    EXPECT_EQ(host.commands(),
+              (Commands{"AddNull Goal", "StatusMsg *** ERROR: eval( \"AddNull Goal\" ) !(0) ***",
+                        "StatusMsg *** ERROR: createNull() ! ***", "SelectItem " + hex(robot->id)}));
     expectNear(channels(*robot, "Position"), {0, 1, 0}, "selected object");
     EXPECT_EQ(layout.items().size(), 2u);
 }
@@ -254,8 +258,9 @@ TEST_F(Nulls, RefusedKeyChangeStillGivesTheNull) {
     const LWItemID id = get_or_create_null("Goal", bone->id, false, false);
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(layout.at(id).name, "Goal");
-    EXPECT_EQ(host.commands(), (Commands{"AddNull Goal", "StatusMsg *** ERROR: g_envf->keySet() !(Position.X) ***",
-                                         "StatusMsg *** ERROR: matchTransform() ! ***"}));
+    EXPECT_EQ(host.commands(),
+              (Commands{"AddNull Goal", "StatusMsg *** ERROR: g_envf->keySet() !(Position.X) ***",
+                        "StatusMsg *** ERROR: matchTransform() ! ***"}));
 }
 
 } // namespace

@@ -109,8 +109,10 @@ TEST(BoneSetParams, ColourCommand) {
         std::string colour;
         std::vector<std::string> commands;
     } cases[] = {
-        {kColourTag, "Red", {"ItemColor 11"}},      {kPlainTagBase + 129, "Cyan", {"ItemColor 10"}},
-        {kColourTag, "Modeler", {}},                {kColourTag, "orange", {"ItemColor 13"}},
+        {kColourTag, "Red", {"ItemColor 11"}},
+        {kPlainTagBase + 129, "Cyan", {"ItemColor 10"}},
+        {kColourTag, "Modeler", {}},
+        {kColourTag, "orange", {"ItemColor 13"}},
         {kColourTag, "Black", {"ItemColor 0"}},
     };
     for (const auto &c : cases) {
@@ -129,11 +131,16 @@ TEST(BoneSetParams, TogglesOnlyOnADifference) {
         unsigned bit;
         const char *command;
     } toggles[] = {
-        {27, LWBONEF_ACTIVE, "BoneActive"},          {32, LWBONEF_SCALE_STRENGTH, "BoneStrengthMultiply"},
-        {33, LWBONEF_LIMITED_RANGE, "BoneLimitedRange"}, {36, LWBONEF_JOINT_COMP, "BoneJointComp"},
-        {38, LWBONEF_JOINT_COMP_PAR, "BoneJointCompParent"}, {40, LWBONEF_MUSCLE_FLEX, "BoneMuscleFlex"},
-        {42, LWBONEF_MUSCLE_FLEX_PAR, "BoneMuscleFlexParent"}, {44, LWBONEF_MUSCLE_BULGE, "BoneBulge"},
-        {46, LWBONEF_MUSCLE_BULGE_PAR, "BoneBulgeParent"}, {48, LWBONEF_TWIST, "BoneTwist"},
+        {27, LWBONEF_ACTIVE, "BoneActive"},
+        {32, LWBONEF_SCALE_STRENGTH, "BoneStrengthMultiply"},
+        {33, LWBONEF_LIMITED_RANGE, "BoneLimitedRange"},
+        {36, LWBONEF_JOINT_COMP, "BoneJointComp"},
+        {38, LWBONEF_JOINT_COMP_PAR, "BoneJointCompParent"},
+        {40, LWBONEF_MUSCLE_FLEX, "BoneMuscleFlex"},
+        {42, LWBONEF_MUSCLE_FLEX_PAR, "BoneMuscleFlexParent"},
+        {44, LWBONEF_MUSCLE_BULGE, "BoneBulge"},
+        {46, LWBONEF_MUSCLE_BULGE_PAR, "BoneBulgeParent"},
+        {48, LWBONEF_TWIST, "BoneTwist"},
     };
     for (const auto &t : toggles)
         for (bool current : {false, true})
@@ -209,8 +216,8 @@ TEST(BoneSetParams, ControllerThreeAndSix) {
 }
 
 TEST(BoneSetParams, GoalStepsOnlyWithAGoal) {
-    const char *const goalOnly[] = {"GoalObjective", "GoalStrength", "SoftIK ", "MatchGoalOrientation",
-                                    "KeepGoalWithinReach", "FullTimeIK"};
+    const char *const goalOnly[] = {"GoalObjective",        "GoalStrength",        "SoftIK ",
+                                    "MatchGoalOrientation", "KeepGoalWithinReach", "FullTimeIK"};
     {
         BoneScene scene;
         auto s = skelegonNamed("Arm");
@@ -227,8 +234,8 @@ TEST(BoneSetParams, GoalStepsOnlyWithAGoal) {
     ASSERT_NE(goal, nullptr);
     EXPECT_TRUE(sent(commands, "AddNull Robot:Arm_goal"));
     EXPECT_TRUE(sent(commands, "GoalItem " + hex(goal->id)));
-    for (const char *command : {"GoalObjective 0", "GoalStrength 2.0000000000", "SoftIK 1", "MatchGoalOrientation",
-                                "FullTimeIK"})
+    for (const char *command :
+         {"GoalObjective 0", "GoalStrength 2.0000000000", "SoftIK 1", "MatchGoalOrientation", "FullTimeIK"})
         EXPECT_TRUE(sent(commands, command)) << command;
     EXPECT_FALSE(sent(commands, "KeepGoalWithinReach"));
     EXPECT_EQ(scene.arm->goal, goal);
@@ -383,16 +390,12 @@ TEST(BoneNames, SendableOnlyWithoutControlCharactersAndWithinTheCommandLimit) {
         std::string name;
         bool sendable;
     } cases[] = {
-        {28, "Arm weights", true},
-        {28, "Arm\nweights", false},
+        {28, "Arm weights", true},          {28, "Arm\nweights", false},
         {52, std::string(503, 'a'), true}, // "AddNull " and 503 make 511
-        {52, std::string(504, 'a'), false},
-        {142, "Init\x7f", false},
+        {52, std::string(504, 'a'), false}, {142, "Init\x7f", false},
         {28, std::string(493, 'w'), true}, // "BoneWeightMapName " and 493 make 511
-        {28, std::string(494, 'w'), false},
-        {6, "Arm\t", false},
-        {6, std::string(485, 'n'), true},
-        {6, std::string(486, 'n'), false},
+        {28, std::string(494, 'w'), false}, {6, "Arm\t", false},
+        {6, std::string(485, 'n'), true},   {6, std::string(486, 'n'), false},
         {51, "Parent\x01", true}, // parents are only looked up
     };
     for (const auto &c : cases) {
@@ -439,8 +442,13 @@ TEST(SetItemShape, LookOfTheItemsThatExist) {
     scene.host.clearCommands();
     EXPECT_TRUE(set_item_shape(s.values()));
     const Commands expected = {
-        "SelectItem " + hex(aim.id),  "ItemVisibility 7", "ItemColor 11", "SelectItem " + hex(aim.id),
-        "ApplyServer CustomObjHandler LW_ItemShape", "SelectItem " + hex(pole.id), "ItemVisibility 0",
+        "SelectItem " + hex(aim.id),
+        "ItemVisibility 7",
+        "ItemColor 11",
+        "SelectItem " + hex(aim.id),
+        "ApplyServer CustomObjHandler LW_ItemShape",
+        "SelectItem " + hex(pole.id),
+        "ItemVisibility 0",
     };
     EXPECT_EQ(scene.host.commands(), expected);
     EXPECT_EQ(aim.servers.size(), 1u);

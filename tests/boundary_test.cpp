@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "lwtool2/boundary.h"
 #include "host/lwpanel.h"
+#include "lwtool2/boundary.h"
 #include "sim/host.h"
 
 namespace {
@@ -17,7 +17,10 @@ TEST(Boundary, ResultsPassAndFailuresGiveTheFallback) {
     EXPECT_EQ(lw::guarded("test", 1, -1, []() -> int { throw std::runtime_error("disk full"); }), -1);
     EXPECT_EQ(lw::guarded("test", 1, -1, []() -> int { throw 42; }), -1);
     bool ran = false;
-    lw::guarded("test", 1, [&] { ran = true; throw std::bad_alloc(); });
+    lw::guarded("test", 1, [&] {
+        ran = true;
+        throw std::bad_alloc();
+    });
     EXPECT_TRUE(ran);
     // A host library failure was shown where it was raised; the others are shown here.
     EXPECT_EQ(host.commands(), (std::vector<std::string>{"StatusMsg *** ERROR: disk full ***",
@@ -49,11 +52,12 @@ TEST(Boundary, CallbacksRunTheirBodyAndAnswerTheFallbackWhenItRaised) {
     });
     EXPECT_EQ(count(&calls), 3);
     EXPECT_EQ(count(nullptr), 0);
-    const char *(*name)(void *, int) = lw::callback("MST_Test", 30, "--", [](void *, int index) -> const char * {
-        if (index > 2)
-            throw std::out_of_range("no such entry");
-        return index == 0 ? "rename" : "skgProp";
-    });
+    const char *(*name)(void *, int) =
+        lw::callback("MST_Test", 30, "--", [](void *, int index) -> const char * {
+            if (index > 2)
+                throw std::out_of_range("no such entry");
+            return index == 0 ? "rename" : "skgProp";
+        });
     EXPECT_STREQ(name(nullptr, 0), "rename");
     EXPECT_STREQ(name(nullptr, 5), "--");
 

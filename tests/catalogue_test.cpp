@@ -28,8 +28,8 @@ std::vector<const PropertyRow *> rows() {
 const PropertyRow &row(PropertyIndex index) {
     const PropertyRow *found = propertyRow(index);
     EXPECT_NE(found, nullptr) << index;
-    static const PropertyRow none{kNoProperty, "", PropertyKind::None, "", kNoControl, "", "",
-                                  ValueDomain::AnyText};
+    static const PropertyRow none{kNoProperty, "", PropertyKind::None,  "", kNoControl,
+                                  "",          "", ValueDomain::AnyText};
     return found ? *found : none;
 }
 
@@ -63,8 +63,8 @@ TEST(PropertySlots, ReservedSlotsAndTheirDefaults) {
     for (PropertyIndex index = 0; index < kPropertyCount; ++index)
         if (!propertyRow(index))
             reserved.insert(index);
-    EXPECT_EQ(reserved, (std::set<PropertyIndex>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 14, 15, 18, 19,
-                                                 20, 21, 22, 23, 24, 25}));
+    EXPECT_EQ(reserved, (std::set<PropertyIndex>{0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 11,
+                                                 14, 15, 18, 19, 20, 21, 22, 23, 24, 25}));
     for (PropertyIndex index : reserved)
         EXPECT_STREQ(propertyDefault(index), index == 14 || index == 15 ? "0" : "") << index;
     EXPECT_EQ(rows().size(), 166u);
@@ -79,17 +79,17 @@ TEST(PropertyDefault, OddDefaultsAndTheirSisters) {
         PropertyIndex index;
         const char *name, *defaultText;
     } cases[] = {
-        {37, "JointCompAmount", "100.0"},   {39, "JointCompParentAmount", "100.000000"},
-        {60, "IKFKBlending", "0"},          {70, "PathMaxSteps", "10"},
-        {79, "XLimitMax", "1.000000"},      {84, "YLimitMax", "0.000000"},
-        {89, "ZLimitMax", "1.000000"},      {115, "SXLimitMin", "0.000000"},
-        {116, "SXLimitMax", "1.000000"},    {120, "SYLimitMin", "0"},
-        {121, "SYLimitMax", "0.000000"},    {125, "SZLimitMin", "0.000000"},
-        {126, "SZLimitMax", "1.000000"},    {97, "HLimitMin", "-3.141592"},
-        {108, "BLimitMax", "3.141592"},     {31, "Strength", "100.000000"},
-        {13, "FalloffType", "4"},           {16, "BoneCalc", "2"},
-        {129, "BoneColor", "Modeler"},      {186, "RotationOrder", "3"},
-        {6, "SkelegonName", ""},            {69, "PathLookAhead", "0.033000"},
+        {37, "JointCompAmount", "100.0"}, {39, "JointCompParentAmount", "100.000000"},
+        {60, "IKFKBlending", "0"},        {70, "PathMaxSteps", "10"},
+        {79, "XLimitMax", "1.000000"},    {84, "YLimitMax", "0.000000"},
+        {89, "ZLimitMax", "1.000000"},    {115, "SXLimitMin", "0.000000"},
+        {116, "SXLimitMax", "1.000000"},  {120, "SYLimitMin", "0"},
+        {121, "SYLimitMax", "0.000000"},  {125, "SZLimitMin", "0.000000"},
+        {126, "SZLimitMax", "1.000000"},  {97, "HLimitMin", "-3.141592"},
+        {108, "BLimitMax", "3.141592"},   {31, "Strength", "100.000000"},
+        {13, "FalloffType", "4"},         {16, "BoneCalc", "2"},
+        {129, "BoneColor", "Modeler"},    {186, "RotationOrder", "3"},
+        {6, "SkelegonName", ""},          {69, "PathLookAhead", "0.033000"},
     };
     for (const auto &c : cases) {
         EXPECT_STREQ(row(c.index).name, c.name) << c.index;
@@ -103,14 +103,12 @@ TEST(PropertyDefault, OnlyFourFloatDefaultsAreNotWrittenValues) {
     for (const PropertyRow *r : rows()) {
         const std::string written = [&] {
             switch (r->kind) {
-            case PropertyKind::Int:
-                return formatPropertyValue(r->kind, {std::atoi(r->defaultText), 0.0, {}});
+            case PropertyKind::Int: return formatPropertyValue(r->kind, {std::atoi(r->defaultText), 0.0, {}});
             case PropertyKind::Float:
                 return formatPropertyValue(r->kind, {0, std::strtod(r->defaultText, nullptr), {}});
             case PropertyKind::Colour:
                 return formatPropertyValue(r->kind, {lw::colour_index(r->defaultText), 0.0, {}});
-            default:
-                return std::string(r->defaultText);
+            default: return std::string(r->defaultText);
             }
         }();
         if (written != r->defaultText)
@@ -208,11 +206,11 @@ TEST(ControlLabels, BothLanguages) {
 }
 
 TEST(ChoiceLists, NamesCountsAndEndingEntry) {
-    const std::vector<std::string> names = {
-        "TabNames",    "FalloffTypes",        "BoneCalcModes", "BoneTypes",    "GoalObjectives",
-        "OffOn",       "IKInitialStates",     "SoftIKModes",   "SoftIKDistanceTypes",
-        "ChannelGroups", "BlendMethods",      "Controllers",   "Channels",     "Colours",
-        "RotationOrders"};
+    const std::vector<std::string> names = {"TabNames",        "FalloffTypes",   "BoneCalcModes",
+                                            "BoneTypes",       "GoalObjectives", "OffOn",
+                                            "IKInitialStates", "SoftIKModes",    "SoftIKDistanceTypes",
+                                            "ChannelGroups",   "BlendMethods",   "Controllers",
+                                            "Channels",        "Colours",        "RotationOrders"};
     const std::vector<int> counts = {5, 9, 5, 3, 4, 3, 5, 5, 4, 4, 3, 8, 10, 17, 7};
     for (int number = 0; number < kChoiceListCount; ++number) {
         EXPECT_EQ(choiceListName(number), names[number]);
@@ -277,13 +275,11 @@ TEST(Colours, StoredNamesPopupTextsAndDisplayColours) {
     struct {
         int value;
         DisplayColour colour;
-    } cases[] = {{0, {0, 0, 0}},        {1, {0, 8, 128}},     {3, {32, 96, 112}},
-                 {12, {240, 96, 240}},  {14, {240, 240, 240}}, {15, {255, 255, 255}},
-                 {16, {255, 255, 255}}, {-1, {255, 255, 255}}};
+    } cases[] = {{0, {0, 0, 0}},        {1, {0, 8, 128}},      {3, {32, 96, 112}},    {12, {240, 96, 240}},
+                 {14, {240, 240, 240}}, {15, {255, 255, 255}}, {16, {255, 255, 255}}, {-1, {255, 255, 255}}};
     for (const auto &c : cases) {
         const DisplayColour d = displayColour(c.value);
-        EXPECT_EQ((std::vector<int>{d.r, d.g, d.b}),
-                  (std::vector<int>{c.colour.r, c.colour.g, c.colour.b}))
+        EXPECT_EQ((std::vector<int>{d.r, d.g, d.b}), (std::vector<int>{c.colour.r, c.colour.g, c.colour.b}))
             << c.value;
     }
 }
@@ -359,7 +355,8 @@ TEST(PropertySets, ChannelBlocksNameTheirRowsAndFollowThemselves) {
     for (std::size_t channel = 0; channel < ChannelBlocks.size(); ++channel) {
         const ChannelBlock &block = ChannelBlocks[channel];
         const std::string c = block.channel;
-        EXPECT_STREQ(localeLabels(Locale::English).choices[list(ChoiceListNumber::Channels)][channel], block.channel);
+        EXPECT_STREQ(localeLabels(Locale::English).choices[list(ChoiceListNumber::Channels)][channel],
+                     block.channel);
         EXPECT_EQ(row(block.controller).name, c + "Controller");
         EXPECT_EQ(row(block.controller).choices, list(ChoiceListNumber::Controllers));
         EXPECT_EQ(row(block.limits).name, c + "Limits");
@@ -388,7 +385,11 @@ TEST(PropertySets, ChannelBlocksNameTheirRowsAndFollowThemselves) {
 bool validUtf8(const std::string &text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k)
@@ -437,8 +438,10 @@ TEST(SelectLocale, EachModelerActivationChoosesTheLanguage) {
         ASSERT_EQ(module.activate(host, step.server), AFUNC_OK) << step.server;
         const bool japanese = step.expected == Locale::Japanese;
         EXPECT_EQ(activeLocale(), step.expected) << step.server << std::hex << step.locale;
-        EXPECT_STREQ(choiceList(falloff)[0], japanese ? "反比例" : "Inverse Distance") << std::hex << step.locale;
-        EXPECT_STREQ(choiceList(list(ChoiceListNumber::Colours))[15], japanese ? "モデラー設定" : "Modeler Setting");
+        EXPECT_STREQ(choiceList(falloff)[0], japanese ? "反比例" : "Inverse Distance")
+            << std::hex << step.locale;
+        EXPECT_STREQ(choiceList(list(ChoiceListNumber::Colours))[15],
+                     japanese ? "モデラー設定" : "Modeler Setting");
         EXPECT_STREQ(controlLabel(7), japanese ? "スケルゴン" : "Skelegon");
         EXPECT_STREQ(controlLabel(2), "Reset");
         EXPECT_EQ(choiceCount(falloff), 9);

@@ -20,7 +20,8 @@ using support::starting;
 
 const Commands kStart = {"StatusMsg VX:SkelegonOptimize start...", "EnableIK 0", "EnableMC 0",
                          "EnableDeformations 0"};
-const Commands kEnd = {"EnableIK 1", "EnableMC 1", "EnableDeformations 1", "StatusMsg VX:SkelegonOptimize done."};
+const Commands kEnd = {"EnableIK 1", "EnableMC 1", "EnableDeformations 1",
+                       "StatusMsg VX:SkelegonOptimize done."};
 
 struct Conversion : ::testing::Test, support::LayoutSession {
     // Loads the file as a user does; the items made, one per layer.
@@ -74,8 +75,12 @@ TEST_F(Conversion, ConvertsAppliesAndRecordsPivotsAlongTheChain) {
     EXPECT_EQ(skeleton.name, "Robot:Skeleton");
 
     const Commands commands = run({&skeleton}, true, true);
-    const Commands conversion = {"SelectItem " + hex(skeleton.id), "AutoConfirm 1", "RefreshNow", "SkelegonsToBones",
-                                 "AutoConfirm 0", "RefreshNow"};
+    const Commands conversion = {"SelectItem " + hex(skeleton.id),
+                                 "AutoConfirm 1",
+                                 "RefreshNow",
+                                 "SkelegonsToBones",
+                                 "AutoConfirm 0",
+                                 "RefreshNow"};
     EXPECT_EQ(Commands(commands.begin() + 4, commands.begin() + 10), conversion);
     const Commands progress = starting(commands, "StatusMsg {");
     const Commands expected = {"StatusMsg {0.00}Now setting bone properties...",
@@ -115,7 +120,8 @@ TEST_F(Conversion, BonesArePlacedOnTheirSkelegons) {
     // A point of a bone maps into its parent as q * R + position.
     auto world = [&](sim::Layout::Item &item) {
         const std::string names[3] = {"Position.X", "Position.Y", "Position.Z"};
-        sim::Vec3d p{layout.value(item, names[0]), layout.value(item, names[1]), layout.value(item, names[2])};
+        sim::Vec3d p{layout.value(item, names[0]), layout.value(item, names[1]),
+                     layout.value(item, names[2])};
         for (sim::Layout::Item *up = item.parent; up && up->type == LWI_BONE; up = up->parent) {
             const auto r = sim::rotationAxes(layout.value(*up, "Rotation.H"), layout.value(*up, "Rotation.P"),
                                              layout.value(*up, "Rotation.B"));

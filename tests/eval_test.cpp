@@ -1,8 +1,8 @@
 // Command evaluation and the status, progress and error lines, in both hosts.
 #include <gtest/gtest.h>
 
-#include "module/CustomNodel.h"
 #include "lwtool2/lwtool2.h"
+#include "module/CustomNodel.h"
 #include "sim/host.h"
 #include "sim/module.h"
 
@@ -26,10 +26,10 @@ TEST(Messages, LayoutStatusProgressAndErrorLines) {
     lw::progress_msg(1.0f, "done %d/%d", 4, 4);
     lw::error_msg("item not found ! (Arm)");
     lw::report_error("lwtool2", 1, "bad %s", "thing");
-    EXPECT_EQ(s.host.commands(), (Commands{"StatusMsg Converting 3", "StatusMsg {0.50}half",
-                                           "StatusMsg {1.00}done 4/4",
-                                           "StatusMsg *** ERROR: item not found ! (Arm) ***",
-                                           "StatusMsg *** ERROR: bad thing ***"}));
+    EXPECT_EQ(
+        s.host.commands(),
+        (Commands{"StatusMsg Converting 3", "StatusMsg {0.50}half", "StatusMsg {1.00}done 4/4",
+                  "StatusMsg *** ERROR: item not found ! (Arm) ***", "StatusMsg *** ERROR: bad thing ***"}));
 }
 
 TEST(Messages, ModelerShowsNone) {

@@ -23,9 +23,9 @@ struct Rgb {
     const std::uint8_t *p = image.at(x, y);
     if (std::abs(p[0] - want.r) <= 1 && std::abs(p[1] - want.g) <= 1 && std::abs(p[2] - want.b) <= 1)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(p[0]) << ", "
-                                         << int(p[1]) << ", " << int(p[2]) << "), not (" << want.r << ", "
-                                         << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is (" << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2])
+           << "), not (" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 bool isBlack(const std::uint8_t *p) { return p[0] < 10 && p[1] < 10 && p[2] < 10; }
@@ -125,9 +125,9 @@ TEST_F(PixelTest, ByteCodesDrawTheirSingleByteGlyphs) {
     hips->label = "\xB1\x81\xFFH";
     layoutView(view);
     const sim::Image image = drawOnce(surface, view);
-    EXPECT_GT(blackIn(image, 28, 14, 34, 28), 3);  // ｱ
-    EXPECT_EQ(blackIn(image, 34, 14, 46, 28), 0);  // lead byte, 255
-    EXPECT_GT(blackIn(image, 46, 14, 52, 28), 3);  // H in the fourth cell
+    EXPECT_GT(blackIn(image, 28, 14, 34, 28), 3); // ｱ
+    EXPECT_EQ(blackIn(image, 34, 14, 46, 28), 0); // lead byte, 255
+    EXPECT_GT(blackIn(image, 46, 14, 52, 28), 3); // H in the fourth cell
 }
 
 TEST_F(PixelTest, ConnectorsAreDottedLinesToEachChild) {

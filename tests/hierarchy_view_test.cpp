@@ -92,24 +92,23 @@ TEST_P(ScrollBarFigures, FollowTheViewAndContent) {
     EXPECT_EQ(offset, c.offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScrollBarFigures,
-    ::testing::Values(
-        // 340 pixels: track 2624, over 1376, thumb 2624^2 / 4000 = 1721, free track 903.
-        BarCase{"Wide", 340, 500, 0, 1721, 903, 0, 0},
-        // The offset from before the layout places the thumb, then is made to match it.
-        BarCase{"OffsetKept", 340, 500, 688, 1721, 903, 451, 687},
-        // An offset past the end is clamped to the end.
-        BarCase{"OffsetClamped", 340, 500, 99999, 1721, 903, 903, 1376},
-        // Content no longer than the track: no scrolling, the thumb fills the bar.
-        BarCase{"ContentFits", 340, 328, 50, 2720, 0, 0, 0},
-        // A track below 161 eighths never scrolls, whatever the content.
-        BarCase{"Narrow", 32, 5600, 80, 256, 0, 0, 0},
-        // The shortest track that scrolls: the thumb is raised to 20 pixels.
-        BarCase{"ShortTrackMinimumThumb", 33, 5600, 0, 160, 8, 0, 0},
-        // Large views and contents do not overflow.
-        BarCase{"Huge", 20000, 4000000, 0, 799, 159105, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollBarFigures,
+                         ::testing::Values(
+                             // 340 pixels: track 2624, over 1376, thumb 2624^2 / 4000 = 1721, free track 903.
+                             BarCase{"Wide", 340, 500, 0, 1721, 903, 0, 0},
+                             // The offset from before the layout places the thumb, then is made to match it.
+                             BarCase{"OffsetKept", 340, 500, 688, 1721, 903, 451, 687},
+                             // An offset past the end is clamped to the end.
+                             BarCase{"OffsetClamped", 340, 500, 99999, 1721, 903, 903, 1376},
+                             // Content no longer than the track: no scrolling, the thumb fills the bar.
+                             BarCase{"ContentFits", 340, 328, 50, 2720, 0, 0, 0},
+                             // A track below 161 eighths never scrolls, whatever the content.
+                             BarCase{"Narrow", 32, 5600, 80, 256, 0, 0, 0},
+                             // The shortest track that scrolls: the thumb is raised to 20 pixels.
+                             BarCase{"ShortTrackMinimumThumb", 33, 5600, 0, 160, 8, 0, 0},
+                             // Large views and contents do not overflow.
+                             BarCase{"Huge", 20000, 4000000, 0, 799, 159105, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ViewTest, LayoutGivesBothBarsTheirFigures) {
     for (int i = 0; i < 60; ++i)
@@ -206,7 +205,7 @@ TEST_F(ViewTest, LeftClickOnAMarkerTogglesTheBranchOnly) {
 TEST_F(ViewTest, CollapsingKeepsTheSelectionOfHiddenItems) {
     toggleExpanded(view, arm);
     layoutView(view);
-    clickView(view, kClickLeft, labelX(5), rowY(5)); // finger
+    clickView(view, kClickLeft, labelX(5), rowY(5));  // finger
     clickView(view, kClickLeft, 12 * 2 - 2, rowY(3)); // collapse arm
     EXPECT_EQ(view.rowItems.count(), 4u);
     EXPECT_EQ(model.selected(), (Labels{"finger"}));
@@ -252,10 +251,8 @@ TEST_F(ViewTest, ScrollBarPressesStartThumbDragsOnlyWithTheLeftButton) {
         int x, y;
         std::uint32_t mode;
     } cases[] = {
-        {kClickLeft, 100, 235, kDragHorizontal},
-        {kClickRight, 100, 235, kDragTracking},
-        {kClickLeft, 335, 100, kDragVertical},
-        {0, 335, 100, kDragTracking},
+        {kClickLeft, 100, 235, kDragHorizontal}, {kClickRight, 100, 235, kDragTracking},
+        {kClickLeft, 335, 100, kDragVertical},   {0, 335, 100, kDragTracking},
         {kClickLeft, 340, 100, kDragNone}, // outside
     };
     for (const Case &c : cases) {

@@ -66,10 +66,11 @@ TEST_F(Channels, GetChannelByPathName) {
         const char *path;
         bool found;
     } cases[] = {
-        {robot.id, "Position.X", true}, {robot.id, "Scale.Z", true},     {robot.id, "Deform.Amount", true},
-        {hip.id, "Rotation.B", true},   {robot.id, "Hip.Position.X", false}, // a bone's, left out
-        {robot.id, "Position.W", false}, {robot.id, "position.x", false}, {robot.id, "Amount", false},
-        {robot.id, "", false},
+        {robot.id, "Position.X", true},      {robot.id, "Scale.Z", true},
+        {robot.id, "Deform.Amount", true},   {hip.id, "Rotation.B", true},
+        {robot.id, "Hip.Position.X", false}, // a bone's, left out
+        {robot.id, "Position.W", false},     {robot.id, "position.x", false},
+        {robot.id, "Amount", false},         {robot.id, "", false},
     };
     for (const auto &c : cases) {
         const LWChannelID found = getChannelByPathName(c.item, c.path);

@@ -17,12 +17,12 @@ TEST_F(Items, SearchOrderObjectsWithTheirBonesThenLightsThenCameras) {
     layout.addLight("Cube");
     layout.addCamera("Cube");
     auto &rig = layout.addObject("Rig");
-    auto &hip = layout.addBone(rig, "Spine");        // named like a later object
-    layout.addBone(rig, "Rig");                      // named like its own object
+    auto &hip = layout.addBone(rig, "Spine"); // named like a later object
+    layout.addBone(rig, "Rig");               // named like its own object
     auto &rigArm = layout.addBone(rig, "Arm");
     auto &spine = layout.addObject("Spine");
     auto &cube = layout.addObject("Cube");
-    layout.addBone(spine, "Arm");                    // same bone name in a later object
+    layout.addBone(spine, "Arm"); // same bone name in a later object
     auto &only = layout.addCamera("OnlyCamera");
     auto &lamp = layout.addLight("Lamp");
     layout.addCamera("Lamp");
@@ -31,15 +31,13 @@ TEST_F(Items, SearchOrderObjectsWithTheirBonesThenLightsThenCameras) {
         const char *name;
         LWItemID expected;
     } cases[] = {
-        {"Cube", cube.id},        // an object beats a light and a camera added before it
-        {"Spine", hip.id},        // a bone of an earlier object beats a later object
-        {"Rig", rig.id},          // an object beats its own bone
-        {"Arm", rigArm.id},       // the first object's bone
-        {"Lamp", lamp.id},        // a light beats a camera
-        {"OnlyCamera", only.id},
-        {"cube", nullptr},        // exact, case-sensitive
-        {"Cub", nullptr},
-        {"", nullptr},
+        {"Cube", cube.id},                          // an object beats a light and a camera added before it
+        {"Spine", hip.id},                          // a bone of an earlier object beats a later object
+        {"Rig", rig.id},                            // an object beats its own bone
+        {"Arm", rigArm.id},                         // the first object's bone
+        {"Lamp", lamp.id},                          // a light beats a camera
+        {"OnlyCamera", only.id}, {"cube", nullptr}, // exact, case-sensitive
+        {"Cub", nullptr},        {"", nullptr},
     };
     for (const auto &c : cases)
         EXPECT_EQ(item::getByName(c.name), c.expected) << c.name;
@@ -164,7 +162,8 @@ TEST_F(Items, MissingInterfaceInfoAfterSelectingIsShownAndRaised) {
     } catch (const lw::ex::CBaseEx &e) {
         EXPECT_EQ(e.message, message);
     }
-    EXPECT_EQ(host.commands(), (Commands{"SelectItem " + hex(a.id), "StatusMsg *** ERROR: " + message + " ***"}));
+    EXPECT_EQ(host.commands(),
+              (Commands{"SelectItem " + hex(a.id), "StatusMsg *** ERROR: " + message + " ***"}));
     EXPECT_THROW(item::selected(), lw::ex::CBaseEx);
 }
 

@@ -28,15 +28,15 @@ PolygonList ids(std::initializer_list<std::size_t> indices) {
 
 // Polygons of the fixture, by index.
 enum : std::size_t {
-    kBodyFace,    // FACE, layer 0, selected
-    kSpine,       // skelegon "Spine", layer 1, selected
-    kUntagged,    // skelegon without a 'BONE' tag, layer 1
-    kEmptyName,   // skelegon whose 'BONE' tag is empty, layer 1
-    kDeleted,     // skelegon "Gone", layer 1, deleted
-    kDeletedSel,  // skelegon "GoneSel", layer 1, flags 3
-    kLayer1Face,  // FACE, layer 1, selected
-    kArmL,        // skelegon "Arm_L", layer 2, selected
-    kArmR,        // skelegon "Arm_R", layer 2
+    kBodyFace,   // FACE, layer 0, selected
+    kSpine,      // skelegon "Spine", layer 1, selected
+    kUntagged,   // skelegon without a 'BONE' tag, layer 1
+    kEmptyName,  // skelegon whose 'BONE' tag is empty, layer 1
+    kDeleted,    // skelegon "Gone", layer 1, deleted
+    kDeletedSel, // skelegon "GoneSel", layer 1, flags 3
+    kLayer1Face, // FACE, layer 1, selected
+    kArmL,       // skelegon "Arm_L", layer 2, selected
+    kArmR,       // skelegon "Arm_R", layer 2
 };
 
 sim::Object rig() {
@@ -135,11 +135,10 @@ TEST_F(MeshEdit, WriteTagsKeepsEmptyStandardTagsAndRemovesEmptyPropertyTags) {
         mesh->setTag(kSpine, type, "old");
     mesh->setTag(kUntagged, kStrength, "50.000000");
     MeshEditOp *op = lw::mod::edit::begin(0);
-    lw::mod::poly::write_tags(
-        op, ids({kSpine, kSpine, kSpine, kSpine, kSpine, kSpine, kUntagged, kDeleted}),
-        {LWPTAG_BONE, LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice, kStrength,
-         LWPTAG_BONE},
-        {"", "", "", "", "", "", "75.000000", "Back"});
+    lw::mod::poly::write_tags(op, ids({kSpine, kSpine, kSpine, kSpine, kSpine, kSpine, kUntagged, kDeleted}),
+                              {LWPTAG_BONE, LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice,
+                               kStrength, LWPTAG_BONE},
+                              {"", "", "", "", "", "", "75.000000", "Back"});
     op->done(op->state, 0, 0);
     const std::map<std::uint32_t, std::string> spine = {
         {LWPTAG_BONE, ""}, {LWPTAG_PART, ""}, {LWPTAG_BNWT, ""}, {LWPTAG_COLR, ""}};
@@ -257,10 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"info_names", noInfo, names, "polyInfo() !", {{0, 0}}},
         Failure{"info_read_tags", noInfo, readTags, "polyInfo() !", {{0, 0}}},
         Failure{"info_write_tags", noInfo, writeTags, "polyInfo() !", {{0, 1}}},
-        Failure{"pol_select", [](sim::Modeler::Faults &f) { f.polSelect = 3; }, selectUntagged,
-                "polSelect() !", {{0x8002, 3}}},
-        Failure{"pol_tag", [](sim::Modeler::Faults &f) { f.polTag = 4; }, writeTags, "polTag() !",
-                {{0, 1}}}),
+        Failure{"pol_select",
+                [](sim::Modeler::Faults &f) { f.polSelect = 3; },
+                selectUntagged,
+                "polSelect() !",
+                {{0x8002, 3}}},
+        Failure{"pol_tag", [](sim::Modeler::Faults &f) { f.polTag = 4; }, writeTags, "polTag() !", {{0, 1}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MeshEditInLayout, TheFailureIsShownOnTheStatusLine) {

@@ -37,7 +37,8 @@ std::string form(const std::string &chunks, const char (&type)[5] = "LWO2") {
     return "FORM" + u4(static_cast<std::uint32_t>(chunks.size() + 4)) + id4(type) + chunks;
 }
 const std::string kLayer0 = chunk("LAYR", u2(0) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("\0\0", 2));
-const std::string kThreePoints = chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(1) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0));
+const std::string kThreePoints =
+    chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(1) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0));
 
 sim::Object sample() {
     sim::Object o;
@@ -97,12 +98,11 @@ TEST(LwoFile, WrittenBytesFollowTheChunkFormat) {
     object.addSkelegon(2, {0, 0, 0}, {0, 1, 0}, "Arm");
     std::string bytes, error;
     ASSERT_TRUE(sim::writeObject(object, bytes, error)) << error;
-    const std::string expected = form(
-        chunk("TAGS", std::string("Arm\0", 4)) +
-        chunk("LAYR", u2(2) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("Sk\0\0", 4) + u2(1)) +
-        chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0)) +
-        chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) +
-        chunk("PTAG", id4("BONE") + u2(0) + u2(0)));
+    const std::string expected =
+        form(chunk("TAGS", std::string("Arm\0", 4)) +
+             chunk("LAYR", u2(2) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("Sk\0\0", 4) + u2(1)) +
+             chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0)) +
+             chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) + chunk("PTAG", id4("BONE") + u2(0) + u2(0)));
     EXPECT_EQ(bytes, expected);
 }
 
@@ -146,8 +146,9 @@ TEST(LwoFile, EverySingleBytePatchOfASmallFileLoadsOrFailsCleanly) {
     ASSERT_FALSE(whole.empty());
     for (std::size_t at = 0; at < whole.size(); ++at) {
         const auto byte = static_cast<unsigned char>(whole[at]);
-        for (unsigned char value : {static_cast<unsigned char>(0), static_cast<unsigned char>(0xFF),
-                                    static_cast<unsigned char>(byte + 1), static_cast<unsigned char>(byte - 1)}) {
+        for (unsigned char value :
+             {static_cast<unsigned char>(0), static_cast<unsigned char>(0xFF),
+              static_cast<unsigned char>(byte + 1), static_cast<unsigned char>(byte - 1)}) {
             std::string copy = whole;
             copy[at] = static_cast<char>(value);
             const std::string fault = support::simLoaderFault(copy);
@@ -247,11 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"points_before_layer", form(kThreePoints), "'PNTS' chunk: comes before any LAYR"},
         Malformed{"points_not_twelve", form(kLayer0 + chunk("PNTS", std::string(13, '\0'))),
                   "'PNTS' chunk: size 13 is not a multiple of 12"},
-        Malformed{"layer_left_over", form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1) + u2(2))),
-                  "'LAYR' chunk: has 4 bytes after its name; a parent takes 2"},
+        Malformed{
+            "layer_left_over",
+            form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1) + u2(2))),
+            "'LAYR' chunk: has 4 bytes after its name; a parent takes 2"},
         Malformed{"layer_twice", form(kLayer0 + kLayer0), "'LAYR' chunk: layer number 0 appears twice"},
         Malformed{"layer_short", form(chunk("LAYR", u2(0) + u2(0))), "'LAYR' chunk: too short"},
-        Malformed{"point_out_of_range", form(kPoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(9))),
+        Malformed{"point_out_of_range",
+                  form(kPoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(9))),
                   "'POLS' chunk: polygon 0 uses point 9 of 3 in the layer"},
         Malformed{"polygon_cut", form(kPoints + chunk("POLS", id4("FACE") + u2(3) + u2(0))),
                   "'POLS' chunk: ends inside polygon 0"},
@@ -265,11 +269,14 @@ INSTANTIATE_TEST_SUITE_P(
                        chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) +
                        chunk("PTAG", id4("BONE") + u2(0) + u2(1))),
                   "'PTAG' chunk: tag 1 of 1 in TAGS"},
-        Malformed{"tags_unterminated", form(chunk("TAGS", "AB")), "'TAGS' chunk: tag 0 is not a terminated text"},
-        Malformed{"weight_dimension", form(kPoints + chunk("VMAP", id4("WGHT") + u2(2) + std::string("W\0", 2))),
+        Malformed{"tags_unterminated", form(chunk("TAGS", "AB")),
+                  "'TAGS' chunk: tag 0 is not a terminated text"},
+        Malformed{"weight_dimension",
+                  form(kPoints + chunk("VMAP", id4("WGHT") + u2(2) + std::string("W\0", 2))),
                   "'VMAP' chunk: weight map 'W' has dimension 2, not 1"},
         Malformed{"weight_point_out_of_range",
-                  form(kPoints + chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\n", 2) + std::string("\0\0", 2) + u2(3) + f4(1))),
+                  form(kPoints + chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\n", 2) +
+                                                   std::string("\0\0", 2) + u2(3) + f4(1))),
                   "'VMAP' chunk: weight map 'W?' uses point 3 of 3 in the layer"},
         Malformed{"layer_parents_loop",
                   form(chunk("LAYR", u2(0) + u2(0) + std::string(12, '\0') + std::string(2, '\0') + u2(1)) +
@@ -322,11 +329,10 @@ TEST(LwoFile, FilesThatCannotBeReadOrWrittenAreReported) {
 TEST(LwoFile, PolygonTagsCountEveryChunkOfTheirTypeInTheLayer) {
     const std::string layer1 = chunk("LAYR", u2(1) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("\0\0", 2));
     const std::string bone = chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1));
-    const std::string bytes =
-        form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kPoints + bone +
-             chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) + bone +
-             chunk("PTAG", id4("BONE") + u2(1) + u2(0) + u2(0) + u2(1)) + layer1 + kThreePoints + bone +
-             chunk("PTAG", id4("BONE") + u2(0) + u2(2)));
+    const std::string bytes = form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kPoints + bone +
+                                   chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) + bone +
+                                   chunk("PTAG", id4("BONE") + u2(1) + u2(0) + u2(0) + u2(1)) + layer1 +
+                                   kThreePoints + bone + chunk("PTAG", id4("BONE") + u2(0) + u2(2)));
     sim::Object object;
     std::string error;
     ASSERT_TRUE(sim::parseObject(bytes, "tags.lwo", object, error)) << error;
@@ -342,11 +348,12 @@ TEST(LwoFile, PolygonTagsCountEveryChunkOfTheirTypeInTheLayer) {
 // A weight map named again in a later layer is the same map.
 TEST(LwoFile, AWeightMapOfSeveralLayersIsOneMap) {
     const auto weights = [](const std::string &name, std::uint32_t point, float value) {
-        return chunk("VMAP", id4("WGHT") + u2(1) + name + std::string(2 - name.size() % 2, '\0') + u2(point) + f4(value));
+        return chunk("VMAP", id4("WGHT") + u2(1) + name + std::string(2 - name.size() % 2, '\0') + u2(point) +
+                                 f4(value));
     };
     const std::string layer1 = chunk("LAYR", u2(1) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("\0\0", 2));
-    const std::string bytes = form(kPoints + weights("Arm", 2, 0.5f) + weights("Leg", 0, 1) + layer1 + kThreePoints +
-                                   weights("Leg", 1, 0.25f) + weights("Arm", 0, 0.75f));
+    const std::string bytes = form(kPoints + weights("Arm", 2, 0.5f) + weights("Leg", 0, 1) + layer1 +
+                                   kThreePoints + weights("Leg", 1, 0.25f) + weights("Arm", 0, 0.75f));
     sim::Object object;
     std::string error;
     ASSERT_TRUE(sim::parseObject(bytes, "maps.lwo", object, error)) << error;
@@ -466,9 +473,10 @@ TEST(LwoFile, AFileLargerThanTheReadWindowLoadsAsFromMemory) {
         bones += u2(2) + u2(i) + u2(i + 1);
         names += u2(i) + u2(i == 7 ? 0 : 65535);
     }
-    const std::string bytes = form(chunk("TAGS", longName + std::string(2, '\0') + texts) + kLayer0 + chunk("PNTS", points) +
-                                   chunk("POLS", id4("BONE") + bones) + chunk("PTAG", id4("BONE") + names) +
-                                   chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\0", 2) + weights));
+    const std::string bytes =
+        form(chunk("TAGS", longName + std::string(2, '\0') + texts) + kLayer0 + chunk("PNTS", points) +
+             chunk("POLS", id4("BONE") + bones) + chunk("PTAG", id4("BONE") + names) +
+             chunk("VMAP", id4("WGHT") + u2(1) + std::string("W\0", 2) + weights));
     const support::TempFile file(bytes);
     sim::Object fromFile, fromMemory;
     std::string error;
@@ -487,9 +495,11 @@ TEST(LwoFile, AFileLargerThanTheReadWindowLoadsAsFromMemory) {
 // A polygon's tags: one of each type, the last written holding, whichever way it was written.
 TEST(LwoFile, APolygonKeepsOneTagOfEachType) {
     const std::string bytes =
-        form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kLayer0 + kThreePoints + chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) +
+        form(chunk("TAGS", std::string("A\0B\0C\0\0", 8)) + kLayer0 + kThreePoints +
+             chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2)) +
              chunk("PTAG", id4("SURF") + u2(0) + u2(0) + u2(0) + u2(1)) + // written twice in one chunk
-             chunk("PTAG", id4("PART") + u2(0) + u2(2)) + chunk("PTAG", id4("SURF") + u2(0) + u2(2))); // and again later
+             chunk("PTAG", id4("PART") + u2(0) + u2(2)) +
+             chunk("PTAG", id4("SURF") + u2(0) + u2(2))); // and again later
     sim::Object object;
     std::string error;
     ASSERT_TRUE(sim::parseObject(bytes, "tags.lwo", object, error)) << error;

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(LwoReaderCorpus, EveryFileLoadsOrFailsCleanly) {
-    const std::filesystem::path corpus = std::filesystem::path(SKELEGON_SOURCE_DIR) / "fuzz/corpus/lwo_reader";
+    const std::filesystem::path corpus =
+        std::filesystem::path(SKELEGON_SOURCE_DIR) / "fuzz/corpus/lwo_reader";
     std::size_t files = 0, loaded = 0;
     for (const auto &entry : std::filesystem::directory_iterator(corpus)) {
         const std::string path = entry.path().string();
@@ -26,7 +27,8 @@ TEST(LwoReaderCorpus, EveryFileLoadsOrFailsCleanly) {
         LwoObject fromMemory = before, fromFile = before;
         const bool ok = loadLwoObject(fromMemory, stream, path);
         EXPECT_EQ(support::lwoInvariantFault(before, fromMemory, ok,
-                                             reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(), path),
+                                             reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                                             bytes.size(), path),
                   "");
         EXPECT_EQ(loadLwoObject(fromFile, path), ok);
         EXPECT_TRUE(support::lwoSame(fromFile, fromMemory));

@@ -43,7 +43,8 @@ Load loadBytes(const std::string &bytes, const LwoObject &before = {}) {
     Load load{false, before};
     load.ok = loadLwoObject(load.object, stream, "crafted.lwo");
     const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.data());
-    EXPECT_EQ(support::lwoInvariantFault(before, load.object, load.ok, data, bytes.size(), "crafted.lwo"), "");
+    EXPECT_EQ(support::lwoInvariantFault(before, load.object, load.ok, data, bytes.size(), "crafted.lwo"),
+              "");
     return load;
 }
 
@@ -70,8 +71,8 @@ std::string describe(const Load &load) {
     for (const LwoLayer &layer : o.layers) {
         char head[160];
         std::snprintf(head, sizeof head, " | L%u \"%s\" flags %u pivot %g,%g,%g parent %u points %zu faces ",
-                      layer.number, layer.name.c_str(), layer.flags, layer.pivot[0], layer.pivot[1], layer.pivot[2],
-                      layer.parent, layer.points.size());
+                      layer.number, layer.name.c_str(), layer.flags, layer.pivot[0], layer.pivot[1],
+                      layer.pivot[2], layer.parent, layer.points.size());
         text += head;
         for (const auto &face : layer.faces)
             text += list(face);
@@ -81,7 +82,8 @@ std::string describe(const Load &load) {
             if (!bone.tags.empty()) {
                 text += "{";
                 for (std::size_t i = 0; i < bone.tags.size(); ++i)
-                    text += (i ? "," : "") + typeText(bone.tags[i].type) + " " + std::to_string(bone.tags[i].tag);
+                    text +=
+                        (i ? "," : "") + typeText(bone.tags[i].type) + " " + std::to_string(bone.tags[i].tag);
                 text += "}";
             }
         }
@@ -101,8 +103,8 @@ B skelegonObject() {
         .ptag(kStrength, {{0, 1}});
 }
 
-const char *const kSkelegonObject =
-    "tags [Bone01,50.000000] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 2 faces  bones [0 1]{BONE 0,sg1+13 1}";
+const char *const kSkelegonObject = "tags [Bone01,50.000000] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 "
+                                    "points 2 faces  bones [0 1]{BONE 0,sg1+13 1}";
 
 // A layer's header fields by hand, for a LAYR chunk with extra bytes.
 const std::string kLayerFields = std::string(16, '\0') + B::s0("");
@@ -136,13 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
              "tags [] | L4 \"Layer5\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones "},
         Case{"named_layer_with_parent_flags_and_pivot", B().layer(2, "Arm", 7, 5, {1.5f, -2, 3}).bytes(),
              "tags [] | L2 \"Arm\" flags 5 pivot 1.5,-2,3 parent 7 points 0 faces  bones "},
-        Case{"layer_with_bytes_after_its_parent", B().chunk("LAYR", kLayerFields + B::u2(1) + B::u2(2)).bytes(),
-             "fail"},
+        Case{"layer_with_bytes_after_its_parent",
+             B().chunk("LAYR", kLayerFields + B::u2(1) + B::u2(2)).bytes(), "fail"},
         Case{"ptag_after_face_pols_skipped",
-             B().layer(0).polygons("BONE", {{0, 1}}).polygons("FACE", {{0, 1, 0}}).ptag(kBone, {{0, 0}}).bytes(),
+             B().layer(0)
+                 .polygons("BONE", {{0, 1}})
+                 .polygons("FACE", {{0, 1, 0}})
+                 .ptag(kBone, {{0, 0}})
+                 .bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [0 1 0] bones [0 1]"},
         Case{"ptag_after_other_pols_type_skipped",
-             B().layer(0).polygons("BONE", {{0, 1}}).polygons("PTCH", {{0, 1, 2, 3}}).ptag(kBone, {{0, 0}}).bytes(),
+             B().layer(0)
+                 .polygons("BONE", {{0, 1}})
+                 .polygons("PTCH", {{0, 1, 2, 3}})
+                 .ptag(kBone, {{0, 0}})
+                 .bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"},
         // Were it read, its first entry (no bone 0 in the new layer) would fail the load.
         Case{"ptag_after_new_layer_skipped_until_bone_pols",
@@ -150,24 +160,41 @@ INSTANTIATE_TEST_SUITE_P(
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"
              " | L1 \"Layer2\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones "},
         Case{"ptag_read_in_the_last_layer",
-             B().layer(0).polygons("BONE", {{0, 1}}).layer(1).polygons("BONE", {{2, 3}}).ptag(kBone, {{0, 0}}).bytes(),
+             B().layer(0)
+                 .polygons("BONE", {{0, 1}})
+                 .layer(1)
+                 .polygons("BONE", {{2, 3}})
+                 .ptag(kBone, {{0, 0}})
+                 .bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]"
              " | L1 \"Layer2\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [2 3]{BONE 0}"},
         Case{"ptag_index_counts_in_the_bones_of_several_pols",
-             B().layer(0).polygons("BONE", {{0, 1}}).polygons("FACE", {{0}}).polygons("BONE", {{1, 2}})
-                 .ptag(kBone, {{1, 0}}).bytes(),
-             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [0] bones [0 1][1 2]{BONE 0}"},
+             B().layer(0)
+                 .polygons("BONE", {{0, 1}})
+                 .polygons("FACE", {{0}})
+                 .polygons("BONE", {{1, 2}})
+                 .ptag(kBone, {{1, 0}})
+                 .bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [0] bones [0 1][1 2]{BONE "
+             "0}"},
         Case{"tags_of_several_chunks_kept_by_bone_in_file_order",
-             B().layer(0).polygons("BONE", {{0, 1}, {1, 2}, {2, 3}})
+             B().layer(0)
+                 .polygons("BONE", {{0, 1}, {1, 2}, {2, 3}})
                  .ptag(kBone, {{2, 5}, {0, 4}})
                  .ptag(kStrength, {{0, 7}, {2, 8}, {0, 9}})
                  .polygons("BONE", {{3, 4}})
-                 .ptag(kBone, {{3, 6}, {1, 3}}).bytes(),
+                 .ptag(kBone, {{3, 6}, {1, 3}})
+                 .bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones "
              "[0 1]{BONE 4,sg1+13 7,sg1+13 9}[1 2]{BONE 3}[2 3]{BONE 5,sg1+13 8}[3 4]{BONE 6}"},
         Case{"ptag_index_out_of_range_in_last_entry_ends_the_chunk",
-             B().layer(0).polygons("BONE", {{0, 1}}).ptag(kBone, {{0, 0}, {5, 1}}).ptag(kStrength, {{0, 1}}).bytes(),
-             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]{BONE 0,sg1+13 1}"},
+             B().layer(0)
+                 .polygons("BONE", {{0, 1}})
+                 .ptag(kBone, {{0, 0}, {5, 1}})
+                 .ptag(kStrength, {{0, 1}})
+                 .bytes(),
+             "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces  bones [0 1]{BONE 0,sg1+13 "
+             "1}"},
         Case{"ptag_index_out_of_range_in_earlier_entry",
              B().layer(0).polygons("BONE", {{0, 1}}).ptag(kBone, {{5, 1}, {0, 0}}).bytes(), "fail"},
         Case{"ptag_entry_cut_by_the_end_of_the_file",
@@ -177,10 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"variable_length_indices_of_four_and_two_bytes",
              B().layer(0).chunk("POLS", "FACE" + B::u2(2) + "\xFF\x01\x02\x03" + "\x01\x02").bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [66051 258] bones "},
-        Case{"empty_and_zero_vertex_polygons", B().layer(0).polygons("FACE", {}).polygons("FACE", {{}}).bytes(),
+        Case{"empty_and_zero_vertex_polygons",
+             B().layer(0).polygons("FACE", {}).polygons("FACE", {{}}).bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 0 faces [] bones "},
-        Case{"pols_without_polygons_in_a_layer_without_any", B().layer(0).polygons("BONE", {}).polygons("FACE", {}).bytes(),
-             kLayerOnly},
+        Case{"pols_without_polygons_in_a_layer_without_any",
+             B().layer(0).polygons("BONE", {}).polygons("FACE", {}).bytes(), kLayerOnly},
         Case{"polygon_running_into_the_next_chunk",
              B().layer(0).chunk("POLS", "FACE" + B::u2(3) + B::u2(0) + B::u2(1)).tags({"x"}).bytes(), "fail"},
         Case{"polygon_cut_by_the_end_of_the_file",
@@ -188,14 +216,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pols_shorter_than_its_type", B().layer(0).chunk("POLS", "PT").bytes(), "fail"},
         Case{"points_of_several_pnts_appended", B().layer(0).points(kTwoPoints).points({{1, 2, 3}}).bytes(),
              "tags [] | L0 \"Layer1\" flags 0 pivot 0,0,0 parent 0 points 3 faces  bones "},
-        Case{"pnts_size_not_a_multiple_of_12", B().layer(0).chunk("PNTS", std::string(18, '\0')).bytes(), "fail"},
+        Case{"pnts_size_not_a_multiple_of_12", B().layer(0).chunk("PNTS", std::string(18, '\0')).bytes(),
+             "fail"},
         Case{"pnts_before_any_layer", B().points(kTwoPoints).layer(0).bytes(), "fail"},
         Case{"pols_before_any_layer", B().polygons("BONE", {{0, 1}}).layer(0).bytes(), "fail"},
         Case{"ptag_before_any_layer", B().ptag(kBone, {}).layer(0).bytes(), "fail"},
         Case{"tags_of_several_chunks_in_order", B().tags({"a"}).tags({}).tags({"bc", "", "def"}).bytes(),
              "tags [a,bc,,def]"},
         Case{"tags_text_without_nul_in_the_file", B().chunk("TAGS", "abcd").bytes(), "fail"},
-        Case{"tags_text_running_past_its_chunk", B().chunk("TAGS", "ab").chunk("XXXX", "c\0").bytes(), "fail"},
+        Case{"tags_text_running_past_its_chunk", B().chunk("TAGS", "ab").chunk("XXXX", "c\0").bytes(),
+             "fail"},
         Case{"unknown_chunk_of_odd_size_skipped_with_its_pad",
              B().chunk("XXXX", "abc").layer(0).chunk("YYYY", "z").bytes(), kLayerOnly},
         Case{"odd_chunk_without_its_pad_byte", B().header("XXXX", 3, "abc").layer(0).bytes(), "fail"},
@@ -205,8 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LwoReader, KeepsPointsAndPivotAsStored) {
-    const Load load = loadBytes(
-        B().layer(0, "", -1, 0, {0.25f, -1e30f, 7}).points({{1.5f, -2, 3}}).points({{4, 5e-20f, -0.0f}}).bytes());
+    const Load load = loadBytes(B().layer(0, "", -1, 0, {0.25f, -1e30f, 7})
+                                    .points({{1.5f, -2, 3}})
+                                    .points({{4, 5e-20f, -0.0f}})
+                                    .bytes());
     ASSERT_TRUE(load.ok);
     const LwoLayer &layer = load.object.layers.at(0);
     EXPECT_EQ(layer.pivot, (std::array<float, 3>{0.25f, -1e30f, 7}));
@@ -263,7 +295,9 @@ TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
 // the file puts it, across chunk, piece and layer boundaries.
 TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
     constexpr std::uint32_t kPoints = 300000, kFaces = 100000, kBones = 20000, kTypes = 6;
-    const auto point = [](std::uint32_t i) { return std::array<float, 3>{float(i), -float(i % 977), 0.25f * float(i % 13)}; };
+    const auto point = [](std::uint32_t i) {
+        return std::array<float, 3>{float(i), -float(i % 977), 0.25f * float(i % 13)};
+    };
     const auto face = [](std::uint32_t i) { // 0 to 6 corners, most of them past 0xFF00
         std::vector<std::uint32_t> corners;
         for (std::uint32_t k = 0; k < i % 7; ++k)
@@ -276,7 +310,8 @@ TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
     std::vector<std::array<float, 3>> points;
     for (std::uint32_t i = 0; i < kPoints; ++i)
         points.push_back(point(i));
-    object.points({points.begin(), points.begin() + kPoints / 3}).points({points.begin() + kPoints / 3, points.end()});
+    object.points({points.begin(), points.begin() + kPoints / 3})
+        .points({points.begin() + kPoints / 3, points.end()});
     std::vector<std::vector<std::uint32_t>> faces[2], bones[2];
     for (std::uint32_t i = 0; i < kFaces; ++i)
         faces[i < kFaces / 4].push_back(face(i));
@@ -313,7 +348,8 @@ TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
     for (std::uint32_t i = 0; i < kFaces && !HasFailure(); ++i)
         EXPECT_EQ(body.faces[i].vector(), face(i)) << "face " << i;
     for (std::uint32_t i = 0; i < kBones && !HasFailure(); ++i) {
-        EXPECT_EQ(body.bones[i].points.vector(), (std::vector<std::uint32_t>{i % kPoints, (i + 70000) % kPoints}));
+        EXPECT_EQ(body.bones[i].points.vector(),
+                  (std::vector<std::uint32_t>{i % kPoints, (i + 70000) % kPoints}));
         std::vector<LwoPolygonTag> expected;
         for (std::uint32_t t = 0; t < kTypes; ++t)
             if (i >= t && (i - t) % (1 + t % 2) == 0)
@@ -321,7 +357,8 @@ TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
         EXPECT_EQ(body.bones[i].tags.vector(), expected) << "bone " << i;
     }
     for (std::uint32_t i = 0; i < kBones / 2 && !HasFailure(); ++i)
-        EXPECT_EQ(arm.bones[i].tags.vector(), (std::vector<LwoPolygonTag>{{kBone, tagOf(i, 9)}})) << "arm bone " << i;
+        EXPECT_EQ(arm.bones[i].tags.vector(), (std::vector<LwoPolygonTag>{{kBone, tagOf(i, 9)}}))
+            << "arm bone " << i;
 }
 
 TEST(LwoReader, TagsOfManyChunksStayWithTheirBonesInChunkOrder) {
@@ -387,9 +424,10 @@ TEST(LwoReader, ChunkReadersAddToWhatTheLayerHolds) {
     ASSERT_TRUE(stream.readChunks(object, std::uint32_t(chunks.size())));
     EXPECT_EQ(stream.position(), bytes.size());
     ASSERT_EQ(object.layers.size(), 1u);
-    EXPECT_EQ(describe({true, object}), "tags [] | L0 \"\" flags 0 pivot 0,0,0 parent 0 points 2 faces [0 1 2][3 4 5]"
-                                        " bones [0 1]{BONE 1,sg1+13 6,BONE 8}[1 2]{sg1+13 5}[2 65536]{BONE 7}"
-                                        "[4 5]{BONE 9}");
+    EXPECT_EQ(describe({true, object}),
+              "tags [] | L0 \"\" flags 0 pivot 0,0,0 parent 0 points 2 faces [0 1 2][3 4 5]"
+              " bones [0 1]{BONE 1,sg1+13 6,BONE 8}[1 2]{sg1+13 5}[2 65536]{BONE 7}"
+              "[4 5]{BONE 9}");
     LwoBoneList expected;
     expected.append({0, 1}, {{kBone, 1}, {kStrength, 6}, {kBone, 8}});
     expected.append({1, 2}, {{kStrength, 5}});
@@ -406,7 +444,8 @@ TEST(LwoReader, AFailingChunkReaderKeepsNothingOfItsChunk) {
     layer.bones.append({0, 1}, {{kBone, 1}});
     const LwoBoneList before = layer.bones;
     const std::string cutBone = "BONE" + B::u2(2) + B::vx(3) + B::vx(4);
-    const std::string earlyOutOfRange = B::u4(kBone) + B::vx(0) + B::u2(2) + B::vx(9) + B::u2(3) + B::vx(0) + B::u2(4);
+    const std::string earlyOutOfRange =
+        B::u4(kBone) + B::vx(0) + B::u2(2) + B::vx(9) + B::u2(3) + B::vx(0) + B::u2(4);
     const std::string bytes = cutBone + earlyOutOfRange;
     lwp::st::CLWOFileStream stream;
     ASSERT_TRUE(stream.assign(bytes.data(), bytes.size()));
@@ -438,7 +477,8 @@ TEST_P(ReadVX, ReadsTwoOrFourBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LwoReader, ReadVX,
-                         ::testing::Values(Read{"\x01\x02", true, 0x0102, 2}, Read{"\xFE\xFF\x09", true, 0xFEFF, 2},
+                         ::testing::Values(Read{"\x01\x02", true, 0x0102, 2},
+                                           Read{"\xFE\xFF\x09", true, 0xFEFF, 2},
                                            Read{"\xFF\x01\x02\x03", true, 0x010203, 4},
                                            Read{"\xFF\xFF\xFF\xFF", true, 0xFFFFFF, 4},
                                            Read{"\xFF\x01\x02", false, 7, 0}, Read{"\x01", false, 7, 0},
@@ -537,7 +577,8 @@ TEST(LwoReader, FilesThatAreNotRegularAreRefusedWithoutWaiting) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string fifo = std::string(folder) + "/object.lwo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string &path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), std::string(folder)}) {
+    for (const std::string &path :
+         {fifo, std::string("/dev/zero"), std::string("/dev/null"), std::string(folder)}) {
         SCOPED_TRACE(path);
         LwoObject object = previousObject();
         EXPECT_FALSE(loadLwoObject(object, path));
@@ -705,8 +746,8 @@ TEST_P(Truncated, EveryPrefixFailsCleanlyOrKeepsPartOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LwoReader, Truncated,
-                         ::testing::Values("crafted", "simple_cube.lwo", "box_2uv_1unused.lwo", "Subdivision.lwo",
-                                           "hierarchy.lwo", "ModoExport_vertNormals.lwo"),
+                         ::testing::Values("crafted", "simple_cube.lwo", "box_2uv_1unused.lwo",
+                                           "Subdivision.lwo", "hierarchy.lwo", "ModoExport_vertNormals.lwo"),
                          sourceName);
 
 class Patched : public ::testing::TestWithParam<std::string> {};
@@ -725,7 +766,8 @@ TEST_P(Patched, EveryPatchedByteFailsCleanlyOrPassesTheChecks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LwoReader, Patched,
-                         ::testing::Values("crafted", "simple_cube.lwo", "box_2uv_1unused.lwo", "Subdivision.lwo"),
+                         ::testing::Values("crafted", "simple_cube.lwo", "box_2uv_1unused.lwo",
+                                           "Subdivision.lwo"),
                          sourceName);
 
 } // namespace

@@ -147,8 +147,10 @@ TEST(ModelerScript, DrivesAPanelAndShowsWhatTheUserSees) {
     EXPECT_FALSE(s.modeler.current()->polygons[1].flags & sim::kSelected);
     const auto &edit = s.script.events()[1];
     EXPECT_EQ(edit["kind"], "edit");
-    EXPECT_EQ(edit["changes"][0], (nlohmann::json{{"type", "BONE"}, {"polygon", 0}, {"name", "Hip Bone"},
-                                                   {"old", "Hips"}, {"new", "Hip Bone"}}));
+    EXPECT_EQ(
+        edit["changes"][0],
+        (nlohmann::json{
+            {"type", "BONE"}, {"polygon", 0}, {"name", "Hip Bone"}, {"old", "Hips"}, {"new", "Hip Bone"}}));
 }
 
 TEST(ModelerScript, OtherPanelsRedrawnByAnActionAreShownAsRefreshed) {
@@ -186,7 +188,8 @@ TEST(ModelerScript, AFailingLineStopsTheScriptWithItsNumberAndNothingIsSaved) {
         {"run Test:Panel\npress \"Reset\n", 2, "a double quote is not closed"},
         {"run Test:Panel\nset Reset 1\n", 2, "\"Reset\" is a button: press it"},
         {"run Test:Panel\ntab Scale\n", 2, "no shown tab chooser has the entry \"Scale\""},
-        {"run Test:Nothing\n", 1, "the module has no Modeler command \"Test:Nothing\" (commands: Test:Panel, Test:Other)"},
+        {"run Test:Nothing\n", 1,
+         "the module has no Modeler command \"Test:Nothing\" (commands: Test:Panel, Test:Other)"},
         {"layers 1 x\n", 1, "\"x\" is not a layer number"},
         {"layers 4\n", 1, "the object has no layer 4 (layers: 0, 1)"},
         {"select Hips Nobody\n", 1, "no skelegon is named 'Nobody'"},

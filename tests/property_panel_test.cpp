@@ -125,9 +125,9 @@ TEST_F(PropertyPanelTest, ValuePartsLineUpAtTheirPlaces) {
     struct Case {
         std::string control;
         int x, y;
-    } cases[] = {{"Skelegon", 100, 5},   {"Use Bones From Object", 135, 70},
+    } cases[] = {{"Skelegon", 100, 5},      {"Use Bones From Object", 135, 70},
                  {"Falloff Type", 115, 90}, {"Limit Bone Num", 115, 130},
-                 {"Sync", 275, 665},     {"Reset", 95, 665}};
+                 {"Sync", 275, 665},        {"Reset", 95, 665}};
     for (const Case &c : cases) {
         const sim::Rect hot = find(c.control).hot();
         EXPECT_EQ(hot.x, c.x) << c.control;
@@ -208,8 +208,8 @@ TEST_F(PropertyPanelTest, ParentPickerListsNoneLayersAndSkelegons) {
     tab("IK Option");
     EXPECT_EQ(find("Parent Item").text(), "Hips");
     sim::Control &picker = find("@350,75");
-    EXPECT_EQ(picker.entries(), (Texts{"(none)", "[file]:Skeleton", "[file]:Layer2", "Hips",
-                                       "Spine", "Arm", "Leg"}));
+    EXPECT_EQ(picker.entries(),
+              (Texts{"(none)", "[file]:Skeleton", "[file]:Layer2", "Hips", "Spine", "Arm", "Leg"}));
     set("@350,75", "#1");
     EXPECT_EQ(find("Parent Item").text(), "[file]:Skeleton");
     EXPECT_EQ(tag(kArm, sg1(51)), "[file]:Skeleton");

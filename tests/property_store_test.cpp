@@ -6,8 +6,8 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lwtool2/lwtool2.h"
@@ -19,8 +19,8 @@
 namespace {
 
 constexpr std::uint32_t sg1(int index) { return sim::fourcc("sg1\0") + std::uint32_t(index); }
-const std::uint32_t kBone = sim::fourcc("BONE"), kPart = sim::fourcc("PART"),
-                    kBnwt = sim::fourcc("BNWT"), kColr = sim::fourcc("COLR");
+const std::uint32_t kBone = sim::fourcc("BONE"), kPart = sim::fourcc("PART"), kBnwt = sim::fourcc("BNWT"),
+                    kColr = sim::fourcc("COLR");
 
 // Polygons of the fixture, by index. Layers are numbered 1 to 3 as stored.
 enum : std::size_t {
@@ -121,9 +121,8 @@ using Texts = std::vector<std::string>;
 using Codes = std::vector<int>;
 
 // Control positions of the panel used below.
-constexpr ControlPosition kFalloffType = 10, kBoneActiveBox = 14, kWeightMapField = 15,
-                          kStrength = 20, kTargetItem = 49, kTargetColour = 53,
-                          kInitialPositionItem = 42;
+constexpr ControlPosition kFalloffType = 10, kBoneActiveBox = 14, kWeightMapField = 15, kStrength = 20,
+                          kTargetItem = 49, kTargetColour = 53, kInitialPositionItem = 42;
 
 TEST_F(PropertyStoreTest, RescanListsEverySkelegonAndTheSelectedOnesInScanOrder) {
     const PropertyStore &store = state.store;
@@ -134,11 +133,10 @@ TEST_F(PropertyStoreTest, RescanListsEverySkelegonAndTheSelectedOnesInScanOrder)
         rows.emplace_back(e.label, e.layer, e.inSelection);
         EXPECT_EQ(e.polygon, sim::Modeler::polygonId(kHips + i));
     }
-    EXPECT_EQ(rows, (std::vector<std::tuple<std::string, int, bool>>{{"Hips", 1, true},
-                                                                    {"Spine", 1, false},
-                                                                    {"Arm", 2, false},
-                                                                    {"Leg", 3, true},
-                                                                    {"", 3, true}}));
+    EXPECT_EQ(
+        rows,
+        (std::vector<std::tuple<std::string, int, bool>>{
+            {"Hips", 1, true}, {"Spine", 1, false}, {"Arm", 2, false}, {"Leg", 3, true}, {"", 3, true}}));
     EXPECT_EQ(selectedNames(), (Texts{"Hips", "Leg", ""}));
     EXPECT_EQ(store.layerNames, (Texts{"Layer1", "Body", "Layer3", "Legs"}));
     EXPECT_EQ(store.weightMapNames, (Texts{"Hips", "WMap2"}));
@@ -163,7 +161,10 @@ TEST_F(PropertyStoreTest, RescanMatchesThePlainRuleOnRandomRigs) {
         for (std::size_t i = 0; i < rig.polygons.size(); ++i) {
             sim::Polygon &p = rig.polygons[i];
             const unsigned roll = unsigned(random() % 20);
-            p.flags = roll < 6 ? sim::kSelected : roll == 6 ? sim::kDeleted : roll == 7 ? sim::kSelected | sim::kDeleted : 0;
+            p.flags = roll < 6    ? sim::kSelected
+                      : roll == 6 ? sim::kDeleted
+                      : roll == 7 ? sim::kSelected | sim::kDeleted
+                                  : 0;
             if (roll == 8)
                 p.type = sim::kFace;
             if (roll == 9)
@@ -306,7 +307,10 @@ TEST_F(PropertyStoreTest, BoneColourStoresTheNameAndLeavesColrEmptyForCyans) {
         int value;
         std::string stored, colr;
     } cases[] = {
-        {10, "Cyan", ""}, {3, "DkCyn", ""}, {15, "Modeler", "Modeler"}, {11, "Red", "Red"},
+        {10, "Cyan", ""},
+        {3, "DkCyn", ""},
+        {15, "Modeler", "Modeler"},
+        {11, "Red", "Red"},
     };
     for (const Case &c : cases) {
         writeBoneColour(state, c.value);
@@ -387,9 +391,8 @@ TEST_F(PropertyStoreTest, ResetRemovesPropertyTagsAndKeepsNamesWeightMapsAndColr
         setTag(p, kPart, "Part");
     }
     resetPropertyTags({sim::Modeler::polygonId(kArm)});
-    EXPECT_EQ(mesh->tags(kArm),
-              (std::map<std::uint32_t, std::string>{
-                  {kBone, "Arm"}, {kPart, "Part"}, {kBnwt, "Hips"}, {kColr, "Red"}}));
+    EXPECT_EQ(mesh->tags(kArm), (std::map<std::uint32_t, std::string>{
+                                    {kBone, "Arm"}, {kPart, "Part"}, {kBnwt, "Hips"}, {kColr, "Red"}}));
     EXPECT_EQ(tag(kHips, sg1(31)), "50.000000");
     EXPECT_EQ(edits(), (Codes{0}));
     EXPECT_TRUE(heard.empty());

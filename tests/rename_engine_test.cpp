@@ -647,7 +647,9 @@ std::map<std::size_t, std::string> pairwiseNames(const sim::Object &o, int targe
                 parent[q] = long(p);
                 children[p].push_back(q);
             }
-    auto recordOf = [&](std::size_t polygon) { return std::size_t(std::find(list.begin(), list.end(), polygon) - list.begin()); };
+    auto recordOf = [&](std::size_t polygon) {
+        return std::size_t(std::find(list.begin(), list.end(), polygon) - list.begin());
+    };
 
     std::vector<std::size_t> renamed, heads;
     std::map<std::size_t, std::size_t> collectedFrom;
@@ -698,10 +700,12 @@ std::map<std::size_t, std::string> pairwiseNames(const sim::Object &o, int targe
     }
     auto key = [&](std::size_t r) {
         const sim::Vec3 &p = o.points[head(r)].position;
-        return order == orderX ? double(p[0]) : double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2];
+        return order == orderX ? double(p[0])
+                               : double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2];
     };
     if (order != orderRegistration)
-        std::stable_sort(heads.begin(), heads.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        std::stable_sort(heads.begin(), heads.end(),
+                         [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
 
     std::map<std::size_t, std::string> names;
     for (std::size_t r : renamed) {

@@ -84,15 +84,16 @@ TEST_F(SelectorModelTest, LayersWithSkelegonsAndTheWeightMaps) {
     Lines order;
     for (std::uint32_t i = 0; i < tool.entries.count(); ++i)
         order.push_back(tool.entries.get(i).label);
-    EXPECT_EQ(order, (Lines{"Arm", "Hips", "[Layer1]:Body", "[Layer3]:Arms", "Alpha", "Zeta", "[WMaps]", "[Top]"}));
+    EXPECT_EQ(order,
+              (Lines{"Arm", "Hips", "[Layer1]:Body", "[Layer3]:Arms", "Alpha", "Zeta", "[WMaps]", "[Top]"}));
     struct Want {
         const char *label;
         std::uint32_t flags, colour;
         std::int32_t layer;
     } wants[] = {
-        {"[Top]", kEntryExpanded, 14, 0},       {"[Layer1]:Body", kEntryExpanded, 13, 0},
+        {"[Top]", kEntryExpanded, 14, 0},         {"[Layer1]:Body", kEntryExpanded, 13, 0},
         {"[Layer3]:Arms", kEntryExpanded, 13, 2}, {"[WMaps]", 0, 8, 0},
-        {"Alpha", kEntryExpanded, 8, 0},        {"Arm", kEntryExpanded, 13, 2},
+        {"Alpha", kEntryExpanded, 8, 0},          {"Arm", kEntryExpanded, 13, 2},
     };
     for (const Want &w : wants) {
         const SkelegonEntry *e = entry(tool, w.label);
@@ -126,20 +127,22 @@ TEST_F(SelectorModelTest, ChainsFollowSharedPointsInLabelOrder) {
     o.addSkelegonBetween(0, q2, q1, "Right");
     o.addSkelegonBetween(0, q1, q3, "Tip");
     use(std::move(o));
-    EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:Rig", "  Hips", "   Spine", "    Arm", "    Zarm", "  Left",
-                                 "  Right", "   Tip", " [WMaps]"}));
+    EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:Rig", "  Hips", "   Spine", "    Arm", "    Zarm",
+                                 "  Left", "  Right", "   Tip", " [WMaps]"}));
 }
 
 TEST_F(SelectorModelTest, ChainsDoNotCrossLayers) {
     sim::Object o;
     o.addLayer(0, "A");
     o.addLayer(1, "B");
-    const std::uint32_t a0 = o.addPoint(0, {0, 0, 0}), a1 = o.addPoint(0, {0, 1, 0}), a2 = o.addPoint(0, {0, 2, 0});
+    const std::uint32_t a0 = o.addPoint(0, {0, 0, 0}), a1 = o.addPoint(0, {0, 1, 0}),
+                        a2 = o.addPoint(0, {0, 2, 0});
     o.addSkelegonBetween(0, a0, a1, "Lower");
     o.addPolygon(sim::kBone, 1, {a0, a1}, {{sim::kBone, "Other"}}); // in layer 1 sharing the points
     o.addSkelegonBetween(0, a1, a2, "Upper");
     use(std::move(o));
-    EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:A", "  Lower", "   Upper", " [Layer2]:B", "  Other", " [WMaps]"}));
+    EXPECT_EQ(tree(tool),
+              (Lines{"[Top]", " [Layer1]:A", "  Lower", "   Upper", " [Layer2]:B", "  Other", " [WMaps]"}));
 }
 
 TEST_F(SelectorModelTest, UnnamedSkelegonsSortFirstWithAnEmptyLabel) {
@@ -150,7 +153,8 @@ TEST_F(SelectorModelTest, UnnamedSkelegonsSortFirstWithAnEmptyLabel) {
     o.addSkelegon(0, {3, 0, 0}, {3, 1, 0}, "\xE3\x81\x82"); // bytes above 0x7F sort after ASCII
     o.addSkelegon(0, {1, 0, 0}, {1, 1, 0}, "B");
     use(std::move(o));
-    EXPECT_EQ(tree(tool), (Lines{"[Top]", " [Layer1]:Layer1", "  ", "  B", "  b", "  \xE3\x81\x82", " [WMaps]"}));
+    EXPECT_EQ(tree(tool),
+              (Lines{"[Top]", " [Layer1]:Layer1", "  ", "  B", "  b", "  \xE3\x81\x82", " [WMaps]"}));
 }
 
 // Labels behind one stem that differ at each byte of the sort's eight and past them, are
@@ -183,12 +187,9 @@ TEST_F(SelectorModelTest, ColoursComeFromTheColourTagThenTheStoredProperty) {
         std::map<std::uint32_t, std::string> tags;
         std::uint32_t colour;
     } cases[] = {
-        {"colr", {{kColr, "Blue"}}, 8},
-        {"both", {{kColr, "Red"}, {kSg129, "Blue"}}, 11},
-        {"stored", {{kSg129, "White"}}, 14},
-        {"emptyColr", {{kColr, ""}, {kSg129, "Blue"}}, 13},
-        {"unknown", {{kColr, "red"}}, 13},
-        {"none", {}, 13},
+        {"colr", {{kColr, "Blue"}}, 8},        {"both", {{kColr, "Red"}, {kSg129, "Blue"}}, 11},
+        {"stored", {{kSg129, "White"}}, 14},   {"emptyColr", {{kColr, ""}, {kSg129, "Blue"}}, 13},
+        {"unknown", {{kColr, "red"}}, 13},     {"none", {}, 13},
         {"modeler", {{kColr, "Modeler"}}, 15},
     };
     sim::Object o;
@@ -209,8 +210,8 @@ TEST(SelectorColours, DisplayColoursAndOrangeOutOfRange) {
     struct Case {
         std::uint32_t colour;
         std::uint8_t r, g, b;
-    } cases[] = {{0, 0, 0, 0}, {8, 32, 160, 240}, {13, 240, 192, 32}, {15, 255, 255, 255}, {16, 240, 192, 32},
-                 {0xFFFFFFFFu, 240, 192, 32}};
+    } cases[] = {{0, 0, 0, 0},        {8, 32, 160, 240},  {13, 240, 192, 32},
+                 {15, 255, 255, 255}, {16, 240, 192, 32}, {0xFFFFFFFFu, 240, 192, 32}};
     for (const Case &c : cases) {
         std::uint8_t rgba[4] = {1, 1, 1, 1};
         entryColour(c.colour, rgba);
@@ -311,7 +312,8 @@ Lines pairwiseTree(const sim::Object &object, const lw::mod::PolygonList &scanne
             node.end = sim::Modeler::pointId(points[1]);
         nodes.push_back(node);
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [](const Node &a, const Node &b) { return a.label < b.label; });
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const Node &a, const Node &b) { return a.label < b.label; });
     std::vector<int> layers;
     for (const Node &node : nodes)
         layers.push_back(node.layer);
@@ -377,7 +379,8 @@ Lines builtTree(const CSkgSelPanel &tool) {
             do {
                 EXPECT_EQ(child->parent, &node);
                 const std::size_t k = support::polygonIndex(child->entry->polygon);
-                out.push_back(std::string(std::size_t(depth), ' ') + child->entry->label + "#" + std::to_string(k));
+                out.push_back(std::string(std::size_t(depth), ' ') + child->entry->label + "#" +
+                              std::to_string(k));
                 self(self, *child, depth + 1);
                 child = child->nextSibling;
             } while (child != first);

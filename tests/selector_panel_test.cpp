@@ -118,12 +118,12 @@ TEST_F(SelectorPanelTest, TheViewShowsTheTreeInItsColours) {
     ASSERT_EQ(image.width, 280);
     ASSERT_EQ(image.height, 512);
     // Rows: [Top], [Layer1]:Body, Hips, Leg, Spine, Chest, [Layer3]:Arms, Arm, [WMaps].
-    EXPECT_TRUE(rgbNear(image.at(10, 7), 240, 240, 240));  // "[Top]": White
-    EXPECT_TRUE(rgbNear(image.at(22, 21), 240, 192, 32)); // a layer: Orange
-    EXPECT_TRUE(rgbNear(image.at(34, rowY(7)), 240, 32, 32)); // Arm: Red
+    EXPECT_TRUE(rgbNear(image.at(10, 7), 240, 240, 240));          // "[Top]": White
+    EXPECT_TRUE(rgbNear(image.at(22, 21), 240, 192, 32));          // a layer: Orange
+    EXPECT_TRUE(rgbNear(image.at(34, rowY(7)), 240, 32, 32));      // Arm: Red
     EXPECT_TRUE(rgbNear(image.at(22, rowY(8) - 1), 32, 160, 240)); // "[WMaps]": Blue, collapsed
-    EXPECT_TRUE(rgbNear(image.at(200, 3), 102, 102, 102)); // even stripe
-    EXPECT_TRUE(rgbNear(image.at(200, 17), 128, 128, 128)); // odd stripe
+    EXPECT_TRUE(rgbNear(image.at(200, 3), 102, 102, 102));         // even stripe
+    EXPECT_TRUE(rgbNear(image.at(200, 17), 128, 128, 128));        // odd stripe
     int black = 0;
     for (int y = 28; y < 42; ++y)
         for (int x = 40; x < 64; ++x)

@@ -46,7 +46,8 @@ TEST(SimContextMenu, ChoicesByTextOrNumberAndNoneWithoutAChoice) {
     EXPECT_EQ(menus.shown()[0].entries, (std::vector<std::string>{"--", "rename", "skgProp"}));
     EXPECT_EQ(menus.shown()[0].width, 200);
     EXPECT_TRUE(menus.shown()[3].error.empty()); // dismissed, not an error
-    EXPECT_EQ(menus.shown()[4].error, "the menu has no entry \"Rename\"; its entries: \"--\" \"rename\" \"skgProp\"");
+    EXPECT_EQ(menus.shown()[4].error,
+              "the menu has no entry \"Rename\"; its entries: \"--\" \"rename\" \"skgProp\"");
 }
 
 TEST(SimContextMenu, EntriesComeFromTheModulesCallbacksWithItsUserData) {

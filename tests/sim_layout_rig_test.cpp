@@ -13,7 +13,8 @@ struct SimRig : ::testing::Test {
     void send(const std::string &command) { host.evaluateLayout(command.c_str()); }
     std::string id(const sim::Layout::Item &item) {
         char text[32];
-        std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(item.id)));
+        std::snprintf(text, sizeof text, "0x%x",
+                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(item.id)));
         return text;
     }
     sim::Layout::Item &objectWith(std::vector<sim::Layout::Skelegon> skelegons) {
@@ -55,7 +56,8 @@ TEST_F(SimRig, SkelegonsBecomeBonesAlongTheirChainsOnce) {
 }
 
 TEST_F(SimRig, AClosedChainIsCutWhereItWouldLoop) {
-    sim::Layout::Item &object = objectWith({{"A", {0, 0, 0}, {0, 1, 0}, 0, 1}, {"B", {0, 1, 0}, {0, 0, 0}, 1, 0}});
+    sim::Layout::Item &object =
+        objectWith({{"A", {0, 0, 0}, {0, 1, 0}, 0, 1}, {"B", {0, 1, 0}, {0, 0, 0}, 1, 0}});
     send("SelectItem " + id(object));
     send("SkelegonsToBones");
     const auto bones = bonesOf(object);
@@ -68,8 +70,8 @@ TEST_F(SimRig, TogglesFlipWhatTheTablesReport) {
     sim::Layout::Item &object = layout.addObject("Rig");
     sim::Layout::Item &bone = layout.addBone(object, "Arm");
     send("SelectItem " + id(bone));
-    for (const char *command : {"BoneActive", "BoneNormalization", "BoneTwist", "FullTimeIK", "LimitP", "LimitSZ",
-                                "UseIKChainVals", "UseIKChainVals"})
+    for (const char *command : {"BoneActive", "BoneNormalization", "BoneTwist", "FullTimeIK", "LimitP",
+                                "LimitSZ", "UseIKChainVals", "UseIKChainVals"})
         send(command);
     EXPECT_EQ(bone.boneFlags, unsigned{LWBONEF_WEIGHT_NORM | LWBONEF_TWIST});
     EXPECT_EQ(bone.itemFlags, unsigned{LWITEMF_FULLTIME_IK});
@@ -82,9 +84,10 @@ TEST_F(SimRig, ReferencesParentsAndSettings) {
     sim::Layout::Item &bone = layout.addBone(object, "Arm");
     sim::Layout::Item &goal = layout.addNull("Goal");
     send("SelectItem " + id(bone));
-    for (const std::string &command : std::vector<std::string>{"GoalItem " + id(goal), "GoalObjective 2", "RotationItem " + id(goal), "TargetItem " + id(goal),
-          "HController 6", "BoneWeightMapName Arm weights", "BoneStrength 0.5000000000", "ItemColor 11",
-          "ApplyServer CustomObjHandler LW_ItemShape", "EnableIK 0"})
+    for (const std::string &command : std::vector<std::string>{
+             "GoalItem " + id(goal), "GoalObjective 2", "RotationItem " + id(goal), "TargetItem " + id(goal),
+             "HController 6", "BoneWeightMapName Arm weights", "BoneStrength 0.5000000000", "ItemColor 11",
+             "ApplyServer CustomObjHandler LW_ItemShape", "EnableIK 0"})
         send(command);
     EXPECT_EQ(bone.goal, &goal);
     EXPECT_EQ(bone.goalObjective, 2);
@@ -135,8 +138,12 @@ TEST_F(SimRig, ARecordedPivotRotationKeepsTheItemInPlace) {
     layout.setRotation(upper, 0, 0, 0);
     const sim::Vec3d after = layout.param(lower, LWIP_W_POSITION, 0.0);
     const sim::Vec3d forwardAfter = layout.param(upper, LWIP_W_FORWARD, 0.0);
-    for (auto [a, b] : {std::pair{before.x, after.x}, {before.y, after.y}, {before.z, after.z},
-                        {forward.x, forwardAfter.x}, {forward.y, forwardAfter.y}, {forward.z, forwardAfter.z}})
+    for (auto [a, b] : {std::pair{before.x, after.x},
+                        {before.y, after.y},
+                        {before.z, after.z},
+                        {forward.x, forwardAfter.x},
+                        {forward.y, forwardAfter.y},
+                        {forward.z, forwardAfter.z}})
         EXPECT_NEAR(a, b, 1e-12);
 }
 

@@ -14,7 +14,8 @@ using support::hex;
 
 struct SimLayout : ::testing::Test, support::LayoutSession {
     // The tables as the host hands them out.
-    template <class Table> const Table &table(const char *name) {
+    template <class Table>
+    const Table &table(const char *name) {
         return *static_cast<const Table *>(host.answer(name));
     }
     const LWItemInfo &info() { return table<LWItemInfo>(LWITEMINFO_GLOBAL); }
@@ -38,7 +39,8 @@ TEST_F(SimLayout, AnglesComeBackFromTheAxes) {
             for (double b : {-3.0, -0.5, 0.0, 2.0, 3.1}) {
                 layout.setRotation(null, h, p, b);
                 const Vector3d hpb = headingPitchBank(itemMatrix(null.id));
-                const std::string what = std::to_string(h) + " " + std::to_string(p) + " " + std::to_string(b);
+                const std::string what =
+                    std::to_string(h) + " " + std::to_string(p) + " " + std::to_string(b);
                 EXPECT_NEAR(hpb.x, h, 1e-9) << what;
                 EXPECT_NEAR(hpb.y, p, 1e-9) << what;
                 EXPECT_NEAR(hpb.z, b, 1e-7) << what; // acos near 1 keeps about half the digits
@@ -52,9 +54,9 @@ TEST_F(SimLayout, ConventionOfTheAxes) {
         sim::Vec3d right, up, forward;
     } cases[] = {
         {0, 0, 0, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {q, 0, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},  // heading turns +Z towards +X
-        {0, q, 0, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // positive pitch points down
-        {0, 0, q, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},  // positive bank tips up towards -X
+        {q, 0, 0, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, // heading turns +Z towards +X
+        {0, q, 0, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, // positive pitch points down
+        {0, 0, q, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, // positive bank tips up towards -X
     };
     auto &null = layout.addNull("N");
     for (const auto &c : cases) {
@@ -100,7 +102,8 @@ TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
 }
 
 TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
-    const auto one = layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
+    const auto one =
+        layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
     const auto many = layout.loadObject("/data/Rig.v2.lwo", {{3, "Body", {}, -1}, {0, "", {}, 3}}, true);
     ASSERT_EQ(one.size(), 1u);
     ASSERT_EQ(many.size(), 2u);
@@ -152,17 +155,18 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
     } cases[] = {
         {"item", [&] { info().name(bogus); }},
         {"null item", [&] { info().type(nullptr); }},
-        {"group", [&] {
+        {"group",
+         [&] {
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
                  .groupName(reinterpret_cast<LWChanGroupID>(std::uintptr_t{0x999}));
          }},
-        {"envelope", [&] {
+        {"envelope",
+         [&] {
              table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL)
                  .nextKey(reinterpret_cast<LWEnvelopeID>(std::uintptr_t{0x999}), nullptr);
          }},
-        {"object info on a light", [&] {
-             table<LWObjectInfo>(LWOBJECTINFO_GLOBAL).filename(layout.addLight("L").id);
-         }},
+        {"object info on a light",
+         [&] { table<LWObjectInfo>(LWOBJECTINFO_GLOBAL).filename(layout.addLight("L").id); }},
         {"command", [&] { host.evaluateLayout("SelectItem 0x12345"); }},
     };
     for (const auto &c : cases) {
@@ -220,14 +224,18 @@ TEST_F(SimLayout, ManyLayersOfOneNameAndLongLayerChains) {
 TEST_F(SimLayout, ALayerIsParentedToTheLastOtherLayerOfItsParentsNumber) {
     // Layer numbers given twice: the later one wins; a layer is never its own parent.
     const auto items = layout.loadObject("/rigs/Odd.lwo",
-                                         {{1, "A", {}, -1}, {1, "B", {}, -1}, {2, "C", {}, 1}, {1, "D", {}, 1},
-                                          {5, "E", {}, 5}, {6, "F", {}, 9}},
+                                         {{1, "A", {}, -1},
+                                          {1, "B", {}, -1},
+                                          {2, "C", {}, 1},
+                                          {1, "D", {}, 1},
+                                          {5, "E", {}, 5},
+                                          {6, "F", {}, 9}},
                                          false);
     ASSERT_EQ(items.size(), 6u);
-    EXPECT_EQ(items[2]->parent, items[3]);  // C: the last layer numbered 1
-    EXPECT_EQ(items[3]->parent, items[1]);  // D: the last other layer numbered 1
-    EXPECT_EQ(items[4]->parent, nullptr);   // E: only itself has number 5
-    EXPECT_EQ(items[5]->parent, nullptr);   // F: no layer 9
+    EXPECT_EQ(items[2]->parent, items[3]); // C: the last layer numbered 1
+    EXPECT_EQ(items[3]->parent, items[1]); // D: the last other layer numbered 1
+    EXPECT_EQ(items[4]->parent, nullptr);  // E: only itself has number 5
+    EXPECT_EQ(items[5]->parent, nullptr);  // F: no layer 9
 }
 
 } // namespace

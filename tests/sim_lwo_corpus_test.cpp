@@ -12,7 +12,8 @@ namespace {
 TEST(SimLwoCorpus, EveryFileLoadsAndSavesOrFailsCleanly) {
     std::size_t files = 0;
     for (const char *folder : {"fuzz/corpus/sim_lwo_file", "fuzz/corpus/lwo_reader"}) {
-        for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(SKELEGON_SOURCE_DIR) / folder)) {
+        for (const auto &entry :
+             std::filesystem::directory_iterator(std::filesystem::path(SKELEGON_SOURCE_DIR) / folder)) {
             const std::string path = entry.path().string();
             EXPECT_EQ(support::simLoaderFault(support::readFile(path)), "") << path;
             ++files;

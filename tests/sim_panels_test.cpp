@@ -113,9 +113,7 @@ struct TestPanel {
 
     sim::Panels &panels() { return host.panels(); }
     sim::Panel &shown() { return *panels().all().front(); }
-    sim::Control &control(LWControl *handle) {
-        return *static_cast<sim::Control *>(handle->priv_data);
-    }
+    sim::Control &control(LWControl *handle) { return *static_cast<sim::Control *>(handle->priv_data); }
     void open() { ASSERT_NE(pf->open(panel, PANF_NOBUTT), 0); }
 };
 
@@ -169,7 +167,9 @@ TEST(SimPanels, FindsShownControlsByLabelNumberAndPoint) {
         LWControl *expected;
     };
     const Case found[] = {
-        {"Falloff Type", t.falloff}, {"Min#1", t.minA}, {"Min#2", t.minB},
+        {"Falloff Type", t.falloff},
+        {"Min#1", t.minA},
+        {"Min#2", t.minB},
         {"@120,95", t.falloff},
         // In the Reset button's face, inside the border: the button.
         {"@100,670", t.reset},
@@ -198,7 +198,8 @@ TEST(SimPanels, FindsShownControlsByLabelNumberAndPoint) {
         EXPECT_EQ(error.rfind(m.error, 0), 0u) << error;
         if (m.listsLabels) {
             EXPECT_NE(error.find("shown labels: \"Skelegon\", \"Falloff Type\", \"Strength\""),
-                      std::string::npos) << error;
+                      std::string::npos)
+                << error;
         }
     }
     // A control moved out of the panel is not shown.
@@ -243,7 +244,7 @@ TEST(SimPanels, SettingAsTheUserFiresTheEventWithTheNewValue) {
     EXPECT_EQ(v.intv.value, 1);
 
     const Case refused[] = {
-        {"Strength", "fifty", ""}, {"Strength", "nan", ""}, {"Bone Active", "yes", ""},
+        {"Strength", "fifty", ""},      {"Strength", "nan", ""},    {"Bone Active", "yes", ""},
         {"Falloff Type", "Linear", ""}, {"Falloff Type", "#3", ""}, {"Reset", "1", ""},
     };
     t.log.values.clear();
@@ -388,9 +389,7 @@ TEST(SimPanels, QuestionsTakeTheWaitingAnswerOrCancel) {
 }
 
 void throwing(LWControl *, void *) { throw std::runtime_error("out of the callback"); }
-void leavesEditOpen(LWControl *, void *) {
-    sim::Host::current().modCommand()->editBegin(0, 0, 0, 0);
-}
+void leavesEditOpen(LWControl *, void *) { sim::Host::current().modCommand()->editBegin(0, 0, 0, 0); }
 
 TEST(SimPanels, CallbacksThatThrowOrLeaveAnEditOpenAreMisuses) {
     struct Case {

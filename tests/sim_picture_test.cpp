@@ -86,12 +86,12 @@ TEST(SimPicture, ControlsInThePlainLook) {
     ASSERT_EQ(image.width, 200);
     ASSERT_EQ(image.height, 120);
     EXPECT_TRUE(is(image, 199, 119, 212, 208, 200)); // the face
-    EXPECT_GT(dark(image, 0, 0, 28, 20), 10);          // the label "Name"
-    EXPECT_TRUE(is(image, 28, 10, 96, 96, 96));        // the field's frame
-    EXPECT_TRUE(is(image, 80, 3, 255, 255, 255));      // its white inside
-    EXPECT_GT(dark(image, 30, 1, 60, 19), 10);         // its value "Hips"
-    EXPECT_GT(dark(image, 1, 31, 60, 49), 15);         // the popup's choice "Second"
-    EXPECT_GT(dark(image, 68, 36, 76, 42), 8);         // and its arrow
+    EXPECT_GT(dark(image, 0, 0, 28, 20), 10);        // the label "Name"
+    EXPECT_TRUE(is(image, 28, 10, 96, 96, 96));      // the field's frame
+    EXPECT_TRUE(is(image, 80, 3, 255, 255, 255));    // its white inside
+    EXPECT_GT(dark(image, 30, 1, 60, 19), 10);       // its value "Hips"
+    EXPECT_GT(dark(image, 1, 31, 60, 49), 15);       // the popup's choice "Second"
+    EXPECT_GT(dark(image, 68, 36, 76, 42), 8);       // and its arrow
     // A button, and the same button ghosted: faded halfway into the face, nothing near black.
     const int plain = dark(image, 1, 61, 59, 79, 60), ghosted = dark(image, 101, 61, 159, 79, 60);
     EXPECT_GT(plain, 10);

@@ -41,8 +41,9 @@ void expectNewestLivingAnswers(Make make, Newest newest) {
 }
 
 TEST(SimSessions, TheNewestLivingHostAnswersWhateverOrderHostsEnd) {
-    expectNewestLivingAnswers<sim::Host>([] { return std::make_unique<sim::Host>(); },
-                                         [] { return sim::Host::active() ? &sim::Host::current() : nullptr; });
+    expectNewestLivingAnswers<sim::Host>(
+        [] { return std::make_unique<sim::Host>(); },
+        [] { return sim::Host::active() ? &sim::Host::current() : nullptr; });
     EXPECT_FALSE(sim::Host::active());
 
     // A host replaced by a new one: the new one is made before the old one ends.
@@ -54,8 +55,9 @@ TEST(SimSessions, TheNewestLivingHostAnswersWhateverOrderHostsEnd) {
 
 TEST(SimSessions, TheNewestLivingLayoutAndModelerAnswerWhateverOrderTheyEnd) {
     sim::Host host;
-    expectNewestLivingAnswers<sim::Layout>([&] { return std::make_unique<sim::Layout>(host); },
-                                           [] { return sim::Layout::active() ? &sim::Layout::current() : nullptr; });
+    expectNewestLivingAnswers<sim::Layout>(
+        [&] { return std::make_unique<sim::Layout>(host); },
+        [] { return sim::Layout::active() ? &sim::Layout::current() : nullptr; });
     expectNewestLivingAnswers<sim::Modeler>([&] { return std::make_unique<sim::Modeler>(host); },
                                             [] { return sim::Modeler::active(); });
 }
@@ -98,8 +100,8 @@ TEST(SimSessions, OfTwoLayoutsOnOneHostTheNewestCarriesOutCommandsThenTheOlderAg
 TEST(SimSessions, AnEndedSessionLeavesNothingOfItsOwnInTheHost) {
     sim::Host host;
     const std::vector<const char *> layoutServices = {
-        LWITEMINFO_GLOBAL,    LWOBJECTINFO_GLOBAL,    LWBONEINFO_GLOBAL, LWCHANNELINFO_GLOBAL,
-        LWENVELOPEFUNCS_GLOBAL, LWTIMEINFO_GLOBAL, LWINTERFACEINFO_GLOBAL};
+        LWITEMINFO_GLOBAL,      LWOBJECTINFO_GLOBAL, LWBONEINFO_GLOBAL,     LWCHANNELINFO_GLOBAL,
+        LWENVELOPEFUNCS_GLOBAL, LWTIMEINFO_GLOBAL,   LWINTERFACEINFO_GLOBAL};
     const std::vector<const char *> modelerServices = {LWSTATEQUERYFUNCS_GLOBAL, LWSCENEOBJECTS_GLOBAL};
     const void *untouched = host.answer(LWFOGINFO_GLOBAL); // a known service nobody installs
 

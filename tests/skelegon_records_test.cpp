@@ -92,28 +92,27 @@ TEST_P(Linking, ParentsAndChildrenFollowSharedPointIds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Linking,
-    ::testing::Values(
-        LinkCase{"a chain given out of order",
-                 {{"P3", 3, 4}, {"P1", 1, 2}, {"P2", 2, 3}},
-                 {"P3: P2 |", "P1: - | P2", "P2: P1 | P3"}},
-        LinkCase{"two tails at one point: the later in the list is the parent",
-                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}},
-                 {"A: - | C", "B: - | C", "C: B |"}},
-        LinkCase{"the same, listed the other way round",
-                 {{"B", 2, 5}, {"A", 1, 5}, {"C", 5, 6}},
-                 {"B: - | C", "A: - | C", "C: A |"}},
-        LinkCase{"children in list order",
-                 {{"c2", 1, 3}, {"root", 0x10, 1}, {"c1", 1, 2}, {"c3", 1, 4}},
-                 {"c2: root |", "root: - | c2 c1 c3", "c1: root |", "c3: root |"}},
-        LinkCase{"a closed chain and a skelegon from a point to itself",
-                 {{"A", 1, 2}, {"B", 2, 1}, {"S", 7, 7}},
-                 {"A: B | B", "B: A | A", "S: S | S"}},
-        LinkCase{"duplicates share both points",
-                 {{"R", 1, 2}, {"D1", 2, 3}, {"D2", 2, 3}, {"T", 3, 4}},
-                 {"R: - | D1 D2", "D1: R | T", "D2: R | T", "T: D2 |"}},
-        LinkCase{"a missing point links through nothing",
-                 {{"A", 0, 1}, {"B", 1, 0}, {"C", 0, 0}},
-                 {"A: - | B", "B: A |", "C: - |"}}));
+    ::testing::Values(LinkCase{"a chain given out of order",
+                               {{"P3", 3, 4}, {"P1", 1, 2}, {"P2", 2, 3}},
+                               {"P3: P2 |", "P1: - | P2", "P2: P1 | P3"}},
+                      LinkCase{"two tails at one point: the later in the list is the parent",
+                               {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}},
+                               {"A: - | C", "B: - | C", "C: B |"}},
+                      LinkCase{"the same, listed the other way round",
+                               {{"B", 2, 5}, {"A", 1, 5}, {"C", 5, 6}},
+                               {"B: - | C", "A: - | C", "C: A |"}},
+                      LinkCase{"children in list order",
+                               {{"c2", 1, 3}, {"root", 0x10, 1}, {"c1", 1, 2}, {"c3", 1, 4}},
+                               {"c2: root |", "root: - | c2 c1 c3", "c1: root |", "c3: root |"}},
+                      LinkCase{"a closed chain and a skelegon from a point to itself",
+                               {{"A", 1, 2}, {"B", 2, 1}, {"S", 7, 7}},
+                               {"A: B | B", "B: A | A", "S: S | S"}},
+                      LinkCase{"duplicates share both points",
+                               {{"R", 1, 2}, {"D1", 2, 3}, {"D2", 2, 3}, {"T", 3, 4}},
+                               {"R: - | D1 D2", "D1: R | T", "D2: R | T", "T: D2 |"}},
+                      LinkCase{"a missing point links through nothing",
+                               {{"A", 0, 1}, {"B", 1, 0}, {"C", 0, 0}},
+                               {"A: - | B", "B: A |", "C: - |"}}));
 
 TEST(SkelegonRecords, LinkingAgainReplacesTheLinks) {
     SkelegonRecordList list = records({{"A", 1, 2}, {"B", 2, 3}});
@@ -148,8 +147,13 @@ TEST(SkelegonRecords, AMovedListKeepsItsLinksAndAnAddedRecordUnlinksThem) {
 }
 
 TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
-    SkelegonRecordList list = records({{"a2", 4, 6}, {"b1", 3, 5}, {"a1", 2, 4}, {"b", 1, 3},
-                                       {"a", 1, 2}, {"root", 0x10, 1}, {"other", 0x20, 0x21}});
+    SkelegonRecordList list = records({{"a2", 4, 6},
+                                       {"b1", 3, 5},
+                                       {"a1", 2, 4},
+                                       {"b", 1, 3},
+                                       {"a", 1, 2},
+                                       {"root", 0x10, 1},
+                                       {"other", 0x20, 0x21}});
     linkSkelegonRecords(list);
     // Children in list order (b before a), then the grandchildren in their parents' order.
     EXPECT_EQ(names(collectDescendants(find(list, "root"))), (Names{"b", "a", "b1", "a1", "a2"}));
@@ -161,7 +165,8 @@ TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
     // walked every 256 walks, the a chain met by nothing else in between.
     for (int i = 0; i < 640; ++i) {
         if (i % 128 == 0)
-            ASSERT_EQ(names(collectDescendants(find(list, "root"))), (Names{"b", "a", "b1", "a1", "a2"})) << i;
+            ASSERT_EQ(names(collectDescendants(find(list, "root"))), (Names{"b", "a", "b1", "a1", "a2"}))
+                << i;
         else
             ASSERT_EQ(names(collectDescendants(find(list, "b"))), (Names{"b1"})) << i;
         ASSERT_EQ(names(collectAncestors(find(list, "b1"))), (Names{"b", "root"})) << i;
@@ -170,8 +175,8 @@ TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
 
 TEST(SkelegonRecords, WalksOverClosedChainsEnd) {
     // x leads into the loop a -> b -> c -> a; d hangs off b; s starts and ends at one point.
-    SkelegonRecordList list = records({{"x", 0x10, 1}, {"a", 1, 2}, {"b", 2, 3}, {"c", 3, 1},
-                                       {"d", 3, 4}, {"s", 7, 7}});
+    SkelegonRecordList list =
+        records({{"x", 0x10, 1}, {"a", 1, 2}, {"b", 2, 3}, {"c", 3, 1}, {"d", 3, 4}, {"s", 7, 7}});
     linkSkelegonRecords(list);
     EXPECT_EQ(names(collectDescendants(find(list, "a"))), (Names{"b", "c", "d"}));
     EXPECT_EQ(names(collectDescendants(find(list, "x"))), (Names{"a", "b", "c", "d"}));
@@ -184,8 +189,7 @@ TEST(SkelegonRecords, WalksOverClosedChainsEnd) {
 
 TEST(SkelegonRecords, ARecordReachedTwiceIsListedOnce) {
     // Duplicated skelegons make two ways down to t, and to everything below it.
-    SkelegonRecordList list = records({{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4},
-                                       {"u", 4, 5}});
+    SkelegonRecordList list = records({{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}, {"u", 4, 5}});
     linkSkelegonRecords(list);
     EXPECT_EQ(names(collectDescendants(find(list, "r"))), (Names{"d1", "d2", "t", "u"}));
 }
@@ -216,24 +220,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WalkCase{"breadth first across branches, children in list order",
                  {{"root", 0x10, 1}, {"a", 1, 2}, {"b", 1, 3}, {"a1", 2, 4}, {"b1", 3, 5}, {"a2", 4, 6}},
-                 "root", {"a", "b", "a1", "b1", "a2"}, {}},
+                 "root",
+                 {"a", "b", "a1", "b1", "a2"},
+                 {}},
         WalkCase{"from a leaf: up to the root",
                  {{"root", 0x10, 1}, {"a", 1, 2}, {"b", 1, 3}, {"a1", 2, 4}, {"b1", 3, 5}, {"a2", 4, 6}},
-                 "a2", {}, {"a1", "a", "root"}},
+                 "a2",
+                 {},
+                 {"a1", "a", "root"}},
         WalkCase{"two tails at one point: both lead down, the later is the parent",
-                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}, {"D", 6, 7}}, "A", {"C", "D"}, {}},
+                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}, {"D", 6, 7}},
+                 "A",
+                 {"C", "D"},
+                 {}},
         WalkCase{"two tails at one point, walked up from below",
-                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}, {"D", 6, 7}}, "D", {}, {"C", "B"}},
+                 {{"A", 1, 5}, {"B", 2, 5}, {"C", 5, 6}, {"D", 6, 7}},
+                 "D",
+                 {},
+                 {"C", "B"}},
         WalkCase{"a loop entered from outside, walked from inside it",
-                 {{"x", 0x10, 1}, {"a", 1, 2}, {"b", 2, 3}, {"c", 3, 1}}, "b", {"c", "a"}, {"a", "c"}},
-        WalkCase{"a skelegon from a point to itself",
-                 {{"s", 7, 7}, {"t", 7, 8}}, "s", {"t"}, {}},
+                 {{"x", 0x10, 1}, {"a", 1, 2}, {"b", 2, 3}, {"c", 3, 1}},
+                 "b",
+                 {"c", "a"},
+                 {"a", "c"}},
+        WalkCase{"a skelegon from a point to itself", {{"s", 7, 7}, {"t", 7, 8}}, "s", {"t"}, {}},
         WalkCase{"duplicates: two ways down, each record once",
-                 {{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}}, "r", {"d1", "d2", "t"}, {}},
+                 {{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}},
+                 "r",
+                 {"d1", "d2", "t"},
+                 {}},
         WalkCase{"duplicates, walked up: through the later duplicate",
-                 {{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}}, "t", {}, {"d2", "r"}},
-        WalkCase{"a missing point ends the walk",
-                 {{"A", 0, 1}, {"B", 1, 0}, {"C", 0, 0}}, "B", {}, {"A"}}));
+                 {{"r", 1, 2}, {"d1", 2, 3}, {"d2", 2, 3}, {"t", 3, 4}},
+                 "t",
+                 {},
+                 {"d2", "r"}},
+        WalkCase{"a missing point ends the walk", {{"A", 0, 1}, {"B", 1, 0}, {"C", 0, 0}}, "B", {}, {"A"}}));
 
 // ---- The fast linking against the plain pairwise description ------------------------------
 
@@ -260,7 +281,9 @@ std::vector<Bone> randomRig(std::mt19937 &random, std::size_t n) {
     std::vector<Bone> bones;
     std::uintptr_t nextPoint = 1;
     auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
-    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    auto pick = [&](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
     while (bones.size() < n) {
         if (!bones.empty() && chance(0.05)) {
             bones.push_back(bones[pick(bones.size())]); // a duplicate
@@ -337,7 +360,8 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
         linkSkelegonRecords(fast);
         const PlainLinks plain = pairwiseLink(fast);
         for (std::size_t i = 0; i < n; ++i) {
-            SCOPED_TRACE("round " + std::to_string(round) + " (" + ids.what + " ids), record " + std::to_string(i));
+            SCOPED_TRACE("round " + std::to_string(round) + " (" + ids.what + " ids), record " +
+                         std::to_string(i));
             ASSERT_EQ(indexIn(fast, fast[i]->parent), plain.parent[i]);
             ASSERT_EQ(parentIndex(fast, i), plain.parent[i]);
             ASSERT_EQ(indices(fast, fast[i]->children), plain.children[i]);
@@ -375,7 +399,8 @@ TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
             const SkelegonRecord &record = *fast[i];
             const auto heads = record.tailPoint ? byHead.find(record.tailPoint) : byHead.end();
             const auto tails = record.headPoint ? byTail.find(record.headPoint) : byTail.end();
-            ASSERT_EQ(indices(fast, record.children), heads == byHead.end() ? std::vector<long>{} : heads->second)
+            ASSERT_EQ(indices(fast, record.children),
+                      heads == byHead.end() ? std::vector<long>{} : heads->second)
                 << "record " << i;
             ASSERT_EQ(indexIn(fast, record.parent), tails == byTail.end() ? -1 : tails->second.back())
                 << "record " << i;
@@ -423,7 +448,8 @@ TEST(SkelegonRecords, KeysAreNumberedAndOrderedByValue) {
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         std::vector<std::uint32_t> plain;
         for (std::uint64_t key : keys)
-            plain.push_back(std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), key) - sorted.begin()));
+            plain.push_back(
+                std::uint32_t(std::lower_bound(sorted.begin(), sorted.end(), key) - sorted.begin()));
         ASSERT_EQ(rankKeys(keys), plain) << "round " << round;
         std::vector<std::uint32_t> order(keys.size());
         for (std::uint32_t i = 0; i < order.size(); ++i)
@@ -442,9 +468,7 @@ struct BuildTest : ::testing::Test {
     sim::Object &object = modeler.add({});
     lw::mod::CEditHandle &handle = lw::mod::CEditHandle::instance();
 
-    void SetUp() override {
-        ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand()));
-    }
+    void SetUp() override { ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand())); }
 
     // As the renamer does: open the edit, list every skelegon, build, end the edit.
     SkelegonRecordList build() {
@@ -465,7 +489,7 @@ TEST_F(BuildTest, RecordsCarryTheMeshAndLinkByPointNotByPosition) {
     object.addPolygon(sim::kFace, 0, {hip, waist, neck});
     object.addSkelegonBetween(0, waist, neck, "Spine"); // listed before its parent
     object.addSkelegonBetween(0, hip, waist, "Hip");
-    object.addSkelegonBetween(0, touching, hand, "");     // an empty name tag
+    object.addSkelegonBetween(0, touching, hand, "");                  // an empty name tag
     object.addSkelegonBetween(0, neck, object.addPoint(0, {0, 3, 0})); // no name tag
     object.addSkelegon(1, {5, 0, 0}, {5, 1, 0}, "A");
 

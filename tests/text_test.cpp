@@ -17,9 +17,9 @@ TEST(Format, KeepsAtMost511Characters) {
     // The bound counts bytes: texts are 8-bit strings, UTF-8 for Japanese.
     std::string a170;
     for (int i = 0; i < 170; ++i)
-        a170 += "\xe3\x81\x82"; // あ
-    EXPECT_EQ(lw::format("%sx", a170.c_str()), a170 + "x");   // 511 bytes
-    EXPECT_EQ(lw::format("%sxy", a170.c_str()), "");           // 512 bytes
+        a170 += "\xe3\x81\x82";                             // あ
+    EXPECT_EQ(lw::format("%sx", a170.c_str()), a170 + "x"); // 511 bytes
+    EXPECT_EQ(lw::format("%sxy", a170.c_str()), "");        // 512 bytes
 }
 
 TEST(Format, SformatHasNoLimit) {
@@ -32,13 +32,13 @@ TEST(ReplaceAll, Cases) {
     struct {
         const char *text, *search, *replacement, *expected;
     } cases[] = {
-        {"aaa", "a", "aa", "aaaaaa"},     // inserted text is not searched again
-        {"abc", "", "x", "abc"},          // empty search
+        {"aaa", "a", "aa", "aaaaaa"}, // inserted text is not searched again
+        {"abc", "", "x", "abc"},      // empty search
         {"Arm_L Arm_L", "_L", "_R", "Arm_R Arm_R"},
         {"abab", "ab", "", ""},
         {"xyz", "q", "r", "xyz"},
         {"", "a", "b", ""},
-        {"aaaa", "aa", "a", "aa"},        // left to right, no overlaps
+        {"aaaa", "aa", "a", "aa"}, // left to right, no overlaps
         {"\xe8\x85\x95_L \xe8\x85\x95_L", "_L", "_R", "\xe8\x85\x95_R \xe8\x85\x95_R"}, // 腕_L
     };
     for (const auto &c : cases)
@@ -49,15 +49,15 @@ TEST(ColourIndex, ExactNamesOnly) {
     struct {
         const char *name;
         int index;
-    } cases[] = {{"Black", 0}, {"DkBlu", 1}, {"Gray", 7}, {"White", 14}, {"Modeler", 15}, {"Orang", 13},
-                 {"orange", 13}, {"black", 13}, {"", 13}, {"Black ", 13}};
+    } cases[] = {{"Black", 0},  {"DkBlu", 1},   {"Gray", 7},   {"White", 14}, {"Modeler", 15},
+                 {"Orang", 13}, {"orange", 13}, {"black", 13}, {"", 13},      {"Black ", 13}};
     for (const auto &c : cases) {
         EXPECT_EQ(lw::colour_index(c.name), c.index) << c.name;
         EXPECT_EQ(lw::colour_index(std::string(c.name)), c.index) << c.name;
     }
     EXPECT_EQ(lw::colour_index(static_cast<const char *>(nullptr)), 13);
     const char *stored[] = {"Black", "DkBlu", "DkGrn", "DkCyn", "DkRed", "Purple", "Brown", "Gray",
-                            "Blue",  "Green", "Cyan",  "Red",   "Magen", "Orang", "White", "Modeler"};
+                            "Blue",  "Green", "Cyan",  "Red",   "Magen", "Orang",  "White", "Modeler"};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(lw::colour_index(stored[i]), i) << stored[i];
     EXPECT_EQ(lw::colour_index("\xe8\xb5\xa4"), 13); // 赤

@@ -23,7 +23,8 @@ TEST(SkelhostCatalogue, MatchesTheRecordedCatalogue) {
     for (const char *command : {"properties", "controls", "choices"}) {
         const auto r = support::skelhost({command, "--json"});
         ASSERT_EQ(r.exitCode, 0) << command << r.err;
-        EXPECT_EQ(r.out, support::readFile(std::string(SKELEGON_TEST_DATA) + "/catalogue/" + command + ".json"))
+        EXPECT_EQ(r.out,
+                  support::readFile(std::string(SKELEGON_TEST_DATA) + "/catalogue/" + command + ".json"))
             << command << " differs from tests/data/catalogue/" << command << ".json";
     }
 }

@@ -27,7 +27,8 @@ TEST(Sample, TheCommittedFigureIsWhatTheGeneratorWrites) {
     const std::string path = ::testing::TempDir() + "/figure.lwo";
     const auto run = support::skelhost({"sample", path});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(support::readFile(path), support::readFile(kFigure)) << "run: skelhost sample samples/figure.lwo";
+    EXPECT_EQ(support::readFile(path), support::readFile(kFigure))
+        << "run: skelhost sample samples/figure.lwo";
 }
 
 TEST(Inspect, ShowsLayersWeightMapsAndSkelegonsWithTheirChainsAndTags) {
@@ -73,9 +74,11 @@ TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {
     const auto &chest = doc["skelegons"][2];
     EXPECT_EQ(chest["name"], "Chest");
     EXPECT_EQ(chest["tail"], (nlohmann::json{0.0, 1.4, 0.0}));
-    EXPECT_TRUE(std::find(chest["tags"].begin(), chest["tags"].end(),
-                          nlohmann::json{{"type", "sg1"}, {"index", 31}, {"property", "Strength"}, {"value", "50.000000"}}) !=
-                chest["tags"].end());
+    EXPECT_TRUE(
+        std::find(chest["tags"].begin(), chest["tags"].end(),
+                  nlohmann::json{
+                      {"type", "sg1"}, {"index", 31}, {"property", "Strength"}, {"value", "50.000000"}}) !=
+        chest["tags"].end());
 }
 
 TEST(Inspect, RealFilesWithoutSkelegons) {
@@ -152,7 +155,8 @@ TEST(Inspect, ASkelegonContinuesTheLastOneEndingAtItsHead) {
         continues.push_back(s["name"].get<std::string>() + "<" + s["continues"].dump());
     EXPECT_EQ(continues, (Lines{"A<4", "B<null", "C<1", "Loop<3", "D<2"}));
     const auto text = support::skelhost({"inspect", path});
-    EXPECT_TRUE(contains(support::lines(text.out), "  polygon 2 layer 0 \"C\" head (0, 1, 0) tail (0, 2, 0) continues 1 \"B\""))
+    EXPECT_TRUE(contains(support::lines(text.out),
+                         "  polygon 2 layer 0 \"C\" head (0, 1, 0) tail (0, 2, 0) continues 1 \"B\""))
         << text.out;
 }
 

@@ -39,17 +39,18 @@ protected:
 };
 
 TEST_F(LayoutScene, ListsTheItemsAndPlacesNulls) {
-    const auto r = support::skelhost({"layout-scene", file_, "--json", "--match-rotation", "--add-null", "Goal",
-                                      "--on", "Arm", "--add-null", "Camera", "--on", "Hip", "--add-null", "Hip",
-                                      "--on", "Arm"});
+    const auto r =
+        support::skelhost({"layout-scene", file_, "--json", "--match-rotation", "--add-null", "Goal", "--on",
+                           "Arm", "--add-null", "Camera", "--on", "Hip", "--add-null", "Hip", "--on", "Arm"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = nlohmann::json::parse(r.out);
     Lines items;
     for (const auto &item : out["items"])
         items.push_back(item["type"].get<std::string>() + " " + item["name"].get<std::string>() + " < " +
                         (item["parent"].is_null() ? "-" : item["parent"].get<std::string>()));
-    EXPECT_EQ(items, (Lines{"object Robot:Skeleton < -", "bone Hip < Robot:Skeleton", "bone Arm < Robot:Skeleton",
-                            "object Robot:Body < -", "null Goal < -", "light Light < -", "camera Camera < -"}));
+    EXPECT_EQ(items,
+              (Lines{"object Robot:Skeleton < -", "bone Hip < Robot:Skeleton", "bone Arm < Robot:Skeleton",
+                     "object Robot:Body < -", "null Goal < -", "light Light < -", "camera Camera < -"}));
 
     ASSERT_EQ(out["nulls"].size(), 3u);
     const auto &goal = out["nulls"][0];
@@ -71,10 +72,10 @@ TEST_F(LayoutScene, TextOutput) {
     EXPECT_EQ(support::lines(r.out),
               (Lines{"items", "  object Robot:Skeleton (parent none)", "  bone   Hip (parent Robot:Skeleton)",
                      "  bone   Arm (parent Robot:Skeleton)", "  object Robot:Body (parent none)",
-                     "  null   Target (parent none)", "  light  Light (parent none)", "  camera Camera (parent none)",
-                     "nulls", "  Target on Hip: created", "    position 0.000000 1.000000 0.000000",
-                     "    rotation 0.000000 0.000000 0.000000", "    scale    1.000000 1.000000 1.000000", "commands",
-                     "  AddNull Target"}));
+                     "  null   Target (parent none)", "  light  Light (parent none)",
+                     "  camera Camera (parent none)", "nulls", "  Target on Hip: created",
+                     "    position 0.000000 1.000000 0.000000", "    rotation 0.000000 0.000000 0.000000",
+                     "    scale    1.000000 1.000000 1.000000", "commands", "  AddNull Target"}));
 }
 
 // Names from the file and the command line are shown escaped: none breaks a line or sends a
@@ -86,14 +87,16 @@ TEST_F(LayoutScene, TextOutputEscapesNames) {
     object.addSkelegon(0, {0, 1, 0}, {0, 2, 0}, std::string("Hip\r\nbone Fake (parent none)"));
     std::string error;
     ASSERT_TRUE(sim::saveObject(object, file_, error)) << error;
-    auto r = support::skelhost({"layout-scene", file_, "--add-null", "Goal\\1", "--on", "Hip\r\nbone Fake (parent none)"});
+    auto r = support::skelhost(
+        {"layout-scene", file_, "--add-null", "Goal\\1", "--on", "Hip\r\nbone Fake (parent none)"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Lines out = support::lines(r.out);
     ASSERT_GE(out.size(), 6u) << r.out;
     EXPECT_EQ(Lines(out.begin(), out.begin() + 3),
               (Lines{"items", "  object Robot:Ske\\x1B[31mleton (parent none)",
                      "  bone   Hip\\x0D\\x0Abone Fake (parent none) (parent Robot:Ske\\x1B[31mleton)"}));
-    EXPECT_TRUE(std::find(out.begin(), out.end(), "  Goal\\\\1 on Hip\\x0D\\x0Abone Fake (parent none): created") != out.end())
+    EXPECT_TRUE(std::find(out.begin(), out.end(),
+                          "  Goal\\\\1 on Hip\\x0D\\x0Abone Fake (parent none): created") != out.end())
         << r.out;
     EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
     r = support::skelhost({"layout-scene", file_, "--add-null", "Goal", "--on", "Foot\x1B[2J"});
@@ -104,14 +107,19 @@ TEST_F(LayoutScene, TextOutputEscapesNames) {
 TEST_F(LayoutScene, JsonOfNamesThatAreNotUtf8) {
     sim::Object object;
     object.addLayer(0, "Skeleton");
-    object.addSkelegon(0, {0, 1, 0}, {0, 2, 0}, std::string("\xff" "bone"));
+    object.addSkelegon(0, {0, 1, 0}, {0, 2, 0},
+                       std::string("\xff"
+                                   "bone"));
     std::string error;
     ASSERT_TRUE(sim::saveObject(object, file_, error)) << error;
     const auto r = support::skelhost({"layout-scene", file_, "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto out = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(out.is_discarded()) << r.out;
-    EXPECT_NE(r.out.find("\xef\xbf\xbd" "bone"), std::string::npos) << r.out; // U+FFFD
+    EXPECT_NE(r.out.find("\xef\xbf\xbd"
+                         "bone"),
+              std::string::npos)
+        << r.out; // U+FFFD
 }
 
 TEST_F(LayoutScene, Failures) {

@@ -39,14 +39,16 @@ TEST(ModelerCommand, AFailingLineNamesItsLineAndSavesNothing) {
     const std::string &out = notSaved.path();
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", out});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find(script.path() + ":3: no panel is open; nothing was saved"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(script.path() + ":3: no panel is open; nothing was saved"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(exists(out));
 
     const auto json = support::skelhost({"modeler", kFigure, "--script", script.path(), "--json"});
     EXPECT_EQ(json.exitCode, 1);
     const auto events = nlohmann::json::parse(json.out)["events"];
     ASSERT_FALSE(events.empty()) << json.out;
-    EXPECT_EQ(events.back(), (nlohmann::json{{"kind", "error"}, {"line", 3}, {"message", "no panel is open"}}));
+    EXPECT_EQ(events.back(),
+              (nlohmann::json{{"kind", "error"}, {"line", 3}, {"message", "no panel is open"}}));
 }
 
 TEST(ModelerCommand, RunsTheModulesCommandsAndRefusesOthers) {
@@ -65,7 +67,8 @@ TEST(ModelerCommand, RunsTheModulesCommandsAndRefusesOthers) {
 
 TEST(ModelerCommand, UsageErrorsExitWithTwo) {
     support::TempFile script("select all\n", ".txt");
-    EXPECT_EQ(support::skelhost({"modeler", kFigure, "--script", script.path(), "--locale", "fr"}).exitCode, 2);
+    EXPECT_EQ(support::skelhost({"modeler", kFigure, "--script", script.path(), "--locale", "fr"}).exitCode,
+              2);
     EXPECT_EQ(support::skelhost({"modeler", kFigure}).exitCode, 2);
     const auto missing = support::skelhost({"modeler", kFigure, "--script", "/nonexistent/script.txt"});
     EXPECT_EQ(missing.exitCode, 1);

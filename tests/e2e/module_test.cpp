@@ -176,8 +176,8 @@ TEST(Skelhost, TheModuleOptionNamesAFile) {
 TEST(Skelhost, AModuleNamedWithoutASlashIsInTheCurrentDirectory) {
     support::TempDir dir;
     ASSERT_EQ(::symlink(SKELEGON_MODULE_PATH, (dir.path() + "/tools.so").c_str()), 0);
-    const auto r = support::run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" servers --module tools.so", "sh", dir.path(),
-                                 SKELHOST_PATH});
+    const auto r = support::run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" servers --module tools.so", "sh",
+                                 dir.path(), SKELHOST_PATH});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(support::lines(r.out).size(), 4u) << r.out;
 }

@@ -79,14 +79,18 @@ TEST(PropertyEditor, AResetAsksAndAnUnansweredQuestionIsCancel) {
     EXPECT_EQ(events[1]["answered"], false);
     EXPECT_EQ(events[1]["answer"], "cancel");
     EXPECT_EQ(events[2]["answer"], "ok");
-    EXPECT_EQ(events[3]["changes"],
-              (nlohmann::json::array({{{"index", 31}, {"name", "Chest"}, {"new", nullptr},
-                                       {"old", "50.000000"}, {"polygon", 128},
-                                       {"property", "Strength"}, {"type", "sg1"}}})));
+    EXPECT_EQ(events[3]["changes"], (nlohmann::json::array({{{"index", 31},
+                                                             {"name", "Chest"},
+                                                             {"new", nullptr},
+                                                             {"old", "50.000000"},
+                                                             {"polygon", 128},
+                                                             {"property", "Strength"},
+                                                             {"type", "sg1"}}})));
 }
 
 TEST(PropertyEditor, TheJapanesePanelIsDrivenByItsOwnLabels) {
-    support::TempFile script("select Hips\nrun VX:SkelegonProperty\ntab ボーンプロパティ\nset 強さ 25\n", ".txt");
+    support::TempFile script("select Hips\nrun VX:SkelegonProperty\ntab ボーンプロパティ\nset 強さ 25\n",
+                             ".txt");
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--locale", "ja"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(has(support::lines(run.out),
@@ -103,7 +107,8 @@ TEST(PropertyEditor, AControlThatIsNotShownOrNotOneStopsTheScript) {
         {"tab \"Controllers and Limits\"\nset Min 1\n", ":5: \"Min\" names 3 shown controls"},
     };
     for (const Case &c : cases) {
-        support::TempFile script("layers 1\nselect Hips\nrun VX:SkelegonProperty\n" + c.lines + "save\n", ".txt");
+        support::TempFile script("layers 1\nselect Hips\nrun VX:SkelegonProperty\n" + c.lines + "save\n",
+                                 ".txt");
         const std::string out = outPath("property_error.lwo");
         std::remove(out.c_str());
         const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", out});

@@ -25,9 +25,11 @@ TEST(SelectorScript, ClickMenuAndPicturesOfBothPanels) {
                              "click 65 40 right\n"
                              "panel VX:SkelegonSelector\n"
                              "resize 300 400\n"
-                             "snapshot " + shot + "\n",
+                             "snapshot " +
+                                 shot + "\n",
                              ".txt");
-    const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--snapshot-dir", dir});
+    const auto run =
+        support::skelhost({"modeler", kFigure, "--script", script.path(), "--snapshot-dir", dir});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto out = support::lines(run.out);
     auto has = [&](const std::string &line) { return std::find(out.begin(), out.end(), line) != out.end(); };
@@ -46,7 +48,8 @@ TEST(SelectorScript, ClickMenuAndPicturesOfBothPanels) {
     EXPECT_EQ(image.height, 567);
     EXPECT_TRUE(std::filesystem::exists(dir + "/line002-VX_SkelegonSelector_1_20.png"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/line004-VX_SkelegonProperty_1_20.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/line003-VX_SkelegonSelector_1_20.png")); // menu changes nothing yet
+    EXPECT_FALSE(
+        std::filesystem::exists(dir + "/line003-VX_SkelegonSelector_1_20.png")); // menu changes nothing yet
 }
 
 TEST(SelectorScript, TheSelectionReachesTheMeshAndThePropertyEditor) {
@@ -57,18 +60,19 @@ TEST(SelectorScript, TheSelectionReachesTheMeshAndThePropertyEditor) {
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(support::lines(run.out),
-              (std::vector<std::string>{"open \"VX:SkelegonSelector(1.20) \"",
-                                        "menu \"--\" \"rename\" \"skgProp\" -> \"skgProp\"",
-                                        "open \"VX:SkelegonProperty(1.20) \"",
-                                        "edit polygon 126 \"Hips\" 's','g','1',31 Strength (absent) -> \"50.000000\""}));
+              (std::vector<std::string>{
+                  "open \"VX:SkelegonSelector(1.20) \"", "menu \"--\" \"rename\" \"skgProp\" -> \"skgProp\"",
+                  "open \"VX:SkelegonProperty(1.20) \"",
+                  "edit polygon 126 \"Hips\" 's','g','1',31 Strength (absent) -> \"50.000000\""}));
 }
 
 TEST(SelectorScript, AMenuChoiceThatNamesNoEntryFailsItsLine) {
     support::TempFile script("run VX:SkelegonSelector\nmenu Rename\nclick 65 40 right\n", ".txt");
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find(":3: the menu has no entry \"Rename\"; its entries: \"--\" \"rename\" \"skgProp\""),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find(":3: the menu has no entry \"Rename\"; its entries: \"--\" \"rename\" \"skgProp\""),
+        std::string::npos)
         << run.err;
 }
 

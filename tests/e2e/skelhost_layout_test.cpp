@@ -67,7 +67,8 @@ TEST(SkelhostLayout, OptionsOff) {
 
 TEST(SkelhostLayout, TextForPeopleInEitherLanguage) {
     for (const char *locale : {"en", "ja"}) {
-        const auto r = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--locale", locale});
+        const auto r =
+            support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--locale", locale});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Lines lines = support::lines(r.out);
         EXPECT_EQ(lines.front(), "commands");

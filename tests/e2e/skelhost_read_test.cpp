@@ -48,16 +48,17 @@ TEST(SkelhostRead, PrintsTheBonesAndTheirTagsForPeople) {
     support::TempFile file(skeleton());
     const auto run = support::skelhost({"read", file.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(support::lines(run.out), (std::vector<std::string>{
-                                           file.path() + ": 3 tags, 2 layers",
-                                           "tag 0 \"Hip\"",
-                                           "tag 1 \"Thigh\"",
-                                           "tag 2 \"50.000000\"",
-                                           "layer 0 \"Body\": flags 0, pivot 0.5 1 -2, parent 0, 3 points, 1 faces, 0 bones",
-                                           "layer 3 \"Layer4\": flags 0, pivot 0 0 0, parent 0, 0 points, 0 faces, 2 bones",
-                                           "  bone 0: points 0 1; BONE \"Hip\"",
-                                           "  bone 1: points 1 65536; BONE \"Thigh\"; sg1\\x0D \"50.000000\"",
-                                       }));
+    EXPECT_EQ(support::lines(run.out),
+              (std::vector<std::string>{
+                  file.path() + ": 3 tags, 2 layers",
+                  "tag 0 \"Hip\"",
+                  "tag 1 \"Thigh\"",
+                  "tag 2 \"50.000000\"",
+                  "layer 0 \"Body\": flags 0, pivot 0.5 1 -2, parent 0, 3 points, 1 faces, 0 bones",
+                  "layer 3 \"Layer4\": flags 0, pivot 0 0 0, parent 0, 0 points, 0 faces, 2 bones",
+                  "  bone 0: points 0 1; BONE \"Hip\"",
+                  "  bone 1: points 1 65536; BONE \"Thigh\"; sg1\\x0D \"50.000000\"",
+              }));
 }
 
 TEST(SkelhostRead, TextsThatAreNotUtf8StillGiveJson) {
@@ -70,7 +71,8 @@ TEST(SkelhostRead, TextsThatAreNotUtf8StillGiveJson) {
 }
 
 TEST(SkelhostRead, ReadsARealFile) {
-    const auto run = support::skelhost({"read", std::string(SKELEGON_TEST_DATA) + "/real/hierarchy.lwo", "--json"});
+    const auto run =
+        support::skelhost({"read", std::string(SKELEGON_TEST_DATA) + "/real/hierarchy.lwo", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto out = nlohmann::json::parse(run.out);
     std::vector<std::string> layers;
@@ -131,7 +133,8 @@ TEST(SkelhostRead, AFileItMayNotReadIsNamedSo) {
     ASSERT_EQ(::chmod(file.path().c_str(), 0), 0);
     const auto run = support::skelhost({"read", file.path()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "skelhost: cannot read the object file '" + file.path() + "': reading it is not permitted\n");
+    EXPECT_EQ(run.err,
+              "skelhost: cannot read the object file '" + file.path() + "': reading it is not permitted\n");
 }
 
 // Control bytes in a path are shown escaped, so the message stays one line.
@@ -144,7 +147,8 @@ TEST(SkelhostRead, PathsAreShownEscaped) {
     const auto missing = support::skelhost({"read", dir + "/missing.lwo"});
     const auto found = support::skelhost({"read", path});
     const std::string shown = top.path() + "/read\\x1B[2J\\x0Adir";
-    EXPECT_EQ(missing.err, "skelhost: cannot read the object file '" + shown + "/missing.lwo': no such file\n");
+    EXPECT_EQ(missing.err,
+              "skelhost: cannot read the object file '" + shown + "/missing.lwo': no such file\n");
     ASSERT_EQ(found.exitCode, 0) << found.err;
     EXPECT_EQ(support::lines(found.out)[0], shown + "/skeleton.lwo: 3 tags, 2 layers");
 }

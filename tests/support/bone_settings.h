@@ -20,7 +20,9 @@ struct StoredSkelegon {
         strings.push_back(text);
         return *this;
     }
-    StoredSkelegon &set(PropertyIndex index, const std::string &text) { return tag(propertyTagCode(index), text); }
+    StoredSkelegon &set(PropertyIndex index, const std::string &text) {
+        return tag(propertyTagCode(index), text);
+    }
     BonePropertyValues values(const std::string &objectName = "Robot") const {
         return read_bone_properties(tags.data(), tags.size(), strings, objectName);
     }
@@ -58,7 +60,8 @@ inline bool sent(const std::vector<std::string> &commands, const std::string &co
 }
 
 // Commands that begin with the prefix, in order.
-inline std::vector<std::string> starting(const std::vector<std::string> &commands, const std::string &prefix) {
+inline std::vector<std::string> starting(const std::vector<std::string> &commands,
+                                         const std::string &prefix) {
     std::vector<std::string> out;
     for (const std::string &c : commands)
         if (c.compare(0, prefix.size(), prefix) == 0)

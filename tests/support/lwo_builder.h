@@ -40,7 +40,8 @@ public:
 
     // A chunk with its data and the pad byte after an odd size.
     LwoBuilder &chunk(const std::string &code, const std::string &data) {
-        return raw(code + u4(std::uint32_t(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : ""));
+        return raw(code + u4(std::uint32_t(data.size())) + data +
+                   (data.size() % 2 ? std::string(1, '\0') : ""));
     }
     // A chunk header with any stated size, followed by whatever data is given (no pad).
     LwoBuilder &header(const std::string &code, std::uint32_t statedSize, const std::string &data = "") {
@@ -58,8 +59,8 @@ public:
         return chunk("TAGS", data);
     }
     // A layer; parent < 0 leaves the optional parent field out.
-    LwoBuilder &layer(std::uint16_t number, const std::string &name = "", int parent = -1, std::uint16_t flags = 0,
-                      std::array<float, 3> pivot = {}) {
+    LwoBuilder &layer(std::uint16_t number, const std::string &name = "", int parent = -1,
+                      std::uint16_t flags = 0, std::array<float, 3> pivot = {}) {
         std::string data = u2(number) + u2(flags) + f4(pivot[0]) + f4(pivot[1]) + f4(pivot[2]) + s0(name);
         if (parent >= 0)
             data += u2(std::uint32_t(parent));
@@ -85,7 +86,8 @@ public:
         return chunk("POLS", data);
     }
     // Polygon tags of one type: {polygon index, tag index} pairs.
-    LwoBuilder &ptag(std::uint32_t type, const std::vector<std::pair<std::uint32_t, std::uint16_t>> &entries) {
+    LwoBuilder &ptag(std::uint32_t type,
+                     const std::vector<std::pair<std::uint32_t, std::uint16_t>> &entries) {
         std::string data = u4(type);
         for (const auto &[polygon, tag] : entries)
             data += vx(polygon) + u2(tag);

@@ -18,8 +18,9 @@ inline bool lwoSame(const LwoObject &a, const LwoObject &b) {
         return false;
     for (std::size_t i = 0; i < a.layers.size(); ++i) {
         const LwoLayer &x = a.layers[i], &y = b.layers[i];
-        if (x.number != y.number || x.flags != y.flags || std::memcmp(&x.pivot, &y.pivot, sizeof x.pivot) != 0 ||
-            x.name != y.name || x.parent != y.parent || x.points.size() != y.points.size() ||
+        if (x.number != y.number || x.flags != y.flags ||
+            std::memcmp(&x.pivot, &y.pivot, sizeof x.pivot) != 0 || x.name != y.name ||
+            x.parent != y.parent || x.points.size() != y.points.size() ||
             (!x.points.empty() &&
              std::memcmp(x.points.data(), y.points.data(), x.points.size() * sizeof x.points[0]) != 0) ||
             x.faces != y.faces || x.bones.size() != y.bones.size())

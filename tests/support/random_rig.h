@@ -18,7 +18,9 @@ namespace support {
 
 inline sim::Object randomRig(std::mt19937 &random, std::size_t n) {
     auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(random) < p; };
-    auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    auto pick = [&](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
     sim::Object o;
     for (int layer = 0; layer < 3; ++layer)
         o.addLayer(layer, "L" + std::to_string(layer));
@@ -32,14 +34,15 @@ inline sim::Object randomRig(std::mt19937 &random, std::size_t n) {
         // page 932) and no name.
         const std::string number = std::to_string(pick(n + 1));
         const std::string label = chance(0.05) && stem.empty() ? std::string()
-                                  : chance(0.3) ? stem + "Skeleton_" + number
-                                  : chance(0.2) ? stem + "\x83\x7B\x81\x5B\x83\x93" + number
-                                                : stem + "s" + number;
+                                  : chance(0.3)                ? stem + "Skeleton_" + number
+                                  : chance(0.2)                ? stem + "\x83\x7B\x81\x5B\x83\x93" + number
+                                                               : stem + "s" + number;
         if (!o.polygons.empty() && chance(0.05)) {
             const std::size_t source = pick(o.polygons.size()); // a duplicate
             std::map<std::uint32_t, std::string> tags = o.tags(source);
             tags[sim::kBone] = label;
-            o.addPolygon(o.polygons[source].type, o.polygons[source].layer, o.pointsOf(source).vector(), tags);
+            o.addPolygon(o.polygons[source].type, o.polygons[source].layer, o.pointsOf(source).vector(),
+                         tags);
             continue;
         }
         const std::uint32_t head = !tails.empty() && chance(0.7) ? tails[pick(tails.size())] : fresh();

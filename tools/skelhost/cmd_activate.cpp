@@ -34,7 +34,8 @@ skelhost::Registration registration(
         skelhost::addModuleOption(command, o->module);
         command.add_option("server", o->server, "the server name, e.g. VX:SkelegonOptimize")->required();
         command.add_option("--version", o->version, "interface version offered (default: the host's own)");
-        command.add_option("--product-info", o->productInfo, "the host's \"Product Info\" value, hexadecimal")
+        command
+            .add_option("--product-info", o->productInfo, "the host's \"Product Info\" value, hexadecimal")
             ->capture_default_str();
         command.add_option("--locale", o->locale, "the host's \"Locale Info\" value, hexadecimal")
             ->capture_default_str();

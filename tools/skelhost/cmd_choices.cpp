@@ -25,7 +25,8 @@ skelhost::Registration registration(
                 const auto en = entries(number, Locale::English);
                 const auto ja = entries(number, Locale::Japanese);
                 if (*json) {
-                    lists.push_back({{"number", number}, {"name", choiceListName(number)}, {"en", en}, {"ja", ja}});
+                    lists.push_back(
+                        {{"number", number}, {"name", choiceListName(number)}, {"en", en}, {"ja", ja}});
                     continue;
                 }
                 std::printf("%d %s\n", number, choiceListName(number));

@@ -138,8 +138,7 @@ void printText(const sim::Object &object) {
                         vec(object.points[s.points[1]].position).c_str());
         if (s.continues) {
             const auto parent = boneName(object, *s.continues);
-            std::printf(" continues %zu %s", *s.continues,
-                        parent ? quoted(*parent).c_str() : "(no name)");
+            std::printf(" continues %zu %s", *s.continues, parent ? quoted(*parent).c_str() : "(no name)");
         }
         std::printf("\n");
         for (const auto &[code, value] : object.tags(s.polygon))
@@ -147,25 +146,25 @@ void printText(const sim::Object &object) {
     }
 }
 
-skelhost::Registration registration(
-    "inspect", "show the layers, weight maps and skelegons of an object file",
-    [](CLI::App &command) -> skelhost::Job {
-        auto o = std::make_shared<Options>();
-        command.add_option("file", o->file, "the object file (LWO2)")->required();
-        command.add_flag("--json", o->json, "print JSON");
-        return [o] {
-            sim::Object object;
-            std::string error;
-            if (!sim::loadObject(o->file, object, error)) {
-                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
-                return int{skelhost::kFailed};
-            }
-            if (o->json)
-                printJson(object);
-            else
-                printText(object);
-            return int{skelhost::kOk};
-        };
-    });
+skelhost::Registration
+    registration("inspect", "show the layers, weight maps and skelegons of an object file",
+                 [](CLI::App &command) -> skelhost::Job {
+                     auto o = std::make_shared<Options>();
+                     command.add_option("file", o->file, "the object file (LWO2)")->required();
+                     command.add_flag("--json", o->json, "print JSON");
+                     return [o] {
+                         sim::Object object;
+                         std::string error;
+                         if (!sim::loadObject(o->file, object, error)) {
+                             std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+                             return int{skelhost::kFailed};
+                         }
+                         if (o->json)
+                             printJson(object);
+                         else
+                             printText(object);
+                         return int{skelhost::kOk};
+                     };
+                 });
 
 } // namespace

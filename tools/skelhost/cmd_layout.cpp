@@ -133,7 +133,8 @@ std::string joined(const json &list) {
 
 std::string vector3(const json &v) {
     char text[96];
-    std::snprintf(text, sizeof text, "%.6f %.6f %.6f", v[0].get<double>(), v[1].get<double>(), v[2].get<double>());
+    std::snprintf(text, sizeof text, "%.6f %.6f %.6f", v[0].get<double>(), v[1].get<double>(),
+                  v[2].get<double>());
     return text;
 }
 
@@ -151,8 +152,9 @@ void printText(const json &out) {
         std::printf("    weight map %s, goal %s, goal objective %d\n", text(b["weightMap"]).c_str(),
                     text(b["goal"]).c_str(), b["goalObjective"].get<int>());
         for (const char *group : kGroups)
-            std::printf("    %s: limits %s, same as %s, controllers %s\n", group, joined(b["limits"][group]).c_str(),
-                        text(b["sameAs"][group]).c_str(), b["controllers"][group].dump().c_str());
+            std::printf("    %s: limits %s, same as %s, controllers %s\n", group,
+                        joined(b["limits"][group]).c_str(), text(b["sameAs"][group]).c_str(),
+                        b["controllers"][group].dump().c_str());
         std::printf("    position %s, rotation %s, pivot rotation %s\n", vector3(b["position"]).c_str(),
                     vector3(b["rotation"]).c_str(), vector3(b["pivotRotation"]).c_str());
         if (!b["servers"].empty())
@@ -162,8 +164,8 @@ void printText(const json &out) {
     }
     std::printf("items\n");
     for (const auto &i : out["items"]) {
-        std::printf("  %s %s (parent %s)\n", i["type"].get<std::string>().c_str(), i["name"].get<std::string>().c_str(),
-                    text(i["parent"]).c_str());
+        std::printf("  %s %s (parent %s)\n", i["type"].get<std::string>().c_str(),
+                    i["name"].get<std::string>().c_str(), text(i["parent"]).c_str());
         std::printf("    position %s, rotation %s, scale %s\n", vector3(i["position"]).c_str(),
                     vector3(i["rotation"]).c_str(), vector3(i["scale"]).c_str());
         if (!i["servers"].empty())
@@ -238,7 +240,9 @@ int run(const Options &o) {
         return skelhost::kFailed;
     }
 
-    json out = {{"commands", host.commands()}, {"bones", json::array()}, {"items", json::array()},
+    json out = {{"commands", host.commands()},
+                {"bones", json::array()},
+                {"items", json::array()},
                 {"switches", layout.switches()}};
     for (const auto &item : layout.items()) {
         if (item->type == LWI_BONE)
@@ -259,8 +263,9 @@ skelhost::Registration registration(
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
         command.add_option("object", o->file, "the LWO2 object file")->required();
-        command.add_option("--item", o->items, "an item to select, in order (repeatable; default: every object "
-                                               "item of the file)");
+        command.add_option("--item", o->items,
+                           "an item to select, in order (repeatable; default: every object "
+                           "item of the file)");
         command.add_flag("--no-convert", o->noConvert, "clear the \"Execute SkelegonToBone\" option");
         command.add_flag("--no-pivot", o->noPivot, "clear the \"Execute Record Pivot Rotation\" option");
         command.add_option("--locale", o->locale, "the host's language")

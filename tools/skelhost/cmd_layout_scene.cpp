@@ -88,12 +88,14 @@ void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
 }
 
 void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
-    nlohmann::json out = {{"items", nlohmann::json::array()}, {"nulls", nlohmann::json::array()},
+    nlohmann::json out = {{"items", nlohmann::json::array()},
+                          {"nulls", nlohmann::json::array()},
                           {"commands", host.commands()}};
     for (sim::Layout::Item *item : sceneOrder(layout))
-        out["items"].push_back({{"type", sim::Layout::kindName(*item)},
-                                {"name", item->name},
-                                {"parent", item->parent ? nlohmann::json(item->parent->name) : nlohmann::json()}});
+        out["items"].push_back(
+            {{"type", sim::Layout::kindName(*item)},
+             {"name", item->name},
+             {"parent", item->parent ? nlohmann::json(item->parent->name) : nlohmann::json()}});
     for (const Placed &p : placed) {
         nlohmann::json entry = {{"name", p.name}, {"on", p.on}, {"outcome", p.outcome}};
         if (p.item)
@@ -131,8 +133,8 @@ int run(const Options &o) {
         Placed p{o.nulls[i], o.bones[i], "failed"};
         const LWItemID bone = item::getByName(p.on);
         if (!bone) {
-            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n", sim::escaped(p.on).c_str(),
-                         sim::escaped(p.name).c_str());
+            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n",
+                         sim::escaped(p.on).c_str(), sim::escaped(p.name).c_str());
             return skelhost::kFailed;
         }
         const bool existed = !p.name.empty() && item::getByName(p.name);

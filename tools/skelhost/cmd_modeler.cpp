@@ -27,7 +27,8 @@ skelhost::Registration registration(
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
         command.add_option("object", o->object, "the object file (LWO2)")->required();
-        command.add_option("--script", o->script, "the script: one action a line (see the README)")->required();
+        command.add_option("--script", o->script, "the script: one action a line (see the README)")
+            ->required();
         command.add_option("--save", o->save, "where save writes, and where the object is saved at the end");
         command.add_option("--locale", o->locale, "the host's language")
             ->check(CLI::IsMember({"en", "ja"}))

@@ -26,10 +26,10 @@ nlohmann::json slotJson(PropertyIndex index) {
 }
 
 void printText() {
-    std::printf("%-5s %-9s %-6s %-7s %-12s %-29s %-19s %s\n", "index", "tag", "kind", "control",
-                "default", "name", "choices", "labels");
+    std::printf("%-5s %-9s %-6s %-7s %-12s %-29s %-19s %s\n", "index", "tag", "kind", "control", "default",
+                "name", "choices", "labels");
     const auto orDash = [](const nlohmann::json &value) {
-        return value.is_null() ? std::string("-")
+        return value.is_null()     ? std::string("-")
                : value.is_string() ? value.get<std::string>()
                                    : value.dump();
     };
@@ -50,22 +50,22 @@ void printText() {
     }
 }
 
-skelhost::Registration registration(
-    "properties", "list the 187 skelegon property slots: tag, kind, default, control, labels",
-    [](CLI::App &command) -> skelhost::Job {
-        auto json = std::make_shared<bool>(false);
-        command.add_flag("--json", *json, "print a JSON array of the slots");
-        return [json] {
-            if (!*json) {
-                printText();
-                return int{skelhost::kOk};
-            }
-            nlohmann::json slots = nlohmann::json::array();
-            for (PropertyIndex index = 0; index < kPropertyCount; ++index)
-                slots.push_back(slotJson(index));
-            std::printf("%s\n", slots.dump(2).c_str());
-            return int{skelhost::kOk};
-        };
-    });
+skelhost::Registration
+    registration("properties", "list the 187 skelegon property slots: tag, kind, default, control, labels",
+                 [](CLI::App &command) -> skelhost::Job {
+                     auto json = std::make_shared<bool>(false);
+                     command.add_flag("--json", *json, "print a JSON array of the slots");
+                     return [json] {
+                         if (!*json) {
+                             printText();
+                             return int{skelhost::kOk};
+                         }
+                         nlohmann::json slots = nlohmann::json::array();
+                         for (PropertyIndex index = 0; index < kPropertyCount; ++index)
+                             slots.push_back(slotJson(index));
+                         std::printf("%s\n", slots.dump(2).c_str());
+                         return int{skelhost::kOk};
+                     };
+                 });
 
 } // namespace

@@ -42,13 +42,15 @@ nlohmann::ordered_json toJson(const LwoObject &object) {
 }
 
 void printText(const LwoObject &object) {
-    std::printf("%s: %zu tags, %zu layers\n", sim::escaped(object.path).c_str(), object.tags.size(), object.layers.size());
+    std::printf("%s: %zu tags, %zu layers\n", sim::escaped(object.path).c_str(), object.tags.size(),
+                object.layers.size());
     for (std::size_t i = 0; i < object.tags.size(); ++i)
         std::printf("tag %zu %s\n", i, skelhost::quoted(object.tags[i]).c_str());
     for (const LwoLayer &layer : object.layers) {
         std::printf("layer %u %s: flags %u, pivot %g %g %g, parent %u, %zu points, %zu faces, %zu bones\n",
-                    layer.number, skelhost::quoted(layer.name).c_str(), layer.flags, layer.pivot[0], layer.pivot[1], layer.pivot[2],
-                    layer.parent, layer.points.size(), layer.faces.size(), layer.bones.size());
+                    layer.number, skelhost::quoted(layer.name).c_str(), layer.flags, layer.pivot[0],
+                    layer.pivot[1], layer.pivot[2], layer.parent, layer.points.size(), layer.faces.size(),
+                    layer.bones.size());
         for (std::size_t i = 0; i < layer.bones.size(); ++i) {
             std::string line = "  bone " + std::to_string(i) + ": points";
             for (std::uint32_t point : layer.bones[i].points)
@@ -76,19 +78,22 @@ skelhost::Registration registration(
             std::uint64_t size = 0;
             std::string why = sim::unreadableFile(o->path, &size);
             if (why.empty() && size >= kReaderSizeLimit)
-                why = "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
+                why =
+                    "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
             if (why.empty() && !loadLwoObject(object, o->path))
                 why = "the reader refused its content";
             if (!why.empty()) {
                 if (o->json)
                     std::printf("{\"ok\": false}\n");
-                std::fprintf(stderr, "skelhost: cannot read the object file '%s': %s\n", sim::escaped(o->path).c_str(),
-                             why.c_str());
+                std::fprintf(stderr, "skelhost: cannot read the object file '%s': %s\n",
+                             sim::escaped(o->path).c_str(), why.c_str());
                 return int{skelhost::kFailed};
             }
             // Names and tags from the file need not be UTF-8: such bytes print as U+FFFD.
             if (o->json)
-                std::printf("%s\n", toJson(object).dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+                std::printf(
+                    "%s\n",
+                    toJson(object).dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
             else
                 printText(object);
             return int{skelhost::kOk};

@@ -17,7 +17,7 @@ constexpr int kBody = 0, kSkeleton = 1;
 
 struct Bone {
     const char *name;
-    const char *parent; // the bone whose tail is this bone's head; null for a root
+    const char *parent;   // the bone whose tail is this bone's head; null for a root
     sim::Vec3 head, tail; // head is used for roots only
 };
 
@@ -53,10 +53,10 @@ struct Setting {
     const char *value;
 };
 const Setting kSettings[] = {
-    {"Chest", plainPropertyTagCode(31), "50.000000"},       // Strength
-    {"Hand_L", plainPropertyTagCode(32), "0"},              // Multiply Strength by Rest Length off
+    {"Chest", plainPropertyTagCode(31), "50.000000"}, // Strength
+    {"Hand_L", plainPropertyTagCode(32), "0"},        // Multiply Strength by Rest Length off
     {"Hand_R", plainPropertyTagCode(32), "0"},
-    {"Foot_L", plainPropertyTagCode(55), "Foot_L_goal"},    // Goal Object
+    {"Foot_L", plainPropertyTagCode(55), "Foot_L_goal"}, // Goal Object
     {"Foot_R", plainPropertyTagCode(55), "Foot_R_goal"},
     {"Head", kColourTag, "Red"},
 };
@@ -71,8 +71,8 @@ void addBox(sim::Object &object, sim::WeightMap &weights, const sim::Vec3 &a, co
     }
     std::uint32_t corner[8];
     for (int c = 0; c < 8; ++c) {
-        corner[c] = object.addPoint(kBody, {c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1],
-                                            c & 4 ? high[2] : low[2]});
+        corner[c] = object.addPoint(
+            kBody, {c & 1 ? high[0] : low[0], c & 2 ? high[1] : low[1], c & 4 ? high[2] : low[2]});
         weights.values[corner[c]] = 1.0f;
     }
     const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},

@@ -41,7 +41,9 @@ void addModuleOption(CLI::App &command, std::string &path) {
     path = defaultModulePath();
     command.add_option("--module", path, "the plugin module file to load")
         ->capture_default_str()
-        ->check([](const std::string &value) { return value.empty() ? std::string("names no file") : std::string(); });
+        ->check([](const std::string &value) {
+            return value.empty() ? std::string("names no file") : std::string();
+        });
 }
 
 std::unique_ptr<sim::Module> loadModule(const std::string &path) {
@@ -67,7 +69,8 @@ int main(int argc, char **argv) {
     // A word that names no subcommand is named back, not taken for a missing subcommand.
     if (argc > 1 && argv[1][0] != '-' &&
         std::none_of(entries.begin(), entries.end(), [&](const auto &e) { return e.name == argv[1]; })) {
-        std::fprintf(stderr, "skelhost: unknown subcommand '%s'\nRun with --help for more information.\n", argv[1]);
+        std::fprintf(stderr, "skelhost: unknown subcommand '%s'\nRun with --help for more information.\n",
+                     argv[1]);
         return skelhost::kUsage;
     }
     try {
@@ -90,7 +93,8 @@ int main(int argc, char **argv) {
         }
         // A module that misused the host failed, whatever it answered.
         if (const auto &misuse = sim::validator::first()) {
-            std::fprintf(stderr, "skelhost: the module misused the host: %s\n", sim::escaped(*misuse).c_str());
+            std::fprintf(stderr, "skelhost: the module misused the host: %s\n",
+                         sim::escaped(*misuse).c_str());
             return skelhost::kFailed;
         }
         return result;

@@ -100,8 +100,7 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
     return table;
 }
 
-ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module *module,
-                             std::string saveTo)
+ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module *module, std::string saveTo)
     : host_(host), modeler_(modeler), module_(module), saveTo_(std::move(saveTo)) {
     sim::Panels &panels = host_.panels();
     panels.onMessage = [this](const sim::Message &m) {
@@ -116,10 +115,16 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
                   {"answered", !m.defaulted}});
         }
     };
-    panels.onOpen = [this](const sim::Panel &p) { emit({{"kind", "panel"}, {"action", "open"}, {"title", p.title()}}); };
-    panels.onClose = [this](const sim::Panel &p) { emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}}); };
+    panels.onOpen = [this](const sim::Panel &p) {
+        emit({{"kind", "panel"}, {"action", "open"}, {"title", p.title()}});
+    };
+    panels.onClose = [this](const sim::Panel &p) {
+        emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}});
+    };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
-    modeler_.onEditEnded = [this](const sim::Object &before, const sim::Object &after) { editEnded(before, after); };
+    modeler_.onEditEnded = [this](const sim::Object &before, const sim::Object &after) {
+        editEnded(before, after);
+    };
     host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
 }
 
@@ -189,9 +194,10 @@ std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
             if (c.contains("index"))
                 tagName = "'s','g','1'," + std::to_string(c["index"].get<int>()) +
                           (c.contains("property") ? " " + c["property"].get<std::string>() : "");
-            out.push_back("edit polygon " + std::to_string(c["polygon"].get<std::size_t>()) + " " +
-                          (c["name"].is_null() ? "(no name)" : skelhost::quoted(c["name"].get<std::string>())) + " " +
-                          tagName + " " + shown(c["old"]) + " -> " + shown(c["new"]));
+            out.push_back(
+                "edit polygon " + std::to_string(c["polygon"].get<std::size_t>()) + " " +
+                (c["name"].is_null() ? "(no name)" : skelhost::quoted(c["name"].get<std::string>())) + " " +
+                tagName + " " + shown(c["old"]) + " -> " + shown(c["new"]));
         }
         return out;
     }
@@ -205,13 +211,15 @@ std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
         std::string line = "menu";
         for (const auto &entry : e["entries"])
             line += " " + skelhost::quoted(entry.get<std::string>());
-        return {line + " -> " + (e["chosen"].is_null() ? "(nothing)" : skelhost::quoted(e["chosen"].get<std::string>()))};
+        return {line + " -> " +
+                (e["chosen"].is_null() ? "(nothing)" : skelhost::quoted(e["chosen"].get<std::string>()))};
     }
     if (kind == "snapshot")
         return {"snapshot " + skelhost::quoted(e["panel"].get<std::string>()) + " " +
                 skelhost::quoted(e["file"].get<std::string>())};
     if (kind == "error")
-        return {"error line " + std::to_string(e["line"].get<int>()) + ": " + e["message"].get<std::string>()};
+        return {"error line " + std::to_string(e["line"].get<int>()) + ": " +
+                e["message"].get<std::string>()};
     return {e.dump()};
 }
 
@@ -226,8 +234,8 @@ bool ModelerScript::run(const std::string &script) {
         bool ok = splitWords(line, words, error);
         if (ok && !words.empty()) {
             const auto &table = verbs();
-            auto verb = std::find_if(table.begin(), table.end(),
-                                     [&](const Verb &v) { return words[0] == v.name; });
+            auto verb =
+                std::find_if(table.begin(), table.end(), [&](const Verb &v) { return words[0] == v.name; });
             if (verb == table.end()) {
                 std::string names;
                 for (const Verb &v : table)
@@ -317,8 +325,8 @@ bool ModelerScript::runServer(const Words &words, std::string &error) {
         for (const ServerRecord *r : module_->servers())
             if (std::string(r->className) == "CommandSequence")
                 names += (names.empty() ? "" : ", ") + std::string(r->name);
-        error = "the module has no Modeler command " + skelhost::quoted(words[0]) + " (commands: " +
-                (names.empty() ? "none" : names) + ")";
+        error = "the module has no Modeler command " + skelhost::quoted(words[0]) +
+                " (commands: " + (names.empty() ? "none" : names) + ")";
         return false;
     }
     sim::Panels &panels = host_.panels();
