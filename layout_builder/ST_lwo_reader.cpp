@@ -553,16 +553,38 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a regular file for binary reading and gives its length. Anything else (a directory, a
-// pipe, a device) is refused before it is opened, so that nothing waits for a writer.
+// The open file's length, taken from the file itself; false when it cannot seek (a pipe).
+bool lengthOf(std::FILE *file, std::uint64_t &length) {
+#ifdef _WIN32
+    // long is 32 bits there.
+    if (_fseeki64(file, 0, SEEK_END) != 0)
+        return false;
+    const long long end = _ftelli64(file);
+#else
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long end = std::ftell(file);
+#endif
+    if (end < 0)
+        return false;
+    length = static_cast<std::uint64_t>(end);
+    return std::fseek(file, 0, SEEK_SET) == 0;
+}
+
+// Opens a regular file for binary reading and gives its length, both judged by the file that
+// was opened: the file system library may decode a name differently from fopen (on Windows, the
+// "C" locale against the ANSI code page), so its view of the name decides nothing more than
+// this: what it shows to be no regular file (a directory, a pipe, a device) is refused before
+// it is opened, so that nothing waits for a writer.
 File openRegular(const std::string &path, std::uint64_t &length) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(path, error)))
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return nullptr;
-    length = std::filesystem::file_size(path, error);
-    if (error)
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file || !lengthOf(file.get(), length))
         return nullptr;
-    return File(std::fopen(path.c_str(), "rb"));
+    return file;
 }
 
 // Reads count bytes into fresh memory. The first touch of each page costs more than copying

@@ -539,6 +539,18 @@ TEST(LwoReader, LoadsAFileFromItsPath) {
     EXPECT_EQ(describe({true, object}), kSkelegonObject);
 }
 
+// A name is bytes of the system's code page, here Shift-JIS "ボーン" (not UTF-8): the reader
+// judges and measures the file it opened, not what another decoding of the name finds.
+TEST(LwoReader, LoadsAFileWhoseNameIsNotUtf8) {
+    TempFile file(skelegonObject().bytes(), "_\x83\x7B\x81\x5B\x83\x93.lwo");
+    LwoObject object = previousObject();
+    ASSERT_TRUE(loadLwoObject(object, file.path()));
+    EXPECT_EQ(describe({true, object}), kSkelegonObject);
+    lwp::st::CFileStream stream;
+    ASSERT_TRUE(stream.open(file.path()));
+    EXPECT_EQ(stream.size(), skelegonObject().bytes().size());
+}
+
 TEST(LwoReader, UnreadableOrUnrecognisedFilesLeaveTheObjectAsItWas) {
     TempFile empty(""), short3("FOR"), notForm(B().layer(0).bytes().replace(0, 4, "MROF"));
     for (const std::string &path : {std::string("/nonexistent/object.lwo"), std::string("/tmp"), empty.path(),
