@@ -12,6 +12,7 @@
 #include <new>
 
 #include "sim/escape.h"
+#include "sim/files.h"
 
 namespace sim {
 
@@ -830,14 +831,7 @@ bool saveObject(const Object &object, const std::string &path, std::string &erro
         error = escaped(path) + ": " + error;
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = escaped(path) + ": cannot be written";
-        return false;
-    }
-    return true;
+    return writeFileWhole(path, bytes, error);
 }
 
 } // namespace sim

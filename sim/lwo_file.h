@@ -26,7 +26,8 @@ bool loadObject(const std::string &path, Object &out, std::string &error);
 // The same from bytes in memory; `name` stands for the file in messages.
 bool parseObject(const std::string &bytes, const std::string &name, Object &out, std::string &error);
 
-// Saves the object as an LWO2 file. On failure answers false with a one-line `error`.
+// Saves the object as an LWO2 file, whole or not at all (through a temporary file beside it).
+// On failure answers false with a one-line `error`, and the file at `path` is as it was.
 bool saveObject(const Object &object, const std::string &path, std::string &error);
 
 // The file's bytes; false with `error` when the object cannot be stored (a polygon using a

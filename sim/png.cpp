@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "sim/escape.h"
+#include "sim/files.h"
+
 namespace sim {
 
 bool writePng(const Image &image, const std::string &path, std::string &error) {
@@ -23,12 +26,21 @@ bool writePng(const Image &image, const std::string &path, std::string &error) {
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        error = path + ": " + png.message;
+    // Made in memory and written whole, so that a failed write leaves no half picture.
+    png_alloc_size_t size = 0;
+    std::string bytes;
+    bool made = png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr);
+    if (made) {
+        bytes.resize(size);
+        made = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
+        bytes.resize(size);
+    }
+    if (!made) {
+        error = escaped(path) + ": " + png.message;
         png_image_free(&png);
         return false;
     }
-    return true;
+    return writeFileWhole(path, bytes, error);
 }
 
 bool readPng(const std::string &path, Image &image, std::string &error) {
@@ -36,7 +48,7 @@ bool readPng(const std::string &path, Image &image, std::string &error) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        error = path + ": " + png.message;
+        error = escaped(path) + ": " + png.message;
         return false;
     }
     if (png.width > 16384 || png.height > 16384) {

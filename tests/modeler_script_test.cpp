@@ -2,7 +2,10 @@
 // through the host's tables: actions, the events they show, and the errors that stop a script.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "sim/modeler.h"
 #include "sim/module.h"
 #include "sim/panels.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_file.h"
 #include "tools/skelhost/modeler_script.h"
 
@@ -224,6 +228,35 @@ TEST(ModelerScript, SavesAreWrittenWhenTheScriptWentThrough) {
     ASSERT_EQ(saved.polygons.size(), 2u);
     EXPECT_EQ(saved.tags(1).at(sim::kBone), "Spine");
     EXPECT_EQ(s.lines(), (std::vector<std::string>{"save \"" + s.saveTo + "\""}));
+}
+
+// Either every save of a script lands or none does: one that cannot be written leaves the
+// files of the others as they were.
+TEST(ModelerScript, OneSaveThatCannotBeWrittenLeavesTheOthersUnwritten) {
+    support::TempDir dir;
+    const std::string first = dir.path() + "/first.lwo", missing = dir.path() + "/missing/second.lwo";
+    support::writeFile(first, "old");
+    Session s;
+    ASSERT_TRUE(s.script.run("save " + first + "\nsave " + missing + "\nsave\n")) << s.script.error();
+    std::string error;
+    EXPECT_FALSE(s.script.commit(error));
+    EXPECT_EQ(error, missing + ": cannot be written");
+    EXPECT_EQ(support::readFile(first), "old");
+    EXPECT_FALSE(std::ifstream(s.saveTo).good());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Saving or picturing into a pipe fails its line at once instead of waiting for a reader.
+TEST(ModelerScript, SavesAndPicturesIntoAPipeFailTheirLine) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string scripts[] = {"save " + fifo + "\n", "run Test:Panel\nsnapshot " + fifo + "\n"};
+    for (const std::string &script : scripts) {
+        Session s;
+        EXPECT_FALSE(s.script.run(script));
+        EXPECT_EQ(s.script.error(), fifo + ": is not a regular file");
+    }
 }
 
 TEST(ModelerScript, WordsSplitAsAShellSplitsThem) {

@@ -2,9 +2,11 @@
 // selection, saving, runs of the module's commands and scripts that fail.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -49,6 +51,23 @@ TEST(ModelerCommand, AFailingLineNamesItsLineAndSavesNothing) {
     ASSERT_FALSE(events.empty()) << json.out;
     EXPECT_EQ(events.back(),
               (nlohmann::json{{"kind", "error"}, {"line", 3}, {"message", "no panel is open"}}));
+}
+
+// A save that runs out of room (here the file size limit of `ulimit -f`) is reported and
+// leaves the object it would have replaced whole, with nothing beside it.
+TEST(ModelerCommand, ASaveWithoutRoomLeavesTheOldFileWhole) {
+    support::TempDir dir;
+    const std::string object = dir.path() + "/figure.lwo";
+    const std::string original = support::readFile(kFigure);
+    ASSERT_GT(original.size(), 2048u);
+    support::writeFile(object, original);
+    support::TempFile script("layers 1\nselect all\nsave\n", ".txt");
+    const auto run = support::run({"/bin/sh", "-c", "ulimit -f 2; exec \"$0\" \"$@\"", SKELHOST_PATH,
+                                   "modeler", object, "--script", script.path(), "--save", object});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: " + object + ": cannot be written\n");
+    EXPECT_EQ(support::readFile(object), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(ModelerCommand, RunsTheModulesCommandsAndRefusesOthers) {

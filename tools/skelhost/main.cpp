@@ -2,6 +2,7 @@
 // its tools against the test host.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -57,6 +58,9 @@ std::unique_ptr<sim::Module> loadModule(const std::string &path) {
 } // namespace skelhost
 
 int main(int argc, char **argv) {
+    // A write past the file size limit fails as a full disk does, and is reported, rather
+    // than ending the process with its temporary files left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"skelhost: runs the skelegon tools against a simulated Modeler and Layout"};
     app.require_subcommand(1);
     std::map<CLI::App *, skelhost::Job> jobs;

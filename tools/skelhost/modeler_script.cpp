@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "sim/escape.h"
+#include "sim/files.h"
 #include "sim/lwo_file.h"
 #include "sim/panels.h"
 #include "tools/skelhost/catalogue_text.h"
@@ -265,10 +267,24 @@ bool ModelerScript::run(const std::string &script) {
 }
 
 bool ModelerScript::commit(std::string &error) {
-    for (const auto &[path, object] : saves_)
-        if (!sim::saveObject(object, path, error))
+    // Every file written beside its target first; only when all are, each put in its place.
+    std::vector<sim::StagedFile> staged(saves_.size());
+    for (std::size_t i = 0; i < saves_.size(); ++i) {
+        std::string bytes;
+        if (!sim::writeObject(saves_[i].second, bytes, error)) {
+            error = sim::escaped(saves_[i].first) + ": " + error;
+            saves_.clear();
             return false;
+        }
+        if (!staged[i].write(saves_[i].first, bytes, error)) {
+            saves_.clear();
+            return false;
+        }
+    }
     saves_.clear();
+    for (sim::StagedFile &file : staged)
+        if (!file.commit(error))
+            return false;
     return true;
 }
 
@@ -384,6 +400,10 @@ bool ModelerScript::save(const Words &words, std::string &error) {
     const std::string path = words.empty() ? saveTo_ : words[0];
     if (path.empty()) {
         error = "save needs a FILE, or --save";
+        return false;
+    }
+    if (const std::string why = sim::unwritableFile(path); !why.empty()) {
+        error = sim::escaped(path) + ": " + why;
         return false;
     }
     sim::Object *object = modeler_.current();
