@@ -1,8 +1,10 @@
 #include "layout_builder/ST_bone_set_params.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,14 +20,28 @@ constexpr std::size_t kFormatLimit = 511;
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
+// The first stored text since the bone's settings began that gave no finite number (nan, inf,
+// or beyond a double once scaled): Layout cannot take it, so the step that sends it fails.
+const std::string *g_badNumber = nullptr;
+
+double finite(const std::string &text, double value) {
+    if (!std::isfinite(value) && !g_badNumber)
+        g_badNumber = &text;
+    return value;
+}
+
 bool on(const std::string &text) { return propertyInt(text) != 0; }
-double pct(const std::string &text) { return propertyFloat(text) * 0.01; }
-double deg(const std::string &text) { return propertyFloat(text) * kDegreesPerRadian; }
+double number(const std::string &text) { return finite(text, propertyFloat(text)); }
+double pct(const std::string &text) { return finite(text, propertyFloat(text) * 0.01); }
+double deg(const std::string &text) { return finite(text, propertyFloat(text) * kDegreesPerRadian); }
 
 // Formats and evaluates one command. A text the formatter cannot hold (a number printed
-// longer than a command may be) is not sent and fails the step.
+// longer than a command may be), or one with a number that is not finite, is not sent and
+// fails the step.
 bool send(const char *format, ...) LW_PRINTF(1, 2);
 bool send(const char *format, ...) {
+    if (g_badNumber)
+        return false;
     va_list args;
     va_start(args, format);
     const std::string command = lw::vformat(format, args);
@@ -82,19 +98,19 @@ bool applyChannel(const BonePropertyValues &v, const ChannelBlock &c, unsigned &
     if (!toggle(limits, bit, on(v[c.limits]), limitToggle.c_str()))
         return false;
     if (limits & bit) {
-        const double low = angles ? deg(v[c.limitMin]) : propertyFloat(v[c.limitMin]);
-        const double high = angles ? deg(v[c.limitMax]) : propertyFloat(v[c.limitMax]);
+        const double low = angles ? deg(v[c.limitMin]) : number(v[c.limitMin]);
+        const double high = angles ? deg(v[c.limitMax]) : number(v[c.limitMax]);
         if (!send("%sLimits %.10f %.10f", c.channel, low, high))
             return false;
     }
     if (k == 6) {
         if (!send("%sFollow %d", c.channel, propertyInt(v[c.follow])) ||
-            !send("%sTransform %.10f %.10f", c.channel, propertyFloat(v[c.transformFactor]),
-                  propertyFloat(v[c.transformOffset])))
+            !send("%sTransform %.10f %.10f", c.channel, number(v[c.transformFactor]),
+                  number(v[c.transformOffset])))
             return false;
     }
     if (k == 3 || k == 6)
-        return send("%sStiffness %.10f", c.channel, propertyFloat(v[c.stiffness]));
+        return send("%sStiffness %.10f", c.channel, number(v[c.stiffness]));
     return true;
 }
 
@@ -114,8 +130,6 @@ LWItemID auxiliary(const std::string &name, LWItemID bone, bool rotation, bool s
 
 // The steps of the bone's own settings, in order; false at the first that fails.
 bool applySettings(LWItemID bone, const BonePropertyValues &v) {
-    if (!send("SelectItem 0x%x", hexId(bone)))
-        return false;
     lw::interface_info();
     BoneState s = readState(bone);
 
@@ -206,7 +220,7 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
     }
     if (!send("IKFKBlending %.10f", pct(v[60])))
         return false;
-    if (s.goal && !send("GoalStrength %.10f", propertyFloat(v[61])))
+    if (s.goal && !send("GoalStrength %.10f", number(v[61])))
         return false;
     if (s.goal && s.goalObjective == 0 && !send("SoftIK %d", propertyInt(v[62])))
         return false;
@@ -257,9 +271,9 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
     int controllers[3] = {};
     lw::itemInfo().controller(bone, LWIP_ROTATION, controllers);
     if (((controllers[0] | controllers[1] | controllers[2]) & 0x4) &&
-        (!send("PathAlignLookAhead %.10f", propertyFloat(v[69])) ||
-         !send("PathAlignMaxLookSteps %.10f", propertyFloat(v[70])) ||
-         !send("PathAlignReliableDist %.10f", propertyFloat(v[71]))))
+        (!send("PathAlignLookAhead %.10f", number(v[69])) ||
+         !send("PathAlignMaxLookSteps %.10f", number(v[70])) ||
+         !send("PathAlignReliableDist %.10f", number(v[71]))))
         return false;
     if (!send("ItemVisibility %d", on(v[128]) ? 1 : 0))
         return false;
@@ -276,6 +290,22 @@ bool fits(std::size_t prefixLength, const std::string &name) {
         if (c < 0x20 || c == 0x7f)
             return false;
     return prefixLength + name.size() <= kFormatLimit;
+}
+
+// Makes the item the one the next commands are for. When Layout refuses, another item is
+// still selected and must not get them; the refusal is on the status line already.
+bool selectItem(LWItemID item) {
+    char command[32];
+    std::snprintf(command, sizeof command, "SelectItem 0x%x", hexId(item));
+    return !lw::eval(command);
+}
+
+// The stored text shown in a message: printable, and cut when long.
+std::string shownValue(const std::string &text) {
+    std::string out;
+    for (unsigned char c : text.substr(0, 32))
+        out += c < 0x20 || c == 0x7f ? '?' : char(c);
+    return text.size() > 32 ? out + "..." : out;
 }
 
 } // namespace
@@ -342,9 +372,21 @@ bool bone_names_sendable(const BonePropertyValues &v) {
 }
 
 bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
-    if (applySettings(bone, values))
+    if (!selectItem(bone))
+        return false;
+    g_badNumber = nullptr;
+    const bool applied = applySettings(bone, values);
+    const std::string *bad = g_badNumber;
+    g_badNumber = nullptr;
+    if (applied)
         return true;
-    lw::report_error(kSource, __LINE__, "%s", "");
+    if (bad && bad >= values.data() && bad < values.data() + values.size()) {
+        const PropertyRow *row = propertyRow(static_cast<PropertyIndex>(bad - values.data()));
+        lw::report_error(kSource, __LINE__, "number out of range ! (%s: %s %s)",
+                         shownValue(values[6]).c_str(), row ? row->name : "?", shownValue(*bad).c_str());
+    } else {
+        lw::report_error(kSource, __LINE__, "%s", "");
+    }
     return false;
 }
 
@@ -355,7 +397,7 @@ bool parent_by_names(const std::string &childName, const std::string &parentName
     const LWItemID parent = child ? item::getByName(parentName) : LWITEM_NULL;
     if (!child || !parent)
         return true;
-    if (!send("SelectItem 0x%x", hexId(child)))
+    if (!selectItem(child))
         return false;
     lw::interface_info();
     return send("RefreshNow") && send("ParentItem 0x%x", hexId(parent));
@@ -381,11 +423,11 @@ bool apply_item_shape(LWItemID item) {
         if (std::strcmp(server, "LW_ItemShape") == 0)
             return true;
     }
-    return send("SelectItem 0x%x", hexId(item)) && send("ApplyServer CustomObjHandler LW_ItemShape");
+    return selectItem(item) && send("ApplyServer CustomObjHandler LW_ItemShape");
 }
 
 bool set_item_look(LWItemID item, bool visible, int colour, bool shape) {
-    if (!send("SelectItem 0x%x", hexId(item)))
+    if (!selectItem(item))
         return false;
     lw::interface_info();
     if (!send("ItemVisibility %d", visible ? 7 : 0))

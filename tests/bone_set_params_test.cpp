@@ -460,3 +460,62 @@ TEST(SetItemShape, LookOfTheItemsThatExist) {
 }
 
 } // namespace
+
+namespace {
+
+// A refused "SelectItem" leaves another item selected: none of the commands meant for the
+// item follow it, and the refusal is what the status line shows.
+TEST(BoneSetParams, ARefusedSelectionSendsNothingToTheItemSelectedBefore) {
+    BoneScene scene;
+    sim::Layout::Item &hips = scene.layout.addBone(*scene.object, "Hips");
+    sim::Layout::Item &aim = scene.layout.addNull("Aim");
+    auto s = skelegonNamed("Arm");
+    s.set(31, "250.0").set(51, "Hips").set(52, "Aim").set(145, "1").set(152, "Red");
+    const BonePropertyValues v = s.values();
+    const std::string select = "SelectItem " + hex(scene.arm->id), selectAim = "SelectItem " + hex(aim.id);
+    scene.host.refuseCommand(select);
+    scene.host.refuseCommand(selectAim);
+    const Commands refusal = {"StatusMsg *** ERROR: eval( \"" + select + "\" ) !(0) ***"};
+    EXPECT_EQ(scene.apply(v, false), (Commands{select, refusal[0]}));
+    scene.host.clearCommands();
+    EXPECT_FALSE(set_item_parent(v));
+    EXPECT_FALSE(sent(scene.host.commands(), "ParentItem " + hex(hips.id)));
+    EXPECT_NE(scene.arm->parent, &hips);
+    scene.host.clearCommands();
+    EXPECT_FALSE(set_item_shape(v));
+    EXPECT_TRUE(starting(scene.host.commands(), "ItemVisibility").empty());
+    EXPECT_TRUE(starting(scene.host.commands(), "ItemColor").empty());
+    EXPECT_EQ(hips.settings.count("BoneStrength"), 0u);
+}
+
+// A stored number that Layout cannot take (not a number, infinite, beyond a double, or so once
+// scaled to degrees) fails its step before it is sent, with a message naming the skelegon
+// and the setting; the steps before it went out.
+TEST(BoneSetParams, NumbersLayoutCannotTakeFailTheirStep) {
+    const struct {
+        std::vector<std::pair<PropertyIndex, std::string>> values;
+        std::string step, before, message;
+    } cases[] = {
+        {{{31, "nan"}}, "BoneStrength", "BoneWeightMapName (none)", "Strength nan"},
+        {{{31, "-inf"}}, "BoneStrength", "BoneWeightMapName (none)", "Strength -inf"},
+        {{{31, std::string(309, '9')}},
+         "BoneStrength",
+         "BoneWeightMapName (none)",
+         "Strength " + std::string(32, '9') + "..."},
+        {{{50, "1e999"}}, "ItemIconScale", "BoneStrength 1.0000000000", "BoneIconSize 1e999"},
+        {{{96, "1"}, {97, "1e307"}}, "HLimits", "LimitH", "HLimitMin 1e307"},
+        {{{95, "3"}, {99, "NAN(1)"}}, "HStiffness", "HController 3", "HChannelStiffness NAN(1)"},
+    };
+    for (const auto &c : cases) {
+        BoneScene scene;
+        auto s = skelegonNamed("Arm");
+        for (const auto &[index, text] : c.values)
+            s.set(index, text);
+        const Commands commands = scene.apply(s.values(), false);
+        EXPECT_TRUE(starting(commands, c.step).empty()) << c.message;
+        EXPECT_TRUE(sent(commands, c.before)) << c.message;
+        EXPECT_EQ(commands.back(), "StatusMsg *** ERROR: number out of range ! (Arm: " + c.message + ") ***");
+    }
+}
+
+} // namespace
