@@ -97,6 +97,23 @@ TEST(SkelhostLayout, RefusedFilesAndUnknownItems) {
     }
 }
 
+// Names from the file reach the terminal escaped: a control byte neither breaks a line nor
+// acts on the terminal.
+TEST(SkelhostLayout, TextOutputEscapesNames) {
+    support::RigFolder folder;
+    sim::Object object = support::robot();
+    object.setTag(object.polygons.size() - 1, sim::kBone, "Ch\x1B[2Jest\r\nX");
+    const std::string path = folder.save(object, "rig.lwo");
+    const auto r = support::skelhost({"layout", path, "--item", "rig:Skeleton"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (char c : r.out)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    const Lines lines = support::lines(r.out);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  Ch\\x1B[2Jest\\x0D\\x0AX (parent Spine)") !=
+                lines.end())
+        << r.out;
+}
+
 } // namespace
 
 namespace {

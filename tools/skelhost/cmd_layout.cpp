@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/escape.h"
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/panels.h"
@@ -127,7 +128,7 @@ json itemJson(sim::Layout &layout, sim::Layout::Item &item) {
 std::string joined(const json &list) {
     std::string out;
     for (const auto &entry : list)
-        out += (out.empty() ? "" : ", ") + entry.get<std::string>();
+        out += (out.empty() ? "" : ", ") + sim::escaped(entry.get<std::string>());
     return out.empty() ? "none" : out;
 }
 
@@ -138,15 +139,19 @@ std::string vector3(const json &v) {
     return text;
 }
 
-std::string text(const json &value) { return value.is_null() ? "none" : value.get<std::string>(); }
+// Names and commands come from the file and the scene: escaped, so that none breaks a line or
+// reaches the terminal.
+std::string text(const json &value) {
+    return value.is_null() ? "none" : sim::escaped(value.get<std::string>());
+}
 
 void printText(const json &out) {
     std::printf("commands\n");
     for (const auto &command : out["commands"])
-        std::printf("  %s\n", command.get<std::string>().c_str());
+        std::printf("  %s\n", text(command).c_str());
     std::printf("bones\n");
     for (const auto &b : out["bones"]) {
-        std::printf("  %s (parent %s)\n", b["name"].get<std::string>().c_str(), text(b["parent"]).c_str());
+        std::printf("  %s (parent %s)\n", text(b["name"]).c_str(), text(b["parent"]).c_str());
         std::printf("    bone flags: %s\n", joined(b["boneFlags"]).c_str());
         std::printf("    item flags: %s\n", joined(b["itemFlags"]).c_str());
         std::printf("    weight map %s, goal %s, goal objective %d\n", text(b["weightMap"]).c_str(),
@@ -160,22 +165,22 @@ void printText(const json &out) {
         if (!b["servers"].empty())
             std::printf("    servers: %s\n", joined(b["servers"]).c_str());
         for (const auto &[word, value] : b["settings"].items())
-            std::printf("    %s %s\n", word.c_str(), value.get<std::string>().c_str());
+            std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
     }
     std::printf("items\n");
     for (const auto &i : out["items"]) {
-        std::printf("  %s %s (parent %s)\n", i["type"].get<std::string>().c_str(),
-                    i["name"].get<std::string>().c_str(), text(i["parent"]).c_str());
+        std::printf("  %s %s (parent %s)\n", text(i["type"]).c_str(), text(i["name"]).c_str(),
+                    text(i["parent"]).c_str());
         std::printf("    position %s, rotation %s, scale %s\n", vector3(i["position"]).c_str(),
                     vector3(i["rotation"]).c_str(), vector3(i["scale"]).c_str());
         if (!i["servers"].empty())
             std::printf("    servers: %s\n", joined(i["servers"]).c_str());
         for (const auto &[word, value] : i["settings"].items())
-            std::printf("    %s %s\n", word.c_str(), value.get<std::string>().c_str());
+            std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
     }
     std::printf("switches\n");
     for (const auto &[word, value] : out["switches"].items())
-        std::printf("  %s %s\n", word.c_str(), value.get<std::string>().c_str());
+        std::printf("  %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
 }
 
 // Sets a check box as a user clicks it, when it is not so already.
@@ -202,7 +207,7 @@ int run(const Options &o) {
     for (const std::string &name : o.items) {
         sim::Layout::Item *item = layout.find(name);
         if (!item) {
-            std::fprintf(stderr, "skelhost: no item named '%s' in the scene\n", name.c_str());
+            std::fprintf(stderr, "skelhost: no item named '%s' in the scene\n", sim::escaped(name).c_str());
             return skelhost::kFailed;
         }
         selection.push_back(item->id);
