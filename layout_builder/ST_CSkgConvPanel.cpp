@@ -210,7 +210,7 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation) {
     for (std::size_t i = 0; i < n; ++i) {
         lw::progress_msg(static_cast<float>(i) / static_cast<float>(n), "%s", kProgress);
         const BonePropertyValues values = read_bone_properties(layer->bones[i], lwo.tags, objectName);
-        const std::string &name = values[6];
+        const std::string &name = values[prop::SkelegonName];
         if (name.empty())
             continue;
         if (!bone_names_sendable(values)) {

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char *kSource = "ST_bone_set_params";
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::size_t kFormatLimit = 511;
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
@@ -30,10 +29,10 @@ double finite(const std::string &text, double value) {
     return value;
 }
 
-bool on(const std::string &text) { return propertyInt(text) != 0; }
+bool on(const std::string &text) { return propertyOn(text); }
 double number(const std::string &text) { return finite(text, propertyFloat(text)); }
-double pct(const std::string &text) { return finite(text, propertyFloat(text) * 0.01); }
-double deg(const std::string &text) { return finite(text, propertyFloat(text) * kDegreesPerRadian); }
+double pct(const std::string &text) { return finite(text, propertyPercent(text)); }
+double deg(const std::string &text) { return finite(text, propertyDegrees(text)); }
 
 // Formats and evaluates one command. A text the formatter cannot hold (a number printed
 // longer than a command may be), or one with a number that is not finite, is not sent and
@@ -133,154 +132,172 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
     lw::interface_info();
     BoneState s = readState(bone);
 
-    if (!v[12].empty()) {
-        const LWItemID source = item::getByName(v[12]);
+    if (!v[prop::BonesFromObject].empty()) {
+        const LWItemID source = item::getByName(v[prop::BonesFromObject]);
         if (!source || !send("BoneSource 0x%x", hexId(source)))
             return false;
     }
-    if (!send("BoneFalloffType %lld", static_cast<long long>(propertyInt(v[13])) + 1) ||
-        !send("BoneMode %d", propertyInt(v[16])) || !send("NumLimitedBones %d", propertyInt(v[17])) ||
-        !send("BoneType %d", on(v[26]) ? 1 : 0) ||
-        !toggle(s.boneFlags, LWBONEF_ACTIVE, on(v[27]), "BoneActive"))
+    if (!send("BoneFalloffType %lld", static_cast<long long>(propertyInt(v[prop::FalloffType])) + 1) ||
+        !send("BoneMode %d", propertyInt(v[prop::BoneCalc])) ||
+        !send("NumLimitedBones %d", propertyInt(v[prop::LimitBoneNum])) ||
+        !send("BoneType %d", on(v[prop::BoneType]) ? 1 : 0) ||
+        !toggle(s.boneFlags, LWBONEF_ACTIVE, on(v[prop::BoneActive]), "BoneActive"))
         return false;
-    if (!(v[28].empty() ? send("BoneWeightMapName (none)") : send("BoneWeightMapName %s", v[28].c_str())))
+    if (!(v[prop::BoneWeightMap].empty() ? send("BoneWeightMapName (none)")
+                                         : send("BoneWeightMapName %s", v[prop::BoneWeightMap].c_str())))
         return false;
     const bool weightMap = lw::boneInfo().weightMap(bone) != nullptr;
-    if (weightMap && !toggle(s.boneFlags, LWBONEF_WEIGHT_MAP_ONLY, on(v[29]), "BoneWeightMapOnly"))
+    if (weightMap &&
+        !toggle(s.boneFlags, LWBONEF_WEIGHT_MAP_ONLY, on(v[prop::UseWeightMapOnly]), "BoneWeightMapOnly"))
         return false;
     if (weightMap && (s.boneFlags & LWBONEF_WEIGHT_MAP_ONLY) &&
-        !toggle(s.boneFlags, LWBONEF_WEIGHT_NORM, on(v[30]), kWeightNormalizationCommand))
+        !toggle(s.boneFlags, LWBONEF_WEIGHT_NORM, on(v[prop::WeightNormalization]),
+                kWeightNormalizationCommand))
         return false;
-    if (!send("BoneStrength %.10f", pct(v[31])) ||
-        !toggle(s.boneFlags, LWBONEF_SCALE_STRENGTH, on(v[32]), "BoneStrengthMultiply") ||
-        !toggle(s.boneFlags, LWBONEF_LIMITED_RANGE, on(v[33]), "BoneLimitedRange"))
+    if (!send("BoneStrength %.10f", pct(v[prop::Strength])) ||
+        !toggle(s.boneFlags, LWBONEF_SCALE_STRENGTH, on(v[prop::MultiplyByRestLength]),
+                "BoneStrengthMultiply") ||
+        !toggle(s.boneFlags, LWBONEF_LIMITED_RANGE, on(v[prop::LimitedRange]), "BoneLimitedRange"))
         return false;
     if ((s.boneFlags & LWBONEF_LIMITED_RANGE) &&
-        (!send("BoneMinRange %.10f", pct(v[34])) || !send("BoneMaxRange %.10f", pct(v[35]))))
+        (!send("BoneMinRange %.10f", pct(v[prop::LimitedRangeMin])) ||
+         !send("BoneMaxRange %.10f", pct(v[prop::LimitedRangeMax]))))
         return false;
-    if (!toggle(s.boneFlags, LWBONEF_JOINT_COMP, on(v[36]), "BoneJointComp") ||
-        !toggle(s.boneFlags, LWBONEF_JOINT_COMP_PAR, on(v[38]), "BoneJointCompParent"))
+    if (!toggle(s.boneFlags, LWBONEF_JOINT_COMP, on(v[prop::JointComp]), "BoneJointComp") ||
+        !toggle(s.boneFlags, LWBONEF_JOINT_COMP_PAR, on(v[prop::JointCompParent]), "BoneJointCompParent"))
         return false;
     if ((s.boneFlags & (LWBONEF_JOINT_COMP | LWBONEF_JOINT_COMP_PAR)) &&
-        !send("BoneJointCompAmounts %.10f %.10f", pct(v[37]), pct(v[39])))
+        !send("BoneJointCompAmounts %.10f %.10f", pct(v[prop::JointCompAmount]),
+              pct(v[prop::JointCompParentAmount])))
         return false;
-    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX, on(v[40]), "BoneMuscleFlex") ||
-        !toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX_PAR, on(v[42]), "BoneMuscleFlexParent"))
+    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX, on(v[prop::MuscleFlex]), "BoneMuscleFlex") ||
+        !toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX_PAR, on(v[prop::MuscleFlexParent]), "BoneMuscleFlexParent"))
         return false;
     if ((s.boneFlags & (LWBONEF_MUSCLE_FLEX | LWBONEF_MUSCLE_FLEX_PAR)) &&
-        !send("BoneMuscleFlexAmounts %.10f %.10f", pct(v[41]), pct(v[43])))
+        !send("BoneMuscleFlexAmounts %.10f %.10f", pct(v[prop::MuscleFlexAmount]),
+              pct(v[prop::MuscleFlexParentAmount])))
         return false;
-    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE, on(v[44]), "BoneBulge") ||
-        ((s.boneFlags & LWBONEF_MUSCLE_BULGE) && !send("BoneBulgeAmount %.10f", pct(v[45]))))
+    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE, on(v[prop::MuscleBulge]), "BoneBulge") ||
+        ((s.boneFlags & LWBONEF_MUSCLE_BULGE) &&
+         !send("BoneBulgeAmount %.10f", pct(v[prop::MuscleBulgeAmount]))))
         return false;
-    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE_PAR, on(v[46]), "BoneBulgeParent") ||
-        ((s.boneFlags & LWBONEF_MUSCLE_BULGE_PAR) && !send("BoneBulgeParentAmount %.10f", pct(v[47]))))
+    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE_PAR, on(v[prop::MuscleBulgeParent]), "BoneBulgeParent") ||
+        ((s.boneFlags & LWBONEF_MUSCLE_BULGE_PAR) &&
+         !send("BoneBulgeParentAmount %.10f", pct(v[prop::MuscleBulgeParentAmount]))))
         return false;
-    if (on(v[26]) && (!toggle(s.boneFlags, LWBONEF_TWIST, on(v[48]), "BoneTwist") ||
-                      ((s.boneFlags & LWBONEF_TWIST) && !send("BoneTwistAmount %.10f", pct(v[49])))))
+    if (on(v[prop::BoneType]) &&
+        (!toggle(s.boneFlags, LWBONEF_TWIST, on(v[prop::Twist]), "BoneTwist") ||
+         ((s.boneFlags & LWBONEF_TWIST) && !send("BoneTwistAmount %.10f", pct(v[prop::TwistAmount])))))
         return false;
-    if (!send("ItemIconScale %.10f", pct(v[50])))
+    if (!send("ItemIconScale %.10f", pct(v[prop::BoneIconSize])))
         return false;
 
-    if (!v[52].empty()) {
-        const LWItemID target = auxiliary(v[52], bone, false, false);
+    if (!v[prop::TargetItem].empty()) {
+        const LWItemID target = auxiliary(v[prop::TargetItem], bone, false, false);
         if (!target || !send("TargetItem 0x%x", hexId(target)))
             return false;
     }
-    if (!v[53].empty()) {
-        const LWItemID pole = auxiliary(v[53], bone, false, false);
+    if (!v[prop::PoleItem].empty()) {
+        const LWItemID pole = auxiliary(v[prop::PoleItem], bone, false, false);
         if (!pole || !send("PoleItem 0x%x", hexId(pole)))
             return false;
     }
-    if (!send("RotationOrder %d", propertyInt(v[186])) ||
-        !toggle(s.itemFlags, LWITEMF_UNAFFECT_BY_IK, on(v[54]), "UnaffectedByIK"))
+    if (!send("RotationOrder %d", propertyInt(v[prop::RotationOrder])) ||
+        !toggle(s.itemFlags, LWITEMF_UNAFFECT_BY_IK, on(v[prop::UnaffectedByIK]), "UnaffectedByIK"))
         return false;
-    if (!v[55].empty()) {
-        const LWItemID goal = auxiliary(v[55], bone, true, false);
+    if (!v[prop::GoalItem].empty()) {
+        const LWItemID goal = auxiliary(v[prop::GoalItem], bone, true, false);
         if (!goal || !send("GoalItem 0x%x", hexId(goal)))
             return false;
         s.goal = lw::itemInfo().goal(bone);
     }
     if (s.goal) {
-        if (!send("GoalObjective %d", propertyInt(v[56])))
+        if (!send("GoalObjective %d", propertyInt(v[prop::GoalObjective])))
             return false;
         s.goalObjective = lw::itemInfo().goalObjective(bone);
     }
-    if (!send("IKInitialState %d", propertyInt(v[57])))
+    if (!send("IKInitialState %d", propertyInt(v[prop::IKInitialState])))
         return false;
-    if (lw::itemInfo().ikInitialState(bone) == 3 && !send("IKInitialStateFrame %d", propertyInt(v[58])))
+    if (lw::itemInfo().ikInitialState(bone) == 3 &&
+        !send("IKInitialStateFrame %d", propertyInt(v[prop::IKInitialStateFrame])))
         return false;
-    if (on(v[59]) != ((s.itemFlags & LWITEMF_USE_IKCHAIN) != 0)) {
+    if (on(v[prop::UseIKChain]) != ((s.itemFlags & LWITEMF_USE_IKCHAIN) != 0)) {
         // IK chain values only count under a parent bone that IK moves.
         const LWItemID parent = lw::itemInfo().parent(bone);
         if (parent && lw::itemInfo().type(parent) == LWI_BONE &&
             !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
-            !toggle(s.itemFlags, LWITEMF_USE_IKCHAIN, on(v[59]), "UseIKChainVals"))
+            !toggle(s.itemFlags, LWITEMF_USE_IKCHAIN, on(v[prop::UseIKChain]), "UseIKChainVals"))
             return false;
     }
-    if (!send("IKFKBlending %.10f", pct(v[60])))
+    if (!send("IKFKBlending %.10f", pct(v[prop::IKFKBlending])))
         return false;
-    if (s.goal && !send("GoalStrength %.10f", number(v[61])))
+    if (s.goal && !send("GoalStrength %.10f", number(v[prop::GoalStrength])))
         return false;
-    if (s.goal && s.goalObjective == 0 && !send("SoftIK %d", propertyInt(v[62])))
+    if (s.goal && s.goalObjective == 0 && !send("SoftIK %d", propertyInt(v[prop::SoftIK])))
         return false;
     if (lw::itemInfo().softIK(bone, 0.0) != 0 &&
-        (!send("SoftIKDistanceType %d", propertyInt(v[63])) || !send("SoftIKMin %.10f", pct(v[64])) ||
-         !send("SoftIKMax %.10f", pct(v[65]))))
+        (!send("SoftIKDistanceType %d", propertyInt(v[prop::SoftIKDistanceType])) ||
+         !send("SoftIKMin %.10f", pct(v[prop::SoftIKMin])) ||
+         !send("SoftIKMax %.10f", pct(v[prop::SoftIKMax]))))
         return false;
-    if (s.goal && (!toggle(s.itemFlags, LWITEMF_GOAL_ORIENT, on(v[66]), "MatchGoalOrientation") ||
-                   !toggle(s.itemFlags, LWITEMF_REACH_GOAL, on(v[67]), "KeepGoalWithinReach") ||
-                   !toggle(s.itemFlags, LWITEMF_FULLTIME_IK, on(v[68]), "FullTimeIK")))
+    if (s.goal &&
+        (!toggle(s.itemFlags, LWITEMF_GOAL_ORIENT, on(v[prop::MatchGoalOrientation]),
+                 "MatchGoalOrientation") ||
+         !toggle(s.itemFlags, LWITEMF_REACH_GOAL, on(v[prop::KeepGoalInReach]), "KeepGoalWithinReach") ||
+         !toggle(s.itemFlags, LWITEMF_FULLTIME_IK, on(v[prop::FullTimeIK]), "FullTimeIK")))
         return false;
 
-    if (!send("PositionItemWorld %d", propertyInt(v[72])))
+    if (!send("PositionItemWorld %d", propertyInt(v[prop::PositionItemWorld])))
         return false;
-    if (!v[73].empty()) {
-        const LWItemID position = auxiliary(v[73], bone, false, false);
+    if (!v[prop::PositionItem].empty()) {
+        const LWItemID position = auxiliary(v[prop::PositionItem], bone, false, false);
         if (!position || !send("PositionItem 0x%x", hexId(position)))
             return false;
         s.same[0] = lw::itemInfo().sameItem(bone, LWIP_POSITION);
     }
-    if (!send("PositionItemBlendMethod %d", propertyInt(v[74])) ||
-        (s.same[0] && !send("PositionItemBlend %.10f", pct(v[75]))) || !applyChannels(v, 0, s))
+    if (!send("PositionItemBlendMethod %d", propertyInt(v[prop::PositionItemBlendMethod])) ||
+        (s.same[0] && !send("PositionItemBlend %.10f", pct(v[prop::PositionItemBlend]))) ||
+        !applyChannels(v, 0, s))
         return false;
 
-    if (!send("RotationItemWorld %d", propertyInt(v[91])))
+    if (!send("RotationItemWorld %d", propertyInt(v[prop::RotationItemWorld])))
         return false;
-    if (!v[92].empty()) {
-        const LWItemID rotation = auxiliary(v[92], bone, true, false);
+    if (!v[prop::RotationItem].empty()) {
+        const LWItemID rotation = auxiliary(v[prop::RotationItem], bone, true, false);
         if (!rotation || !send("RotationItem 0x%x", hexId(rotation)))
             return false;
         s.same[1] = lw::itemInfo().sameItem(bone, LWIP_ROTATION);
     }
-    if (!send("RotationItemBlendMethod %d", propertyInt(v[93])) ||
-        (s.same[1] && !send("RotationItemBlend %.10f", pct(v[94]))) || !applyChannels(v, 1, s))
+    if (!send("RotationItemBlendMethod %d", propertyInt(v[prop::RotationItemBlendMethod])) ||
+        (s.same[1] && !send("RotationItemBlend %.10f", pct(v[prop::RotationItemBlend]))) ||
+        !applyChannels(v, 1, s))
         return false;
 
-    if (!v[110].empty()) {
+    if (!v[prop::ScaleItem].empty()) {
         // The scale item is sent with whatever came back, none included.
-        const LWItemID scale = auxiliary(v[110], bone, true, true);
+        const LWItemID scale = auxiliary(v[prop::ScaleItem], bone, true, true);
         if (!send("ScaleItem 0x%x", hexId(scale)))
             return false;
         s.same[2] = lw::itemInfo().sameItem(bone, LWIP_SCALING);
     }
-    if (!send("ScaleItemBlendMethod %d", propertyInt(v[111])) ||
-        (s.same[2] && !send("ScaleItemBlend %.10f", pct(v[112]))) || !applyChannels(v, 2, s))
+    if (!send("ScaleItemBlendMethod %d", propertyInt(v[prop::ScaleItemBlendMethod])) ||
+        (s.same[2] && !send("ScaleItemBlend %.10f", pct(v[prop::ScaleItemBlend]))) || !applyChannels(v, 2, s))
         return false;
 
     int controllers[3] = {};
     lw::itemInfo().controller(bone, LWIP_ROTATION, controllers);
     if (((controllers[0] | controllers[1] | controllers[2]) & 0x4) &&
-        (!send("PathAlignLookAhead %.10f", number(v[69])) ||
-         !send("PathAlignMaxLookSteps %.10f", number(v[70])) ||
-         !send("PathAlignReliableDist %.10f", number(v[71]))))
+        (!send("PathAlignLookAhead %.10f", number(v[prop::PathLookAhead])) ||
+         !send("PathAlignMaxLookSteps %.10f", number(v[prop::PathMaxSteps])) ||
+         !send("PathAlignReliableDist %.10f", number(v[prop::PathReliableDistance]))))
         return false;
-    if (!send("ItemVisibility %d", on(v[128]) ? 1 : 0))
+    if (!send("ItemVisibility %d", on(v[prop::BoneVisibility]) ? 1 : 0))
         return false;
-    if (const int colour = lw::colour_index(v[129]); colour != 15 && !send("ItemColor %d", colour))
+    if (const int colour = propertyColour(v[prop::BoneColor]);
+        colour != int(ColourName::Modeler) && !send("ItemColor %d", colour))
         return false;
-    if (!v[142].empty())
-        auxiliary(v[142], bone, true, false);
+    if (!v[prop::InitialPositionItem].empty())
+        auxiliary(v[prop::InitialPositionItem], bone, true, false);
     return true;
 }
 
@@ -310,17 +327,6 @@ std::string shownValue(const std::string &text) {
 
 } // namespace
 
-int propertyInt(const std::string &text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-double propertyFloat(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
-
 BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::size_t count,
                                         const std::vector<std::string> &tags, const std::string &objectName) {
     // The string of the first tag of a type, when its index is valid.
@@ -335,7 +341,7 @@ BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::s
         }
         return nullptr;
     };
-    constexpr PropertyIndex kColour = 129;
+    constexpr PropertyIndex kColour = prop::BoneColor;
     BonePropertyValues values;
     for (PropertyIndex i = 0; i < kPropertyCount; ++i) {
         std::string &value = values[static_cast<std::size_t>(i)];
@@ -360,9 +366,9 @@ BonePropertyValues read_bone_properties(const LwoBonePolygon &bone, const std::v
 
 bool bone_names_sendable(const BonePropertyValues &v) {
     // The skelegon's name reaches the status lines of the run, the longest being this one.
-    if (!fits(std::strlen("RecordPivotRotation(): !()"), v[6]))
+    if (!fits(std::strlen("RecordPivotRotation(): !()"), v[prop::SkelegonName]))
         return false;
-    if (!fits(std::strlen("BoneWeightMapName "), v[28]))
+    if (!fits(std::strlen("BoneWeightMapName "), v[prop::BoneWeightMap]))
         return false;
     // A missing auxiliary item is created with "AddNull <name>".
     for (const AuxiliaryItem &aux : AuxiliaryItems)
@@ -383,7 +389,8 @@ bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
     if (bad && bad >= values.data() && bad < values.data() + values.size()) {
         const PropertyRow *row = propertyRow(static_cast<PropertyIndex>(bad - values.data()));
         lw::report_error(kSource, __LINE__, "number out of range ! (%s: %s %s)",
-                         shownValue(values[6]).c_str(), row ? row->name : "?", shownValue(*bad).c_str());
+                         shownValue(values[prop::SkelegonName]).c_str(), row ? row->name : "?",
+                         shownValue(*bad).c_str());
     } else {
         lw::report_error(kSource, __LINE__, "%s", "");
     }
@@ -405,8 +412,14 @@ bool parent_by_names(const std::string &childName, const std::string &parentName
 
 bool set_item_parent(const BonePropertyValues &v) {
     // The initial position item takes the position item's parent.
-    static constexpr PropertyIndex kPairs[][2] = {{6, 51},   {52, 130}, {53, 131},  {55, 132},
-                                                  {73, 133}, {92, 134}, {110, 135}, {142, 133}};
+    static constexpr PropertyIndex kPairs[][2] = {{prop::SkelegonName, prop::ParentItem},
+                                                  {prop::TargetItem, prop::TargetItemParent},
+                                                  {prop::PoleItem, prop::PoleItemParent},
+                                                  {prop::GoalItem, prop::GoalItemParent},
+                                                  {prop::PositionItem, prop::PositionItemParent},
+                                                  {prop::RotationItem, prop::RotationItemParent},
+                                                  {prop::ScaleItem, prop::ScaleItemParent},
+                                                  {prop::InitialPositionItem, prop::PositionItemParent}};
     for (const auto &pair : kPairs)
         if (!parent_by_names(v[static_cast<std::size_t>(pair[0])], v[static_cast<std::size_t>(pair[1])])) {
             lw::report_error(kSource, __LINE__, "%s", "");
@@ -432,7 +445,7 @@ bool set_item_look(LWItemID item, bool visible, int colour, bool shape) {
     lw::interface_info();
     if (!send("ItemVisibility %d", visible ? 7 : 0))
         return false;
-    if (colour != 15 && !send("ItemColor %d", colour))
+    if (colour != int(ColourName::Modeler) && !send("ItemColor %d", colour))
         return false;
     return !shape || apply_item_shape(item);
 }
@@ -446,7 +459,7 @@ bool set_item_shape(const BonePropertyValues &v) {
         if (!id)
             continue;
         if (!set_item_look(id, on(v[static_cast<std::size_t>(aux.visibility)]),
-                           lw::colour_index(v[static_cast<std::size_t>(aux.colour)]),
+                           propertyColour(v[static_cast<std::size_t>(aux.colour)]),
                            on(v[static_cast<std::size_t>(aux.shape)]))) {
             lw::report_error(kSource, __LINE__, "%s", "");
             return false;

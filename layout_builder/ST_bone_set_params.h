@@ -42,7 +42,3 @@ bool set_item_shape(const BonePropertyValues &values);
 bool set_item_look(LWItemID item, bool visible, int colour, bool shape);
 // Gives the item the "LW_ItemShape" custom object unless it has it already.
 bool apply_item_shape(LWItemID item);
-
-// The lenient number readings of a stored text.
-int propertyInt(const std::string &text);
-double propertyFloat(const std::string &text);

@@ -6,6 +6,9 @@
 
 #include "skelegon/catalogue.h"
 
+// The "Controllers and Limits" page, the only one with channel groups.
+constexpr int kChannelPage = 3;
+
 struct PropertyControlSpec {
     ControlPosition position;
     const char *type; // the host's control type name; null for the unused position 0

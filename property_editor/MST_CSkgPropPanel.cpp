@@ -13,24 +13,29 @@ namespace {
 
 constexpr const char *kSource = "MST_CSkgPropPanel";
 constexpr int kWidth = 385, kHeight = 700;
-constexpr int kPageCount = 4, kChannelPage = 3, kGroupCount = 3;
+constexpr int kPageCount = 4, kGroupCount = 3;
 
-// Positions with handlers of their own.
-constexpr ControlPosition kBorder = 1, kReset = 2, kResetAll = 3, kSync = 4, kPages = 5, kGroups = 6,
-                          kNameField = 7, kSelectionList = 8, kBoneActive = 14, kWeightMapField = 15,
-                          kWeightMapChooser = 16, kWeightMapByName = 17, kBoneColour = 41, kKeyFrame = 88,
-                          kInverseKinematics = 89, kSameAsItem = 90;
+// The presets' values of the Controllers list.
+constexpr int kKeyFrames = 0, kInverseKinematics = 3, kSameAsItem = 6;
 
 struct Arrow {
     ControlPosition button, field;
     const char *suffix;
 };
 constexpr Arrow kArrows[] = {
-    {43, 42, "_initpos"}, {50, 49, "_tar"},   {57, 56, "_pole"},  {66, 65, "_goal"},
-    {93, 92, "_pos"},     {127, 126, "_rot"}, {160, 159, "_scl"},
+    {ctl::InitialPositionItemArrow, ctl::InitialPositionItem, "_initpos"},
+    {ctl::TargetItemArrow, ctl::TargetItem, "_tar"},
+    {ctl::PoleItemArrow, ctl::PoleItem, "_pole"},
+    {ctl::GoalItemArrow, ctl::GoalItem, "_goal"},
+    {ctl::PositionItemArrow, ctl::PositionItem, "_pos"},
+    {ctl::RotationItemArrow, ctl::RotationItem, "_rot"},
+    {ctl::ScaleItemArrow, ctl::ScaleItem, "_scl"},
 };
 // Item pickers: each fills the text field just before it.
-constexpr ControlPosition kItemPickers[] = {48, 55, 62, 71, 98, 132, 165};
+constexpr ControlPosition kItemPickers[] = {ctl::ParentItemPicker,         ctl::TargetItemParentPicker,
+                                            ctl::PoleItemParentPicker,     ctl::GoalItemParentPicker,
+                                            ctl::PositionItemParentPicker, ctl::RotationItemParentPicker,
+                                            ctl::ScaleItemParentPicker};
 
 PropertyPanelState *stateOf(void *data) {
     return static_cast<PropertyPanelState *>(static_cast<PropertyStoreState *>(data));
@@ -170,31 +175,31 @@ void onGeneric(PropertyPanelState &state, LWControl *c) {
 }
 
 void onRename(PropertyPanelState &state) {
-    if (LWControl *c = control(state, kNameField))
+    if (LWControl *c = control(state, ctl::NameField))
         writeSkelegonName(state, lw::ctl_get_text(c));
 }
 
 void onBackToFirst(PropertyPanelState &state) {
-    if (LWControl *c = control(state, kSelectionList)) {
+    if (LWControl *c = control(state, ctl::SelectionList)) {
         setInt(c, 0);
         c->draw(c, DR_REFRESH);
     }
 }
 
 void onBoneColour(PropertyPanelState &state) {
-    if (LWControl *c = control(state, kBoneColour))
+    if (LWControl *c = control(state, ctl::BoneColor))
         writeBoneColour(state, getInt(c));
 }
 
 void setWeightMap(PropertyPanelState &state, bool active, const std::string &map) {
-    if (LWControl *c = control(state, kBoneActive))
+    if (LWControl *c = control(state, ctl::BoneActive))
         setInt(c, active ? 1 : 0);
-    if (LWControl *c = control(state, kWeightMapField))
+    if (LWControl *c = control(state, ctl::BoneWeightMap))
         lw::ctl_set_text(c, map);
 }
 
 void onWeightMapChooser(PropertyPanelState &state) {
-    LWControl *chooser = control(state, kWeightMapChooser);
+    LWControl *chooser = control(state, ctl::WeightMapChooser);
     if (!chooser)
         return;
     const int k = getInt(chooser);
@@ -202,17 +207,17 @@ void onWeightMapChooser(PropertyPanelState &state) {
     if (k < 0 || k > maps)
         return;
     setWeightMap(state, k > 0, k > 0 ? state.store.weightMapNames[k - 1] : "");
-    draw(state, kBoneActive, DR_REFRESH);
-    draw(state, kWeightMapField, DR_REFRESH);
-    writeGeneric(state, kBoneActive);
-    writeGeneric(state, kWeightMapField);
+    draw(state, ctl::BoneActive, DR_REFRESH);
+    draw(state, ctl::BoneWeightMap, DR_REFRESH);
+    writeGeneric(state, ctl::BoneActive);
+    writeGeneric(state, ctl::BoneWeightMap);
 }
 
 void onWeightMapByName(PropertyPanelState &state) {
     if (const auto first = applyWeightMapByName(state))
         setWeightMap(state, first->boneActive, first->weightMap);
-    draw(state, kBoneActive, DR_REFRESH);
-    draw(state, kWeightMapField, DR_RENDER);
+    draw(state, ctl::BoneActive, DR_REFRESH);
+    draw(state, ctl::BoneWeightMap, DR_RENDER);
 }
 
 void onItemPicker(PropertyPanelState &state, LWControl *picker) {
@@ -272,51 +277,54 @@ void withState(void *data, Body &&body) {
 LWCtlEventFunc eventFor(ControlPosition position) {
     using S = PropertyPanelState;
     switch (position) {
-    case kNameField:
+    case ctl::NameField:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { onRename(s); }); });
-    case kSelectionList:
+    case ctl::SelectionList:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { onBackToFirst(s); }); });
-    case kPages:
+    case ctl::Pages:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { switchPropertyPage(s); }); });
-    case kGroups:
+    case ctl::ChannelGroups:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { switchChannelGroup(s); }); });
-    case kBoneColour:
+    case ctl::BoneColor:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { onBoneColour(s); }); });
-    case kWeightMapByName:
+    case ctl::WeightMapByName:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapByName(s); }); });
-    case kWeightMapChooser:
+    case ctl::WeightMapChooser:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { onWeightMapChooser(s); }); });
-    case kKeyFrame:
-        return lw::callback(kSource, __LINE__,
-                            [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 0); }); });
-    case kInverseKinematics:
-        return lw::callback(kSource, __LINE__,
-                            [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 3); }); });
-    case kSameAsItem:
-        return lw::callback(kSource, __LINE__,
-                            [](LWControl *, void *d) { withState(d, [](S &s) { onPreset(s, 6); }); });
-    case kReset:
+    case ctl::KeyFramePreset:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
+            withState(d, [](S &s) { onPreset(s, kKeyFrames); });
+        });
+    case ctl::IKPreset:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
+            withState(d, [](S &s) { onPreset(s, kInverseKinematics); });
+        });
+    case ctl::SameAsItemPreset:
+        return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
+            withState(d, [](S &s) { onPreset(s, kSameAsItem); });
+        });
+    case ctl::Reset:
         return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
             withState(d, [](S &s) {
                 if (resetSelectedSkelegons(s))
                     refreshPropertyPanel(s);
             });
         });
-    case kResetAll:
+    case ctl::ResetAll:
         return lw::callback(kSource, __LINE__, [](LWControl *, void *d) {
             withState(d, [](S &s) {
                 if (resetAllSkelegons(s))
                     refreshPropertyPanel(s);
             });
         });
-    case kSync:
+    case ctl::Sync:
         return lw::callback(kSource, __LINE__,
                             [](LWControl *, void *d) { withState(d, [](S &s) { onSync(s); }); });
     default: break;
@@ -330,7 +338,7 @@ LWCtlEventFunc eventFor(ControlPosition position) {
         if (arrow.button == position)
             return lw::callback(kSource, __LINE__,
                                 [](LWControl *c, void *d) { withState(d, [c](S &s) { onArrow(s, c); }); });
-    if (position >= 9 && propertyOfControl(position) != kNoProperty)
+    if (position > ctl::SelectionList && propertyOfControl(position) != kNoProperty)
         return lw::callback(kSource, __LINE__,
                             [](LWControl *c, void *d) { withState(d, [c](S &s) { onGeneric(s, c); }); });
     return nullptr;
@@ -342,7 +350,7 @@ LWPanPopupDesc popupFor(ControlPosition position) {
     LWPanPopupDesc desc{};
     desc.type = LWT_POPUP;
     desc.width = propertyControlSpec(position).width;
-    if (position == kSelectionList) {
+    if (position == ctl::SelectionList) {
         desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
             int n = 0;
             withState(d, [&n](S &s) { n = selectionCount(s); });
@@ -353,7 +361,7 @@ LWPanPopupDesc popupFor(ControlPosition position) {
             withState(d, [&](S &s) { text = selectionName(s, i); });
             return text;
         });
-    } else if (position == kWeightMapChooser) {
+    } else if (position == ctl::WeightMapChooser) {
         desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
             int n = 0;
             withState(d, [&n](S &s) { n = weightMapCount(s); });
@@ -450,7 +458,7 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
         state.controls[position] = c;
         if (!c)
             continue;
-        const int left = position == kBorder ? controlRow.x : controlRow.x - labelWidth(c);
+        const int left = position == ctl::Border ? controlRow.x : controlRow.x - labelWidth(c);
         setPlace(c, CTL_X, left);
         setPlace(c, CTL_Y, controlRow.y);
     }
@@ -483,7 +491,7 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
 
 void showRange(PropertyPanelState &state, bool shown, int page, int group) {
     for (ControlPosition p = 1; p < kControlCount; ++p)
-        if (pageOfControl(p) == page && channelGroupOfControl(p) == group && p != kGroups)
+        if (pageOfControl(p) == page && channelGroupOfControl(p) == group && p != ctl::ChannelGroups)
             draw(state, p, shown ? DR_RENDER : DR_ERASE);
 }
 
@@ -508,28 +516,28 @@ PropertyPanelState &propertyPanelState() {
 void refreshPropertyPanel(PropertyPanelState &state) {
     const std::vector<std::string> values = readSkelegonValues(state);
     for (ControlPosition p = 1; p < kControlCount; ++p) {
-        if (p == kNameField) {
+        if (p == ctl::NameField) {
             if (LWControl *c = control(state, p))
-                lw::ctl_set_text(c, values[6]);
+                lw::ctl_set_text(c, values[prop::SkelegonName]);
             continue;
         }
         const PropertyIndex index = propertyOfControl(p);
         if (index != kNoProperty)
             showValue(state, p, values[index]);
     }
-    draw(state, kNameField, DR_ERASE);
-    draw(state, kSelectionList, DR_ERASE);
+    draw(state, ctl::NameField, DR_ERASE);
+    draw(state, ctl::SelectionList, DR_ERASE);
     for (ControlPosition p = 1; p < kControlCount; ++p)
         if (propertyOfControl(p) != kNoProperty)
             draw(state, p, DR_ERASE);
-    if (LWControl *list = control(state, kSelectionList))
+    if (LWControl *list = control(state, ctl::SelectionList))
         setInt(list, 0);
-    draw(state, state.store.selected.count() == 1 ? kNameField : kSelectionList, DR_RENDER);
+    draw(state, state.store.selected.count() == 1 ? ctl::NameField : ctl::SelectionList, DR_RENDER);
     switchPropertyPage(state);
 }
 
 void switchPropertyPage(PropertyPanelState &state) {
-    if (LWControl *chooser = control(state, kPages))
+    if (LWControl *chooser = control(state, ctl::Pages))
         state.page = getInt(chooser);
     for (int page = 0; page < kPageCount; ++page)
         showRange(state, page == state.page, page, -1);
@@ -544,10 +552,10 @@ void switchPropertyPage(PropertyPanelState &state) {
 }
 
 void switchChannelGroup(PropertyPanelState &state) {
-    if (LWControl *chooser = control(state, kGroups))
+    if (LWControl *chooser = control(state, ctl::ChannelGroups))
         state.channelGroup = getInt(chooser);
     const bool channelPage = state.page == kChannelPage;
-    draw(state, kGroups, channelPage ? DR_RENDER : DR_ERASE);
+    draw(state, ctl::ChannelGroups, channelPage ? DR_RENDER : DR_ERASE);
     for (int group = 0; group < kGroupCount; ++group)
         showRange(state, channelPage && group == state.channelGroup, kChannelPage, group);
 }

@@ -6,6 +6,7 @@
 
 #include "host/lwpanel.h"
 #include "lwtool2/lwtool2.h"
+#include "property_editor/MST_CSkgPropLayout.h"
 #include "registry/CSkgPanelRegistry.h"
 
 namespace {
@@ -15,8 +16,6 @@ using lw::mod::TagList;
 using lw::mod::TextList;
 
 constexpr const char *kSource = "MST_CSkgPropPanel";
-constexpr PropertyIndex kBoneActive = 27;
-constexpr PropertyIndex kBoneColour = 129;
 
 // Parallel (polygon, tag, text) lists of one write.
 struct Triples {
@@ -126,8 +125,9 @@ std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
             tags[i] = propertyTagCode(i);
         values = lw::mod::poly::read_tags(polygons, tags);
         // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-        if (values[kBoneColour].empty())
-            values[kBoneColour] = lw::mod::poly::read_tag(first->polygon, plainPropertyTagCode(kBoneColour));
+        if (values[prop::BoneColor].empty())
+            values[prop::BoneColor] =
+                lw::mod::poly::read_tag(first->polygon, plainPropertyTagCode(prop::BoneColor));
     }
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
         if (values[i].empty())
@@ -178,7 +178,7 @@ void writeBoneColour(PropertyStoreState &state, int value) {
     const std::string colr = cyan ? "" : name;
     Triples triples;
     forSelected(state, [&](SkelegonEntry &entry) {
-        triples.add(entry.polygon, plainPropertyTagCode(kBoneColour), name);
+        triples.add(entry.polygon, plainPropertyTagCode(prop::BoneColor), name);
         triples.add(entry.polygon, kColourTag, colr);
     });
     write(triples);
@@ -193,7 +193,7 @@ std::optional<WeightMapChoice> applyWeightMapByName(PropertyStoreState &state) {
     std::optional<WeightMapChoice> first;
     forSelected(state, [&](SkelegonEntry &entry) {
         const bool found = maps.count(entry.label) != 0;
-        triples.add(entry.polygon, plainPropertyTagCode(kBoneActive), found ? "1" : "0");
+        triples.add(entry.polygon, plainPropertyTagCode(prop::BoneActive), found ? "1" : "0");
         triples.add(entry.polygon, kWeightMapTag, found ? entry.label : "");
         if (!first)
             first = WeightMapChoice{found, found ? entry.label : ""};
@@ -229,7 +229,7 @@ std::vector<PropertyIndex> channelControllerProperties(int group) {
 }
 
 bool setChannelControllers(PropertyStoreState &state, int value) {
-    if (state.page != 3)
+    if (state.page != kChannelPage)
         return false;
     const std::vector<PropertyIndex> properties = channelControllerProperties(state.channelGroup);
     if (properties.empty())

@@ -504,7 +504,7 @@ std::uint32_t clickFlags(int qualifiers) {
 }
 
 void entryColour(std::uint32_t colour, std::uint8_t rgba[4]) {
-    if (colour <= 15) {
+    if (colour <= std::uint32_t(ColourName::Modeler)) {
         const DisplayColour c = displayColour(static_cast<int>(colour));
         rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b;
     } else {
@@ -589,8 +589,8 @@ void buildTrees(CSkgSelPanel &tool) {
                 entry.flags |= kEntrySelected;
             const char *colour = op->polyTag(op->state, polygon, LWPTAG_COLR);
             if (!colour)
-                colour = op->polyTag(op->state, polygon, plainPropertyTagCode(129));
-            entry.colour = colour ? static_cast<std::uint32_t>(lw::colour_index(colour)) : kNoColourTagColour;
+                colour = op->polyTag(op->state, polygon, plainPropertyTagCode(prop::BoneColor));
+            entry.colour = colour ? static_cast<std::uint32_t>(propertyColour(colour)) : kNoColourTagColour;
         }
     }
     made.permute(labelOrder(made));

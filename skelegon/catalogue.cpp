@@ -1,6 +1,9 @@
 // The catalogue's functions that depend on the active language or on the host library.
 #include "skelegon/catalogue.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include "lwtool2/lwtool2.h"
 
 namespace {
@@ -44,3 +47,16 @@ std::string formatPropertyValue(PropertyKind kind, const PropertyValue &value) {
     }
     return {};
 }
+
+int propertyInt(const std::string &text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double propertyFloat(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
+
+int propertyColour(const std::string &text) { return lw::colour_index(text); }

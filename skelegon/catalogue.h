@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/lwmodule.h"
+#include "skelegon/catalogue_list.h"
 
 // ---- Slots, kinds, tag codes ----------------------------------------------------------------
 
@@ -25,6 +26,27 @@ constexpr int kChoiceListCount = 15;
 constexpr PropertyIndex kNoProperty = -1;
 constexpr ControlPosition kNoControl = -1;
 constexpr PropertyTagCode kNoTagCode = 0xFFFFFFFFu;
+
+// The slots by name: prop::Strength is 31.
+namespace prop {
+enum Slot : PropertyIndex {
+#define SKELEGON_SLOT_NAME(index, name, ...) name = index,
+    SKELEGON_PROPERTY_SLOTS(SKELEGON_SLOT_NAME, SKELEGON_SLOT_NAME)
+#undef SKELEGON_SLOT_NAME
+        NoProperty = kNoProperty,
+};
+} // namespace prop
+
+// The editor controls by name: a control that writes a property has the property's name
+// (ctl::Strength is 20, prop::Strength 31).
+namespace ctl {
+enum Position : ControlPosition {
+#define SKELEGON_CONTROL_NAME(position, name, ...) name = position,
+    SKELEGON_CONTROLS(SKELEGON_CONTROL_NAME)
+#undef SKELEGON_CONTROL_NAME
+        NoControl = kNoControl,
+};
+} // namespace ctl
 
 constexpr PropertyTagCode fourCharCode(char a, char b, char c, char d) {
     return static_cast<PropertyTagCode>(static_cast<unsigned char>(a)) << 24 |
@@ -98,7 +120,8 @@ const PropertyRow *propertyRows(std::size_t &count);
 // The row of a slot; null for a reserved slot or an index out of range.
 const PropertyRow *propertyRow(PropertyIndex index);
 
-// The tag type of a property: 'BONE' for 6, 'BNWT' for 28, 'COLR' for 129, otherwise
+// The tag type of a property: 'BONE' for SkelegonName, 'BNWT' for BoneWeightMap, 'COLR' for
+// BoneColor, otherwise
 // 's','g','1',index; kNoTagCode for an index out of range.
 PropertyTagCode propertyTagCode(PropertyIndex index);
 // 's','g','1',index without the three exceptions; kNoTagCode out of range.
@@ -183,23 +206,60 @@ struct PropertyValue {
     std::string text;
 };
 
+// The stored format's two halves: how a value is written, and how a stored text reads back.
+
 // "%d" for Int, "%.6f" for Float, the text for Text, the colour name for Colour; "" for None.
 std::string formatPropertyValue(PropertyKind kind, const PropertyValue &value);
+
+// The lenient readings of a stored text: a number as far as it goes (0 for none), an integer
+// clamped to int.
+int propertyInt(const std::string &text);
+double propertyFloat(const std::string &text);
+// An on/off text: any integer but 0 is on.
+inline bool propertyOn(const std::string &text) { return propertyInt(text) != 0; }
+// A percent text as a fraction (100 is 1).
+inline double propertyPercent(const std::string &text) { return propertyFloat(text) * 0.01; }
+// An angle text (radians) in degrees.
+inline double propertyDegrees(const std::string &text) { return propertyFloat(text) * 57.29577951308232; }
+// A Colour text's value by lw::colour_index: 13 for an empty or unknown name.
+int propertyColour(const std::string &text);
 
 // ---- Property sets ---------------------------------------------------------------------------
 
 // Properties holding item names, which a rename carries into stored references.
-inline constexpr std::array<PropertyIndex, 16> ItemReferenceProperties = {
-    12, 51, 52, 130, 53, 131, 55, 132, 73, 133, 92, 134, 110, 135, 142, 144};
+inline constexpr std::array<PropertyIndex, 16> ItemReferenceProperties = {prop::BonesFromObject,
+                                                                          prop::ParentItem,
+                                                                          prop::TargetItem,
+                                                                          prop::TargetItemParent,
+                                                                          prop::PoleItem,
+                                                                          prop::PoleItemParent,
+                                                                          prop::GoalItem,
+                                                                          prop::GoalItemParent,
+                                                                          prop::PositionItem,
+                                                                          prop::PositionItemParent,
+                                                                          prop::RotationItem,
+                                                                          prop::RotationItemParent,
+                                                                          prop::ScaleItem,
+                                                                          prop::ScaleItemParent,
+                                                                          prop::InitialPositionItem,
+                                                                          prop::InitialPositionItemParent};
 
 // The name, the weight map and the item references.
-inline constexpr std::array<PropertyIndex, 18> TextProperties = {6,   12, 28,  51, 52,  130, 53,  131, 55,
-                                                                 132, 73, 133, 92, 134, 110, 135, 142, 144};
+inline constexpr std::array<PropertyIndex, 18> TextProperties = {
+    prop::SkelegonName,    prop::BonesFromObject,     prop::BoneWeightMap,
+    prop::ParentItem,      prop::TargetItem,          prop::TargetItemParent,
+    prop::PoleItem,        prop::PoleItemParent,      prop::GoalItem,
+    prop::GoalItemParent,  prop::PositionItem,        prop::PositionItemParent,
+    prop::RotationItem,    prop::RotationItemParent,  prop::ScaleItem,
+    prop::ScaleItemParent, prop::InitialPositionItem, prop::InitialPositionItemParent};
 
-// Properties of the whole object, the slots 12 to 17 (in use 12, 13, 16 and 17, the "Group"
-// page): a write goes to every skelegon of each layer that holds a selected skelegon.
-constexpr bool isObjectLevelProperty(PropertyIndex index) { return index >= 12 && index <= 17; }
-inline constexpr std::array<PropertyIndex, 4> ObjectLevelProperties = {12, 13, 16, 17};
+// Properties of the whole object, the slots BonesFromObject to LimitBoneNum (the "Group" page): a write goes
+// to every skelegon of each layer that holds a selected skelegon.
+constexpr bool isObjectLevelProperty(PropertyIndex index) {
+    return index >= prop::BonesFromObject && index <= prop::LimitBoneNum;
+}
+inline constexpr std::array<PropertyIndex, 4> ObjectLevelProperties = {
+    prop::BonesFromObject, prop::FalloffType, prop::BoneCalc, prop::LimitBoneNum};
 
 // The items made for a bone besides the bone itself.
 struct AuxiliaryItem {
@@ -209,13 +269,21 @@ struct AuxiliaryItem {
 };
 
 inline constexpr std::array<AuxiliaryItem, 7> AuxiliaryItems = {{
-    {"target", 52, 130, 136, 145, 152, "_tar"},
-    {"pole", 53, 131, 137, 146, 153, "_pole"},
-    {"goal", 55, 132, 138, 147, 154, "_goal"},
-    {"position", 73, 133, 139, 148, 155, "_pos"},
-    {"rotation", 92, 134, 140, 149, 156, "_rot"},
-    {"scale", 110, 135, 141, 150, 157, "_scl"},
-    {"initial position", 142, 144, 143, 151, 158, "_initpos"},
+    {"target", prop::TargetItem, prop::TargetItemParent, prop::TargetItemShape, prop::TargetItemVisibility,
+     prop::TargetItemColor, "_tar"},
+    {"pole", prop::PoleItem, prop::PoleItemParent, prop::PoleItemShape, prop::PoleItemVisibility,
+     prop::PoleItemColor, "_pole"},
+    {"goal", prop::GoalItem, prop::GoalItemParent, prop::GoalItemShape, prop::GoalItemVisibility,
+     prop::GoalItemColor, "_goal"},
+    {"position", prop::PositionItem, prop::PositionItemParent, prop::PositionItemShape,
+     prop::PositionItemVisibility, prop::PositionItemColor, "_pos"},
+    {"rotation", prop::RotationItem, prop::RotationItemParent, prop::RotationItemShape,
+     prop::RotationItemVisibility, prop::RotationItemColor, "_rot"},
+    {"scale", prop::ScaleItem, prop::ScaleItemParent, prop::ScaleItemShape, prop::ScaleItemVisibility,
+     prop::ScaleItemColor, "_scl"},
+    {"initial position", prop::InitialPositionItem, prop::InitialPositionItemParent,
+     prop::InitialPositionItemShape, prop::InitialPositionItemVisibility, prop::InitialPositionItemColor,
+     "_initpos"},
 }};
 
 // The eight properties of one motion channel; a channel follows itself by default.
@@ -226,15 +294,24 @@ struct ChannelBlock {
 
 // In the order of the Channels list.
 inline constexpr std::array<ChannelBlock, 9> ChannelBlocks = {{
-    {"X", 76, 77, 78, 79, 80, 159, 160, 161},
-    {"Y", 81, 82, 83, 84, 85, 162, 163, 164},
-    {"Z", 86, 87, 88, 89, 90, 165, 166, 167},
-    {"H", 95, 96, 97, 98, 99, 168, 169, 170},
-    {"P", 100, 101, 102, 103, 104, 171, 172, 173},
-    {"B", 105, 106, 107, 108, 109, 174, 175, 176},
-    {"SX", 113, 114, 115, 116, 117, 177, 178, 179},
-    {"SY", 118, 119, 120, 121, 122, 180, 181, 182},
-    {"SZ", 123, 124, 125, 126, 127, 183, 184, 185},
+    {"X", prop::XController, prop::XLimits, prop::XLimitMin, prop::XLimitMax, prop::XChannelStiffness,
+     prop::XFollow, prop::XTransformFactor, prop::XTransformOffset},
+    {"Y", prop::YController, prop::YLimits, prop::YLimitMin, prop::YLimitMax, prop::YChannelStiffness,
+     prop::YFollow, prop::YTransformFactor, prop::YTransformOffset},
+    {"Z", prop::ZController, prop::ZLimits, prop::ZLimitMin, prop::ZLimitMax, prop::ZChannelStiffness,
+     prop::ZFollow, prop::ZTransformFactor, prop::ZTransformOffset},
+    {"H", prop::HController, prop::HLimits, prop::HLimitMin, prop::HLimitMax, prop::HChannelStiffness,
+     prop::HFollow, prop::HTransformFactor, prop::HTransformOffset},
+    {"P", prop::PController, prop::PLimits, prop::PLimitMin, prop::PLimitMax, prop::PChannelStiffness,
+     prop::PFollow, prop::PTransformFactor, prop::PTransformOffset},
+    {"B", prop::BController, prop::BLimits, prop::BLimitMin, prop::BLimitMax, prop::BChannelStiffness,
+     prop::BFollow, prop::BTransformFactor, prop::BTransformOffset},
+    {"SX", prop::SXController, prop::SXLimits, prop::SXLimitMin, prop::SXLimitMax, prop::SXChannelStiffness,
+     prop::SXFollow, prop::SXTransformFactor, prop::SXTransformOffset},
+    {"SY", prop::SYController, prop::SYLimits, prop::SYLimitMin, prop::SYLimitMax, prop::SYChannelStiffness,
+     prop::SYFollow, prop::SYTransformFactor, prop::SYTransformOffset},
+    {"SZ", prop::SZController, prop::SZLimits, prop::SZLimitMin, prop::SZLimitMax, prop::SZChannelStiffness,
+     prop::SZFollow, prop::SZTransformFactor, prop::SZTransformOffset},
 }};
 
 // The position, rotation and scale groups: three channels each, and the group's own item.
@@ -245,7 +322,9 @@ struct ChannelGroupBlock {
 };
 
 inline constexpr std::array<ChannelGroupBlock, 3> ChannelGroupBlocks = {{
-    {"Position", 0, 73, 74, 75, 72},
-    {"Rotation", 3, 92, 93, 94, 91},
-    {"Scale", 6, 110, 111, 112, kNoProperty},
+    {"Position", 0, prop::PositionItem, prop::PositionItemBlendMethod, prop::PositionItemBlend,
+     prop::PositionItemWorld},
+    {"Rotation", 3, prop::RotationItem, prop::RotationItemBlendMethod, prop::RotationItemBlend,
+     prop::RotationItemWorld},
+    {"Scale", 6, prop::ScaleItem, prop::ScaleItemBlendMethod, prop::ScaleItemBlend, kNoProperty},
 }};

@@ -451,3 +451,55 @@ TEST(SelectLocale, EachModelerActivationChoosesTheLanguage) {
 }
 
 } // namespace
+
+TEST(SlotNames, NameTheirRowsAndControls) {
+    // Indexes and positions of the stored format, by name.
+    EXPECT_EQ(prop::SkelegonName, 6);
+    EXPECT_EQ(prop::Strength, 31);
+    EXPECT_EQ(prop::SXLimits, 114);
+    EXPECT_EQ(prop::BoneColor, 129);
+    EXPECT_EQ(prop::Reserved14, 14);
+    EXPECT_EQ(ctl::NameField, 7);
+    EXPECT_EQ(ctl::Strength, 20);
+    EXPECT_EQ(ctl::BoneActive, 14);
+    EXPECT_EQ(ctl::SZChannelStiffness, 191);
+    for (const PropertyRow *r : rows()) {
+        ASSERT_EQ(propertyRow(r->index), r);
+        if (r->index != prop::SkelegonName && r->control != kNoControl) {
+            EXPECT_EQ(propertyOfControl(r->control), r->index) << r->name;
+        }
+    }
+}
+
+TEST(StoredTexts, ReadBackAsTheyWereWritten) {
+    struct Case {
+        const char *text;
+        int integer;
+        double number;
+        bool on;
+    };
+    const Case cases[] = {
+        {"1", 1, 1.0, true},
+        {"0", 0, 0.0, false},
+        {"", 0, 0.0, false},
+        {"100.000000", 100, 100.0, true},
+        {"-3.141592", -3, -3.141592, true},
+        {"7abc", 7, 7.0, true},
+        {"99999999999999999999", INT_MAX, 1e20, true},
+        {"-99999999999999999999", INT_MIN, -1e20, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(propertyInt(c.text), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(propertyFloat(c.text), c.number) << c.text;
+        EXPECT_EQ(propertyOn(c.text), c.on) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(propertyPercent("100.000000"), 1.0);
+    EXPECT_DOUBLE_EQ(propertyDegrees("3.141592"), 3.141592 * 57.29577951308232);
+    EXPECT_EQ(propertyColour("Red"), int(ColourName::Red));
+    EXPECT_EQ(propertyColour(""), int(ColourName::Orang));
+    // A written value reads back as itself.
+    EXPECT_EQ(propertyInt(formatPropertyValue(PropertyKind::Int, {-42, 0.0, {}})), -42);
+    EXPECT_DOUBLE_EQ(propertyFloat(formatPropertyValue(PropertyKind::Float, {0, 0.25, {}})), 0.25);
+    EXPECT_EQ(propertyColour(formatPropertyValue(PropertyKind::Colour, {int(ColourName::DkCyn), 0.0, {}})),
+              int(ColourName::DkCyn));
+}
