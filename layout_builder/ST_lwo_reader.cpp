@@ -6,8 +6,6 @@
 #include <new>
 #include <system_error>
 
-#include "lwtool2/jobs.h"
-
 // The reader's access to the lists' flat arrays.
 struct LwoListAccess {
     static LwoVector<std::uint32_t> &indices(LwoPolygonList &list) { return list.indices_; }
@@ -392,9 +390,7 @@ void grow(LwoLayer &layer, const LayerCount &count, LayerCursor &cursor) {
 }
 
 // ---- The walk over the chunks counts and checks them all and notes what each will fill. The
-// lists are then allocated once, and filled in pieces that each write their own elements, on a
-// few threads when there is enough to fill: most of a large load is the first touch of fresh
-// memory, which threads share well.
+// lists are then allocated once, and filled in pieces that each write their own elements.
 
 constexpr std::uint32_t kPiecePoints = 1u << 16;
 
@@ -489,9 +485,6 @@ private:
     }
 };
 
-// Below this many bytes to fill, starting threads costs more than it saves.
-constexpr std::size_t kThreadedBytes = std::size_t{4} << 20;
-
 // Allocates every list once, to the counted sizes, and fills them.
 bool fill(LwoObject &object, CountPass &count) {
     const std::size_t textBase = object.tags.size();
@@ -544,8 +537,10 @@ bool fill(LwoObject &object, CountPass &count) {
         return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
                             at.boneIndex + piece.index);
     };
-    return lw::runJobs(tagJobList.size() + count.pieces.size(),
-                       count.bytes < kThreadedBytes ? 1 : lw::jobThreads(), job);
+    for (std::size_t i = 0, n = tagJobList.size() + count.pieces.size(); i < n; ++i)
+        if (!job(i))
+            return false;
+    return true;
 }
 
 struct FileCloser {
@@ -587,19 +582,8 @@ File openRegular(const std::string &path, std::uint64_t &length) {
     return file;
 }
 
-// Reads count bytes into fresh memory. The first touch of each page costs more than copying
-// it, so a large buffer's pages are touched first on a few threads; the read then only copies.
+// Reads count bytes into fresh memory.
 bool readInto(std::FILE *file, std::uint8_t *buffer, std::size_t count) {
-    constexpr std::size_t kPage = 4096, kPiece = std::size_t{4} << 20;
-    if (count >= kThreadedBytes) {
-        const auto touch = [&](std::size_t i) {
-            const std::size_t end = std::min(count, (i + 1) * kPiece);
-            for (std::size_t at = i * kPiece; at < end; at += kPage)
-                buffer[at] = 0;
-            return true;
-        };
-        lw::runJobs((count + kPiece - 1) / kPiece, lw::jobThreads(), touch);
-    }
     return std::fread(buffer, 1, count, file) == count;
 }
 

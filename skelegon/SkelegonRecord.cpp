@@ -1,13 +1,9 @@
 #include "skelegon/SkelegonRecord.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
 #include <utility>
 
 #include "lwtool2/buffers.h"
-#include "lwtool2/jobs.h"
 #include "lwtool2/lwmod.h"
 
 namespace {
@@ -75,18 +71,6 @@ struct KeyPacking {
         base = std::min(base, key);
         top = std::max(top, key);
         differ |= key ^ first;
-    }
-    // Takes in the keys another packing was given, as if they had been added here after ours.
-    void merge(const KeyPacking &other) {
-        if (!other.any)
-            return;
-        if (!any) {
-            *this = other;
-            return;
-        }
-        base = std::min(base, other.base);
-        top = std::max(top, other.top);
-        differ |= other.differ | (other.first ^ first);
     }
     void finish() {
         while (shift < 64 && !((differ >> shift) & 1) && differ)
@@ -229,327 +213,93 @@ void SkelegonRecordList::clearRecordLinks() {
 
 namespace {
 
-// A rig this large no longer fits the caches, and its records stream from memory: it is linked
-// on a few threads, which together draw more of the memory's bandwidth and whose caches hold
-// more of its tables. Up to eight: at 100,000 records each one's share of the tables (about
-// 1 MB) then nearly fits a core's own cache.
-constexpr std::size_t kThreadedRecords = 32768;
-constexpr unsigned kMostThreads = 8;
-
 // Dense keys (a few per record, as the ids of points kept in arrays are) index flat tables
-// directly, and nothing is sorted. Each worker takes a range of the records and a range of the
-// keys. It sorts the ends of its records into bins by the keys' ranges; then it takes the bins
-// of its keys from every worker, in list order, and counts, groups and links those; then it
-// hands the results back through the same bins to the workers whose records they are. So every
-// table a worker writes is its own part.
-struct HeadItem {
-    std::uint32_t key;   // the head's key; then the record's parent, or kNone
-    std::uint32_t index; // the record
-};
-struct TailItem {
-    std::uint32_t key;   // the tail's key; then the first of the record's children in the members
-    std::uint32_t index; // the record
-    std::uint32_t count; // then the number of its children
-};
-// The worker whose key it is, for a scale of the workers times 2^32 over the keys: monotonic
-// in the key, and below the number of workers for a key below the key count (the product is
-// below 2^34).
-unsigned keyWorker(std::uint64_t key, std::uint64_t scale) { return unsigned((key * scale) >> 32); }
-
-// A run of the items of one worker's records whose keys are one worker's.
-struct Bin {
-    std::uint32_t begin = 0, end = 0;
-};
-
-// What the workers share while they link a list.
-struct Linking {
-    Linking(std::vector<SkelegonRecord> &records, SkelegonLinkTable &table)
-        : records(records), table(table), n(records.size()) {}
-
-    std::vector<SkelegonRecord> &records;
-    SkelegonLinkTable &table;
-    std::size_t n = 0;
-    unsigned workers = 1;
-    lw::UninitVector<std::uint64_t> ends;        // per record its head and tail point ids, 0 for none
-    lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member of the table
-    std::vector<KeyPacking> packings;            // per worker, of its records' ends
+// directly, and nothing is sorted: the heads are counted per key, placed in list order, and each
+// tail's key gives its record's children and the parent of the records that start there.
+std::unique_ptr<SkelegonLinkTable> linkRecords(std::vector<SkelegonRecord> &records) {
+    auto owned = std::make_unique<SkelegonLinkTable>();
+    SkelegonLinkTable &table = *owned;
+    table.records = records.data();
+    const std::size_t n = records.size();
+    lw::UninitVector<std::uint64_t> ends; // per record its head and tail point ids, 0 for none
+    ends.resize(2 * n);
     KeyPacking packing;
-    std::size_t keys = 0;
-    bool dense = false;
-    std::uint64_t keyScale = 0;        // see keyWorker
-    std::vector<std::uint32_t> lowKey; // per worker, the first of its keys; then the key count
-    // The ends of the records, per worker in its range of the list, there in bins by the keys'
-    // workers: the bins of worker w's records start at w * workers.
-    lw::UninitVector<HeadItem> heads;
-    lw::UninitVector<TailItem> tails;
-    std::vector<Bin> headBins, tailBins;
-    lw::UninitVector<std::uint32_t> at; // per key, the start of its members; then their end
-    lw::UninitVector<std::uint32_t> lastTail;
-    std::vector<std::uint32_t> before; // per worker, the members of the workers before it
-    std::exception_ptr error;
-    std::mutex errorLock;
-
-    std::size_t first(unsigned worker) const { return n * worker / workers; }
-    template <class Item>
-    static std::pair<Item *, Item *> items(lw::UninitVector<Item> &all, const std::vector<Bin> &bins,
-                                           unsigned workers, unsigned range, unsigned keyRange) {
-        const Bin bin = bins[range * workers + keyRange];
-        return {all.data() + bin.begin, all.data() + bin.end};
-    }
-    auto headsOf(unsigned range, unsigned keyRange) {
-        return items(heads, headBins, workers, range, keyRange);
-    }
-    auto tailsOf(unsigned range, unsigned keyRange) {
-        return items(tails, tailBins, workers, range, keyRange);
-    }
-
-    // Runs a step; the first exception is kept, and after it the steps are skipped, so that
-    // every worker still reaches every wait.
-    template <class Step>
-    void run(Step &&step) {
-        if (failed())
-            return;
-        try {
-            step();
-        } catch (...) {
-            const std::lock_guard<std::mutex> hold(errorLock);
-            if (!error)
-                error = std::current_exception();
-            stop = true;
-        }
-    }
-    bool failed() const { return stop.load(std::memory_order_relaxed); }
-    std::atomic<bool> stop{false};
-
-    void readEnds(unsigned worker);
-    void plan();
-    void sortEnds(unsigned worker);
-    void count(unsigned worker);
-    void size();
-    void group(unsigned worker);
-    void write(unsigned worker);
-    void linkMembers(unsigned worker);
-};
-
-// The ends of the worker's records, and the packing of their keys. A record is read here and
-// written at the end, and nowhere else.
-void Linking::readEnds(unsigned worker) {
-    KeyPacking part; // here, not in the shared list, so that no two workers write one line
-    const std::size_t end = first(worker + 1);
     // A record is 136 bytes: the stream crosses a page every 30 records, where the hardware's
     // own prefetch stops, so the records a few places on are asked for.
     constexpr std::size_t kAhead = 32;
-    for (std::size_t i = first(worker); i < end; ++i) {
-        if (i + kAhead < end)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
             prefetch(&records[i + kAhead]);
         ends[2 * i] = keyOf(records[i].headPoint);
         ends[2 * i + 1] = keyOf(records[i].tailPoint);
         for (std::uint64_t key : {ends[2 * i], ends[2 * i + 1]})
             if (key)
-                part.add(key);
+                packing.add(key);
     }
-    packings[worker] = part;
-}
-
-// Alone: how the keys pack, and whether they are dense. Sparse keys are met by sorting, here.
-void Linking::plan() {
-    for (const KeyPacking &part : packings)
-        packing.merge(part);
     packing.finish();
-    keys = packing.any ? std::size_t(packing(packing.top)) + 1 : 0;
-    dense = packing.bits <= 32 && keys <= 4 * n;
-    if (!dense) {
-        if (packing.bits <= 32)
-            meet<PackedItem>(n, ends.data(), packing, table, memberIndex);
-        else
-            meet<WideItem>(n, ends.data(), packing, table, memberIndex);
-        table.members.resize(memberIndex.size());
-        table.memberChildren.resize(memberIndex.size());
-        return;
-    }
-    keyScale = keys ? (std::uint64_t{workers} << 32) / keys : 0;
-    // Each worker's keys: from the first key the scale gives it.
-    lowKey.assign(workers + 1, std::uint32_t(keys));
-    for (unsigned worker = workers; worker-- > 0;) {
-        std::size_t low = 0, high = keys; // the first key of a worker at or above `worker`
-        while (low < high) {
-            const std::size_t mid = low + (high - low) / 2;
-            if (keyWorker(mid, keyScale) >= worker)
-                high = mid;
-            else
-                low = mid + 1;
+    const std::size_t keys = packing.any ? std::size_t(packing(packing.top)) + 1 : 0;
+    lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member of the table
+    if (packing.bits <= 32 && keys <= 4 * n) {
+        lw::UninitVector<std::uint32_t> at, lastTail; // per key: its members' start; its last tail
+        at.resize(keys);
+        lastTail.resize(keys);
+        std::fill(at.begin(), at.end(), 0);
+        std::fill(lastTail.begin(), lastTail.end(), SkelegonLinkTable::kNone);
+        std::uint32_t members = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ends[2 * i])
+                ++at[packing(ends[2 * i])], ++members;
+            if (ends[2 * i + 1])
+                lastTail[packing(ends[2 * i + 1])] = std::uint32_t(i); // the last in list order wins
         }
-        lowKey[worker] = std::uint32_t(low);
-    }
-    heads.resize(n);
-    tails.resize(n);
-    headBins.resize(std::size_t(workers) * workers);
-    tailBins.resize(std::size_t(workers) * workers);
-    at.resize(keys);
-    lastTail.resize(keys);
-    before.assign(workers + 1, 0);
-}
-
-// The ends of the worker's records, into bins by the worker whose keys they are: counted,
-// then placed.
-void Linking::sortEnds(unsigned worker) {
-    const std::size_t begin = first(worker), end = first(worker + 1);
-    const KeyPacking pack = packing;
-    const std::uint64_t scale = keyScale;
-    std::vector<std::uint32_t> headAt(workers, 0), tailAt(workers, 0);
-    if (workers > 1)
-        for (std::size_t i = begin; i < end; ++i) {
-            if (const std::uint64_t head = ends[2 * i])
-                ++headAt[keyWorker(pack(head), scale)];
-            if (const std::uint64_t tail = ends[2 * i + 1])
-                ++tailAt[keyWorker(pack(tail), scale)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t &start : at)
+            start = std::exchange(sum, sum + start);
+        memberIndex.resize(members);
+        table.parent.resize(n);
+        table.children.resize(n);
+        // at[k] moves from the start of key k's members to their end, the start of key k + 1's.
+        for (std::size_t i = 0; i < n; ++i) {
+            table.parent[i] = SkelegonLinkTable::kNone;
+            if (const std::uint64_t head = ends[2 * i]) {
+                const std::uint32_t key = std::uint32_t(packing(head));
+                memberIndex[at[key]++] = std::uint32_t(i);
+                table.parent[i] = lastTail[key];
+            }
         }
-    else
-        headAt[0] = tailAt[0] = std::uint32_t(end - begin); // room enough for the one bin
-    // Each bin starts where the one before it ends, and ends where its fill stops.
-    Bin *headBin = headBins.data() + worker * workers, *tailBin = tailBins.data() + worker * workers;
-    std::uint32_t headNext = std::uint32_t(begin), tailNext = std::uint32_t(begin);
-    for (unsigned range = 0; range < workers; ++range) {
-        headBin[range].begin = headAt[range] = std::exchange(headNext, headNext + headAt[range]);
-        tailBin[range].begin = tailAt[range] = std::exchange(tailNext, tailNext + tailAt[range]);
-    }
-    HeadItem *headItems = heads.data();
-    TailItem *tailItems = tails.data();
-    std::uint32_t *headFill = headAt.data(), *tailFill = tailAt.data();
-    for (std::size_t i = begin; i < end; ++i) {
-        if (const std::uint64_t head = ends[2 * i]) {
-            const std::uint32_t key = std::uint32_t(pack(head));
-            headItems[headFill[keyWorker(key, scale)]++] = {key, std::uint32_t(i)};
+        for (std::size_t i = 0; i < n; ++i) {
+            table.children[i] = {};
+            if (const std::uint64_t tail = ends[2 * i + 1]) {
+                const std::uint32_t key = std::uint32_t(packing(tail));
+                const std::uint32_t start = key ? at[key - 1] : 0, count = at[key] - start;
+                table.children[i] = {count ? start : 0, count};
+            }
         }
-        if (const std::uint64_t tail = ends[2 * i + 1]) {
-            const std::uint32_t key = std::uint32_t(pack(tail));
-            tailItems[tailFill[keyWorker(key, scale)]++] = {key, std::uint32_t(i), 0};
-        }
+    } else if (packing.bits <= 32) {
+        meet<PackedItem>(n, ends.data(), packing, table, memberIndex); // sparse keys are sorted
+    } else {
+        meet<WideItem>(n, ends.data(), packing, table, memberIndex);
     }
-    for (unsigned range = 0; range < workers; ++range) {
-        headBin[range].end = headFill[range];
-        tailBin[range].end = tailFill[range];
-    }
-}
-
-// The worker's keys: how many records start at each, and the last record in list order that
-// ends at each. The bins are taken in list order, so the last one written wins.
-void Linking::count(unsigned worker) {
-    const std::uint32_t low = lowKey[worker], high = lowKey[worker + 1];
-    std::fill(at.begin() + low, at.begin() + high, 0);
-    std::fill(lastTail.begin() + low, lastTail.begin() + high, SkelegonLinkTable::kNone);
-    for (unsigned range = 0; range < workers; ++range) {
-        for (auto [item, stop] = headsOf(range, worker); item != stop; ++item)
-            ++at[item->key];
-        for (auto [item, stop] = tailsOf(range, worker); item != stop; ++item)
-            lastTail[item->key] = item->index;
-    }
-    std::uint32_t members = 0;
-    for (std::uint32_t k = low; k < high; ++k)
-        at[k] = std::exchange(members, members + at[k]);
-    before[worker + 1] = members;
-}
-
-// Alone: where each worker's members start, and the table's sizes.
-void Linking::size() {
-    for (unsigned worker = 0; worker < workers; ++worker)
-        before[worker + 1] += before[worker];
-    memberIndex.resize(before[workers]);
-    table.members.resize(before[workers]);
-    table.memberChildren.resize(before[workers]);
-    table.parent.resize(n);
-    table.children.resize(n);
-}
-
-// The worker's keys: their members in list order, each head's parent and each tail's children.
-void Linking::group(unsigned worker) {
-    const std::uint32_t low = lowKey[worker], high = lowKey[worker + 1], offset = before[worker];
-    for (std::uint32_t k = low; k < high; ++k)
-        at[k] += offset;
-    std::uint32_t *place = memberIndex.data();
-    for (unsigned range = 0; range < workers; ++range)
-        for (auto [item, stop] = headsOf(range, worker); item != stop; ++item) {
-            place[at[item->key]++] = item->index;
-            item->key = lastTail[item->key];
-        }
-    // A key's members now end where the next key's start: at[k] is its end, at[k - 1] its start.
-    for (unsigned range = 0; range < workers; ++range)
-        for (auto [item, stop] = tailsOf(range, worker); item != stop; ++item) {
-            const std::uint32_t start = item->key == low ? offset : at[item->key - 1];
-            const std::uint32_t count = at[item->key] - start;
-            item->key = count ? start : 0;
-            item->count = count;
-        }
-}
-
-// The worker's records: their links from the bins (or the sort), and then the records.
-void Linking::write(unsigned worker) {
-    const std::size_t begin = first(worker), end = first(worker + 1);
-    if (dense) {
-        std::fill(table.parent.begin() + begin, table.parent.begin() + end, SkelegonLinkTable::kNone);
-        std::fill(table.children.begin() + begin, table.children.begin() + end, SkelegonLinkTable::Run{});
-        for (unsigned keyRange = 0; keyRange < workers; ++keyRange) {
-            for (auto [item, stop] = headsOf(worker, keyRange); item != stop; ++item)
-                table.parent[item->index] = item->key;
-            for (auto [item, stop] = tailsOf(worker, keyRange); item != stop; ++item)
-                table.children[item->index] = {item->key, item->count};
-        }
-    }
-    constexpr std::size_t kAhead = 32;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (i + kAhead < end)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
             prefetch(&records[i + kAhead].children, true);
         const std::uint32_t parent = table.parent[i];
         records[i].parent = parent == SkelegonLinkTable::kNone ? nullptr : &records[parent];
         records[i].children = {&table, table.children[i].first, table.children[i].count};
     }
-}
-
-// Once every record's links are written: the worker's share of the members, their records and
-// their children.
-void Linking::linkMembers(unsigned worker) {
     const std::size_t members = memberIndex.size();
-    const std::size_t begin = members * worker / workers, end = members * (worker + 1) / workers;
+    table.members.resize(members);
+    table.memberChildren.resize(members);
     const std::uint32_t *index = memberIndex.data();
     const SkelegonLinkTable::Run *children = table.children.data();
-    constexpr std::size_t kAhead = 16; // the children are scattered: asked for ahead
-    for (std::size_t m = begin; m < end; ++m) {
-        if (m + kAhead < end)
-            prefetch(children + index[m + kAhead]);
+    constexpr std::size_t kScattered = 16; // the children are scattered: asked for ahead
+    for (std::size_t m = 0; m < members; ++m) {
+        if (m + kScattered < members)
+            prefetch(children + index[m + kScattered]);
         table.members[m] = &records[index[m]];
         table.memberChildren[m] = children[index[m]];
     }
-}
-
-// The records' links, in a new table.
-std::unique_ptr<SkelegonLinkTable> linkRecords(std::vector<SkelegonRecord> &records) {
-    auto table = std::make_unique<SkelegonLinkTable>();
-    table->records = records.data();
-    Linking linking(records, *table);
-    linking.ends.resize(2 * linking.n);
-    const unsigned threads = linking.n < kThreadedRecords ? 1 : lw::jobThreads(kMostThreads);
-    linking.packings.resize(threads);
-    lw::runTogether(threads, [&](unsigned worker, unsigned workers, lw::Barrier &barrier) {
-        if (worker == 0)
-            linking.workers = workers;
-        barrier.wait();
-        linking.run([&] { linking.readEnds(worker); });
-        barrier.wait([&] { linking.run([&] { linking.plan(); }); });
-        if (linking.dense) {
-            linking.run([&] { linking.sortEnds(worker); });
-            barrier.wait();
-            linking.run([&] { linking.count(worker); });
-            barrier.wait([&] { linking.run([&] { linking.size(); }); });
-            linking.run([&] { linking.group(worker); });
-            barrier.wait();
-        }
-        linking.run([&] { linking.write(worker); });
-        barrier.wait();
-        linking.run([&] { linking.linkMembers(worker); });
-    });
-    if (linking.error)
-        std::rethrow_exception(linking.error);
-    return table;
+    return owned;
 }
 
 } // namespace
