@@ -17,17 +17,6 @@ std::vector<std::unique_ptr<void, void (*)(void *)>> &madeMenus() {
     return made;
 }
 
-// A callback of the module: what leaves it is a misuse, as for any call into the module.
-template <class F>
-void callModule(const std::string &what, F &&call) {
-    try {
-        call();
-    } catch (...) {
-        validator::misuse("an exception left " + what);
-    }
-    validator::returned(what);
-}
-
 } // namespace
 
 struct ContextMenuEntries {
@@ -58,10 +47,12 @@ struct ContextMenuEntries {
         shown.panel = panel;
         shown.width = m->desc.width;
         int count = 0;
-        callModule("a context menu's count callback", [&] { count = m->desc.countFn(m->userData); });
+        validator::callModule("a context menu's count callback",
+                              [&] { count = m->desc.countFn(m->userData); });
         for (int i = 0; i < count && i < 1000; ++i) {
             const char *name = nullptr;
-            callModule("a context menu's name callback", [&] { name = m->desc.nameFn(m->userData, i); });
+            validator::callModule("a context menu's name callback",
+                                  [&] { name = m->desc.nameFn(m->userData, i); });
             shown.entries.push_back(name ? name : "");
         }
         if (menus.choice_) {

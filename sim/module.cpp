@@ -13,8 +13,15 @@ namespace {
 constexpr unsigned int kSysSync = 0x04121994;
 } // namespace
 
+void *Module::startup(const ModuleDescriptor &descriptor) {
+    void *data = nullptr;
+    if (descriptor.startup)
+        validator::callModule("the module's start-up", [&] { data = descriptor.startup(); });
+    return data;
+}
+
 Module::Module(ModuleDescriptor *descriptor) : descriptor_(descriptor) {
-    serverData_ = descriptor_->startup ? descriptor_->startup() : nullptr;
+    serverData_ = startup(*descriptor_);
 }
 
 std::unique_ptr<Module> Module::load(const std::string &name, std::string &error) {
@@ -49,7 +56,7 @@ std::unique_ptr<Module> Module::load(const std::string &name, std::string &error
     std::unique_ptr<Module> module(new Module);
     module->handle_ = handle;
     module->descriptor_ = descriptor;
-    module->serverData_ = descriptor->startup ? descriptor->startup() : nullptr;
+    module->serverData_ = startup(*descriptor);
     if (!module->serverData_) {
         error = path + ": module start-up failed";
         module->descriptor_ = nullptr; // nothing started, so nothing to shut down
@@ -60,7 +67,7 @@ std::unique_ptr<Module> Module::load(const std::string &name, std::string &error
 
 Module::~Module() {
     if (descriptor_ && descriptor_->shutdown)
-        descriptor_->shutdown(serverData_);
+        validator::callModule("the module's shut-down", [&] { descriptor_->shutdown(serverData_); });
     if (handle_)
         dlclose(handle_);
 }
@@ -92,9 +99,11 @@ int Module::activate(Host &host, const std::string &name, int version) {
     const bool modeler = std::strcmp(record->className, "CommandSequence") == 0;
     if (version < 0)
         version = interfaceVersion(record->className);
-    const int result =
-        record->activate(version, host.global(), modeler ? host.modCommand() : nullptr, serverData_);
-    validator::returned("the activation of " + name);
+    int result = -1; // none, when the activation raised
+
+    validator::callModule("the activation of " + name, [&] {
+        result = record->activate(version, host.global(), modeler ? host.modCommand() : nullptr, serverData_);
+    });
     return result;
 }
 

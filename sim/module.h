@@ -39,6 +39,8 @@ public:
 
 private:
     Module() = default;
+    // The module's start-up, under the validator; its server data.
+    static void *startup(const ModuleDescriptor &descriptor);
     void *handle_ = nullptr;
     ModuleDescriptor *descriptor_ = nullptr;
     void *serverData_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "sim/opengl_control.h"
 #include "sim/panels.h"
+#include "sim/validator.h"
 
 namespace sim {
 
@@ -25,8 +26,8 @@ void Panels::mouseButton(Panel &panel, int qualifiers, int x, int y) {
     LWPanelID id = panel.id_;
     void *data = panel.userData_;
     beginAction(&panel);
-    callModule("the mouse-button callback of panel " + quote(panel.title_),
-               [&] { reinterpret_cast<LWPanMouseFunc>(hook)(id, data, qualifiers, x, y); });
+    validator::callModule("the mouse-button callback of panel " + quote(panel.title_),
+                          [&] { reinterpret_cast<LWPanMouseFunc>(hook)(id, data, qualifiers, x, y); });
     endAction();
 }
 
@@ -37,8 +38,8 @@ void Panels::mouseMove(Panel &panel, int qualifiers, int x, int y) {
     LWPanelID id = panel.id_;
     void *data = panel.userData_;
     beginAction(&panel);
-    callModule("the mouse-move callback of panel " + quote(panel.title_),
-               [&] { reinterpret_cast<LWPanMouseFunc>(hook)(id, data, qualifiers, x, y); });
+    validator::callModule("the mouse-move callback of panel " + quote(panel.title_),
+                          [&] { reinterpret_cast<LWPanMouseFunc>(hook)(id, data, qualifiers, x, y); });
     endAction();
 }
 
@@ -53,8 +54,8 @@ void Panels::resize(Panel &panel, int width, int height) {
         LWPanelID id = panel.id_;
         void *data = panel.userData_;
         const int w = panel.w_, h = panel.h_;
-        callModule("the resize callback of panel " + quote(panel.title_),
-                   [&] { reinterpret_cast<LWPanResizeFunc>(hook)(id, data, w, h); });
+        validator::callModule("the resize callback of panel " + quote(panel.title_),
+                              [&] { reinterpret_cast<LWPanResizeFunc>(hook)(id, data, w, h); });
     }
     drawPanel(panel, DR_RENDER);
     endAction();

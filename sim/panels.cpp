@@ -184,11 +184,11 @@ std::vector<std::string> Control::entries() {
     const std::string what =
         "the entry callbacks of custom popup " + quote(shownLabel()) + " of panel " + quote(panel_->title());
     int count = 0;
-    Panels::callModule(what, [&] { count = countFn_(userData_); });
+    validator::callModule(what, [&] { count = countFn_(userData_); });
     count = std::clamp(count, 0, kMaxEntries);
     for (int i = 0; i < count; ++i) {
         const char *name = nullptr;
-        Panels::callModule(what, [&] { name = nameFn_(userData_, i); });
+        validator::callModule(what, [&] { name = nameFn_(userData_, i); });
         out.emplace_back(name ? name : "");
     }
     return out;
@@ -411,8 +411,8 @@ struct PanelEntries {
             p->onOpen(*panel);
         if (void *hook = panel->hooks_[PAN_USEROPEN]) {
             void *data = panel->userData_;
-            Panels::callModule("the open callback of panel " + quote(panel->title_),
-                               [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
+            validator::callModule("the open callback of panel " + quote(panel->title_),
+                                  [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
         }
         if (panel->open_)
             p->drawPanel(*panel, DR_RENDER);
@@ -700,15 +700,6 @@ Panel *Panels::owner(LWPanelID id, const char *entry) {
     return nullptr;
 }
 
-void Panels::callModule(const std::string &what, const std::function<void()> &call) {
-    try {
-        call();
-    } catch (...) {
-        validator::misuse("an exception left " + what);
-    }
-    validator::returned(what);
-}
-
 std::vector<Panel *> Panels::all() const {
     std::vector<Panel *> out;
     for (const auto &p : panels_)
@@ -763,8 +754,8 @@ void Panels::drawPanel(Panel &panel, int mode) {
     panel.inDraw_ = true;
     LWPanelID id = panel.id_;
     void *data = panel.userData_;
-    callModule("the draw callback of panel " + quote(panel.title_),
-               [&] { reinterpret_cast<LWPanDrawFunc>(hook)(id, data, mode); });
+    validator::callModule("the draw callback of panel " + quote(panel.title_),
+                          [&] { reinterpret_cast<LWPanDrawFunc>(hook)(id, data, mode); });
     panel.inDraw_ = false;
     panel.borders_ = panel.drawing_;
 }
@@ -779,8 +770,8 @@ void Panels::closePanel(Panel &panel) {
     if (void *hook = panel.hooks_[PAN_USERCLOSE]) {
         LWPanelID id = panel.id_;
         void *data = panel.userData_;
-        callModule("the close callback of panel " + quote(panel.title_),
-                   [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
+        validator::callModule("the close callback of panel " + quote(panel.title_),
+                              [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
     }
 }
 
@@ -806,9 +797,9 @@ void Panels::fire(Control &control) {
     LWControl *handle = control.handle_.get();
     void *data = control.userData_;
     LWCtlEventFunc event = control.event_;
-    callModule("the event of control " + quote(control.shownLabel()) + " of panel " +
-                   quote(control.panel_->title_),
-               [&] { event(handle, data); });
+    validator::callModule("the event of control " + quote(control.shownLabel()) + " of panel " +
+                              quote(control.panel_->title_),
+                          [&] { event(handle, data); });
 }
 
 std::vector<std::string> Panels::shownLabels(const Panel &panel) {

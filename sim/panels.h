@@ -231,10 +231,6 @@ public:
     void beginAction(Panel *acting = nullptr);
     void endAction();
 
-    // Runs a callback of the module under the validator: an exception that leaves it, or an
-    // edit it leaves open, is a recorded misuse.
-    static void callModule(const std::string &what, const std::function<void()> &call);
-
     // ---- Mouse and size, as the user drives them (sim/panel_input.cpp) ----
     // A press (qualifiers with MOUSE_DOWN) or release of a button at a point of the panel, or
     // a move with a button held: the panel's mouse callbacks run.

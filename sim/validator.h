@@ -25,4 +25,17 @@ void removeReturnCheck(int id);
 // Runs the checks after `call` (e.g. "the activation of VX:SkelegonRenamer") has returned.
 void returned(const std::string &call);
 
+// Every call from the test host into the module goes through here (start-up and shut-down,
+// activations, panel and control callbacks, draws, mouse, resize, context menus): an exception
+// that leaves the call is a misuse, and the return checks run after it for what it left open.
+template <class Call>
+void callModule(const std::string &what, Call &&call) {
+    try {
+        call();
+    } catch (...) {
+        misuse("an exception left " + what);
+    }
+    returned(what);
+}
+
 } // namespace sim::validator
