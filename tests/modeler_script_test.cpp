@@ -259,6 +259,32 @@ TEST(ModelerScript, SavesAndPicturesIntoAPipeFailTheirLine) {
     }
 }
 
+// An error is one line: control bytes escaped wherever the text came from, and a long value
+// cut where the message repeats it.
+TEST(ModelerScript, ErrorsAreOneEscapedLineWithLongValuesCut) {
+    const std::string longWord(300, 'x'), longName = "\xE5\x90\x8D" + std::string(300, 'n');
+    struct Case {
+        std::string script, error;
+    } cases[] = {
+        {"select \"a\x1B[2Jb\"\n", "no skelegon is named 'a\\x1B[2Jb'"},
+        {"select \"a\x0B"
+         "b\"\n",
+         "no skelegon is named 'a\\x0Bb'"},
+        {"frob" + longWord + "\n",
+         "unknown action \"frob" + std::string(60, 'x') + "...\" (actions: layers,"},
+        {"layers " + longWord + "\n", "\"" + std::string(64, 'x') + "...\" is not a layer number"},
+        {"select " + longName + "\n", "no skelegon is named '\xE5\x90\x8D" + std::string(61, 'n') + "...'"},
+        {"run Test:Panel\nsnapshot \"/nonexistent/\x1B.png\"\n", "/nonexistent/\\x1B.png: cannot be written"},
+    };
+    for (const Case &c : cases) {
+        Session s;
+        EXPECT_FALSE(s.script.run(c.script));
+        EXPECT_EQ(s.script.error().substr(0, c.error.size()), c.error);
+        EXPECT_LT(s.script.error().size(), 200u) << s.script.error();
+        EXPECT_EQ(s.script.events().back()["message"], s.script.error());
+    }
+}
+
 TEST(ModelerScript, WordsSplitAsAShellSplitsThem) {
     struct Case {
         const char *line;

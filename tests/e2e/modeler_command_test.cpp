@@ -2,6 +2,8 @@
 // selection, saving, runs of the module's commands and scripts that fail.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -82,6 +84,32 @@ TEST(ModelerCommand, RunsTheModulesCommandsAndRefusesOthers) {
                                "VX:SkelegonSelector, VX:SkelegonRenamer, VX:SkelegonProperty)"),
               std::string::npos)
         << refused.err;
+}
+
+// Only a regular file of a script's size is run: a folder is no empty script, a device or a
+// pipe is not read until memory runs out, and nothing is saved.
+TEST(ModelerCommand, OnlyARegularFileOfSensibleSizeIsAScript) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe", large = dir.path() + "/large.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    support::writeFile(large, "select all\n");
+    std::filesystem::resize_file(large, std::uintmax_t{17} << 20);
+    const std::string saved = dir.path() + "/saved.lwo";
+    const struct {
+        std::string script, why;
+    } cases[] = {
+        {dir.path(), "it is a directory"},
+        {"/dev/zero", "it is not a regular file"},
+        {fifo, "it is not a regular file"},
+        {large, "it is larger than 16 MiB"},
+        {dir.path() + "/missing.txt", "no such file"},
+    };
+    for (const auto &c : cases) {
+        const auto run = support::skelhost({"modeler", kFigure, "--script", c.script, "--save", saved});
+        EXPECT_EQ(run.exitCode, 1) << c.script;
+        EXPECT_EQ(run.err, "skelhost: cannot read the script " + c.script + ": " + c.why + "\n");
+        EXPECT_FALSE(exists(saved)) << c.script;
+    }
 }
 
 TEST(ModelerCommand, UsageErrorsExitWithTwo) {

@@ -83,6 +83,8 @@ TEST(SelectorScript, PointerLinesTakeNumbersAndKnownKeys) {
         {"click 1 x", ":2: \"x\" is not a panel coordinate"},
         {"click 1 2 hyper", ":2: \"hyper\" is not a button or key (left, right, middle, ctrl, shift, alt)"},
         {"resize 0 10", ":2: a panel's size is above 0"},
+        {"resize 16385 10", ":2: a panel's size is above 0 and at most 16384 a side"},
+        {"resize 100000 100000", ":2: a panel's size is above 0 and at most 16384 a side"},
         {"drag 1 2 3", ":2: write drag X1 Y1 X2 Y2"},
     };
     for (const Case &c : cases) {

@@ -1,15 +1,20 @@
 // skelhost modeler: a user's session in the simulated Modeler, driven by a script; prints what
 // the user would see and what changed.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "sim/escape.h"
+#include "sim/files.h"
 #include "sim/modeler.h"
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/modeler_script.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
+
+constexpr std::uint64_t kScriptLimit = std::uint64_t{16} << 20; // far beyond any session by hand
 
 struct Options {
     std::string module, object, script, save, locale = "en", snapshotDir;
@@ -37,13 +42,27 @@ skelhost::Registration registration(
         command.add_option("--snapshot-dir", o->snapshotDir,
                            "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
-            std::ifstream in(o->script, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "skelhost: cannot read the script %s\n", o->script.c_str());
+            // Only a regular file of a script's size: a folder is no script, and a device or
+            // pipe may never end.
+            const std::string shownScript = sim::escaped(o->script);
+            std::uint64_t size = 0;
+            std::string why = sim::unreadableFile(o->script, &size);
+            if (why.empty() && size > kScriptLimit)
+                why = "it is larger than " + std::to_string(kScriptLimit >> 20) + " MiB";
+            std::string text;
+            if (why.empty()) {
+                std::ifstream in(o->script, std::ios::binary);
+                text.resize(std::size_t(size));
+                in.read(text.data(), std::streamsize(size));
+                text.resize(std::size_t(in.gcount()));
+                if (!in && !in.eof())
+                    why = "it cannot be read";
+            }
+            if (!why.empty()) {
+                std::fprintf(stderr, "skelhost: cannot read the script %s: %s\n", shownScript.c_str(),
+                             why.c_str());
                 return int{skelhost::kFailed};
             }
-            std::stringstream text;
-            text << in.rdbuf();
 
             sim::Host host(sim::App::Modeler);
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
@@ -66,7 +85,7 @@ skelhost::Registration registration(
                     for (const std::string &line : skelhost::ModelerScript::lines(event))
                         std::printf("%s\n", line.c_str());
                 };
-            bool ok = script.run(text.str());
+            bool ok = script.run(text);
             if (ok && !o->save.empty()) {
                 // --save keeps the end state unless the script saved there itself.
                 bool saved = false;
@@ -84,7 +103,7 @@ skelhost::Registration registration(
             if (o->json)
                 print({{"events", script.events()}});
             if (!ok && script.errorLine() > 0)
-                std::fprintf(stderr, "skelhost: %s:%d: %s; nothing was saved\n", o->script.c_str(),
+                std::fprintf(stderr, "skelhost: %s:%d: %s; nothing was saved\n", shownScript.c_str(),
                              script.errorLine(), script.error().c_str());
             return int{ok ? skelhost::kOk : skelhost::kFailed};
         };

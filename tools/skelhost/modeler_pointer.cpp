@@ -11,6 +11,8 @@ namespace skelhost {
 
 namespace {
 
+constexpr int kLargestSide = 16384;
+
 bool parsePoint(const std::string &x, const std::string &y, int &px, int &py, std::string &error) {
     for (const std::string *w : {&x, &y}) {
         char *end = nullptr;
@@ -78,8 +80,9 @@ bool ModelerScript::resize(const Words &words, std::string &error) {
     int w = 0, h = 0;
     if (!parsePoint(words[0], words[1], w, h, error))
         return false;
-    if (w <= 0 || h <= 0) {
-        error = "a panel's size is above 0";
+    // Beyond what a screen shows, a panel's picture would not fit in memory.
+    if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) {
+        error = "a panel's size is above 0 and at most " + std::to_string(kLargestSide) + " a side";
         return false;
     }
     sim::Panel *panel = front(error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -39,6 +40,47 @@ std::optional<std::string> tag(const std::map<std::uint32_t, std::string> &tags,
 
 std::string shown(const nlohmann::json &text) {
     return text.is_null() ? "(absent)" : skelhost::quoted(text.get<std::string>());
+}
+
+constexpr std::size_t kShownBytes = 64; // of a long value in an error
+
+// The first bytes of a long text, cut on a character boundary.
+std::string cut(const std::string &text) {
+    if (text.size() <= kShownBytes)
+        return text;
+    std::size_t n = kShownBytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return text.substr(0, n) + "...";
+}
+
+void replaceAll(std::string &text, const std::string &from, const std::string &to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// A line's error as one line of text: the line's long words cut wherever the message repeats
+// them (as written, quoted or escaped), and control bytes as \xNN, so that nothing in it can
+// split the line or act on the terminal.
+std::string messageLine(std::string error, const std::vector<std::string> &words) {
+    for (const std::string &word : words)
+        if (word.size() > kShownBytes) {
+            replaceAll(error, skelhost::quoted(word), skelhost::quoted(cut(word)));
+            replaceAll(error, sim::escaped(word), sim::escaped(cut(word)));
+            replaceAll(error, word, cut(word));
+        }
+    std::string out;
+    for (const char c : error) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -256,6 +298,7 @@ bool ModelerScript::run(const std::string &script) {
             }
         }
         if (!ok) {
+            error = messageLine(error, words);
             error_ = error;
             errorLine_ = number;
             emit({{"kind", "error"}, {"line", number}, {"message", error}});
