@@ -50,8 +50,18 @@ struct Rect {
     bool operator==(const Rect &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
+// The sizes of the placement rule above, and the limits the tables keep to.
+namespace panel_rule {
+constexpr int kCharWidth = 5, kWideCharWidth = 10, kIconWidth = 16, kRow = 20, kLabelGap = 8;
+// Lists longer than this are taken as a list without its end.
+constexpr int kMaxEntries = 100000;
+constexpr char kIconByte = '\x03';
+} // namespace panel_rule
+
 // The width of a text as the test host shows it.
 int textWidth(const std::string &utf8);
+// A number as the test host shows it.
+std::string numberText(double value);
 
 // One control of a panel.
 class Control {
@@ -250,6 +260,8 @@ private:
     // An OpenGL control's event, with its window's context current (sim/panel_input.cpp).
     void drawOpenGL(Control &control);
     Host &host_;
+    // Fills the tables and hands them to the host (sim/panel_tables.cpp).
+    void installTables();
     LWPanelFuncs funcs_{};
     LWDrawFuncs drawFuncs_{};
     LWMessageFuncs messageFuncs_{};
