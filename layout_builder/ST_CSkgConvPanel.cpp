@@ -8,6 +8,7 @@
 #include "lwtool2/boundary.h"
 #include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
+#include "lwtool2/panel_kit.h"
 
 namespace {
 
@@ -61,25 +62,13 @@ const ConversionPanelLabels &conversionLabels() { return *g_labels; }
 
 namespace {
 
-int getInt(LWControl *control, int code) { return lw::ctl_get_int(control, code); }
-void setInt(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
-void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
+using lw::panel::Anchor;
+using lw::panel::ControlRow;
 
-LWControl *addControl(LWPanelFuncs &panels, LWPanelID panel, const char *type, int descType, int width,
-                      int height, const char *label, int x, int y) {
-    LWPanControlDesc desc{};
-    desc.type = descType;
-    if (descType == LWT_AREA) {
-        desc.area.width = width;
-        desc.area.height = height;
-    }
-    LWControl *control = panels.addControl(panel, type, &desc, label);
+LWControl *addControl(LWPanelFuncs &panels, LWPanelID panel, const ControlRow &row, const char *label) {
+    LWControl *control = lw::panel::add_control(panels, panel, row, label);
     if (!control)
-        lw::fail(lw::sformat("addControl() !(%s)", type));
-    if (x >= 0) {
-        setInt(control, CTL_X, x);
-        setInt(control, CTL_Y, y);
-    }
+        lw::fail(lw::sformat("addControl() !(%s)", row.type));
     return control;
 }
 
@@ -93,24 +82,25 @@ bool createPanel(ConversionPanelState &state) {
         return false;
     state.panel = panel;
     state.skelegonToBoneOption =
-        addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[2], 10, 10);
+        addControl(panels, panel, {"BoolControl", Anchor::Left, 10, 10}, labels.entries[2]);
     state.pivotRotationOption =
-        addControl(panels, panel, "BoolControl", LWT_BOOLEAN, 0, 0, labels.entries[3], 10, 30);
-    state.border = addControl(panels, panel, "BorderControl", LWT_AREA, 250, 35, labels.entries[1], 5, 65);
-    state.runButton = addControl(panels, panel, "ButtonControl", LWT_AREA, 80, 0, labels.entries[4], -1, -1);
-    setInt(state.runButton, CTL_X, 165 - getInt(state.runButton, CTL_LABELWIDTH));
-    setInt(state.runButton, CTL_Y, 70);
+        addControl(panels, panel, {"BoolControl", Anchor::Left, 10, 30}, labels.entries[3]);
+    state.border =
+        addControl(panels, panel, {"BorderControl", Anchor::Left, 5, 65, 250, 35}, labels.entries[1]);
+    state.runButton =
+        addControl(panels, panel, {"ButtonControl", Anchor::Value, 165, 70, 80, 0}, labels.entries[4]);
 
-    setInt(state.skelegonToBoneOption, CTL_VALUE, state.executeSkelegonToBone);
-    setInt(state.pivotRotationOption, CTL_VALUE, state.recordPivotRotation);
-    for (LWControl *control : {state.skelegonToBoneOption, state.pivotRotationOption, state.runButton})
-        setPointer(control, CTL_USERDATA, &state);
-    setPointer(state.skelegonToBoneOption, CTL_USEREVENT, reinterpret_cast<void *>(&onOptionToggled));
-    setPointer(state.pivotRotationOption, CTL_USEREVENT, reinterpret_cast<void *>(&onOptionToggled));
-    setPointer(state.runButton, CTL_USEREVENT, reinterpret_cast<void *>(&runConversion));
-    int width = 260, height = 100;
-    panels.set(panel, PAN_W, &width);
-    panels.set(panel, PAN_H, &height);
+    lw::panel::set_int_value(state.skelegonToBoneOption, state.executeSkelegonToBone);
+    lw::panel::set_int_value(state.pivotRotationOption, state.recordPivotRotation);
+    const lw::panel::ControlEvent toggled = lw::callback(
+        kSource, __LINE__, [](LWControl *control, void *data) { onOptionToggled(control, data); });
+    lw::panel::set_event(state.skelegonToBoneOption, toggled, &state);
+    lw::panel::set_event(state.pivotRotationOption, toggled, &state);
+    lw::panel::set_event(
+        state.runButton,
+        lw::callback(kSource, __LINE__, [](LWControl *control, void *data) { runConversion(control, data); }),
+        &state);
+    lw::panel::set_size(panels, panel, 260, 100);
     return true;
 }
 
@@ -124,46 +114,42 @@ int runConversionPanel() {
 }
 
 void onOptionToggled(LWControl *control, void *data) {
-    lw::guarded(kSource, __LINE__, [&] {
-        auto *state = static_cast<ConversionPanelState *>(data);
-        if (!state || !control)
-            return;
-        if (control == state->skelegonToBoneOption)
-            state->executeSkelegonToBone = getInt(control, CTL_VALUE);
-        else if (control == state->pivotRotationOption)
-            state->recordPivotRotation = getInt(control, CTL_VALUE);
-    });
+    auto *state = static_cast<ConversionPanelState *>(data);
+    if (!state || !control)
+        return;
+    if (control == state->skelegonToBoneOption)
+        state->executeSkelegonToBone = lw::panel::int_value(control);
+    else if (control == state->pivotRotationOption)
+        state->recordPivotRotation = lw::panel::int_value(control);
 }
 
 void runConversion(LWControl *, void *data) {
+    auto *state = static_cast<ConversionPanelState *>(data);
+    if (!state)
+        return;
+    lw::status_msg("%s start...", kServer);
+    lw::evalf("EnableIK 0");
+    lw::evalf("EnableMC 0");
+    lw::evalf("EnableDeformations 0");
+    // Whatever stops the loop, the scene gets its switches back.
     lw::guarded(kSource, __LINE__, [&] {
-        auto *state = static_cast<ConversionPanelState *>(data);
-        if (!state)
-            return;
-        lw::status_msg("%s start...", kServer);
-        lw::evalf("EnableIK 0");
-        lw::evalf("EnableMC 0");
-        lw::evalf("EnableDeformations 0");
-        // Whatever stops the loop, the scene gets its switches back.
-        lw::guarded(kSource, __LINE__, [&] {
-            const std::vector<LWItemID> selection = item::selected();
-            for (LWItemID object : selection) {
-                if (item::kind(object) != item::kLwoObject)
-                    continue;
-                const bool ok = (!state->executeSkelegonToBone || convertSkelegons(object)) &&
-                                applyObjectBones(object, state->recordPivotRotation != 0);
-                if (!ok) {
-                    lw::report_error(kSource, __LINE__, "%s", "");
-                    break;
-                }
+        const std::vector<LWItemID> selection = item::selected();
+        for (LWItemID object : selection) {
+            if (item::kind(object) != item::kLwoObject)
+                continue;
+            const bool ok = (!state->executeSkelegonToBone || convertSkelegons(object)) &&
+                            applyObjectBones(object, state->recordPivotRotation != 0);
+            if (!ok) {
+                lw::report_error(kSource, __LINE__, "%s", "");
+                break;
             }
-            item::select(selection);
-        });
-        lw::evalf("EnableIK 1");
-        lw::evalf("EnableMC 1");
-        lw::evalf("EnableDeformations 1");
-        lw::status_msg("%s done.", kServer);
+        }
+        item::select(selection);
     });
+    lw::evalf("EnableIK 1");
+    lw::evalf("EnableMC 1");
+    lw::evalf("EnableDeformations 1");
+    lw::status_msg("%s done.", kServer);
 }
 
 bool convertSkelegons(LWItemID object) {

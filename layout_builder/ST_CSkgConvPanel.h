@@ -32,7 +32,8 @@ const ConversionPanelLabels &conversionLabels();
 // Runs the conversion panel; 0 when it could not run.
 int runConversionPanel();
 
-// Event callbacks of the options and of the Run button; the state is their user data.
+// What the options and the Run button do when pressed; the state is their user data. The
+// panel gives them to the host through lw::callback.
 void onOptionToggled(LWControl *control, void *state);
 void runConversion(LWControl *control, void *state);
 

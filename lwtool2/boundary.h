@@ -46,22 +46,46 @@ void guarded(const char *source, int line, Body &&body) noexcept {
 
 // ---- Host-callable entry points -------------------------------------------------------------
 //
-// lw::callback makes a plain function pointer for the host (a panel, control, draw, close,
-// popup, menu or registry callback) from a lambda without captures; the function runs the
-// lambda under lw::guarded, so nothing raised reaches the host. When the body raised, the
-// function answers `fallback` (a value-initialised result unless given). The lambda's own
-// parameter list is the callback's signature:
+// lw::callback makes a function for the host (a panel, control, draw, close, popup, menu or
+// registry callback) from a lambda without captures; the function runs the lambda under
+// lw::guarded, so nothing raised reaches the host. When the body raised, the function answers
+// `fallback` (a value-initialised result unless given). The lambda's own parameter list is the
+// callback's signature. The result is an lw::Guarded: it converts to the plain function pointer
+// the host takes, and the panel kit's setters (lwtool2/panel_kit.h) accept nothing else, so an
+// unguarded function cannot be given to the host through them:
 //
-//     LWCtlEventFunc *onApply = lw::callback(kSource, __LINE__, [](LWControl *control, void *data) {
-//         static_cast<CSkgPropPanel *>(data)->apply(control);
-//     });
+//     lw::panel::set_event(control, lw::callback(kSource, __LINE__, [](LWControl *c, void *data) {
+//         static_cast<CSkgPropPanel *>(data)->apply(c);
+//     }), this);
 //     auto drawBorder = lw::callback(kSource, __LINE__, [](LWPanelID panel, void *data, int mode) {...});
-//     auto itemCount = lw::callback(kSource, __LINE__, [](void *data) { return 3; });
-//     auto itemName = lw::callback(kSource, __LINE__, "", [](void *data, int index) -> const char * {...});
+//     desc.countFn = lw::callback(kSource, __LINE__, [](void *data) { return 3; });
+//     desc.nameFn = lw::callback(kSource, __LINE__, "", [](void *data, int index) -> const char * {...});
 //     CSkgPanelRegistry::instance().add(this, lw::callback(kSource, __LINE__, [](void *self, int code)
 //     {...}));
 //
 // Each lambda expression makes one function; its source and line are those of its first use.
+namespace detail {
+template <class Lambda, class R, class... Args>
+struct HostEntry;
+} // namespace detail
+
+// A host function of type F (a plain function pointer type) made by lw::callback; empty when
+// default-made.
+template <class F>
+class Guarded {
+public:
+    constexpr Guarded() = default;
+    constexpr operator F() const { return function_; }
+    constexpr F get() const { return function_; }
+    explicit constexpr operator bool() const { return function_ != nullptr; }
+
+private:
+    template <class, class, class...>
+    friend struct detail::HostEntry;
+    constexpr explicit Guarded(F function) : function_(function) {}
+    F function_ = nullptr;
+};
+
 namespace detail {
 
 template <class Lambda, class R, class... Args>
@@ -79,6 +103,8 @@ struct HostEntry {
             return guarded(source, line, R(fallback), [&]() -> R { return body(args...); });
         }
     }
+
+    static Guarded<R (*)(Args...)> entry() { return Guarded<R (*)(Args...)>(&call); }
 };
 
 template <class Lambda, class Member>
@@ -92,8 +118,8 @@ struct EntryOf<Lambda, R (C::*)(Args...) const> {
 } // namespace detail
 
 template <class Lambda, class Fallback>
-auto callback(const char *source, int line, Fallback fallback, Lambda body) ->
-    typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer {
+auto callback(const char *source, int line, Fallback fallback, Lambda body)
+    -> Guarded<typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer> {
     using Entry = typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::type;
     using Pointer = typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer;
     static_assert(std::is_convertible_v<Lambda, Pointer>, "a host callback takes no captures");
@@ -103,12 +129,12 @@ auto callback(const char *source, int line, Fallback fallback, Lambda body) ->
         Entry::line = line;
         Entry::fallback = fallback;
     }
-    return &Entry::call;
+    return Entry::entry();
 }
 
 template <class Lambda>
-auto callback(const char *source, int line, Lambda body) ->
-    typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer {
+auto callback(const char *source, int line, Lambda body)
+    -> Guarded<typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::pointer> {
     using Entry = typename detail::EntryOf<Lambda, decltype(&Lambda::operator())>::type;
     return callback(source, line, typename Entry::Fallback{}, body);
 }

@@ -6,6 +6,7 @@
 
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwtool2.h"
+#include "lwtool2/panel_kit.h"
 #include "property_editor/MST_CSkgPropLayout.h"
 #include "registry/CSkgPanelRegistry.h"
 
@@ -44,21 +45,12 @@ void *userData(PropertyPanelState &state) { return static_cast<PropertyStoreStat
 
 // ---- Control values ----------------------------------------------------------------------
 
-int getInt(LWControl *control) { return lw::ctl_get_int(control); }
-void setInt(LWControl *control, int v) { lw::ctl_set_int(control, CTL_VALUE, v); }
-double getFloat(LWControl *control) { return lw::ctl_get_float(control); }
-void setFloat(LWControl *control, double v) { lw::ctl_set_float(control, v); }
-void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
-void setPlace(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
-int labelWidth(LWControl *control) { return lw::ctl_get_int(control, CTL_LABELWIDTH); }
-
 LWControl *control(PropertyPanelState &state, ControlPosition position) {
     return position > 0 && position < kControlCount ? state.controls[position] : nullptr;
 }
 
 void draw(PropertyPanelState &state, ControlPosition position, int mode) {
-    if (LWControl *c = control(state, position))
-        c->draw(c, mode);
+    lw::panel::draw(control(state, position), mode);
 }
 
 ControlPosition positionOf(PropertyPanelState &state, LWControl *c) {
@@ -76,8 +68,8 @@ PropertyValue currentValue(PropertyPanelState &state, ControlPosition position) 
         return value;
     switch (controlKind(position)) {
     case PropertyKind::Int:
-    case PropertyKind::Colour: value.integer = getInt(c); break;
-    case PropertyKind::Float: value.number = getFloat(c); break;
+    case PropertyKind::Colour: value.integer = lw::panel::int_value(c); break;
+    case PropertyKind::Float: value.number = lw::panel::float_value(c); break;
     case PropertyKind::Text: value.text = lw::ctl_get_text(c); break;
     case PropertyKind::None: break;
     }
@@ -89,10 +81,12 @@ void showValue(PropertyPanelState &state, ControlPosition position, const std::s
     if (!c)
         return;
     switch (controlKind(position)) {
-    case PropertyKind::Int: setInt(c, static_cast<int>(std::strtol(text.c_str(), nullptr, 10))); break;
-    case PropertyKind::Float: setFloat(c, std::strtod(text.c_str(), nullptr)); break;
+    case PropertyKind::Int:
+        lw::panel::set_int_value(c, static_cast<int>(std::strtol(text.c_str(), nullptr, 10)));
+        break;
+    case PropertyKind::Float: lw::panel::set_float_value(c, std::strtod(text.c_str(), nullptr)); break;
     case PropertyKind::Text: lw::ctl_set_text(c, text); break;
-    case PropertyKind::Colour: setInt(c, lw::colour_index(text)); break;
+    case PropertyKind::Colour: lw::panel::set_int_value(c, lw::colour_index(text)); break;
     case PropertyKind::None: break;
     }
 }
@@ -181,19 +175,19 @@ void onRename(PropertyPanelState &state) {
 
 void onBackToFirst(PropertyPanelState &state) {
     if (LWControl *c = control(state, ctl::SelectionList)) {
-        setInt(c, 0);
+        lw::panel::set_int_value(c, 0);
         c->draw(c, DR_REFRESH);
     }
 }
 
 void onBoneColour(PropertyPanelState &state) {
     if (LWControl *c = control(state, ctl::BoneColor))
-        writeBoneColour(state, getInt(c));
+        writeBoneColour(state, lw::panel::int_value(c));
 }
 
 void setWeightMap(PropertyPanelState &state, bool active, const std::string &map) {
     if (LWControl *c = control(state, ctl::BoneActive))
-        setInt(c, active ? 1 : 0);
+        lw::panel::set_int_value(c, active ? 1 : 0);
     if (LWControl *c = control(state, ctl::BoneWeightMap))
         lw::ctl_set_text(c, map);
 }
@@ -202,7 +196,7 @@ void onWeightMapChooser(PropertyPanelState &state) {
     LWControl *chooser = control(state, ctl::WeightMapChooser);
     if (!chooser)
         return;
-    const int k = getInt(chooser);
+    const int k = lw::panel::int_value(chooser);
     const int maps = int(state.store.weightMapNames.size());
     if (k < 0 || k > maps)
         return;
@@ -224,7 +218,7 @@ void onItemPicker(PropertyPanelState &state, LWControl *picker) {
     const ControlPosition position = positionOf(state, picker);
     if (position == kNoControl)
         return;
-    const auto text = itemEntry(state, getInt(picker));
+    const auto text = itemEntry(state, lw::panel::int_value(picker));
     LWControl *field = control(state, position - 1);
     if (!text || !field)
         return;
@@ -253,7 +247,7 @@ void onPreset(PropertyPanelState &state, int value) {
     for (PropertyIndex index : channelControllerProperties(state.channelGroup)) {
         const PropertyRow *row = propertyRow(index);
         if (LWControl *c = row ? control(state, row->control) : nullptr) {
-            setInt(c, value);
+            lw::panel::set_int_value(c, value);
             c->draw(c, DR_REFRESH);
         }
     }
@@ -274,7 +268,7 @@ void withState(void *data, Body &&body) {
         body(*stateOf(data));
 }
 
-LWCtlEventFunc eventFor(ControlPosition position) {
+lw::panel::ControlEvent eventFor(ControlPosition position) {
     using S = PropertyPanelState;
     switch (position) {
     case ctl::NameField:
@@ -341,79 +335,64 @@ LWCtlEventFunc eventFor(ControlPosition position) {
     if (position > ctl::SelectionList && propertyOfControl(position) != kNoProperty)
         return lw::callback(kSource, __LINE__,
                             [](LWControl *c, void *d) { withState(d, [c](S &s) { onGeneric(s, c); }); });
-    return nullptr;
+    return {};
 }
 
 // The count and name functions of the three kinds of custom popup.
-LWPanPopupDesc popupFor(ControlPosition position) {
+void setPopupFunctions(lw::panel::ControlRow &row, ControlPosition position) {
     using S = PropertyPanelState;
-    LWPanPopupDesc desc{};
-    desc.type = LWT_POPUP;
-    desc.width = propertyControlSpec(position).width;
     if (position == ctl::SelectionList) {
-        desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
+        row.count = lw::callback(kSource, __LINE__, [](void *d) {
             int n = 0;
             withState(d, [&n](S &s) { n = selectionCount(s); });
             return n;
         });
-        desc.nameFn = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
+        row.name = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
             const char *text = nullptr;
             withState(d, [&](S &s) { text = selectionName(s, i); });
             return text;
         });
     } else if (position == ctl::WeightMapChooser) {
-        desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
+        row.count = lw::callback(kSource, __LINE__, [](void *d) {
             int n = 0;
             withState(d, [&n](S &s) { n = weightMapCount(s); });
             return n;
         });
-        desc.nameFn = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
+        row.name = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
             const char *text = nullptr;
             withState(d, [&](S &s) { text = weightMapName(s, i); });
             return text;
         });
     } else {
-        desc.countFn = lw::callback(kSource, __LINE__, [](void *d) {
+        row.count = lw::callback(kSource, __LINE__, [](void *d) {
             int n = 0;
             withState(d, [&n](S &s) { n = itemCount(s); });
             return n;
         });
-        desc.nameFn = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
+        row.name = lw::callback(kSource, __LINE__, static_cast<const char *>(nullptr), [](void *d, int i) {
             const char *text = nullptr;
             withState(d, [&](S &s) { text = itemName(s, i); });
             return text;
         });
     }
-    return desc;
 }
 
-LWPanControlDesc describe(ControlPosition position) {
-    const PropertyControlSpec &controlRow = propertyControlSpec(position);
-    const std::string type = controlRow.type ? controlRow.type : "";
-    LWPanControlDesc desc{};
-    if (type == "EditControl") {
-        desc.string.type = LWT_STRING;
-        desc.string.width = controlRow.width;
-    } else if (type == "ButtonControl" || type == "BoolButtonControl" || type == "BorderControl") {
-        desc.area.type = LWT_AREA;
-        desc.area.width = controlRow.width;
-        desc.area.height = controlRow.height;
-    } else if (type == "BoolControl") {
-        desc.type = LWT_BOOLEAN;
-    } else if (type == "PopupControl" || type == "TabChoiceControl") {
-        desc.choice.type = LWT_CHOICE;
-        desc.choice.items = shownChoices(controlRow.choices);
-        desc.choice.vertical = 0;
-        desc.choice.width = controlRow.width;
-    } else if (type == "CustomPopupControl") {
-        desc.popup = popupFor(position);
-    } else {
-        desc.range.type = LWT_RANGE;
-        desc.range.width = controlRow.width;
-        desc.range.min = controlRow.min;
-        desc.range.max = controlRow.max;
-    }
-    return desc;
+// The kit's row of a position: the value part at the layout's x, but the border's left edge.
+lw::panel::ControlRow rowOf(ControlPosition position) {
+    const PropertyControlSpec &spec = propertyControlSpec(position);
+    lw::panel::ControlRow row{spec.type};
+    row.anchor = position == ctl::Border ? lw::panel::Anchor::Left : lw::panel::Anchor::Value;
+    row.x = spec.x;
+    row.y = spec.y;
+    row.width = spec.width;
+    row.height = spec.height;
+    if (spec.choices != kNoChoiceList)
+        row.items = shownChoices(spec.choices);
+    row.min = spec.min;
+    row.max = spec.max;
+    if (spec.type && std::string(spec.type) == "CustomPopupControl")
+        setPopupFunctions(row, position);
+    return row;
 }
 
 void onNotification(PropertyPanelState &state, int code) {
@@ -441,8 +420,6 @@ void drawLines(PropertyPanelState &state, LWPanelID panel) {
         funcs->drawFuncs->drawBorder(panel, 1, 0, 154, kWidth, 0);
 }
 
-void setPanel(LWPanelFuncs &funcs, LWPanelID panel, int code, int value) { funcs.set(panel, code, &value); }
-
 // A new host panel with every control; false when the host made no panel.
 bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
     state.title = lw::format("%s(%d.%02d)%s", "VX:SkelegonProperty", 1, 20, " ");
@@ -451,37 +428,21 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
     if (!state.panel)
         return false;
 
-    for (ControlPosition position : propertyControlOrder()) {
-        const PropertyControlSpec &controlRow = propertyControlSpec(position);
-        LWPanControlDesc desc = describe(position);
-        LWControl *c = funcs.addControl(state.panel, controlRow.type, &desc, controlLabel(position));
-        state.controls[position] = c;
-        if (!c)
-            continue;
-        const int left = position == ctl::Border ? controlRow.x : controlRow.x - labelWidth(c);
-        setPlace(c, CTL_X, left);
-        setPlace(c, CTL_Y, controlRow.y);
-    }
-    for (ControlPosition position = 1; position < kControlCount; ++position) {
-        LWControl *c = state.controls[position];
-        if (!c)
-            continue;
-        setPointer(c, CTL_USERDATA, userData(state));
-        if (LWCtlEventFunc handler = eventFor(position))
-            setPointer(c, CTL_USEREVENT, reinterpret_cast<void *>(handler));
-    }
+    for (ControlPosition position : propertyControlOrder())
+        state.controls[position] =
+            lw::panel::add_control(funcs, state.panel, rowOf(position), controlLabel(position));
+    for (ControlPosition position = 1; position < kControlCount; ++position)
+        if (const lw::panel::ControlEvent handler = eventFor(position))
+            lw::panel::set_event(state.controls[position], handler, userData(state));
 
-    funcs.set(state.panel, PAN_USERDATA, userData(state));
-    LWPanHookFunc onClose = lw::callback(kSource, __LINE__, [](LWPanelID, void *d) {
-        withState(d, [](PropertyPanelState &s) { s.open = 0; });
-    });
-    LWPanDrawFunc onDraw = lw::callback(kSource, __LINE__, [](LWPanelID panel, void *d, int) {
-        withState(d, [panel](PropertyPanelState &s) { drawLines(s, panel); });
-    });
-    funcs.set(state.panel, PAN_USERCLOSE, reinterpret_cast<void *>(onClose));
-    funcs.set(state.panel, PAN_USERDRAW, reinterpret_cast<void *>(onDraw));
-    setPanel(funcs, state.panel, PAN_W, kWidth);
-    setPanel(funcs, state.panel, PAN_H, kHeight);
+    lw::panel::set_user_data(funcs, state.panel, userData(state));
+    lw::panel::on_close(funcs, state.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *d) {
+                            withState(d, [](PropertyPanelState &s) { s.open = 0; });
+                        }));
+    lw::panel::on_draw(funcs, state.panel, lw::callback(kSource, __LINE__, [](LWPanelID panel, void *d, int) {
+                           withState(d, [panel](PropertyPanelState &s) { drawLines(s, panel); });
+                       }));
+    lw::panel::set_size(funcs, state.panel, kWidth, kHeight);
 
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
@@ -531,14 +492,14 @@ void refreshPropertyPanel(PropertyPanelState &state) {
         if (propertyOfControl(p) != kNoProperty)
             draw(state, p, DR_ERASE);
     if (LWControl *list = control(state, ctl::SelectionList))
-        setInt(list, 0);
+        lw::panel::set_int_value(list, 0);
     draw(state, state.store.selected.count() == 1 ? ctl::NameField : ctl::SelectionList, DR_RENDER);
     switchPropertyPage(state);
 }
 
 void switchPropertyPage(PropertyPanelState &state) {
     if (LWControl *chooser = control(state, ctl::Pages))
-        state.page = getInt(chooser);
+        state.page = lw::panel::int_value(chooser);
     for (int page = 0; page < kPageCount; ++page)
         showRange(state, page == state.page, page, -1);
     switchChannelGroup(state);
@@ -546,14 +507,13 @@ void switchPropertyPage(PropertyPanelState &state) {
     if (!funcs || !state.panel)
         return;
     funcs->draw(state.panel, DR_REFRESH);
-    setPanel(*funcs, state.panel, PAN_W, kWidth + state.widthToggle);
-    setPanel(*funcs, state.panel, PAN_H, kHeight);
+    lw::panel::set_size(*funcs, state.panel, kWidth + state.widthToggle, kHeight);
     state.widthToggle ^= 1;
 }
 
 void switchChannelGroup(PropertyPanelState &state) {
     if (LWControl *chooser = control(state, ctl::ChannelGroups))
-        state.channelGroup = getInt(chooser);
+        state.channelGroup = lw::panel::int_value(chooser);
     const bool channelPage = state.page == kChannelPage;
     draw(state, ctl::ChannelGroups, channelPage ? DR_RENDER : DR_ERASE);
     for (int group = 0; group < kGroupCount; ++group)
@@ -575,7 +535,6 @@ int openPropertyPanel() {
     rescanSkelegons(state);
     refreshPropertyPanel(state);
     state.open = funcs->open(state.panel, PANF_NOBUTT);
-    setPanel(*funcs, state.panel, PAN_W, kWidth);
-    setPanel(*funcs, state.panel, PAN_H, kHeight);
+    lw::panel::set_size(*funcs, state.panel, kWidth, kHeight);
     return state.open;
 }

@@ -6,6 +6,7 @@
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwmod.h"
 #include "lwtool2/lwtool2.h"
+#include "lwtool2/panel_kit.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "renamer/MST_CSkgRename.h"
 
@@ -71,28 +72,10 @@ constexpr int kAway = 800; // outside the panel: the control is not seen
 
 // ---- Control access; a control the host did not make reads as empty and takes nothing ----
 
-int intValue(LWControl *control) {
-    if (!control || !control->get)
-        return 0;
-    LWValue value{};
-    value.intv.type = LWT_INTEGER;
-    control->get(control, CTL_VALUE, &value);
-    return value.intv.value;
-}
-
-int getInt(LWControl *control, int code) { return lw::ctl_get_int(control, code); }
-void setInt(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
-void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
-
-void draw(LWControl *control, int mode) {
-    if (control && control->draw)
-        control->draw(control, mode);
-}
-
-void move(LWControl *control, int x, int y) {
-    setInt(control, CTL_X, x);
-    setInt(control, CTL_Y, y);
-}
+using lw::panel::draw;
+using lw::panel::int_value;
+using lw::panel::move;
+using lw::panel::set_int_value;
 
 void moveHome(P &record, int number) {
     move(record.controls[number], record.home[number].x, record.home[number].y);
@@ -104,13 +87,10 @@ void hide(LWControl *control) {
 }
 
 void setPanelSize(P &record, int height) {
-    LWPanelFuncs &funcs = lw::panelFuncs();
-    int w = P::width, h = height;
-    funcs.set(record.panel, PAN_W, &w);
-    funcs.set(record.panel, PAN_H, &h);
+    lw::panel::set_size(lw::panelFuncs(), record.panel, P::width, height);
 }
 
-int currentMode(P &record) { return intValue(record.controls[P::ctlMode]); }
+int currentMode(P &record) { return int_value(record.controls[P::ctlMode]); }
 
 void notifyRenamed(P &record, bool properties) {
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
@@ -126,63 +106,41 @@ void closePanel(P &record) {
 
 P &recordOf(void *data) { return *static_cast<P *>(data); }
 
-LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &controlRow) {
-    LWPanControlDesc desc{};
-    const char *type = "";
-    switch (controlRow.kind) {
-    case Kind::Popup:
-        type = "PopupControl";
-        desc.choice.type = LWT_CHOICE;
-        desc.choice.items =
-            const_cast<const char **>(renamerChoiceLists().at(static_cast<std::size_t>(controlRow.choices)));
-        desc.choice.width = controlRow.size;
-        break;
-    case Kind::Edit:
-        type = "EditControl";
-        desc.string.type = LWT_STRING;
-        desc.string.width = controlRow.size;
-        break;
-    case Kind::NumInfo:
-        type = "NumInfoControl";
-        desc.integer.type = LWT_INTEGER;
-        break;
-    case Kind::Num:
-        type = "NumControl";
-        desc.integer.type = LWT_INTEGER;
-        break;
-    case Kind::Button:
-        type = "ButtonControl";
-        desc.area.type = LWT_AREA;
-        desc.area.width = controlRow.size;
-        break;
-    case Kind::Text:
-        type = "TextControl";
-        desc.text.type = LWT_TEXT;
-        desc.text.text = nullptr; // a heading without lines
-        break;
-    case Kind::Bool:
-        type = "BoolControl";
-        desc.type = LWT_BOOLEAN;
-        break;
-    case Kind::Border:
-        type = "BorderControl";
-        desc.area.type = LWT_AREA;
-        desc.area.width = controlRow.size;
-        desc.area.height = controlRow.height;
-        break;
+const char *typeName(Kind kind) {
+    switch (kind) {
+    case Kind::Popup: return "PopupControl";
+    case Kind::Edit: return "EditControl";
+    case Kind::NumInfo: return "NumInfoControl";
+    case Kind::Num: return "NumControl";
+    case Kind::Button: return "ButtonControl";
+    case Kind::Text: return "TextControl";
+    case Kind::Bool: return "BoolControl";
+    case Kind::Border: return "BorderControl";
     }
-    LWControl *control = funcs.addControl(record.panel, type, &desc, renamerLabel(controlRow.number));
-    const int labelEnd = controlRow.place == Place::LabelTo100 ? 100 : 168;
-    const int x =
-        controlRow.place == Place::Fixed ? controlRow.x : labelEnd - getInt(control, CTL_LABELWIDTH);
-    record.home[controlRow.number] = {x, controlRow.y};
-    move(control, x, controlRow.y);
+    return "";
+}
+
+LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &controlRow) {
+    lw::panel::ControlRow row{typeName(controlRow.kind)};
+    row.anchor = controlRow.place == Place::Fixed ? lw::panel::Anchor::Left : lw::panel::Anchor::Value;
+    row.x = controlRow.place == Place::Fixed        ? controlRow.x
+            : controlRow.place == Place::LabelTo100 ? 100
+                                                    : 168;
+    row.y = controlRow.y;
+    row.width = controlRow.size;
+    row.height = controlRow.height;
+    if (controlRow.kind == Kind::Popup)
+        row.items =
+            const_cast<const char **>(renamerChoiceLists().at(static_cast<std::size_t>(controlRow.choices)));
+    int left = row.x;
+    LWControl *control =
+        lw::panel::add_control(funcs, record.panel, row, renamerLabel(controlRow.number), &left);
+    record.home[controlRow.number] = {left, controlRow.y};
     return control;
 }
 
-void setEvent(P &record, int number, LWCtlEventFunc event) {
-    setPointer(record.controls[number], CTL_USERDATA, &record);
-    setPointer(record.controls[number], CTL_USEREVENT, reinterpret_cast<void *>(event));
+void setEvent(P &record, int number, lw::panel::ControlEvent event) {
+    lw::panel::set_event(record.controls[number], event, &record);
 }
 
 void setInitialValues(P &record) {
@@ -191,13 +149,13 @@ void setInitialValues(P &record) {
     lw::ctl_set_text(c[P::ctlBasedName], defaults.basedName);
     lw::ctl_set_text(c[P::ctlRegexPattern], defaults.regexPattern);
     lw::ctl_set_text(c[P::ctlRegexFormat], defaults.regexFormat);
-    setInt(c[P::ctlRowDigits], CTL_VALUE, defaults.rowDigits);
-    setInt(c[P::ctlRowStart], CTL_VALUE, defaults.rowStart);
-    setInt(c[P::ctlRenameSkelegon], CTL_VALUE, defaults.renameSkelegon);
-    setInt(c[P::ctlRenameWeightMap], CTL_VALUE, defaults.renameWeightMap);
-    setInt(c[P::ctlRenameProperties], CTL_VALUE, defaults.renameProperties);
-    setInt(c[P::ctlOverlapCheck], CTL_VALUE, defaults.overlapCheck);
-    setInt(c[P::ctlCount], CTL_VALUE, 0);
+    set_int_value(c[P::ctlRowDigits], defaults.rowDigits);
+    set_int_value(c[P::ctlRowStart], defaults.rowStart);
+    set_int_value(c[P::ctlRenameSkelegon], defaults.renameSkelegon);
+    set_int_value(c[P::ctlRenameWeightMap], defaults.renameWeightMap);
+    set_int_value(c[P::ctlRenameProperties], defaults.renameProperties);
+    set_int_value(c[P::ctlOverlapCheck], defaults.overlapCheck);
+    set_int_value(c[P::ctlCount], 0);
 }
 
 // Builds the panel and its controls once; false when the host gave no panel.
@@ -214,17 +172,17 @@ bool build(P &record) {
     for (const ControlSpec &controlRow : kControls)
         record.controls[controlRow.number] = addControl(funcs, record, controlRow);
 
-    funcs.set(record.panel, PAN_USERDATA, &record);
-    funcs.set(record.panel, PAN_USEROPEN,
-              reinterpret_cast<void *>(lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
-                  P &r = recordOf(data);
-                  r.open = true;
-                  // The face shown decides the height, so that an advanced face opens whole.
-                  setPanelSize(r, currentMode(r) == P::modeAdvanced ? P::advancedHeight : P::quickHeight);
-              })));
-    funcs.set(record.panel, PAN_USERCLOSE,
-              reinterpret_cast<void *>(lw::callback(
-                  kSource, __LINE__, [](LWPanelID, void *data) { recordOf(data).open = false; })));
+    lw::panel::set_user_data(funcs, record.panel, &record);
+    lw::panel::on_open(funcs, record.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
+                           P &r = recordOf(data);
+                           r.open = true;
+                           // The face shown decides the height, so that an advanced face opens whole.
+                           setPanelSize(r, currentMode(r) == P::modeAdvanced ? P::advancedHeight
+                                                                             : P::quickHeight);
+                       }));
+    lw::panel::on_close(funcs, record.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
+                            recordOf(data).open = false;
+                        }));
 
     setEvent(record, P::ctlMode,
              lw::callback(kSource, __LINE__, [](LWControl *, void *data) { layoutForMode(recordOf(data)); }));
@@ -247,7 +205,7 @@ bool build(P &record) {
 
 CSkgRenameParam readSettings(P &record) {
     LWControl *const *c = record.controls;
-    auto on = [&](int number) { return intValue(c[number]) != 0; };
+    auto on = [&](int number) { return int_value(c[number]) != 0; };
     auto text = [&](int number) { return lw::ctl_get_text(c[number]); };
     CSkgRenameParam p;
     p.replaceOn = on(P::ctlReplaceOn);
@@ -262,14 +220,14 @@ CSkgRenameParam readSettings(P &record) {
     p.regexOn = on(P::ctlRegexOn);
     p.regexPattern = text(P::ctlRegexPattern);
     p.regexFormat = text(P::ctlRegexFormat);
-    p.target = intValue(c[P::ctlTarget]);
+    p.target = int_value(c[P::ctlTarget]);
     p.columnOn = on(P::ctlColumnOn);
-    p.order = intValue(c[P::ctlOrder]);
-    p.columnStart = std::max(0, intValue(c[P::ctlColumnStart]));
+    p.order = int_value(c[P::ctlOrder]);
+    p.columnStart = std::max(0, int_value(c[P::ctlColumnStart]));
     p.invert = on(P::ctlInvert);
     p.rowOn = on(P::ctlRowOn);
-    p.rowDigits = std::clamp(intValue(c[P::ctlRowDigits]), 1, 6);
-    p.rowStart = std::max(0, intValue(c[P::ctlRowStart]));
+    p.rowDigits = std::clamp(int_value(c[P::ctlRowDigits]), 1, 6);
+    p.rowStart = std::max(0, int_value(c[P::ctlRowStart]));
     p.overlapCheck = on(P::ctlOverlapCheck);
     p.renameSkelegon = on(P::ctlRenameSkelegon);
     p.renameWeightMap = on(P::ctlRenameWeightMap);
@@ -328,18 +286,18 @@ void addSelection(P &record) {
     for (LWPolID polygon : lw::mod::CEditHandle::instance().selected_skelegons())
         if (known.insert(polygon).second)
             record.registered.push_back(polygon);
-    setInt(record.controls[P::ctlCount], CTL_VALUE, static_cast<int>(record.registered.size()));
+    set_int_value(record.controls[P::ctlCount], static_cast<int>(record.registered.size()));
 }
 
 void clearRegistration(P &record) {
     record.registered.clear();
-    setInt(record.controls[P::ctlCount], CTL_VALUE, 0);
+    set_int_value(record.controls[P::ctlCount], 0);
 }
 
 void runRename(P &record) {
     LWControl *const *c = record.controls;
     const int mode = currentMode(record);
-    const bool properties = intValue(c[P::ctlRenameProperties]) != 0;
+    const bool properties = int_value(c[P::ctlRenameProperties]) != 0;
     if (mode != P::modeAdvanced) {
         if (!renameQuick(mode, lw::ctl_get_text(c[P::ctlText1]), lw::ctl_get_text(c[P::ctlText2]),
                          properties))

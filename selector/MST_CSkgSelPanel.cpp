@@ -9,6 +9,7 @@
 
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwtool2.h"
+#include "lwtool2/panel_kit.h"
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "renamer/MST_CSkgRenamePanel.h"
@@ -32,10 +33,6 @@ CSkgSelPanel &toolOf(void *data) { return *static_cast<CSkgSelPanel *>(data); }
 
 // ---- Controls -----------------------------------------------------------------------------
 
-int getInt(LWControl *control, int code) { return lw::ctl_get_int(control, code); }
-void setInt(LWControl *control, int code, int v) { lw::ctl_set_int(control, code, v); }
-void setPointer(LWControl *control, int code, void *pointer) { lw::ctl_set_pointer(control, code, pointer); }
-
 void redrawView(CSkgSelPanel &tool) {
     if (tool.glControl)
         tool.glControl->draw(tool.glControl, DR_REFRESH);
@@ -43,8 +40,8 @@ void redrawView(CSkgSelPanel &tool) {
 
 // The view follows the OpenGL control's value area; a new size forgets the click state.
 void fitViewToControl(CSkgSelPanel &tool) {
-    tool.view.viewWidth = getInt(tool.glControl, CTL_HOTW) * 8;
-    tool.view.viewHeight = getInt(tool.glControl, CTL_HOTH) * 8;
+    tool.view.viewWidth = lw::ctl_get_int(tool.glControl, CTL_HOTW) * 8;
+    tool.view.viewHeight = lw::ctl_get_int(tool.glControl, CTL_HOTH) * 8;
     tool.view.anchor = -1;
     tool.view.dragMode = kDragNone;
     tool.view.lastX = tool.view.lastY = 0;
@@ -183,8 +180,8 @@ struct HotRect {
 };
 
 HotRect hotRect(LWControl *control) {
-    return {getInt(control, CTL_HOTX), getInt(control, CTL_HOTY), getInt(control, CTL_HOTW),
-            getInt(control, CTL_HOTH)};
+    return {lw::ctl_get_int(control, CTL_HOTX), lw::ctl_get_int(control, CTL_HOTY),
+            lw::ctl_get_int(control, CTL_HOTW), lw::ctl_get_int(control, CTL_HOTH)};
 }
 
 void onMouseButton(CSkgSelPanel &tool, int qualifiers, int x, int y) {
@@ -221,54 +218,50 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
     if (!tool.panel)
         return;
 
-    LWPanControlDesc desc{};
-    desc.area = {LWT_AREA, 340, 240};
-    tool.glControl = panels.addControl(tool.panel, "OpenGLControl", &desc, "");
-    desc.area = {LWT_AREA, 360, 30};
-    tool.border = panels.addControl(tool.panel, "BorderControl", &desc, "");
-    desc.area = {LWT_AREA, 80, 0};
-    tool.sync = panels.addControl(tool.panel, "ButtonControl", &desc, "Sync");
+    using lw::panel::Anchor;
+    // The border and the button are placed by the layout that follows.
+    tool.glControl =
+        lw::panel::add_control(panels, tool.panel, {"OpenGLControl", Anchor::Value, 5, 5, 340, 240}, "");
+    tool.border =
+        lw::panel::add_control(panels, tool.panel, {"BorderControl", Anchor::Later, 0, 0, 360, 30}, "");
+    tool.sync =
+        lw::panel::add_control(panels, tool.panel, {"ButtonControl", Anchor::Later, 0, 0, 80, 0}, "Sync");
     if (!tool.glControl || !tool.border || !tool.sync) {
         // A panel without its controls is never opened.
         tool.panel = nullptr;
         return;
     }
-    setInt(tool.glControl, CTL_X, 5 - getInt(tool.glControl, CTL_LABELWIDTH));
-    setInt(tool.glControl, CTL_Y, 5);
 
-    LWCtlEventFunc draw =
-        lw::callback(kSource, __LINE__, [](LWControl *, void *data) { drawView(toolOf(data).view); });
-    setPointer(tool.glControl, CTL_USEREVENT, reinterpret_cast<void *>(draw));
-    setPointer(tool.glControl, CTL_USERDATA, &tool);
-    LWCtlEventFunc syncEvent =
-        lw::callback(kSource, __LINE__, [](LWControl *, void *data) { refreshSelector(toolOf(data)); });
-    setPointer(tool.sync, CTL_USEREVENT, reinterpret_cast<void *>(syncEvent));
-    setPointer(tool.sync, CTL_USERDATA, &tool);
+    lw::panel::set_event(
+        tool.glControl,
+        lw::callback(kSource, __LINE__, [](LWControl *, void *data) { drawView(toolOf(data).view); }), &tool);
+    lw::panel::set_event(
+        tool.sync,
+        lw::callback(kSource, __LINE__, [](LWControl *, void *data) { refreshSelector(toolOf(data)); }),
+        &tool);
 
-    panels.set(tool.panel, PAN_USERDATA, &tool);
-    LWPanMouseFunc button = lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int q, int x, int y) {
-        onMouseButton(toolOf(data), q, x, y);
-    });
-    LWPanMouseFunc move = lw::callback(
-        kSource, __LINE__, [](LWPanelID, void *data, int, int x, int y) { onMouseMove(toolOf(data), x, y); });
-    LWPanDrawFunc userDraw = lw::callback(kSource, __LINE__, [](LWPanelID, void *, int) {});
-    LWPanHookFunc close =
-        lw::callback(kSource, __LINE__, [](LWPanelID, void *data) { toolOf(data).open = false; });
-    LWPanResizeFunc resize = lw::callback(
-        kSource, __LINE__, [](LWPanelID, void *data, int w, int h) { layoutSelector(toolOf(data), w, h); });
-    panels.set(tool.panel, PAN_MOUSEBUTTON, reinterpret_cast<void *>(button));
-    panels.set(tool.panel, PAN_MOUSEMOVE, reinterpret_cast<void *>(move));
-    panels.set(tool.panel, PAN_USERDRAW, reinterpret_cast<void *>(userDraw));
-    panels.set(tool.panel, PAN_USERCLOSE, reinterpret_cast<void *>(close));
-    panels.set(tool.panel, PAN_USERRESIZE, reinterpret_cast<void *>(resize));
+    lw::panel::set_user_data(panels, tool.panel, &tool);
+    lw::panel::on_mouse_button(
+        panels, tool.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int q, int x, int y) {
+            onMouseButton(toolOf(data), q, x, y);
+        }));
+    lw::panel::on_mouse_move(panels, tool.panel,
+                             lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int, int x, int y) {
+                                 onMouseMove(toolOf(data), x, y);
+                             }));
+    lw::panel::on_draw(panels, tool.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *, int) {}));
+    lw::panel::on_close(panels, tool.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *data) {
+                            toolOf(data).open = false;
+                        }));
+    lw::panel::on_resize(panels, tool.panel,
+                         lw::callback(kSource, __LINE__, [](LWPanelID, void *data, int w, int h) {
+                             layoutSelector(toolOf(data), w, h);
+                         }));
 
-    int width = kFirstWidth, height = kFirstHeight;
-    panels.set(tool.panel, PAN_W, &width);
-    panels.set(tool.panel, PAN_H, &height);
+    lw::panel::set_size(panels, tool.panel, kFirstWidth, kFirstHeight);
     layoutSelector(tool, kFirstWidth, kFirstHeight);
-    int minWidth = kMinWidth, minHeight = kMinHeight;
-    panels.set(tool.panel, PAN_MIN_W, &minWidth);
-    panels.set(tool.panel, PAN_MIN_H, &minHeight);
+    lw::panel::set_int(panels, tool.panel, PAN_MIN_W, kMinWidth);
+    lw::panel::set_int(panels, tool.panel, PAN_MIN_H, kMinHeight);
 
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
@@ -682,15 +675,15 @@ void buildTrees(CSkgSelPanel &tool) {
 void layoutSelector(CSkgSelPanel &tool, int w, int h) {
     if (!tool.glControl || !tool.border || !tool.sync)
         return;
-    setInt(tool.glControl, CTL_W, w - 10);
-    setInt(tool.glControl, CTL_H, h - 55);
+    lw::ctl_set_int(tool.glControl, CTL_W, w - 10);
+    lw::ctl_set_int(tool.glControl, CTL_H, h - 55);
     fitViewToControl(tool);
     layoutView(tool.view);
-    setInt(tool.border, CTL_W, w - 10);
-    setInt(tool.border, CTL_X, 5 - getInt(tool.border, CTL_LABELWIDTH));
-    setInt(tool.border, CTL_Y, h - 40);
-    setInt(tool.sync, CTL_X, 90 - getInt(tool.sync, CTL_LABELWIDTH));
-    setInt(tool.sync, CTL_Y, h - 35);
+    lw::ctl_set_int(tool.border, CTL_W, w - 10);
+    lw::ctl_set_int(tool.border, CTL_X, 5 - lw::ctl_get_int(tool.border, CTL_LABELWIDTH));
+    lw::ctl_set_int(tool.border, CTL_Y, h - 40);
+    lw::ctl_set_int(tool.sync, CTL_X, 90 - lw::ctl_get_int(tool.sync, CTL_LABELWIDTH));
+    lw::ctl_set_int(tool.sync, CTL_Y, h - 35);
 }
 
 void refreshSelector(CSkgSelPanel &tool) {
