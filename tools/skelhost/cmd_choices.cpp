@@ -15,7 +15,9 @@ std::vector<std::string> entries(int number, Locale locale) {
 }
 
 skelhost::Registration registration(
-    "choices", "list the 15 choice lists of the property editor in English and Japanese",
+    "choices",
+    "list the 15 choice lists of the property editor in English and Japanese (the plugin's own "
+    "table, not through the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto json = std::make_shared<bool>(false);
         command.add_flag("--json", *json, "print a JSON array of the lists");

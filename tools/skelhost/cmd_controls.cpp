@@ -9,7 +9,9 @@
 namespace {
 
 skelhost::Registration
-    registration("controls", "list the property editor's 192 control positions: kind, property, labels",
+    registration("controls",
+                 "list the property editor's 192 control positions: kind, property, labels (the plugin's own "
+                 "table, not through the module)",
                  [](CLI::App &command) -> skelhost::Job {
                      auto json = std::make_shared<bool>(false);
                      command.add_flag("--json", *json, "print a JSON array of the positions");

@@ -157,7 +157,9 @@ int run(const Options &o) {
 }
 
 skelhost::Registration registration(
-    "layout-scene", "load an object into the simulated Layout, list its items and place auxiliary nulls",
+    "layout-scene",
+    "load an object into the simulated Layout, list its items and place auxiliary nulls (the "
+    "bone builder's placement, run outside the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
         command.add_option("object", o->file, "the LWO2 object file")->required();

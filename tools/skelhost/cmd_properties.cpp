@@ -50,22 +50,24 @@ void printText() {
     }
 }
 
-skelhost::Registration
-    registration("properties", "list the 187 skelegon property slots: tag, kind, default, control, labels",
-                 [](CLI::App &command) -> skelhost::Job {
-                     auto json = std::make_shared<bool>(false);
-                     command.add_flag("--json", *json, "print a JSON array of the slots");
-                     return [json] {
-                         if (!*json) {
-                             printText();
-                             return int{skelhost::kOk};
-                         }
-                         nlohmann::json slots = nlohmann::json::array();
-                         for (PropertyIndex index = 0; index < kPropertyCount; ++index)
-                             slots.push_back(slotJson(index));
-                         std::printf("%s\n", slots.dump(2).c_str());
-                         return int{skelhost::kOk};
-                     };
-                 });
+skelhost::Registration registration(
+    "properties",
+    "list the 187 skelegon property slots: tag, kind, default, control, labels (the plugin's own "
+    "table, not through the module)",
+    [](CLI::App &command) -> skelhost::Job {
+        auto json = std::make_shared<bool>(false);
+        command.add_flag("--json", *json, "print a JSON array of the slots");
+        return [json] {
+            if (!*json) {
+                printText();
+                return int{skelhost::kOk};
+            }
+            nlohmann::json slots = nlohmann::json::array();
+            for (PropertyIndex index = 0; index < kPropertyCount; ++index)
+                slots.push_back(slotJson(index));
+            std::printf("%s\n", slots.dump(2).c_str());
+            return int{skelhost::kOk};
+        };
+    });
 
 } // namespace

@@ -66,7 +66,9 @@ void printText(const LwoObject &object) {
 }
 
 skelhost::Registration registration(
-    "read", "read an object file with the bone builder's own reader and print what it kept",
+    "read",
+    "read an object file with the bone builder's own reader and print what it kept (the "
+    "plugin's own code, not through the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
         command.add_option("object", o->path, "the object file (.lwo)")->required();
