@@ -147,13 +147,15 @@ void Layout::rename(Item &item, const std::string &name) {
         item.group->name = name;
 }
 
-Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base) {
+Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base, Group *groupParent) {
     auto item = std::make_unique<Item>();
     item->type = type;
     item->name = name;
     item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + counters_[type]++});
     item->group = std::make_unique<Group>();
     item->group->name = name;
+    item->group->parent = groupParent;
+    placeGroup(*item->group);
     for (const char *channelName : kChannelNames) {
         // A new item has one key at frame 0 per channel, as Layout makes it.
         const bool scale = std::strncmp(channelName, "Scale", 5) == 0;
@@ -188,11 +190,9 @@ Layout::Item &Layout::addCamera(const std::string &name) {
 }
 
 Layout::Item &Layout::addBone(Item &object, const std::string &name, Item *parent) {
-    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE]);
+    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE], object.group.get());
     bone.object = &object;
     bone.parent = parent ? parent : &object;
-    bone.group->parent = object.group.get();
-    object.group->subgroups.push_back(bone.group.get());
     return bone;
 }
 
@@ -283,11 +283,19 @@ Layout::Item &Layout::at(LWItemID id) {
     return *found;
 }
 
+// A new group among its parent's subgroups, or among the root groups, with its place there
+// kept so that handles are checked and the next group found in constant time.
+void Layout::placeGroup(Group &group) {
+    std::vector<Group *> &list = group.parent ? group.parent->subgroups : roots_;
+    groupAt_[&group] = list.size();
+    list.push_back(&group);
+}
+
 Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
     auto group = std::make_unique<Group>();
     group->name = name;
     group->parent = &parent;
-    parent.subgroups.push_back(group.get());
+    placeGroup(*group);
     parent.owned.push_back(std::move(group));
     return *parent.owned.back();
 }
@@ -297,6 +305,8 @@ Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
     channel->name = name;
     channel->group = &group;
     channel->envelope.channel = channel.get();
+    channels_[channel.get()] = channel.get();
+    channels_[&channel->envelope] = channel.get();
     group.channels.push_back(std::move(channel));
     return *group.channels.back();
 }
@@ -430,48 +440,42 @@ Layout::Item *Layout::itemHandle(LWItemID id, const char *entry, bool nullAllowe
     return found;
 }
 
-std::vector<Layout::Group *> Layout::rootGroups() const {
-    std::vector<Group *> out;
-    for (auto &item : items_)
-        if (!item->group->parent)
-            out.push_back(item->group.get());
-    return out;
-}
-
-std::vector<Layout::Group *> Layout::allGroups() const {
-    std::vector<Group *> out = rootGroups();
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out.insert(out.end(), out[i]->subgroups.begin(), out[i]->subgroups.end());
-    return out;
-}
-
 Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nullAllowed) {
     if (!id) {
         if (!nullAllowed)
             validator::misuse(std::string(entry) + " called with a null channel group");
         return nullptr;
     }
-    for (Group *group : allGroups())
-        if (reinterpret_cast<LWChanGroupID>(group) == id)
-            return group;
+    if (groupAt_.count(reinterpret_cast<const void *>(id)))
+        return reinterpret_cast<Group *>(id);
     validator::misuse(std::string(entry) + " called with a channel group the host never gave out");
     return nullptr;
 }
 
+Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) const {
+    const std::vector<Group *> &list = parent ? parent->subgroups : roots_;
+    if (!previous)
+        return list.empty() ? nullptr : list.front();
+    const auto at = groupAt_.find(previous);
+    if (at == groupAt_.end() || at->second >= list.size() || list[at->second] != previous) {
+        validator::misuse("channel info nextGroup called with a previous group not in the parent");
+        return nullptr;
+    }
+    return at->second + 1 < list.size() ? list[at->second + 1] : nullptr;
+}
+
 Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
-    for (Group *group : allGroups())
-        for (auto &c : group->channels)
-            if (reinterpret_cast<LWChannelID>(c.get()) == id)
-                return c.get();
+    const auto found = channels_.find(reinterpret_cast<const void *>(id));
+    if (found != channels_.end() && static_cast<const void *>(found->second) == id)
+        return found->second;
     validator::misuse(std::string(entry) + " called with a channel the host never gave out");
     return nullptr;
 }
 
 Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
-    for (Group *group : allGroups())
-        for (auto &c : group->channels)
-            if (reinterpret_cast<LWEnvelopeID>(&c->envelope) == id)
-                return &c->envelope;
+    const auto found = channels_.find(reinterpret_cast<const void *>(id));
+    if (found != channels_.end() && static_cast<const void *>(&found->second->envelope) == id)
+        return &found->second->envelope;
     validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
     return nullptr;
 }

@@ -199,8 +199,9 @@ public:
     Envelope *envelopeHandle(LWEnvelopeID id, const char *entry);
     Key *keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed);
     bool keySetFails() const { return keySetFails_; }
-    std::vector<Group *> rootGroups() const;
-    std::vector<Group *> allGroups() const;
+    // The group after `previous` among the parent's subgroups (the root groups for a null
+    // parent), the first for a null `previous`; a previous group not there is a misuse.
+    Group *nextGroup(const Group *parent, const Group *previous) const;
     Key *createKey(Envelope &envelope, double time, double value);
     void *interfaceSnapshot();
 
@@ -212,7 +213,8 @@ public:
 
 private:
     friend struct LayoutCommands; // sim/layout_commands.cpp
-    Item &add(LWItemType type, const std::string &name, std::uint32_t base);
+    Item &add(LWItemType type, const std::string &name, std::uint32_t base, Group *groupParent = nullptr);
+    void placeGroup(Group &group);
     std::string uniqueName(LWItemType type, const std::string &name);
     // Carries out a command through its handler (sim/layout_commands.cpp).
     void command(const std::string &text);
@@ -237,6 +239,9 @@ private:
     std::size_t siblingsIndexed_ = 0; // items_ before this are in siblings_
     std::map<std::pair<LWItemType, const Item *>, std::vector<Item *>> siblings_;
     std::unordered_map<const Item *, std::size_t> siblingPosition_;
+    std::vector<Group *> roots_;                            // the items' root groups, in order
+    std::unordered_map<const void *, std::size_t> groupAt_; // every group: its place in its list
+    std::unordered_map<const void *, Channel *> channels_;  // every channel and envelope: its channel
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

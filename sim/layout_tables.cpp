@@ -199,23 +199,10 @@ LWChanGroupID chanNextGroup(LWChanGroupID parent, LWChanGroupID previous) {
     if (!Layout::active())
         return nullptr;
     Layout &l = layout();
-    std::vector<Layout::Group *> list;
-    if (parent) {
-        Layout::Group *group = l.groupHandle(parent, "channel info nextGroup");
-        if (!group)
-            return nullptr;
-        list = group->subgroups;
-    } else {
-        list = l.rootGroups();
-    }
-    if (!previous)
-        return list.empty() ? nullptr : reinterpret_cast<LWChanGroupID>(list.front());
-    auto it = std::find(list.begin(), list.end(), reinterpret_cast<Layout::Group *>(previous));
-    if (it == list.end()) {
-        validator::misuse("channel info nextGroup called with a previous group not in the parent");
+    Layout::Group *group = parent ? l.groupHandle(parent, "channel info nextGroup") : nullptr;
+    if (parent && !group)
         return nullptr;
-    }
-    return ++it == list.end() ? nullptr : reinterpret_cast<LWChanGroupID>(*it);
+    return reinterpret_cast<LWChanGroupID>(l.nextGroup(group, reinterpret_cast<Layout::Group *>(previous)));
 }
 
 LWChannelID chanNextChannel(LWChanGroupID id, LWChannelID previous) {

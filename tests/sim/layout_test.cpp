@@ -167,6 +167,36 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
          }},
         {"object info on a light",
          [&] { table<LWObjectInfo>(LWOBJECTINFO_GLOBAL).filename(layout.addLight("L").id); }},
+        // Handles of another kind at a real address: a channel's envelope, a group, a channel.
+        {"envelope as a channel",
+         [&] {
+             auto &c = *layout.addNull("C").group->channels.front();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .channelName(reinterpret_cast<LWChannelID>(&c.envelope));
+         }},
+        {"channel as an envelope",
+         [&] {
+             auto &c = *layout.addNull("E").group->channels.front();
+             table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL)
+                 .nextKey(reinterpret_cast<LWEnvelopeID>(&c), nullptr);
+         }},
+        {"channel as a group",
+         [&] {
+             auto &c = *layout.addNull("G").group->channels.front();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).groupName(reinterpret_cast<LWChanGroupID>(&c));
+         }},
+        {"group as a channel",
+         [&] {
+             auto *g = layout.addNull("H").group.get();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(g));
+         }},
+        {"previous group of another parent",
+         [&] {
+             auto &object = layout.addObject("O");
+             auto &bone = layout.addBone(object, "B");
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .nextGroup(nullptr, reinterpret_cast<LWChanGroupID>(bone.group.get()));
+         }},
         {"command", [&] { host.evaluateLayout("SelectItem 0x12345"); }},
     };
     for (const auto &c : cases) {
@@ -177,6 +207,33 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
     sim::validator::reset();
     info().parent(layout.addNull("N").id); // a handle it was given
     info().first(LWI_BONE, nullptr);       // a null parent is allowed
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
+// The channel groups as the channel info walks them: the items' root groups in creation order
+// (a bone's group is under its object's, after the object's own subgroups made before it).
+TEST_F(SimLayout, ChannelGroupsWalkInCreationOrder) {
+    auto &object = layout.addObject("Robot");
+    auto &deform = layout.addGroup(*object.group, "Deform");
+    auto &arm = layout.addBone(object, "Arm");
+    layout.addLight("Light");
+    layout.addGroup(deform, "Hip");
+    const auto &channels = table<LWChannelInfo>(LWCHANNELINFO_GLOBAL);
+    const auto walk = [&](LWChanGroupID parent) {
+        std::vector<std::string> names;
+        for (LWChanGroupID g = channels.nextGroup(parent, nullptr); g; g = channels.nextGroup(parent, g))
+            names.push_back(channels.groupName(g));
+        return names;
+    };
+    sim::validator::reset();
+    EXPECT_EQ(walk(nullptr), (std::vector<std::string>{"Robot", "Light"}));
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(object.group.get())),
+              (std::vector<std::string>{"Deform", "Arm"}));
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(&deform)), (std::vector<std::string>{"Hip"}));
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(arm.group.get())), (std::vector<std::string>{}));
+    const LWChannelID x = channels.nextChannel(reinterpret_cast<LWChanGroupID>(arm.group.get()), nullptr);
+    EXPECT_STREQ(channels.channelName(x), "Position.X");
+    EXPECT_EQ(channels.channelParent(x), reinterpret_cast<LWChanGroupID>(arm.group.get()));
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
