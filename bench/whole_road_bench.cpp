@@ -1,0 +1,250 @@
+// The whole road as a user runs it: skelhost as a process on rigs of 1,000, 10,000 and 100,000
+// skelegons with settings on every skelegon. Each run reports its time over the same run at a
+// tenth of the size (over_tenth; the goal is at most 12) and its peak memory (peak_MB, and for
+// the Modeler runs peak_over_object: the session's peak over the empty session's, in units of
+// the object's size in memory; the goal is at most 4). SKELHOST and SKELHOST_MODULE name
+// another skelhost and module to measure (an earlier build, say).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/lwo_file.h"
+#include "sim/object.h"
+#include "skelegon/catalogue.h"
+
+extern char **environ;
+
+namespace {
+
+const bool g_context =
+    (benchmark::AddCustomContext("goal", "each run within 12 times its time at a tenth of the size; "
+                                         "a Modeler session's peak within 4 times the object in memory"),
+     benchmark::AddCustomContext("rig", "chains of 10 skelegons from roots R<n>, each skelegon with a "
+                                        "strength, a colour, a weight map name and a goal object"),
+     true);
+
+constexpr std::size_t kChain = 10;
+
+std::string skelhostPath() {
+    const char *path = std::getenv("SKELHOST");
+    return path && *path ? path : SKELHOST_PATH;
+}
+
+// The rig's file, made once per size in a folder of its own.
+class Rigs {
+public:
+    Rigs() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skelegon_road_XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            dir_ = pattern;
+    }
+    ~Rigs() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    const std::string &dir() const { return dir_; }
+
+    // The file of a rig of n skelegons, and the object's size in memory.
+    const std::string &file(std::size_t n) {
+        auto found = files_.find(n);
+        if (found != files_.end())
+            return found->second;
+        sim::Object object = rig(n);
+        objectBytes_[n] = bytesOf(object);
+        const std::string path = dir_ + "/Rig" + std::to_string(n) + ".lwo";
+        std::string error;
+        if (!sim::saveObject(object, path, error))
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+        return files_[n] = path;
+    }
+    double objectBytes(std::size_t n) {
+        file(n);
+        return objectBytes_[n];
+    }
+    std::string script(const std::string &name, const std::string &text) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+private:
+    static sim::Object rig(std::size_t n) {
+        sim::Object o;
+        o.addLayer(0, "Body");
+        o.addLayer(1, "Skeleton", 0);
+        const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
+        o.addPolygon(sim::kFace, 0, {a, b, c});
+        std::uint32_t tail = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t chain = i / kChain, link = i % kChain;
+            const float x = float(chain % 100), z = float(chain / 100), y = float(link);
+            const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
+            tail = o.addPoint(1, {x, y + 1, z});
+            const std::string name =
+                link ? "B" + std::to_string(chain) + "_" + std::to_string(link) : "R" + std::to_string(chain);
+            const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
+            o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
+            o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
+            o.setTag(p, kWeightMapTag, name);
+            o.setTag(p, kColourTag, "Red");
+        }
+        return o;
+    }
+    static double bytesOf(const sim::Object &o) {
+        double bytes =
+            double(o.points.size() * sizeof(sim::Point) + o.polygons.size() * sizeof(sim::Polygon) +
+                   o.polygonPoints.size() * 4 + o.tagEntries.size() * sizeof(sim::Object::TagEntry));
+        for (const std::string &text : o.tagTexts)
+            bytes += double(sizeof(std::string) + (text.size() > 15 ? text.size() + 1 : 0));
+        return bytes;
+    }
+
+    std::string dir_;
+    std::map<std::size_t, std::string> files_;
+    std::map<std::size_t, double> objectBytes_;
+};
+
+Rigs &rigs() {
+    static Rigs r;
+    return r;
+}
+
+struct Outcome {
+    double seconds = 0, peakBytes = 0;
+    bool ok = false;
+};
+
+// One skelhost process, its output thrown away: its wall time and its peak resident memory.
+Outcome run(std::vector<std::string> args) {
+    args.insert(args.begin(), skelhostPath());
+    if (const char *module = std::getenv("SKELHOST_MODULE"); module && *module) {
+        args.push_back("--module");
+        args.push_back(module);
+    }
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Outcome out;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    rusage usage{};
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+        wait4(pid, &status, 0, &usage) == pid)
+        out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.peakBytes = double(usage.ru_maxrss) * 1024;
+    posix_spawn_file_actions_destroy(&actions);
+    return out;
+}
+
+// The times of the runs so far, by run and size, for the ratios.
+std::map<std::pair<std::string, std::size_t>, double> &times() {
+    static std::map<std::pair<std::string, std::size_t>, double> t;
+    return t;
+}
+
+double emptySessionPeak() {
+    static const double peak = [] {
+        const std::string empty = rigs().script("empty.txt", "layers 1\n");
+        return run({"modeler", rigs().file(1), "--script", empty}).peakBytes;
+    }();
+    return peak;
+}
+
+void measure(benchmark::State &state, const std::string &name, bool modeler,
+             const std::vector<std::string> &args) {
+    const std::size_t n = std::size_t(state.range(0));
+    Outcome outcome;
+    for (auto _ : state) {
+        outcome = run(args);
+        if (!outcome.ok) {
+            state.SkipWithError("skelhost failed");
+            return;
+        }
+        state.SetIterationTime(outcome.seconds);
+    }
+    times()[{name, n}] = outcome.seconds;
+    if (auto tenth = times().find({name, n / 10}); tenth != times().end())
+        state.counters["over_tenth"] = outcome.seconds / tenth->second;
+    state.counters["peak_MB"] = outcome.peakBytes / 1e6;
+    if (modeler)
+        state.counters["peak_over_object"] = (outcome.peakBytes - emptySessionPeak()) / rigs().objectBytes(n);
+}
+
+std::string rootsScript(std::size_t n) {
+    std::string line = "select";
+    for (std::size_t chain = 0; chain * kChain < n; ++chain)
+        line += " R" + std::to_string(chain);
+    return "layers 1\nrun VX:SkelegonRenamer\nset Mode \"Advanced Setting\"\n" + line +
+           "\npress Add\nset Target#1 \"Registration + Children\"\nset \"Based Name\" on\n"
+           "set @150,150 \"Limb_[col]_[row]\"\nset \"Column Character\" on\nset \"Row Digit\" on\n"
+           "press Run\nsave\n";
+}
+
+void Layout(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    measure(state, "layout", false,
+            {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"});
+}
+
+void PropertyEditorOnAll(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    const std::string script =
+        rigs().script("strength.txt", "layers 1\nselect all\nrun VX:SkelegonProperty\ntab \"Bone Property\"\n"
+                                      "set Strength 80\nsave\n");
+    measure(state, "strength", true,
+            {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"});
+}
+
+void RenameAll(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    const std::string script =
+        rigs().script("rename.txt", "layers 1\nselect all\nrun VX:SkelegonRenamer\nset Mode Prefix\n"
+                                    "set @150,30 New_\npress Run\nsave\n");
+    measure(state, "rename", true,
+            {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"});
+}
+
+void ChainRootsByName(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    const std::string script = rigs().script("roots" + std::to_string(n) + ".txt", rootsScript(n));
+    measure(state, "roots", true,
+            {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"});
+}
+
+void SelectorSnapshot(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    const std::string script = rigs().script("selector.txt", "layers 1\nrun VX:SkelegonSelector\nsnapshot " +
+                                                                 rigs().dir() + "/selector.png\n");
+    measure(state, "selector", true, {"modeler", rigs().file(n), "--script", script});
+}
+
+#define ROAD(name)                                                                                           \
+    BENCHMARK(name)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(               \
+        benchmark::kMillisecond)
+ROAD(Layout);
+ROAD(PropertyEditorOnAll);
+ROAD(RenameAll);
+ROAD(ChainRootsByName);
+ROAD(SelectorSnapshot);
+
+} // namespace
