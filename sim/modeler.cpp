@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "sim/lwo_file.h"
@@ -14,7 +16,8 @@ namespace sim {
 namespace {
 
 // Handles are offsets from bases the module can tell from nothing else.
-constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u, kHandleSpan = 0x10000000u;
+constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u, kHandleSpan = 0x10000000u,
+                         kStateBase = 0x30000000u;
 
 std::optional<std::size_t> handleIndex(const void *id, std::uintptr_t base, std::size_t count) {
     const auto value = reinterpret_cast<std::uintptr_t>(id);
@@ -27,13 +30,20 @@ std::optional<std::size_t> handleIndex(const void *id, std::uintptr_t base, std:
 
 struct Modeler::Edit {
     Modeler *modeler = nullptr;
-    std::size_t record = 0; // index into the record
-    std::size_t object = 0; // the object edited
-    // The mesh as at begin, put back by a failing done: copied at the edit's first change,
-    // so that the many edits that only read cost no copy of a large mesh.
-    std::optional<Object> before;
+    std::uintptr_t number = 0; // its state handle, less kStateBase
+    std::size_t record = 0;    // index into the record
+    std::size_t object = 0;    // the object edited
     bool open = true;
-    MeshEditOp op{};
+    // The polygons the edit changed, as at its begin (their tag lists entry by entry, hidden
+    // ones too), so that a failing done puts them back and a successful one tells what changed
+    // without looking at the polygons it did not touch.
+    struct Saved {
+        std::size_t polygon;
+        std::uint8_t flags;
+        std::vector<Object::TagEntry> tags; // in list order
+    };
+    std::vector<Saved> saved;
+    std::unordered_map<std::size_t, std::size_t> savedAt; // polygon -> index in saved
     // Stable storage for the answers of polyInfo: one per polygon asked about, its points beside
     // the others', in blocks that never move. An ended edit hands its storage to the next, so
     // that the many edits of a large mesh neither allocate nor touch fresh memory for them.
@@ -86,12 +96,49 @@ struct Modeler::Edit {
     };
     Answers answers;
 
-    Object &changing(Object &object) {
-        if (!before)
-            before = object;
+    // The object, about to change the polygon: saved first when this edit has not yet.
+    Object &changing(Object &object, std::size_t polygon) {
+        if (savedAt.emplace(polygon, saved.size()).second) {
+            Saved s{polygon, object.polygons[polygon].flags, {}};
+            for (std::uint32_t e = object.polygons[polygon].tags; e != Polygon::kNoTag;
+                 e = object.tagEntries[e].next)
+                s.tags.push_back(object.tagEntries[e]);
+            saved.push_back(std::move(s));
+        }
         return object;
     }
+    // Puts the changed polygons back as they were at begin.
+    void restore(Object &object) {
+        for (const Saved &s : saved) {
+            Polygon &p = object.polygons[s.polygon];
+            p.flags = s.flags;
+            p.tags = Polygon::kNoTag;
+            for (auto it = s.tags.rbegin(); it != s.tags.rend(); ++it)
+                object.pushTag(s.polygon, it->type, it->text);
+        }
+    }
+    // The changed polygons as they were, in index order.
+    std::vector<Modeler::PolygonBefore> before(const Object &object) const {
+        std::vector<Modeler::PolygonBefore> out;
+        out.reserve(saved.size());
+        for (const Saved &s : saved) {
+            Modeler::PolygonBefore b{s.polygon, s.flags, {}};
+            for (const Object::TagEntry &entry : s.tags)
+                b.tags.emplace(entry.type, object.tagTexts[entry.text]); // the first of a type holds
+            out.push_back(std::move(b));
+        }
+        std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
+        return out;
+    }
 };
+
+namespace {
+// The number the next edit begun on any Modeler gets.
+std::uintptr_t &editNumbers() {
+    static std::uintptr_t next = 0;
+    return next;
+}
+} // namespace
 
 // The C entries of the command context, the mesh-edit operation and the two query tables.
 struct Entries {
@@ -102,14 +149,8 @@ struct Entries {
             validator::misuse(std::string("mesh-edit entry ") + entry + " called with no Modeler");
             return nullptr;
         }
-        // Newest first: the open edit is nearly always the last one given out.
-        for (auto it = m->states_.rbegin(); it != m->states_.rend(); ++it)
-            if (auto &e = *it; reinterpret_cast<EDStateRef>(e.get()) == state) {
-                if (!e->open) {
-                    validator::misuse(std::string("mesh-edit entry ") + entry +
-                                      " called on an edit that has ended");
-                    return nullptr;
-                }
+        for (auto &e : m->open_)
+            if (reinterpret_cast<EDStateRef>(kStateBase + e->number) == state) {
                 if (e->object >= m->objects_.size()) {
                     validator::misuse(std::string("mesh-edit entry ") + entry +
                                       " called on an edit whose object is gone");
@@ -117,9 +158,19 @@ struct Entries {
                 }
                 return e.get();
             }
-        validator::misuse(std::string("mesh-edit entry ") + entry +
-                          " called with a state the host never gave out");
+        const auto value = reinterpret_cast<std::uintptr_t>(state);
+        if (value >= kStateBase + m->firstEdit_ && value - kStateBase < editNumbers())
+            validator::misuse(std::string("mesh-edit entry ") + entry + " called on an edit that has ended");
+        else
+            validator::misuse(std::string("mesh-edit entry ") + entry +
+                              " called with a state the host never gave out");
         return nullptr;
+    }
+
+    // Whether the edit of that number is still open (its memory may be gone when it is not).
+    static bool isOpen(Modeler *m, std::uintptr_t number) {
+        return std::any_of(m->open_.begin(), m->open_.end(),
+                           [&](const auto &e) { return e->number == number; });
     }
 
     static Object &object(Modeler::Edit *e) { return e->modeler->objects_[e->object]; }
@@ -145,23 +196,25 @@ struct Entries {
             return nullptr;
         auto e = std::make_unique<Modeler::Edit>();
         e->modeler = m;
+        e->number = editNumbers()++;
         e->record = m->edits_.size();
         e->object = m->current_;
-        e->op.state = reinterpret_cast<EDStateRef>(e.get());
-        e->op.layerNum = 0;
-        e->op.done = done;
-        e->op.polyInfo = polyInfo;
-        e->op.polTag = polTag;
-        e->op.polyTag = polyTag;
-        e->op.polSelect = polSelect;
-        e->op.pointPos = pointPos;
-        e->op.polyType = polyType;
-        e->op.fastPolyScan = fastPolyScan;
-        if (!m->states_.empty() && !m->states_.back()->open)
-            e->answers = std::exchange(m->states_.back()->answers, {});
+        MeshEditOp &op = m->ops_.emplace_back();
+        op.state = reinterpret_cast<EDStateRef>(kStateBase + e->number);
+        op.layerNum = 0;
+        op.done = done;
+        op.polyInfo = polyInfo;
+        op.polTag = polTag;
+        op.polyTag = polyTag;
+        op.polSelect = polSelect;
+        op.pointPos = pointPos;
+        op.polyType = polyType;
+        op.fastPolyScan = fastPolyScan;
+        if (m->ended_)
+            e->answers = std::exchange(m->ended_->answers, {});
         m->edits_.push_back({mode, true, 0});
-        m->states_.push_back(std::move(e));
-        return &m->states_.back()->op;
+        m->open_.push_back(std::move(e));
+        return &op;
     }
 
     static void done(EDStateRef state, EDError result, int) {
@@ -169,17 +222,25 @@ struct Entries {
         if (!e)
             return;
         e->open = false;
-        if (result != 0) {
-            if (e->before)
-                object(e) = std::move(*e->before);
-        } else if (e->modeler->onEditEnded)
-            e->modeler->onEditEnded(e->before ? *e->before : object(e), object(e));
-        e->before.reset();
+        Modeler *m = e->modeler;
+        if (result != 0)
+            e->restore(object(e));
+        else if (m->onEditEnded)
+            m->onEditEnded(object(e), e->before(object(e)));
+        e->saved.clear();
+        e->savedAt.clear();
         e->answers.forget();
-        if (e->record < e->modeler->edits_.size()) {
-            e->modeler->edits_[e->record].open = false;
-            e->modeler->edits_[e->record].result = result;
+        if (e->record < m->edits_.size()) {
+            m->edits_[e->record].open = false;
+            m->edits_[e->record].result = result;
         }
+        // Kept as the last ended edit until the next ends: a scan of it may still be running.
+        for (auto it = m->open_.begin(); it != m->open_.end(); ++it)
+            if (it->get() == e) {
+                m->ended_ = std::move(*it);
+                m->open_.erase(it);
+                break;
+            }
     }
 
     static EDPolygonInfo *polyInfo(EDStateRef state, LWPolID id) {
@@ -214,7 +275,7 @@ struct Entries {
         const Modeler::Faults &f = e->modeler->faults;
         if (f.polTag != 0 && (!f.polTagOn || f.polTagOn == index))
             return f.polTag;
-        Object &changed = e->changing(object(e));
+        Object &changed = e->changing(object(e), *index);
         if (text)
             changed.setTag(*index, type, text);
         else
@@ -242,7 +303,7 @@ struct Entries {
             return EDERR_BADARGS;
         if (e->modeler->faults.polSelect != 0)
             return e->modeler->faults.polSelect;
-        std::uint8_t &flags = e->changing(object(e)).polygons[*index].flags;
+        std::uint8_t &flags = e->changing(object(e), *index).polygons[*index].flags;
         flags = static_cast<std::uint8_t>(select ? flags | kSelected : flags & ~kSelected);
         return EDERR_NONE;
     }
@@ -311,9 +372,11 @@ struct Entries {
             const Polygon &p = object(e).polygons[i];
             if (!numbers.count(p.layer) || (selectedOnly && !(p.flags & kSelected)))
                 continue;
+            Modeler *m = e->modeler;
+            const std::uintptr_t number = e->number;
             if (EDError result = scan(data, Modeler::polygonId(i)))
                 return result;
-            if (!e->open)
+            if (!isOpen(m, number)) // ended by the callback: the edit may be gone
                 return EDERR_NONE;
         }
         return EDERR_NONE;
@@ -392,7 +455,7 @@ LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects,  Entries::filename,  E
                                      Entries::vmapName};
 } // namespace
 
-Modeler::Modeler(Host &host) : host_(host) {
+Modeler::Modeler(Host &host) : host_(host), firstEdit_(editNumbers()) {
     if (Modeler *previous = host.attachedModeler())
         previous->uninstall();
     host.modelers_.push_back(this);
@@ -474,20 +537,20 @@ void Modeler::selectPolygons(const std::vector<std::size_t> &polygons) {
 
 bool Modeler::selectSkelegons(const std::vector<std::string> &names, std::string &error) {
     Object *o = current();
+    // The skelegons by name, in index order, made in one pass over the polygons.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; o && i < o->polygons.size(); ++i)
+        if (o->polygons[i].type == kBone)
+            if (const std::string *tag = o->tag(i, kBone))
+                byName[*tag].push_back(i);
     std::vector<std::size_t> chosen;
     for (const std::string &name : names) {
-        bool found = false;
-        for (std::size_t i = 0; o && i < o->polygons.size(); ++i) {
-            const std::string *tag = o->tag(i, kBone);
-            if (o->polygons[i].type == kBone && tag && *tag == name) {
-                chosen.push_back(i);
-                found = true;
-            }
-        }
-        if (!found) {
+        const auto found = byName.find(name);
+        if (found == byName.end()) {
             error = "no skelegon is named '" + name + "'";
             return false;
         }
+        chosen.insert(chosen.end(), found->second.begin(), found->second.end());
     }
     selectPolygons(chosen);
     return true;
@@ -507,8 +570,6 @@ std::optional<std::size_t> Modeler::pointIndex(LWPntID id) {
     return handleIndex(id, kPointBase, o ? o->points.size() : 0);
 }
 
-bool Modeler::editOpen() const {
-    return std::any_of(states_.begin(), states_.end(), [](const auto &e) { return e->open; });
-}
+bool Modeler::editOpen() const { return !open_.empty(); }
 
 } // namespace sim

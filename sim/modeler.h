@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -67,8 +68,15 @@ public:
     void clearEdits() { edits_.clear(); }
     // True while an edit the module began has not been ended.
     bool editOpen() const;
-    // Told of every edit that ended with success: the object as at its begin and as it is now.
-    std::function<void(const Object &before, const Object &after)> onEditEnded;
+    // A polygon an edit changed, as it was at the edit's begin: its selection flags and its tags.
+    struct PolygonBefore {
+        std::size_t polygon = 0;
+        std::uint8_t flags = 0;
+        std::map<std::uint32_t, std::string> tags;
+    };
+    // Told of every edit that ended with success: the object as it is now, and the polygons the
+    // edit changed (each once, in index order) as they were at its begin.
+    std::function<void(const Object &after, const std::vector<PolygonBefore> &changed)> onEditEnded;
 
     // ---- Faults ----
     struct Faults {
@@ -96,7 +104,13 @@ private:
     std::size_t current_ = 0;
     std::optional<std::set<int>> foreground_;
     std::vector<EditRecord> edits_;
-    std::vector<std::unique_ptr<Edit>> states_; // kept after done, to tell late calls apart
+    // The open edits (one, unless the module misbehaves), and the last that ended, which hands
+    // its storage to the next. A state handle is the edit's number, so that a late call on an
+    // ended edit is told apart without keeping every edit ever begun.
+    std::vector<std::unique_ptr<Edit>> open_;
+    std::unique_ptr<Edit> ended_;
+    std::deque<MeshEditOp> ops_;   // every operation given out: a late call through one is still told
+    std::uintptr_t firstEdit_ = 0; // the number of this Modeler's first edit; numbers are host-wide
     int returnCheck_ = 0;
 };
 

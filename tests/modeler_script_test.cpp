@@ -18,6 +18,7 @@
 #include "sim/panels.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_file.h"
+#include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/modeler_script.h"
 
 namespace {
@@ -107,6 +108,7 @@ struct Session {
     skelhost::ModelerScript script{host, modeler, &module, saveTo};
 
     Session() {
+        script.keepEvents(true);
         g_tool = TestTool{};
         std::remove(saveTo.c_str());
         sim::Object object;
@@ -155,6 +157,29 @@ TEST(ModelerScript, DrivesAPanelAndShowsWhatTheUserSees) {
         edit["changes"][0],
         (nlohmann::json{
             {"type", "BONE"}, {"polygon", 0}, {"name", "Hip Bone"}, {"old", "Hips"}, {"new", "Hip Bone"}}));
+}
+
+// Events reach onEvent as they happen; a script keeps none unless asked, and still knows its saves.
+TEST(ModelerScript, EventsAreKeptOnlyWhenAsked) {
+    Session s;
+    s.script.keepEvents(false);
+    std::vector<std::string> seen;
+    s.script.onEvent = [&](const nlohmann::json &event) {
+        for (const std::string &line : skelhost::ModelerScript::lines(event))
+            seen.push_back(line);
+    };
+    ASSERT_TRUE(
+        s.script.run("layers 1\nselect Hips\nrun Test:Panel\nset Skelegon \"Hip Bone\"\nclose\nsave\n"))
+        << s.script.error();
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "open \"Test Panel(1.20) \"",
+                        "edit polygon 0 \"Hip Bone\" BONE \"Hips\" -> \"Hip Bone\"",
+                        "close \"Test Panel(1.20) \"",
+                        "save " + skelhost::quoted(s.saveTo),
+                    }));
+    EXPECT_TRUE(s.script.events().empty());
+    EXPECT_TRUE(s.script.savedTo(s.saveTo));
+    EXPECT_FALSE(s.script.savedTo(s.saveTo + "x"));
 }
 
 TEST(ModelerScript, OtherPanelsRedrawnByAnActionAreShownAsRefreshed) {

@@ -2,6 +2,8 @@
 // settings, and the validator's checks of the mesh-edit interface.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sim/modeler.h"
 #include "sim/validator.h"
 
@@ -70,6 +72,77 @@ TEST_F(Modeler, AFailingDonePutsTheMeshBackAsItWasAtBegin) {
     ASSERT_EQ(modeler.edits().size(), 2u);
     EXPECT_EQ(modeler.edits()[0].result, 1);
     EXPECT_EQ(modeler.edits()[1].result, 0);
+}
+
+// A failing done puts back a polygon's hidden tags too; a successful one tells the polygons it
+// changed, each once, in index order, as they were at begin, and no other.
+TEST_F(Modeler, AnEditTellsThePolygonsItChangedAsTheyWere) {
+    // Polygon 3's list: a visible "A" over a hidden "Hidden" over its first "A".
+    mesh->pushTag(3, LWPTAG_BONE, mesh->tagText("Hidden"));
+    mesh->pushTag(3, LWPTAG_BONE, mesh->tagText("A"));
+    const auto entries = [&] {
+        std::vector<std::string> texts;
+        for (std::uint32_t e = mesh->polygons[3].tags; e != sim::Polygon::kNoTag;
+             e = mesh->tagEntries[e].next)
+            texts.push_back(mesh->tagTexts[mesh->tagEntries[e].text]);
+        return texts;
+    };
+    const sim::Object before = *mesh;
+    std::vector<std::size_t> told;
+    std::vector<std::map<std::uint32_t, std::string>> tagsThen;
+    modeler.onEditEnded = [&](const sim::Object &after,
+                              const std::vector<sim::Modeler::PolygonBefore> &changed) {
+        EXPECT_EQ(&after, mesh);
+        for (const auto &p : changed) {
+            told.push_back(p.polygon);
+            tagsThen.push_back(p.tags);
+        }
+    };
+    MeshEditOp *op = begin();
+    op->polTag(op->state, id(3), LWPTAG_BONE, nullptr); // removes every entry of the type
+    op->polSelect(op->state, id(1), 1);
+    op->polTag(op->state, id(3), LWPTAG_BONE, "D");
+    op->done(op->state, 1, 0);
+    EXPECT_TRUE(mesh->sameContent(before));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A", "Hidden", "A"})) << "the hidden entries came back";
+    EXPECT_TRUE(told.empty()) << "a failed edit tells nothing";
+
+    op = begin();
+    op->polTag(op->state, id(3), LWPTAG_BONE, "D");
+    op->polSelect(op->state, id(1), 1);
+    op->polTag(op->state, id(3), LWPTAG_BONE, "E");
+    op->done(op->state, 0, 0);
+    EXPECT_EQ(told, (std::vector<std::size_t>{1, 3}));
+    ASSERT_EQ(tagsThen.size(), 2u);
+    EXPECT_EQ(tagsThen[1].at(LWPTAG_BONE), "A");
+    EXPECT_EQ(*mesh->tag(3, LWPTAG_BONE), "E");
+}
+
+// Many edits one after another: each begins while only the last is open, and a late call
+// through any operation given out is still a misuse.
+TEST_F(Modeler, LateCallsOnOldEditsAreToldAfterMany) {
+    std::vector<MeshEditOp *> ops;
+    for (int i = 0; i < 100; ++i) {
+        ops.push_back(begin());
+        ASSERT_NE(ops.back(), nullptr);
+        ops.back()->done(ops.back()->state, 0, 0);
+    }
+    EXPECT_FALSE(sim::validator::first());
+    EXPECT_FALSE(modeler.editOpen());
+    for (MeshEditOp *op : {ops.front(), ops[50], ops.back()}) {
+        sim::validator::reset();
+        EXPECT_EQ(op->polyTag(op->state, id(0), LWPTAG_BONE), nullptr);
+        ASSERT_TRUE(sim::validator::first());
+        EXPECT_EQ(*sim::validator::first(), "mesh-edit entry polyTag called on an edit that has ended");
+    }
+    sim::validator::reset();
+    MeshEditOp *op = begin();
+    EXPECT_EQ(op->polyTag(reinterpret_cast<EDStateRef>(std::uintptr_t{0x3fffffff}), id(0), LWPTAG_BONE),
+              nullptr);
+    ASSERT_TRUE(sim::validator::first());
+    EXPECT_EQ(*sim::validator::first(),
+              "mesh-edit entry polyTag called with a state the host never gave out");
+    op->done(op->state, 0, 0);
 }
 
 TEST_F(Modeler, ScansVisitLayersInNumberOrderDeletedPolygonsIncluded) {

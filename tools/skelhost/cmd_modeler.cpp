@@ -78,6 +78,7 @@ skelhost::Registration registration(
                 return int{skelhost::kFailed};
             skelhost::ModelerScript script(host, modeler, module.get(), o->save);
             script.setSnapshotDir(o->snapshotDir);
+            script.keepEvents(o->json);
             if (!o->json)
                 script.onEvent = [](const nlohmann::json &event) {
                     if (event["kind"] == "error")
@@ -88,10 +89,7 @@ skelhost::Registration registration(
             bool ok = script.run(text);
             if (ok && !o->save.empty()) {
                 // --save keeps the end state unless the script saved there itself.
-                bool saved = false;
-                for (const auto &event : script.events())
-                    saved = saved || (event["kind"] == "save" && event["file"] == o->save);
-                if (!saved)
+                if (!script.savedTo(o->save))
                     script.run("save");
             }
             std::string saveError;

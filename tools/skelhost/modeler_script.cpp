@@ -166,8 +166,9 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
         emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}});
     };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
-    modeler_.onEditEnded = [this](const sim::Object &before, const sim::Object &after) {
-        editEnded(before, after);
+    modeler_.onEditEnded = [this](const sim::Object &after,
+                                  const std::vector<sim::Modeler::PolygonBefore> &changed) {
+        editEnded(after, changed);
     };
     host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
 }
@@ -181,16 +182,21 @@ ModelerScript::~ModelerScript() {
 }
 
 void ModelerScript::emit(nlohmann::json event) {
-    events_.push_back(event);
     if (onEvent)
-        onEvent(events_.back());
+        onEvent(event);
+    if (event["kind"] == "save")
+        savedTo_.insert(event["file"].get<std::string>());
+    if (keepEvents_)
+        events_.push_back(std::move(event));
 }
 
-void ModelerScript::editEnded(const sim::Object &before, const sim::Object &after) {
+void ModelerScript::editEnded(const sim::Object &after,
+                              const std::vector<sim::Modeler::PolygonBefore> &changed) {
     nlohmann::json changes = nlohmann::json::array();
-    const std::size_t count = std::max(before.polygons.size(), after.polygons.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto old = tagsOf(before, i), now = tagsOf(after, i);
+    for (const sim::Modeler::PolygonBefore &before : changed) {
+        const std::size_t i = before.polygon;
+        const auto &old = before.tags;
+        const auto now = tagsOf(after, i);
         std::set<std::uint32_t> codes;
         for (const auto *tags : {&old, &now})
             for (const auto &entry : *tags)

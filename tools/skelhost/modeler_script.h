@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,9 +42,13 @@ public:
     // written into this folder (empty: none).
     void setSnapshotDir(std::string dir) { snapshotDir_ = std::move(dir); }
 
-    // Every event so far, and each one as it happens.
+    // Each event as it happens; with keepEvents, every event so far too (a long session keeps
+    // none unless asked).
+    void keepEvents(bool keep) { keepEvents_ = keep; }
     const nlohmann::json &events() const { return events_; }
     std::function<void(const nlohmann::json &event)> onEvent;
+    // Whether a save of the script so far named the file.
+    bool savedTo(const std::string &file) const { return savedTo_.count(file) != 0; }
     // The error of the line that failed (without its line number), and that line's number.
     const std::string &error() const { return error_; }
     int errorLine() const { return errorLine_; }
@@ -87,13 +92,15 @@ private:
     bool afterLine(int line, std::string &error);
     void menuShown(const sim::ContextMenus::Shown &shown);
     sim::Panel *front(std::string &error);
-    void editEnded(const sim::Object &before, const sim::Object &after);
+    void editEnded(const sim::Object &after, const std::vector<sim::Modeler::PolygonBefore> &changed);
 
     sim::Host &host_;
     sim::Modeler &modeler_;
     sim::Module *module_;
     std::string saveTo_;
     nlohmann::json events_ = nlohmann::json::array();
+    bool keepEvents_ = false;
+    std::set<std::string> savedTo_;
     std::vector<std::pair<std::string, sim::Object>> saves_;
     std::string error_;
     int errorLine_ = 0;
