@@ -2,6 +2,19 @@
 #ifndef HOST_LWCODEPAGE_H
 #define HOST_LWCODEPAGE_H
 
+#ifdef _WIN32
+/* The system's own declarations. */
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+typedef WCHAR LWWideChar;
+#else
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -27,6 +40,8 @@ int WideCharToMultiByte(unsigned int codePage, unsigned long flags, const LWWide
 
 #ifdef __cplusplus
 }
+#endif
+
 #endif
 
 #endif

@@ -4,6 +4,19 @@
 #ifndef HOST_LWGL_H
 #define HOST_LWGL_H
 
+#ifdef _WIN32
+/* The system's own declarations (opengl32, gdi32). */
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <GL/gl.h>
+#else
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -74,5 +87,7 @@ int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long count, unsigne
 #ifdef __cplusplus
 }
 #endif
+
+#endif /* _WIN32 */
 
 #endif

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the Windows build's smoke host under Wine, headless: the DLL loaded as the host loads it,
+# the object reader against the Linux build's reading of the same files, the selector's view
+# drawn offscreen, and a Shift-JIS file name under code page 932. Needs build/windows (preset
+# windows) and build/default built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+win="$PWD/build/windows"
+smoke="$win/tests/windows/skelegon_smoke.exe"
+skelhost=build/default/skelhost
+
+# A Wine prefix of its own, no display, no Mono or Gecko installers, no Wine chatter.
+export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  start=$(date +%s%N)
+  wineboot -i >/dev/null 2>&1
+  echo "wine prefix made in $((($(date +%s%N) - start) / 1000000)) ms"
+fi
+
+# What the Linux build keeps of each object (a refused file prints {"ok": false}).
+mkdir -p "$win/expected"
+reads=()
+for object in tests/data/real/*.lwo samples/figure.lwo; do
+  expected="$win/expected/$(basename "$object").json"
+  "$skelhost" read --json "$object" >"$expected" 2>/dev/null || true
+  reads+=("$object" "$expected")
+done
+
+# A Japanese locale of its own, for code page 932.
+locales="$win/locale"
+if [ ! -f "$locales/ja_JP.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$locales"
+  localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" || [ -f "$locales/ja_JP.UTF-8/LC_CTYPE" ]
+fi
+mkdir -p "$win/cp932"
+
+status=0
+
+# The DLL's tables: only the descriptor exported, only system DLLs imported, and the platform
+# calls taken from the system itself.
+echo "== the DLL's export and import tables"
+tables=$(x86_64-w64-mingw32-objdump -p "$win/skelegon_tools.dll")
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$tables" | awk '/^[[:space:]]+\[ *[0-9]+\]/ {print $NF}')
+dlls=$(awk '/DLL Name:/ {print $3}' <<<"$tables" | sort | tr '\n' ' ')
+imports=$(sed -n '/The Import Tables/,/The Export Tables/p' <<<"$tables" | awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}')
+verdict() { # TEXT COMMAND...
+  local text=$1
+  shift
+  if "$@"; then echo "ok $text"; else echo "FAIL $text"; status=1; fi
+}
+verdict "exports only _mod_descrip (${exports//$'\n'/ })" [ "$exports" = "_mod_descrip" ]
+verdict "imports from system DLLs only: $dlls" [ "$dlls" = "GDI32.dll KERNEL32.dll OPENGL32.dll msvcrt.dll " ]
+for call in CreateFontA SelectObject DeleteObject wglUseFontBitmapsA wglGetCurrentDC glBegin glCallList \
+            glRasterPos2f MultiByteToWideChar WideCharToMultiByte; do
+  verdict "imports $call" grep -qx "$call" <<<"$imports"
+done
+
+run() { # NAME COMMAND...
+  echo "== skelegon_smoke $1"
+  shift
+  "$@" || status=1
+}
+run module wine "$smoke" module "$win/skelegon_tools.dll"
+run read wine "$smoke" read "${reads[@]}"
+run draw wine "$smoke" draw "$win/view.bmp"
+run cp932 env LOCPATH="$locales" LC_ALL=ja_JP.UTF-8 wine "$smoke" cp932 samples/figure.lwo build/windows/cp932
+wineserver -w
+exit $status
