@@ -3,10 +3,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw x86_64-w64-mingw32)
-# The POSIX thread model: the object reader and linking start threads, which the win32 model of
-# this compiler does not offer.
-set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
+# The win32 thread model: the module starts no threads, so it needs no POSIX thread library.
+set(CMAKE_C_COMPILER ${mingw}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${mingw}-g++-win32)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 
 # Headers and libraries of the target only; programs of the build machine.

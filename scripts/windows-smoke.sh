@@ -55,6 +55,10 @@ for call in CreateFontA SelectObject DeleteObject wglUseFontBitmapsA wglGetCurre
             glRasterPos2f MultiByteToWideChar WideCharToMultiByte; do
   verdict "imports $call" grep -qx "$call" <<<"$imports"
 done
+# The module runs on the host's thread (the runtime's own critical sections and TLS stay).
+for call in CreateThread CreateRemoteThread CreateRemoteThreadEx _beginthread _beginthreadex; do
+  verdict "does not import $call" bash -c '! grep -qx "$1"' _ "$call" <<<"$imports"
+done
 
 run() { # NAME COMMAND...
   echo "== skelegon_smoke $1"
