@@ -35,20 +35,19 @@ bool selectedFlags(int flags) { return (flags & (PPDF_SELECT | PPDF_DELETE)) == 
 
 // The skelegons of a scan: type 'BONE', not deleted, and selected when asked.
 PolygonList skelegons(int mode, int layers, bool selectedOnly) {
-    OwnEdit edit(mode);
-    PolygonList scanned;
-    edit.result = scan(edit.op, layers, scanned);
+    Edit edit(mode);
+    const PolygonList scanned = edit.scan(layers);
     if (edit.result != 0)
         fail("fastPolyScan() !");
     PolygonList kept;
     for (LWPolID polygon : scanned) {
-        if (!isBone(edit.op, polygon))
+        if (!isBone(edit.op(), polygon))
             continue;
-        const int flags = info(edit.op, polygon)->flags;
+        const int flags = info(edit.op(), polygon)->flags;
         if (selectedOnly ? selectedFlags(flags) : !(flags & PPDF_DELETE))
             kept.push_back(polygon);
     }
-    edit.end();
+    edit.commit();
     return kept;
 }
 
@@ -104,9 +103,9 @@ TextList poly::read_tags(MeshEditOp *op, const PolygonList &polygons, const TagL
 }
 
 TextList poly::read_tags(const PolygonList &polygons, const TagList &tags) {
-    OwnEdit edit(kModeGlobal);
-    TextList values = read_tags(edit.op, polygons, tags);
-    edit.end();
+    Edit edit(kModeGlobal);
+    TextList values = read_tags(edit.op(), polygons, tags);
+    edit.commit();
     return values;
 }
 
@@ -125,34 +124,38 @@ void poly::write_tags(MeshEditOp *op, const PolygonList &polygons, const TagList
     }
 }
 
+void poly::write_tags(Edit &edit, const PolygonList &polygons, const TagList &tags, const TextList &values) {
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        if (info(edit.op(), polygons[i])->flags & PPDF_DELETE)
+            continue;
+        const LWID tag = tags.at(i);
+        const std::string &value = values.at(i);
+        edit.set_tag(polygons[i], tag, !value.empty() || standardTag(tag) ? value.c_str() : nullptr);
+    }
+}
+
 PolygonList skelegon::all() { return skelegons(kModeGlobal, kAllLayers, false); }
 
 PolygonList skelegon::selected() { return skelegons(kModeUser, kForegroundLayers, true); }
 
 void skelegon::select(const PolygonList &polygons) {
-    OwnEdit edit(kModeSelect);
-    MeshEditOp *op = edit.op;
-    PolygonList scanned;
-    edit.result = scan(op, kForegroundLayers, scanned);
+    Edit edit(kModeSelect);
+    MeshEditOp *op = edit.op();
+    const PolygonList scanned = edit.scan(kForegroundLayers);
     if (edit.result != 0)
         fail("fastPolyScan() !");
-    auto set = [&](LWPolID polygon, int on) {
-        edit.result = op->polSelect(op->state, polygon, on);
-        if (edit.result != 0)
-            fail("polSelect() !");
-    };
     for (LWPolID polygon : scanned)
         if (isBone(op, polygon) && selectedFlags(info(op, polygon)->flags))
-            set(polygon, 0);
+            edit.select(polygon, false);
     for (LWPolID polygon : polygons)
         if (isBone(op, polygon) && !(info(op, polygon)->flags & PPDF_DELETE))
-            set(polygon, 1);
-    edit.end();
+            edit.select(polygon, true);
+    edit.commit();
 }
 
 TextList skelegon::names(const PolygonList &polygons) {
-    OwnEdit edit(kModeGlobal);
-    MeshEditOp *op = edit.op;
+    Edit edit(kModeGlobal);
+    MeshEditOp *op = edit.op();
     TextList result(polygons.size());
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         info(op, polygons[i]);
@@ -161,7 +164,7 @@ TextList skelegon::names(const PolygonList &polygons) {
         const char *text = op->polyTag(op->state, polygons[i], kBone);
         result[i] = text ? text : "Bone";
     }
-    edit.end();
+    edit.commit();
     return result;
 }
 
@@ -199,17 +202,12 @@ TextList wmap::names() {
     return result;
 }
 
-// ---- Handle family ------------------------------------------------------------------------
-
-CEditHandle &CEditHandle::instance() {
-    static CEditHandle handle;
-    return handle;
-}
+// ---- The edit -------------------------------------------------------------------------------
 
 namespace {
-// The handle's begin entry: the full host context's, once a Modeler activation filled it with
-// its command context, else the acquisition's; none outside Modeler.
-MeshEditBeginFunc *handleBeginEntry() {
+// The quiet begin entry: the full host context's, once a Modeler activation filled it with its
+// command context, else the acquisition's; none outside Modeler.
+MeshEditBeginFunc *quietBeginEntry() {
     if (!in_modeler())
         return nullptr;
     const CHostContext &context = host_context();
@@ -217,16 +215,7 @@ MeshEditBeginFunc *handleBeginEntry() {
         return nullptr; // filled in Layout: it has no edits to give
     return context.initialised && context.editBegin ? context.editBegin : slot::editBegin;
 }
-} // namespace
 
-MeshEditOp *CEditHandle::begin(int mode) {
-    MeshEditBeginFunc *entry = handleBeginEntry();
-    op_ = entry ? entry(0, 0, 0, mode) : nullptr;
-    result_ = 0;
-    return op_;
-}
-
-namespace {
 // The skelegons among a scan, skipping polygons the host gives no information for.
 PolygonList keepSkelegons(MeshEditOp *op, const PolygonList &scanned, bool selectedOnly) {
     PolygonList kept;
@@ -241,36 +230,96 @@ PolygonList keepSkelegons(MeshEditOp *op, const PolygonList &scanned, bool selec
 }
 } // namespace
 
-PolygonList CEditHandle::selected_skelegons() {
-    if (!begin(kModeUser))
+Edit::Edit(int mode) : op_(edit::begin(mode)) {}
+
+std::optional<Edit> Edit::try_begin(int mode) {
+    MeshEditBeginFunc *entry = quietBeginEntry();
+    MeshEditOp *op = entry ? entry(0, 0, 0, mode) : nullptr;
+    if (!op)
+        return std::nullopt;
+    return Edit(op);
+}
+
+Edit::Edit(Edit &&other) noexcept : result(other.result), op_(other.op_), written_(other.written_) {
+    other.op_ = nullptr;
+}
+
+Edit::~Edit() {
+    if (written_)
+        abort();
+    else
+        commit();
+}
+
+void Edit::end(int code) {
+    MeshEditOp *op = op_;
+    op_ = nullptr;
+    if (op)
+        op->done(op->state, code, 0);
+}
+
+void Edit::commit() { end(result); }
+
+void Edit::abort() { end(EDERR_USERABORT); }
+
+PolygonList Edit::scan(int layers) {
+    PolygonList out;
+    if (op_)
+        result = lw::mod::scan(op_, layers, out);
+    return out;
+}
+
+LWID Edit::type(LWPolID polygon) const { return op_ ? op_->polyType(op_->state, polygon) : 0; }
+
+const EDPolygonInfo *Edit::info(LWPolID polygon) const {
+    return op_ ? op_->polyInfo(op_->state, polygon) : nullptr;
+}
+
+const char *Edit::tag(LWPolID polygon, LWID tag) const {
+    return op_ ? op_->polyTag(op_->state, polygon, tag) : nullptr;
+}
+
+void Edit::set_tag(LWPolID polygon, LWID tag, const char *text) {
+    if (!op_)
+        return;
+    written_ = true;
+    if (op_->polTag(op_->state, polygon, tag, text) != 0)
+        fail("polTag() !");
+}
+
+void Edit::select(LWPolID polygon, bool on) {
+    if (!op_)
+        return;
+    result = op_->polSelect(op_->state, polygon, on ? 1 : 0);
+    if (result != 0)
+        fail("polSelect() !");
+}
+
+std::array<double, 3> Edit::position(LWPntID point) const {
+    double read[3] = {0, 0, 0};
+    if (op_ && point)
+        op_->pointPos(op_->state, point, read);
+    return {read[0], read[1], read[2]};
+}
+
+PolygonList skelegon::selected_quietly() {
+    std::optional<Edit> edit = Edit::try_begin(kModeUser);
+    if (!edit)
         return {};
-    PolygonList scanned;
-    result_ = scan(op_, kForegroundLayers, scanned);
-    PolygonList kept = keepSkelegons(op_, scanned, true);
-    end();
+    PolygonList scanned = edit->scan(kForegroundLayers);
+    PolygonList kept = keepSkelegons(edit->op(), scanned, true);
+    edit->commit();
     return kept;
 }
 
-PolygonList CEditHandle::all_skelegons() {
-    if (!op_)
+PolygonList skelegon::listed(Edit &edit, int layers) {
+    if (!edit.open())
         return {};
-    PolygonList scanned;
-    result_ = scan(op_, kAllLayers, scanned);
-    return keepSkelegons(op_, scanned, false);
+    return keepSkelegons(edit.op(), edit.scan(layers), false);
 }
 
-std::string CEditHandle::tag(LWPolID polygon, LWID tag) const {
-    if (!op_)
-        return {};
-    const char *text = op_->polyTag(op_->state, polygon, tag);
-    return text ? text : "";
-}
-
-void CEditHandle::end() {
-    if (op_)
-        op_->done(op_->state, result_, 0);
-    op_ = nullptr;
-    result_ = 0;
+void detail::report_missing_info(const char *source) {
+    report_error(source, __LINE__, "%s", "polyInfo() returned NULL !");
 }
 
 } // namespace lw::mod

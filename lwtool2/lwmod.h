@@ -1,10 +1,12 @@
 // Modeler mesh-edit wrappers: the only way the Modeler tools read and change the mesh.
 //
-// The main family raises ex::CBaseEx on every host failure (after showing the message with
-// error_msg) and mostly opens and ends an edit of its own. The handle family (CEditHandle)
-// keeps one edit open across several calls and raises nothing.
+// The functions raise ex::CBaseEx on every host failure (after showing the message with
+// error_msg) unless they say otherwise, and mostly open and end an edit of their own; a tool
+// that needs several steps in one edit holds an lw::mod::Edit and works through it.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,24 +29,55 @@ namespace edit {
 MeshEditOp *begin(int mode);
 } // namespace edit
 
-// An edit of one's own: ended with the result in hand also when an exception leaves.
-class OwnEdit {
+// One mesh edit: begun when made, ended once. commit() ends it with `result` (0, or the code of
+// a failed scan), keeping what was written; abort() ends it with an error, so that the host
+// discards what was written. An edit left open when its scope ends (an exception, a return) is
+// committed when nothing was written through it and aborted when something was: a write that
+// fails part-way leaves the mesh as it was. The operations below are the only calls of the
+// host's mesh-edit table outside this library.
+class Edit {
 public:
-    explicit OwnEdit(int mode) : op(edit::begin(mode)) {}
-    ~OwnEdit() {
-        if (op)
-            op->done(op->state, result, 0);
-    }
-    OwnEdit(const OwnEdit &) = delete;
-    OwnEdit &operator=(const OwnEdit &) = delete;
+    // Begins through edit::begin: a refused edit raises.
+    explicit Edit(int mode);
+    // Begins through the full host context's entry once a Modeler activation filled it (else
+    // the acquisition's); nothing raised or reported: empty when the host gives no edit.
+    static std::optional<Edit> try_begin(int mode);
 
-    void end() {
-        op->done(op->state, result, 0);
-        op = nullptr;
-    }
+    Edit(Edit &&other) noexcept;
+    Edit(const Edit &) = delete;
+    Edit &operator=(const Edit &) = delete;
+    Edit &operator=(Edit &&) = delete;
+    ~Edit();
 
-    MeshEditOp *op;
+    void commit();
+    void abort();
+    bool open() const { return op_ != nullptr; }
+
     int result = 0;
+
+    // Within the open edit; an ended edit reads nothing and takes nothing.
+    // Every polygon of the layers (kForegroundLayers, kAllLayers); the scan's code in `result`.
+    PolygonList scan(int layers);
+    LWID type(LWPolID polygon) const;
+    // The polygon's information; null when the host has none.
+    const EDPolygonInfo *info(LWPolID polygon) const;
+    // The tag's text; null when the polygon has no such tag.
+    const char *tag(LWPolID polygon, LWID tag) const;
+    // Sets the tag (null removes it); a refusal raises "polTag() !".
+    void set_tag(LWPolID polygon, LWID tag, const char *text);
+    // Selects or deselects the polygon; a refusal, its code in `result`, raises "polSelect() !".
+    void select(LWPolID polygon, bool on);
+    // The point's position; (0, 0, 0) for no point. What the query answers is not examined.
+    std::array<double, 3> position(LWPntID point) const;
+
+    // The operation itself, for the library's functions that take one.
+    MeshEditOp *op() const { return op_; }
+
+private:
+    explicit Edit(MeshEditOp *op) : op_(op) {}
+    void end(int code);
+    MeshEditOp *op_ = nullptr;
+    bool written_ = false;
 };
 
 namespace poly {
@@ -58,6 +91,7 @@ std::string read_tag(LWPolID polygon, LWID tag);
 // polygon, deleted polygons skipped. An empty value sets 'BONE', 'PART', 'BNWT' and 'COLR'
 // to the empty text and removes any other tag.
 void write_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags, const TextList &values);
+void write_tags(Edit &edit, const PolygonList &polygons, const TagList &tags, const TextList &values);
 } // namespace poly
 
 namespace skelegon {
@@ -71,6 +105,25 @@ void select(const PolygonList &polygons);
 // Each polygon's skelegon name: its 'BONE' tag, "Bone" without one, "" for other types.
 TextList names(const PolygonList &polygons);
 std::string name(LWPolID polygon);
+
+// The selected skelegons of the foreground layers in an edit of its own (Edit::try_begin,
+// mode 2), polygons without information skipped; nothing raised: empty without an edit.
+PolygonList selected_quietly();
+// Within the edit: the skelegons of the layers, polygons without information skipped; the
+// scan's code in edit.result, nothing raised.
+PolygonList listed(Edit &edit, int layers);
+
+// What the skelegon scan gives for each skelegon.
+struct Scanned {
+    LWPolID polygon;
+    const EDPolygonInfo &info;
+    const char *name; // its 'BONE' tag; null without one
+};
+// Within the edit, in list order: each polygon of type 'BONE' given to `each`, others skipped.
+// A polygon without information is reported under the caller's source name ("polyInfo()
+// returned NULL !") and ends the scan.
+template <class Each>
+void scan(const Edit &edit, const PolygonList &polygons, const char *source, Each &&each);
 } // namespace skelegon
 
 namespace layer {
@@ -85,30 +138,22 @@ namespace wmap {
 TextList names();
 } // namespace wmap
 
-// One edit kept open across several calls; nothing here raises or reports.
-class CEditHandle {
-public:
-    // The module-wide handle shared by the renamer and the skelegon records.
-    static CEditHandle &instance();
+namespace detail {
+void report_missing_info(const char *source);
+} // namespace detail
 
-    // Opens an edit; the operation, or null when the host gave none.
-    MeshEditOp *begin(int mode);
-    // The selected skelegons of the foreground layers, in an edit of its own (mode 2).
-    PolygonList selected_skelegons();
-    // Within the open edit: every skelegon of all layers; empty when no edit is open.
-    PolygonList all_skelegons();
-    // Within the open edit: the tag's text, "" when absent or empty.
-    std::string tag(LWPolID polygon, LWID tag) const;
-    // Ends the edit with the last scan result and clears the handle.
-    void end();
-
-    // The open edit (null when none), for the operation's own entries.
-    MeshEditOp *op() const { return op_; }
-    int scanResult() const { return result_; }
-
-private:
-    MeshEditOp *op_ = nullptr;
-    int result_ = 0;
-};
+template <class Each>
+void skelegon::scan(const Edit &edit, const PolygonList &polygons, const char *source, Each &&each) {
+    for (LWPolID polygon : polygons) {
+        if (edit.type(polygon) != LWPOLTYPE_BONE)
+            continue;
+        const EDPolygonInfo *info = edit.info(polygon);
+        if (!info) {
+            detail::report_missing_info(source);
+            return;
+        }
+        each(Scanned{polygon, *info, edit.tag(polygon, LWPTAG_BONE)});
+    }
+}
 
 } // namespace lw::mod

@@ -30,19 +30,14 @@ struct Triples {
     }
 };
 
-// One mesh edit. A write that fails part-way ends it with an error, so that the host discards
-// what was already written and the mesh stays as it was.
+// One mesh edit. A write that fails part-way leaves the edit, which then discards what was
+// already written: the mesh stays as it was.
 void write(const Triples &triples) {
     if (triples.polygons.empty())
         return;
-    MeshEditOp *op = lw::mod::edit::begin(lw::mod::kModeGlobal);
-    try {
-        lw::mod::poly::write_tags(op, triples.polygons, triples.tags, triples.texts);
-    } catch (...) {
-        op->done(op->state, EDERR_USERABORT, 0);
-        throw;
-    }
-    op->done(op->state, EDERR_NONE, 0);
+    lw::mod::Edit edit(lw::mod::kModeGlobal);
+    lw::mod::poly::write_tags(edit, triples.polygons, triples.tags, triples.texts);
+    edit.commit();
 }
 
 void notify(PropertyStoreState &state, int code) { CSkgPanelRegistry::instance().notifyOthers(&state, code); }
@@ -86,23 +81,15 @@ void rescanSkelegons(PropertyStoreState &state) {
     const PolygonList selectedList = lw::mod::skelegon::selected();
     const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
     {
-        const lw::mod::OwnEdit edit(lw::mod::kModeGlobal);
-        MeshEditOp *op = edit.op;
-        for (LWPolID polygon : all) {
-            if (op->polyType(op->state, polygon) != LWPOLTYPE_BONE)
-                continue;
-            const EDPolygonInfo *info = op->polyInfo(op->state, polygon);
-            if (!info) {
-                lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
-                break;
-            }
-            const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
+        lw::mod::Edit edit(lw::mod::kModeGlobal);
+        lw::mod::skelegon::scan(edit, all, kSource, [&](const lw::mod::skelegon::Scanned &skelegon) {
             SkelegonEntry &entry = store.all.append();
-            entry.polygon = polygon;
-            entry.label = name ? name : "";
-            entry.layer = info->layer;
-            entry.inSelection = selected.count(polygon) != 0;
-        }
+            entry.polygon = skelegon.polygon;
+            entry.label = skelegon.name ? skelegon.name : "";
+            entry.layer = skelegon.info.layer;
+            entry.inSelection = selected.count(skelegon.polygon) != 0;
+        });
+        edit.commit();
     }
     for (std::uint32_t i = 0; i < store.all.count(); ++i) {
         SkelegonEntry &entry = store.all.get(i);

@@ -1,5 +1,7 @@
 #include "renamer/MST_CSkgRename.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -232,7 +234,6 @@ const std::vector<LWID> &itemReferenceTags() {
 
 namespace {
 
-using lw::mod::CEditHandle;
 using lw::mod::PolygonList;
 
 // The model of one rename: every skelegon of the object, linked, with lookup by polygon.
@@ -264,24 +265,19 @@ struct Model {
     }
 };
 
-// Ends the handle's edit however the model building leaves.
-struct HandleEdit {
-    CEditHandle &handle = CEditHandle::instance();
-    ~HandleEdit() { handle.end(); }
-};
-
 Model buildModel() {
     Model model;
     bool scanned = false;
     {
-        HandleEdit edit;
-        // The handle family reports nothing; a refused edit must not pass for an empty object.
-        if (!edit.handle.begin(lw::mod::kModeGlobal))
+        std::optional<lw::mod::Edit> edit = lw::mod::Edit::try_begin(lw::mod::kModeGlobal);
+        // The quiet begin reports nothing; a refused edit must not pass for an empty object.
+        if (!edit)
             lw::fail(lw::format("lw::mod::edit::begin( 0, 0, 0, %d ) !", lw::mod::kModeGlobal));
-        const PolygonList polygons = edit.handle.all_skelegons();
-        scanned = edit.handle.scanResult() == 0;
+        const PolygonList polygons = lw::mod::skelegon::listed(*edit, lw::mod::kAllLayers);
+        scanned = edit->result == 0;
         if (scanned)
-            model.records = buildSkelegonRecords(polygons);
+            model.records = buildSkelegonRecords(*edit, polygons);
+        edit->commit();
     }
     if (!scanned)
         lw::fail("fastPolyScan() !");
@@ -480,30 +476,10 @@ struct TagWrite {
     std::string value;
 };
 
-// An edit that ends with an error, so that the host discards it, unless it was committed.
-class WriteEdit {
-public:
-    WriteEdit() : op(lw::mod::edit::begin(lw::mod::kModeGlobal)) {}
-    ~WriteEdit() {
-        if (op)
-            op->done(op->state, failure ? failure : EDERR_BADARGS, 0);
-    }
-    WriteEdit(const WriteEdit &) = delete;
-    WriteEdit &operator=(const WriteEdit &) = delete;
-    void commit() {
-        MeshEditOp *ending = op;
-        op = nullptr;
-        ending->done(ending->state, EDERR_NONE, 0);
-    }
-    MeshEditOp *op;
-    EDError failure = EDERR_NONE;
-};
-
 } // namespace
 
 bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> &registered) {
-    CEditHandle &handle = CEditHandle::instance();
-    const PolygonList selected = handle.selected_skelegons();
+    const PolygonList selected = lw::mod::skelegon::selected_quietly();
     Model model = buildModel();
     RenameSets sets = collectSets(settings, model, selected, registered);
     if (sets.heads.empty()) {
@@ -534,18 +510,15 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
         tags.insert(tags.end(), itemReferenceTags().begin(), itemReferenceTags().end());
 
     {
-        WriteEdit edit;
-        MeshEditOp *op = edit.op;
+        // A write that fails leaves the edit, which then discards the names already written.
+        lw::mod::Edit edit(lw::mod::kModeGlobal);
         for (const SkelegonRecord *r : sets.renamed)
             for (LWID tag : tags) {
-                const char *held = op->polyTag(op->state, r->polygon, tag);
+                const char *held = edit.tag(r->polygon, tag);
                 const std::string value = held ? held : "";
                 const std::string renamed = makeName(settings, value, r->column, r->row, &regex);
-                if (renamed == value)
-                    continue;
-                edit.failure = op->polTag(op->state, r->polygon, tag, renamed.c_str());
-                if (edit.failure != EDERR_NONE)
-                    lw::fail("polTag() !");
+                if (renamed != value)
+                    edit.set_tag(r->polygon, tag, renamed.c_str());
             }
         edit.commit();
     }
@@ -556,7 +529,7 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
 // ---- Quick rename -----------------------------------------------------------------------------------
 
 bool renameQuick(int mode, const std::string &text1, const std::string &text2, bool withProperties) {
-    const PolygonList selected = CEditHandle::instance().selected_skelegons();
+    const PolygonList selected = lw::mod::skelegon::selected_quietly();
     if (selected.empty()) {
         showRenamerMessage(RenamerMessage::NeedSelect);
         return false;
@@ -584,8 +557,8 @@ bool renameQuick(int mode, const std::string &text1, const std::string &text2, b
                                                                          : RenamerMessage::RegexStopped);
         return false;
     }
-    WriteEdit edit;
-    lw::mod::poly::write_tags(edit.op, polygons, tags, values);
+    lw::mod::Edit edit(lw::mod::kModeGlobal);
+    lw::mod::poly::write_tags(edit, polygons, tags, values);
     edit.commit();
     return true;
 }

@@ -283,7 +283,7 @@ void addSelection(P &record) {
     // Looked up in a set, not in the list: registering a selection of many skelegons stays
     // linear.
     std::unordered_set<LWPolID> known(record.registered.begin(), record.registered.end());
-    for (LWPolID polygon : lw::mod::CEditHandle::instance().selected_skelegons())
+    for (LWPolID polygon : lw::mod::skelegon::selected_quietly())
         if (known.insert(polygon).second)
             record.registered.push_back(polygon);
     set_int_value(record.controls[P::ctlCount], static_cast<int>(record.registered.size()));

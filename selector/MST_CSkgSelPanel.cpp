@@ -557,34 +557,28 @@ void buildTrees(CSkgSelPanel &tool) {
     SkelegonEntryArray made;
     std::vector<std::int32_t> layerSet;
     {
-        const lw::mod::OwnEdit edit(lw::mod::kModeGlobal);
-        MeshEditOp *op = edit.op;
-        for (LWPolID polygon : tool.polygons) {
-            if (op->polyType(op->state, polygon) != LWPOLTYPE_BONE)
-                continue;
-            const EDPolygonInfo *info = op->polyInfo(op->state, polygon);
-            if (!info) {
-                lw::report_error(kSource, __LINE__, "%s", "polyInfo() returned NULL !");
-                break;
-            }
-            SkelegonEntry &entry = made.append();
-            entry.flags = kEntryExpanded;
-            entry.polygon = polygon;
-            const char *name = op->polyTag(op->state, polygon, LWPTAG_BONE);
-            entry.label = name ? name : "";
-            entry.layer = info->layer;
-            if (layerSet.empty() || layerSet.back() != entry.layer)
-                layerSet.push_back(entry.layer); // the layers come in runs
-            entry.startPoint = info->numPnts > 0 ? info->points[0] : nullptr;
-            entry.endPoint = info->numPnts > 1 ? info->points[1] : nullptr;
-            entry.inSelection = selected.count(polygon) != 0;
-            if (entry.inSelection)
-                entry.flags |= kEntrySelected;
-            const char *colour = op->polyTag(op->state, polygon, LWPTAG_COLR);
-            if (!colour)
-                colour = op->polyTag(op->state, polygon, plainPropertyTagCode(prop::BoneColor));
-            entry.colour = colour ? static_cast<std::uint32_t>(propertyColour(colour)) : kNoColourTagColour;
-        }
+        lw::mod::Edit edit(lw::mod::kModeGlobal);
+        lw::mod::skelegon::scan(
+            edit, tool.polygons, kSource, [&](const lw::mod::skelegon::Scanned &skelegon) {
+                SkelegonEntry &entry = made.append();
+                entry.flags = kEntryExpanded;
+                entry.polygon = skelegon.polygon;
+                entry.label = skelegon.name ? skelegon.name : "";
+                entry.layer = skelegon.info.layer;
+                if (layerSet.empty() || layerSet.back() != entry.layer)
+                    layerSet.push_back(entry.layer); // the layers come in runs
+                entry.startPoint = skelegon.info.numPnts > 0 ? skelegon.info.points[0] : nullptr;
+                entry.endPoint = skelegon.info.numPnts > 1 ? skelegon.info.points[1] : nullptr;
+                entry.inSelection = selected.count(skelegon.polygon) != 0;
+                if (entry.inSelection)
+                    entry.flags |= kEntrySelected;
+                const char *colour = edit.tag(skelegon.polygon, LWPTAG_COLR);
+                if (!colour)
+                    colour = edit.tag(skelegon.polygon, plainPropertyTagCode(prop::BoneColor));
+                entry.colour =
+                    colour ? static_cast<std::uint32_t>(propertyColour(colour)) : kNoColourTagColour;
+            });
+        edit.commit();
     }
     made.permute(labelOrder(made));
     const std::uint32_t skelegonCount = made.count();

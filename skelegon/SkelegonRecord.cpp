@@ -6,38 +6,28 @@
 #include "lwtool2/buffers.h"
 #include "lwtool2/lwmod.h"
 
-namespace {
-// The position the point query fills; (0, 0, 0) without a point. What the query answers is not
-// a verdict on the position (hosts differ in what they return), so it is not examined.
-std::array<double, 3> position(MeshEditOp *op, LWPntID point) {
-    double read[3] = {0, 0, 0};
-    if (point)
-        op->pointPos(op->state, point, read);
-    return {read[0], read[1], read[2]};
-}
-} // namespace
-
-SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons) {
-    const lw::mod::CEditHandle &handle = lw::mod::CEditHandle::instance();
-    MeshEditOp *op = handle.op();
+SkelegonRecordList buildSkelegonRecords(const lw::mod::Edit &edit, const std::vector<LWPolID> &polygons) {
     SkelegonRecordList records;
-    if (!op)
-        return records; // no edit open: nothing can be read
+    if (!edit.open())
+        return records; // an ended edit: nothing can be read
     records.reserve(polygons.size());
     for (LWPolID polygon : polygons) {
         SkelegonRecord *record = &records.append();
         record->polygon = polygon;
         // A polygon the host gives no information for keeps its record, without points, so
         // that it is still named and renamed but linked to nothing.
-        if (const EDPolygonInfo *info = op->polyInfo(op->state, polygon); info && info->points) {
+        if (const EDPolygonInfo *info = edit.info(polygon); info && info->points) {
             if (info->numPnts > 0)
                 record->headPoint = info->points[0];
             if (info->numPnts > 1)
                 record->tailPoint = info->points[1];
         }
-        record->headPosition = position(op, record->headPoint);
-        record->tailPosition = position(op, record->tailPoint);
-        record->name = handle.tag(polygon, LWPTAG_BONE);
+        // What the point query answers is not a verdict on the position (hosts differ in what
+        // they return), so it is not examined.
+        record->headPosition = edit.position(record->headPoint);
+        record->tailPosition = edit.position(record->tailPoint);
+        const char *name = edit.tag(polygon, LWPTAG_BONE);
+        record->name = name ? name : "";
     }
     linkSkelegonRecords(records);
     return records;

@@ -12,6 +12,10 @@
 #include "host/lwmeshedit.h"
 #include "lwtool2/buffers.h"
 
+namespace lw::mod {
+class Edit;
+} // namespace lw::mod
+
 struct SkelegonRecord;
 
 // How a record list's records are linked, by index in flat tables: the walks read these
@@ -150,10 +154,9 @@ private:
     std::unique_ptr<SkelegonLinkTable> links_; // where it is stays put when the list moves
 };
 
-// One record per polygon, in the given order, linked. Runs inside the edit open on the
-// module-wide lw::mod::CEditHandle; the polygons are skelegons it listed in that edit. Empty
-// when the handle has no edit open.
-SkelegonRecordList buildSkelegonRecords(const std::vector<LWPolID> &polygons);
+// One record per polygon, in the given order, linked, read in the open edit; the polygons are
+// skelegons listed in that edit. Empty when the edit has ended.
+SkelegonRecordList buildSkelegonRecords(const lw::mod::Edit &edit, const std::vector<LWPolID> &polygons);
 
 // Sets parents and children afresh. Each record whose tail point is Q's head point gets Q as a
 // child, in list order; Q's parent is the last such record in list order. A record without a

@@ -3,7 +3,10 @@
 // the edit handle.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 
 #include "lwtool2/lwmod.h"
 #include "lwtool2/lwtool2.h"
@@ -285,62 +288,86 @@ TEST_F(MeshEdit, AFailedWriteLeavesEarlierTagsInTheEditUntilItIsDiscarded) {
     EXPECT_EQ(edits(), (Edits{{0, 1}}));
 }
 
-// ---- The edit handle --------------------------------------------------------------------------
+// ---- The edit scope ---------------------------------------------------------------------------
 
-TEST_F(MeshEdit, HandleWithoutAnEditGivesEmptyResults) {
+TEST_F(MeshEdit, AQuietBeginWithoutAnEditGivesNothing) {
     modeler.faults.beginNull = true;
-    auto &handle = lw::mod::CEditHandle::instance();
-    EXPECT_EQ(handle.begin(0), nullptr);
-    EXPECT_TRUE(handle.all_skelegons().empty());
-    EXPECT_EQ(handle.tag(id(kSpine), LWPTAG_BONE), "");
-    handle.end();
-    EXPECT_TRUE(handle.selected_skelegons().empty());
+    EXPECT_FALSE(lw::mod::Edit::try_begin(0).has_value());
+    EXPECT_TRUE(lw::mod::skelegon::selected_quietly().empty());
     EXPECT_TRUE(modeler.edits().empty());
 }
 
-TEST_F(MeshEdit, HandleSelectedSkelegonsIsAnEditOfItsOwnAndSkipsPolygonsWithoutInformation) {
+TEST_F(MeshEdit, QuietSelectedSkelegonsIsAnEditOfItsOwnAndSkipsPolygonsWithoutInformation) {
     modeler.setForeground({1, 2});
     modeler.faults.polyInfoNull = kSpine;
-    auto &handle = lw::mod::CEditHandle::instance();
-    EXPECT_EQ(handle.selected_skelegons(), ids({kArmL}));
-    EXPECT_EQ(handle.op(), nullptr);
+    EXPECT_EQ(lw::mod::skelegon::selected_quietly(), ids({kArmL}));
+    EXPECT_FALSE(modeler.editOpen());
     EXPECT_EQ(edits(), (Edits{{2, 0}}));
 }
 
-TEST_F(MeshEdit, HandleKeepsOneEditOpenAcrossCalls) {
+TEST_F(MeshEdit, AnEditStaysOpenAcrossCallsUntilCommitted) {
     mesh->setTag(kArmR, LWPTAG_BONE, "A");
-    auto &handle = lw::mod::CEditHandle::instance();
-    ASSERT_NE(handle.begin(0), nullptr);
-    EXPECT_EQ(handle.all_skelegons(), ids({kSpine, kUntagged, kEmptyName, kArmL, kArmR}));
-    EXPECT_EQ(handle.tag(id(kArmR), LWPTAG_BONE), "A");
-    EXPECT_EQ(handle.tag(id(kEmptyName), LWPTAG_BONE), "");
-    EXPECT_EQ(handle.tag(id(kUntagged), LWPTAG_BONE), "");
-    double position[3] = {};
-    const EDPolygonInfo *info = handle.op()->polyInfo(handle.op()->state, id(kArmR));
+    std::optional<lw::mod::Edit> edit = lw::mod::Edit::try_begin(0);
+    ASSERT_TRUE(edit.has_value());
+    EXPECT_EQ(lw::mod::skelegon::listed(*edit, lw::mod::kAllLayers),
+              ids({kSpine, kUntagged, kEmptyName, kArmL, kArmR}));
+    EXPECT_STREQ(edit->tag(id(kArmR), LWPTAG_BONE), "A");
+    EXPECT_STREQ(edit->tag(id(kEmptyName), LWPTAG_BONE), "");
+    EXPECT_EQ(edit->tag(id(kUntagged), LWPTAG_BONE), nullptr);
+    const EDPolygonInfo *info = edit->info(id(kArmR));
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->numPnts, 2);
     EXPECT_EQ(info->layer, 2);
-    handle.op()->pointPos(handle.op()->state, info->points[1], position);
+    const std::array<double, 3> position = edit->position(info->points[1]);
     EXPECT_EQ(position[0], -1.0);
     EXPECT_EQ(position[1], 1.0);
     EXPECT_TRUE(modeler.editOpen());
-    handle.end();
+    edit->commit();
+    EXPECT_FALSE(edit->open());
+    EXPECT_EQ(edit->tag(id(kArmR), LWPTAG_BONE), nullptr); // an ended edit reads nothing
+    edit.reset();
     EXPECT_EQ(edits(), (Edits{{0, 0}}));
 }
 
-TEST_F(MeshEdit, HandleEndPassesTheLastScanResult) {
-    auto &handle = lw::mod::CEditHandle::instance();
-    ASSERT_NE(handle.begin(0), nullptr);
+TEST_F(MeshEdit, CommitPassesTheLastScanResult) {
+    lw::mod::Edit edit(0);
     modeler.faults.scan = 6;
-    EXPECT_TRUE(handle.all_skelegons().empty());
-    EXPECT_EQ(handle.scanResult(), 6);
-    handle.end();
-    EXPECT_EQ(handle.scanResult(), 0);
+    EXPECT_TRUE(lw::mod::skelegon::listed(edit, lw::mod::kAllLayers).empty());
+    EXPECT_EQ(edit.result, 6);
+    edit.commit();
     EXPECT_EQ(edits(), (Edits{{0, 6}}));
 }
 
-// The handle begins through the full host context's entry once a Modeler activation filled it;
-// the main family through the acquisition's.
+// An edit left without commit or abort: kept when it only read, discarded when it wrote.
+TEST_F(MeshEdit, LeavingTheScopeKeepsReadsAndDiscardsWrites) {
+    {
+        lw::mod::Edit reading(0);
+        EXPECT_EQ(reading.tag(id(kSpine), kStrength), nullptr);
+    }
+    try {
+        lw::mod::Edit writing(0);
+        writing.set_tag(id(kSpine), kStrength, "1.000000");
+        throw std::runtime_error("left");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(tag(kSpine, kStrength), std::nullopt);
+    {
+        lw::mod::Edit aborted(0);
+        aborted.set_tag(id(kSpine), kStrength, "2.000000");
+        aborted.abort();
+    }
+    EXPECT_EQ(tag(kSpine, kStrength), std::nullopt);
+    {
+        lw::mod::Edit committed(0);
+        committed.set_tag(id(kSpine), kStrength, "3.000000");
+        committed.commit();
+    }
+    EXPECT_EQ(tag(kSpine, kStrength), "3.000000");
+    EXPECT_EQ(edits(), (Edits{{0, 0}, {0, EDERR_USERABORT}, {0, EDERR_USERABORT}, {0, 0}}));
+}
+
+// A quiet begin goes through the full host context's entry once a Modeler activation filled it;
+// a raising one through the acquisition's.
 MeshEditBeginFunc *g_forward = nullptr;
 int g_contextBegins = 0;
 MeshEditOp *countingBegin(int a, int b, int c, int mode) {
@@ -348,25 +375,22 @@ MeshEditOp *countingBegin(int a, int b, int c, int mode) {
     return g_forward(a, b, c, mode);
 }
 
-TEST_F(MeshEdit, HandleBeginsThroughTheFilledHostContext) {
-    auto &handle = lw::mod::CEditHandle::instance();
-    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr); // before the context is filled
-    handle.end();
+TEST_F(MeshEdit, AQuietBeginGoesThroughTheFilledHostContext) {
+    ASSERT_TRUE(lw::mod::Edit::try_begin(lw::mod::kModeGlobal).has_value()); // before the context is filled
     EXPECT_EQ(g_contextBegins, 0);
 
     LWModCommand command = *host.modCommand();
     g_forward = command.editBegin;
     command.editBegin = countingBegin;
     lw::host_context().fill(host.global(), &command);
-    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
-    handle.end();
+    ASSERT_TRUE(lw::mod::Edit::try_begin(lw::mod::kModeGlobal).has_value());
     EXPECT_EQ(g_contextBegins, 1);
     lw::mod::skelegon::all();
     EXPECT_EQ(g_contextBegins, 1);
     EXPECT_EQ(modeler.edits().size(), 3u);
 }
 
-TEST(MeshEditInLayout, TheHandleBeginsNoEdit) {
+TEST(MeshEditInLayout, AQuietBeginGivesNoEdit) {
     sim::Host modelerHost(sim::App::Modeler);
     sim::Modeler modeler(modelerHost);
     modeler.add({});
@@ -374,7 +398,7 @@ TEST(MeshEditInLayout, TheHandleBeginsNoEdit) {
     lw::host_context().fill(modelerHost.global(), modelerHost.modCommand());
     sim::Host layoutHost(sim::App::Layout);
     ASSERT_TRUE(lw::AcquireHostServices(true, layoutHost.global(), nullptr));
-    EXPECT_EQ(lw::mod::CEditHandle::instance().begin(lw::mod::kModeGlobal), nullptr);
+    EXPECT_FALSE(lw::mod::Edit::try_begin(lw::mod::kModeGlobal).has_value());
     EXPECT_TRUE(modeler.edits().empty());
 }
 

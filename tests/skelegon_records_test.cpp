@@ -466,15 +466,15 @@ struct BuildTest : ::testing::Test {
     sim::Host host{sim::App::Modeler};
     sim::Modeler modeler{host};
     sim::Object &object = modeler.add({});
-    lw::mod::CEditHandle &handle = lw::mod::CEditHandle::instance();
 
     void SetUp() override { ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand())); }
 
     // As the renamer does: open the edit, list every skelegon, build, end the edit.
     SkelegonRecordList build() {
-        EXPECT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
-        SkelegonRecordList records = buildSkelegonRecords(handle.all_skelegons());
-        handle.end();
+        lw::mod::Edit edit(lw::mod::kModeGlobal);
+        SkelegonRecordList records =
+            buildSkelegonRecords(edit, lw::mod::skelegon::listed(edit, lw::mod::kAllLayers));
+        edit.commit();
         return records;
     }
 };
@@ -519,11 +519,11 @@ TEST_F(BuildTest, APolygonWithoutInformationKeepsItsNameAndLinksToNothing) {
                         c = object.addPoint(0, {0, 2, 0});
     object.addSkelegonBetween(0, a, b, "Upper");
     object.addSkelegonBetween(0, b, c, "Lower");
-    ASSERT_NE(handle.begin(lw::mod::kModeGlobal), nullptr);
-    const lw::mod::PolygonList polygons = handle.all_skelegons();
+    lw::mod::Edit edit(lw::mod::kModeGlobal);
+    const lw::mod::PolygonList polygons = lw::mod::skelegon::listed(edit, lw::mod::kAllLayers);
     modeler.faults.polyInfoNull = 0;
-    const SkelegonRecordList records = buildSkelegonRecords(polygons);
-    handle.end();
+    const SkelegonRecordList records = buildSkelegonRecords(edit, polygons);
+    edit.commit();
     EXPECT_EQ(links(records), (Names{"Upper: - |", "Lower: - |"}));
     EXPECT_EQ(records[0]->headPoint, nullptr);
     EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{0, 0, 0}));
@@ -543,8 +543,10 @@ TEST_F(BuildTest, PositionsAreKeptWhateverThePointQueryAnswers) {
 TEST_F(BuildTest, WithoutAnOpenEditNothingIsRead) {
     object.addLayer(0);
     object.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Bone");
-    EXPECT_TRUE(buildSkelegonRecords({sim::Modeler::polygonId(0)}).empty());
-    EXPECT_TRUE(modeler.edits().empty());
+    lw::mod::Edit edit(lw::mod::kModeGlobal);
+    edit.commit();
+    EXPECT_TRUE(buildSkelegonRecords(edit, {sim::Modeler::polygonId(0)}).empty());
+    EXPECT_EQ(modeler.edits().size(), 1u);
 }
 
 } // namespace
