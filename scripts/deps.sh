@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config libosmesa6-dev
           libfreetype-dev libpng-dev fonts-ipafont-gothic clang-format jq
-          g++-mingw-w64-x86-64 wine wine64 locales)
+          g++-mingw-w64-x86-64 wine wine64 locales
+          libglfw3-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -73,6 +73,9 @@ struct ContextMenuEntries {
                     shown.error += " \"" + e + "\"";
             }
             menus.choice_.reset();
+        } else if (menus.askUser) {
+            const int chosen = menus.askUser(shown);
+            shown.chosen = chosen >= 0 && chosen < int(shown.entries.size()) ? chosen : -1;
         }
         menus.shown_.push_back(shown);
         if (menus.onShow)

@@ -40,6 +40,8 @@ public:
     };
     const std::vector<Shown> &shown() const { return shown_; }
     std::function<void(const Shown &)> onShow;
+    // A person at a window picks from a menu no choice waits for: the entry's index, or -1.
+    std::function<int(const Shown &)> askUser;
 
     ContextMenuFuncs *table() { return &funcs_; }
 

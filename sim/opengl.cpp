@@ -88,5 +88,10 @@ GLSurface *GLSurface::current() { return g_current; }
 
 // Mesa keeps a few allocations of its own until the process ends; they are not the test host's.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__lsan_default_suppressions() { return "leak:libOSMesa.so\nleak:libLLVM\n"; }
+// Mesa, and the window system's libraries behind the desktop windows, keep what they allocate
+// until the process ends.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libOSMesa.so\nleak:libLLVM\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libglfw\nleak:libX11\n"
+           "leak:libdrm\nleak:libglapi\nleak:libxcb\n";
+}
 #endif

@@ -494,6 +494,8 @@ struct PanelEntries {
         Message m;
         m.line1 = line1 ? line1 : "";
         m.line2 = line2 ? line2 : "";
+        if (p->askUser)
+            p->askUser(m);
         p->messages_.push_back(m);
         if (p->onMessage)
             p->onMessage(m);
@@ -508,7 +510,9 @@ struct PanelEntries {
         m.title = title ? title : "";
         m.line1 = line1 ? line1 : "";
         m.line2 = line2 ? line2 : "";
-        if (p->answers_.empty()) {
+        if (p->answers_.empty() && p->askUser) {
+            m.ok = p->askUser(m);
+        } else if (p->answers_.empty()) {
             m.defaulted = true;
         } else {
             m.ok = p->answers_.front();

@@ -229,6 +229,9 @@ public:
     // Answers for the next questions, in order; a question with none waiting gets Cancel.
     void answerNext(bool ok) { answers_.push_back(ok); }
     std::size_t answersWaiting() const { return answers_.size(); }
+    // A person at a window: shown every message, and asked each question no answer waits for
+    // (true for OK). Unset, questions without an answer get Cancel.
+    std::function<bool(const Message &)> askUser;
 
     // ---- Observers (skelhost prints what happens as it happens) ----
     std::function<void(const Message &)> onMessage;

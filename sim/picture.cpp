@@ -240,6 +240,12 @@ Image panelPicture(Panel &panel) {
     return image;
 }
 
+void writeText(Image &image, int x, int top, const std::string &text, const std::uint8_t colour[3]) {
+    static Writer writer;
+    Canvas canvas(image);
+    writer.write(canvas, x, top, text, {colour[0], colour[1], colour[2]}, {0, 0, image.width, image.height});
+}
+
 bool writePanelPicture(Panel &panel, const std::string &path, std::string &error) {
     const Image image = panelPicture(panel);
     return writePng(image, path, error);

@@ -18,6 +18,7 @@
 // The picture is exactly the panel's size; the title is not part of it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "sim/opengl.h"
@@ -30,5 +31,8 @@ Image panelPicture(Panel &panel);
 
 // Writes the panel's picture as PNG; false with `error` set on failure.
 bool writePanelPicture(Panel &panel, const std::string &path, std::string &error);
+
+// Text as the panels write it, from (x, top) on a 20-pixel row, in a colour (red, green, blue).
+void writeText(Image &image, int x, int top, const std::string &text, const std::uint8_t colour[3]);
 
 } // namespace sim

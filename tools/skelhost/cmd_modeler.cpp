@@ -11,14 +11,15 @@
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/modeler_script.h"
 #include "tools/skelhost/subcommand.h"
+#include "tools/skelhost/window/desktop.h"
 
 namespace {
 
 constexpr std::uint64_t kScriptLimit = std::uint64_t{16} << 20; // far beyond any session by hand
 
 struct Options {
-    std::string module, object, script, save, locale = "en", snapshotDir;
-    bool json = false;
+    std::string module, object, script, save, locale = "en", snapshotDir, record;
+    bool json = false, window = false;
 };
 
 void print(const nlohmann::json &value) {
@@ -32,8 +33,11 @@ skelhost::Registration registration(
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
         command.add_option("object", o->object, "the object file (LWO2)")->required();
-        command.add_option("--script", o->script, "the script: one action a line (see the README)")
-            ->required();
+        command.add_option("--script", o->script, "the script: one action a line (see the README)");
+        command.add_flag("--window", o->window,
+                         "open the object in a window and the panels as windows, driven by hand (after the "
+                         "script, when one is given)");
+        command.add_option("--record", o->record, "with --window: write every action as a script line here");
         command.add_option("--save", o->save, "where save writes, and where the object is saved at the end");
         command.add_option("--locale", o->locale, "the host's language")
             ->check(CLI::IsMember({"en", "ja"}))
@@ -42,15 +46,23 @@ skelhost::Registration registration(
         command.add_option("--snapshot-dir", o->snapshotDir,
                            "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
+            if (o->script.empty() && !o->window) {
+                std::fprintf(stderr, "skelhost: modeler needs --script FILE, or --window\n");
+                return int{skelhost::kUsage};
+            }
+            if (!o->record.empty() && !o->window) {
+                std::fprintf(stderr, "skelhost: --record records a session in the window: add --window\n");
+                return int{skelhost::kUsage};
+            }
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end.
             const std::string shownScript = sim::escaped(o->script);
             std::uint64_t size = 0;
-            std::string why = sim::unreadableFile(o->script, &size);
+            std::string why = o->script.empty() ? "" : sim::unreadableFile(o->script, &size);
             if (why.empty() && size > kScriptLimit)
                 why = "it is larger than " + std::to_string(kScriptLimit >> 20) + " MiB";
             std::string text;
-            if (why.empty()) {
+            if (why.empty() && !o->script.empty()) {
                 std::ifstream in(o->script, std::ios::binary);
                 text.resize(std::size_t(size));
                 in.read(text.data(), std::streamsize(size));
@@ -87,6 +99,19 @@ skelhost::Registration registration(
                         std::printf("%s\n", line.c_str());
                 };
             bool ok = script.run(text);
+            if (ok && o->window) {
+                std::string saveError;
+                if (!script.commit(saveError)) {
+                    std::fprintf(stderr, "skelhost: %s\n", saveError.c_str());
+                    return int{skelhost::kFailed};
+                }
+                skelhost::window::WindowOptions options;
+                options.objectPath = o->object;
+                options.savePath = o->save.empty() ? o->object : o->save;
+                options.recordPath = o->record;
+                std::setvbuf(stdout, nullptr, _IOLBF, 0); // each event as it happens
+                return skelhost::window::runModelerWindow(host, modeler, *module, script, options);
+            }
             if (ok && !o->save.empty()) {
                 // --save keeps the end state unless the script saved there itself.
                 if (!script.savedTo(o->save))

@@ -126,7 +126,7 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
     // One entry per action; a new action is one more entry and its function.
     static const std::vector<Verb> table = {
         {"layers", "layers N...", 1, 1000, &ModelerScript::layers},
-        {"select", "select all | select none | select NAME...", 1, 100000, &ModelerScript::select},
+        {"select", "select all | select none | select NAME|#N...", 1, 100000, &ModelerScript::select},
         {"run", "run SERVER", 1, 1, &ModelerScript::runServer},
         {"set", "set CONTROL VALUE", 2, 2, &ModelerScript::set},
         {"press", "press CONTROL", 1, 1, &ModelerScript::press},
@@ -376,7 +376,32 @@ bool ModelerScript::select(const Words &words, std::string &error) {
         modeler_.selectPolygons(chosen);
         return true;
     }
-    return modeler_.selectSkelegons(words, error);
+    // #N is the skelegon that is polygon N (for one without a name of its own).
+    std::vector<std::size_t> numbered;
+    Words names;
+    for (const std::string &w : words) {
+        int n = -1;
+        if (w.size() < 2 || w[0] != '#' || !parseNumber(w.substr(1), n)) {
+            names.push_back(w);
+            continue;
+        }
+        if (n < 0 || !object || std::size_t(n) >= object->polygons.size() ||
+            object->polygons[std::size_t(n)].type != sim::kBone ||
+            (object->polygons[std::size_t(n)].flags & sim::kDeleted)) {
+            error = "polygon " + w.substr(1) + " is no skelegon";
+            return false;
+        }
+        numbered.push_back(std::size_t(n));
+    }
+    if (numbered.empty())
+        return modeler_.selectSkelegons(words, error);
+    if (!names.empty() && !modeler_.selectSkelegons(names, error))
+        return false;
+    for (std::size_t i = 0; object && i < object->polygons.size(); ++i)
+        if (!names.empty() && (object->polygons[i].flags & sim::kSelected))
+            numbered.push_back(i);
+    modeler_.selectPolygons(numbered);
+    return true;
 }
 
 bool ModelerScript::runServer(const Words &words, std::string &error) {

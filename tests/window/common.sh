@@ -1,0 +1,41 @@
+# Helpers of the window tests: run under a display server (xvfb-run), drive the windows with
+# real X input events (xdotool) and wait on what the program records.
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits until the file has at least N lines (the record gets one line per action).
+wait_lines() {
+  local file=$1 n=$2
+  for _ in $(seq 1 200); do
+    [ -f "$file" ] && [ "$(wc -l <"$file")" -ge "$n" ] && return 0
+    sleep 0.05
+  done
+  fail "$file has not $n lines: $(cat "$file" 2>/dev/null)"
+}
+
+# The id of the window whose name starts with the text, once it is shown.
+window_of() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1" | head -1) || fail "no window named $1"
+  echo "$id"
+}
+
+# A click at a point of a window.
+click_in() {
+  xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
+}
+
+# Waits for the program to end by itself.
+wait_exit() {
+  local pid=$1
+  for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
+    sleep 0.05
+  done
+  kill "$pid"
+  fail "the program did not end"
+}

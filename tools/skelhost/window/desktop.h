@@ -1,0 +1,29 @@
+// The test host as a desktop application: Modeler or Layout in a window of its own, the
+// module's panels as windows, driven by mouse and keyboard. Every action on the module goes
+// through the script language's lines, so that a session by hand can be recorded and replayed.
+#pragma once
+
+#include <string>
+
+#include "sim/host.h"
+#include "sim/layout.h"
+#include "sim/modeler.h"
+#include "sim/module.h"
+#include "tools/skelhost/modeler_script.h"
+
+namespace skelhost::window {
+
+struct WindowOptions {
+    std::string objectPath; // shown in the title
+    std::string savePath;   // where Ctrl+S writes: --save, else the object file
+    std::string recordPath; // where every action is written as a script line (empty: nowhere)
+};
+
+// Runs the Modeler window until the user quits; the exit code.
+int runModelerWindow(sim::Host &host, sim::Modeler &modeler, sim::Module &module, ModelerScript &script,
+                     const WindowOptions &options);
+
+// Runs the Layout window: the bone builder's panel, then the scene it built; the exit code.
+int runLayoutWindow(sim::Host &host, sim::Layout &layout, sim::Module &module, const WindowOptions &options);
+
+} // namespace skelhost::window

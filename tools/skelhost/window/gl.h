@@ -1,0 +1,40 @@
+// The OpenGL calls of the desktop windows, looked up in the window system's library at start.
+// The program also links the offscreen Mesa that draws the panels' OpenGL controls, which
+// exports the same names; calling through this table keeps the two apart.
+#pragma once
+
+#include <GL/gl.h>
+
+namespace skelhost::window {
+
+struct Gl {
+    void (*Viewport)(GLint, GLint, GLsizei, GLsizei);
+    void (*ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat);
+    void (*Clear)(GLbitfield);
+    void (*MatrixMode)(GLenum);
+    void (*LoadIdentity)();
+    void (*LoadMatrixf)(const GLfloat *);
+    void (*Ortho)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble);
+    void (*Enable)(GLenum);
+    void (*Disable)(GLenum);
+    void (*EnableClientState)(GLenum);
+    void (*DisableClientState)(GLenum);
+    void (*VertexPointer)(GLint, GLenum, GLsizei, const void *);
+    void (*ColorPointer)(GLint, GLenum, GLsizei, const void *);
+    void (*DrawArrays)(GLenum, GLint, GLsizei);
+    void (*PointSize)(GLfloat);
+    void (*LineWidth)(GLfloat);
+    void (*RasterPos2i)(GLint, GLint);
+    void (*PixelZoom)(GLfloat, GLfloat);
+    void (*PixelStorei)(GLenum, GLint);
+    void (*DrawPixels)(GLsizei, GLsizei, GLenum, GLenum, const void *);
+    void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *);
+    void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
+    void (*Finish)();
+    void (*DepthFunc)(GLenum);
+};
+
+// The table, filled on first use with a window's context current; false when a call is missing.
+bool loadGl(Gl &gl);
+
+} // namespace skelhost::window
