@@ -6,6 +6,8 @@
 // must exist.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -115,9 +117,12 @@ std::vector<std::string> programsOf(const std::string &command) {
 }
 
 // A copy of the top folder for the commands: the documents' inputs, and build/default this build.
+// A folder of its own, as other builds on the machine may run these tests at the same time.
 fs::path workspace(const std::string &name) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("doc_commands_" + name);
-    fs::remove_all(dir);
+    std::string pattern = (fs::path(::testing::TempDir()) / ("doc_commands_" + name + "_XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    const fs::path dir = pattern;
     fs::create_directories(dir / "build" / "demo");
     fs::create_directory_symlink(kBuild, dir / "build" / "default");
     for (const char *linked : {"samples", "fuzz", "scripts", "tests"})
@@ -126,15 +131,23 @@ fs::path workspace(const std::string &name) {
     return dir;
 }
 
-void runDocument(const std::string &relative) {
+// Runs the document's commands; the folder they ran in (removed by the caller).
+fs::path runDocument(const std::string &relative) {
     const std::string text = support::readFile((kSource / relative).string());
-    ASSERT_FALSE(text.empty()) << relative;
+    EXPECT_FALSE(text.empty()) << relative;
     const auto commands = shownCommands(text);
     const fs::path dir = workspace(fs::path(relative).stem().string());
+    if (dir.empty()) {
+        ADD_FAILURE() << "no folder for the commands";
+        return dir;
+    }
     for (const Shown &shown : commands) {
         const std::string where = relative + ":" + std::to_string(shown.line) + ": " + shown.command;
         const auto programs = programsOf(shown.command);
-        ASSERT_FALSE(programs.empty()) << where;
+        if (programs.empty()) {
+            ADD_FAILURE() << where << ": no program";
+            continue;
+        }
         if (programs[0].rfind("build/default/", 0) == 0) {
             std::string command = shown.command;
             if (programs[0].rfind("build/default/bench/", 0) == 0) {
@@ -172,22 +185,23 @@ void runDocument(const std::string &relative) {
             }
         }
     }
+    return dir;
 }
 
 TEST(DocCommands, Readme) {
-    runDocument("README.md");
+    const fs::path dir = runDocument("README.md");
     // The pictures shown are the ones the shown script makes.
-    const fs::path dir = fs::path(::testing::TempDir()) / "doc_commands_README";
     for (const char *picture : {"docs/selector.png", "docs/property_editor.png"})
         EXPECT_TRUE(support::readFile((dir / picture).string()) ==
                     support::readFile((kSource / picture).string()))
             << picture << " is not what docs/pictures.txt makes";
+    fs::remove_all(dir);
 }
 
-TEST(DocCommands, Architecture) { runDocument("docs/architecture.md"); }
-TEST(DocCommands, TestHost) { runDocument("docs/test-host.md"); }
-TEST(DocCommands, Skelhost) { runDocument("docs/skelhost.md"); }
-TEST(DocCommands, Performance) { runDocument("docs/performance.md"); }
-TEST(DocCommands, Fuzzing) { runDocument("docs/fuzzing.md"); }
+TEST(DocCommands, Manuals) {
+    for (const char *manual : {"docs/architecture.md", "docs/test-host.md", "docs/skelhost.md",
+                               "docs/performance.md", "docs/fuzzing.md"})
+        fs::remove_all(runDocument(manual));
+}
 
 } // namespace
