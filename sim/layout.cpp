@@ -22,19 +22,6 @@ constexpr std::uint32_t kIdBase[4] = {0x10000000u, 0x20000000u, 0x30000000u, 0x4
 
 std::uintptr_t raw(LWItemID id) { return reinterpret_cast<std::uintptr_t>(id); }
 
-Vec3d plus(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3d sub(Vec3d a, Vec3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3d scaled(Vec3d a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-
-// Row vector times the matrix whose rows are m.
-Vec3d times(Vec3d v, const std::array<Vec3d, 3> &m) {
-    return plus(plus(scaled(m[0], v.x), scaled(m[1], v.y)), scaled(m[2], v.z));
-}
-
-std::array<Vec3d, 3> times(const std::array<Vec3d, 3> &a, const std::array<Vec3d, 3> &b) {
-    return {times(a[0], b), times(a[1], b), times(a[2], b)};
-}
-
 std::string baseName(const std::string &fileName) {
     std::string base = fileName;
     if (auto slash = base.find_last_of("/\\"); slash != std::string::npos)
@@ -211,7 +198,7 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
             continue;
         for (const Skelegon &s : layer.skelegons) {
             Item &bone = addBone(object, s.name.empty() ? "Bone" : s.name);
-            const Vec3d d = sub(s.tail, s.head);
+            const Vec3d d = minus(s.tail, s.head);
             setPosition(bone, s.head);
             setRotation(bone, std::atan2(d.x, d.z), -std::atan2(d.y, std::hypot(d.x, d.z)), 0.0);
         }
@@ -382,7 +369,7 @@ std::array<Vec3d, 3> Layout::worldAxes(const Item &item, double time) const {
 
 Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
     for (; item; item = item->parent) {
-        const Vec3d d = sub(q, item->pivot);
+        const Vec3d d = minus(q, item->pivot);
         const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
                       d.z * channelAt(*item, 8, time)};
         const auto r = localAxes(*item, time);

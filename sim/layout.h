@@ -30,12 +30,9 @@
 
 #include "host/lwlayout.h"
 #include "sim/host.h"
+#include "sim/vec3.h"
 
 namespace sim {
-
-struct Vec3d {
-    double x = 0, y = 0, z = 0;
-};
 
 // The rows of R for a heading, pitch and bank (see the convention above).
 std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
@@ -218,8 +215,6 @@ private:
     std::string uniqueName(LWItemType type, const std::string &name);
     // Carries out a command through its handler (sim/layout_commands.cpp).
     void command(const std::string &text);
-    // The bone builder's commands on the selection and the scene (sim/layout_rig.cpp).
-    void rigCommand(const std::string &word, const std::string &argument);
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;

@@ -1,6 +1,5 @@
-// The test host's Layout: the commands of rigging, as the bone builder sends them. Each changes
-// the scene state that the item, bone and object tables report back, so that a run of the
-// builder can be checked by what the scene holds afterwards.
+// The test host's Layout: skelegons converted to bones ("SkelegonsToBones", whose row is in
+// sim/layout_commands.cpp), named, parented along their chains and placed on them.
 //
 // A freshly converted bone ("SkelegonsToBones") has the settings that a skelegon without
 // stored settings asks for, so that the builder's default commands leave it as it is:
@@ -13,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <set>
 
 #include "sim/layout.h"
 #include "sim/validator.h"
@@ -24,104 +22,6 @@ namespace {
 
 constexpr unsigned kFreshBoneFlags = LWBONEF_ACTIVE | LWBONEF_SCALE_STRENGTH;
 constexpr unsigned kFreshItemFlags = LWITEMF_USE_IKCHAIN;
-
-struct FlagCommand {
-    const char *word;
-    unsigned bit;
-};
-
-const FlagCommand kBoneToggles[] = {
-    {"BoneActive", LWBONEF_ACTIVE},
-    {"BoneLimitedRange", LWBONEF_LIMITED_RANGE},
-    {"BoneStrengthMultiply", LWBONEF_SCALE_STRENGTH},
-    {"BoneWeightMapOnly", LWBONEF_WEIGHT_MAP_ONLY},
-    {"BoneNormalization", LWBONEF_WEIGHT_NORM},
-    {"BoneJointComp", LWBONEF_JOINT_COMP},
-    {"BoneJointCompParent", LWBONEF_JOINT_COMP_PAR},
-    {"BoneMuscleFlex", LWBONEF_MUSCLE_FLEX},
-    {"BoneMuscleFlexParent", LWBONEF_MUSCLE_FLEX_PAR},
-    {"BoneTwist", LWBONEF_TWIST},
-    {"BoneBulge", LWBONEF_MUSCLE_BULGE},
-    {"BoneBulgeParent", LWBONEF_MUSCLE_BULGE_PAR},
-};
-
-const FlagCommand kItemToggles[] = {
-    {"UnaffectedByIK", LWITEMF_UNAFFECT_BY_IK},    {"FullTimeIK", LWITEMF_FULLTIME_IK},
-    {"MatchGoalOrientation", LWITEMF_GOAL_ORIENT}, {"KeepGoalWithinReach", LWITEMF_REACH_GOAL},
-    {"UseIKChainVals", LWITEMF_USE_IKCHAIN},
-};
-
-// The nine motion channels as the commands name them: group, bit.
-const char *const kChannels[9] = {"X", "Y", "Z", "H", "P", "B", "SX", "SY", "SZ"};
-
-// Settings kept as sent, on every selected item.
-const std::set<std::string> &settingWords() {
-    static const std::set<std::string> words = [] {
-        std::set<std::string> w = {"BoneFalloffType",
-                                   "BoneMode",
-                                   "NumLimitedBones",
-                                   "BoneType",
-                                   "BoneStrength",
-                                   "BoneMinRange",
-                                   "BoneMaxRange",
-                                   "BoneJointCompAmounts",
-                                   "BoneMuscleFlexAmounts",
-                                   "BoneBulgeAmount",
-                                   "BoneBulgeParentAmount",
-                                   "BoneTwistAmount",
-                                   "ItemIconScale",
-                                   "RotationOrder",
-                                   "IKInitialStateFrame",
-                                   "IKFKBlending",
-                                   "GoalStrength",
-                                   "SoftIKDistanceType",
-                                   "SoftIKMin",
-                                   "SoftIKMax",
-                                   "PositionItemWorld",
-                                   "PositionItemBlendMethod",
-                                   "PositionItemBlend",
-                                   "RotationItemWorld",
-                                   "RotationItemBlendMethod",
-                                   "RotationItemBlend",
-                                   "ScaleItemBlendMethod",
-                                   "ScaleItemBlend",
-                                   "PathAlignLookAhead",
-                                   "PathAlignMaxLookSteps",
-                                   "PathAlignReliableDist",
-                                   "ItemVisibility",
-                                   "ItemColor"};
-        for (const char *c : kChannels)
-            for (const char *what : {"Limits", "Follow", "Transform", "Stiffness"})
-                w.insert(std::string(c) + what);
-        return w;
-    }();
-    return words;
-}
-
-// Item references kept by the name of the item they name.
-const std::set<std::string> kReferenceWords = {"BoneSource", "TargetItem", "PoleItem"};
-
-const std::set<std::string> kSwitchWords = {"EnableIK", "EnableMC", "EnableDeformations", "AutoConfirm"};
-
-std::uintptr_t idOf(const std::string &text) {
-    if (text.size() < 3 || text.compare(0, 2, "0x") != 0)
-        return 0;
-    char *end = nullptr;
-    const unsigned long long value = std::strtoull(text.c_str() + 2, &end, 16);
-    return *end == '\0' ? static_cast<std::uintptr_t>(value) : 0;
-}
-
-int intOf(const std::string &text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
-
-Vec3d plus(Vec3d a, Vec3d b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3d minus(Vec3d a, Vec3d b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(Vec3d a, Vec3d b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3d times(Vec3d v, const std::array<Vec3d, 3> &m) {
-    return {v.x * m[0].x + v.y * m[1].x + v.z * m[2].x, v.x * m[0].y + v.y * m[1].y + v.z * m[2].y,
-            v.x * m[0].z + v.y * m[1].z + v.z * m[2].z};
-}
-// v times the transpose of m: into the coordinates whose axes are the rows of m.
-Vec3d into(Vec3d v, const std::array<Vec3d, 3> &m) { return {dot(v, m[0]), dot(v, m[1]), dot(v, m[2])}; }
 
 // Heading, pitch and bank of the rows of a rotation (the convention of sim/layout.h).
 Vec3d anglesOf(const std::array<Vec3d, 3> &r) {
@@ -234,103 +134,6 @@ void Layout::skelegonsToBones(Item &object) {
     };
     for (std::size_t i = 0; i < skelegons.size(); ++i)
         place(i);
-}
-
-void Layout::rigCommand(const std::string &word, const std::string &argument) {
-    if (kSwitchWords.count(word)) {
-        switches_[word] = argument;
-        return;
-    }
-    std::vector<Item *> selected;
-    for (LWItemID id : selection_)
-        if (Item *found = item(id))
-            selected.push_back(found);
-    auto named = [&](const std::string &text) -> Item * {
-        const std::uintptr_t id = idOf(text);
-        Item *found = id ? item(reinterpret_cast<LWItemID>(id)) : nullptr;
-        if (id && !found)
-            validator::misuse("\"" + word + " " + text + "\" names an item id the host never gave out");
-        return found;
-    };
-
-    if (word == "SkelegonsToBones") {
-        for (Item *i : selected)
-            if (i->type == LWI_OBJECT)
-                skelegonsToBones(*i);
-        return;
-    }
-    for (const FlagCommand &t : kBoneToggles)
-        if (word == t.word) {
-            for (Item *i : selected)
-                if (i->type == LWI_BONE)
-                    i->boneFlags ^= t.bit;
-            return;
-        }
-    for (const FlagCommand &t : kItemToggles)
-        if (word == t.word) {
-            for (Item *i : selected)
-                i->itemFlags ^= t.bit;
-            return;
-        }
-    for (int c = 0; c < 9; ++c) {
-        const std::string channel = kChannels[c];
-        if (word == "Limit" + channel) {
-            for (Item *i : selected)
-                i->limits[c / 3] ^= 1u << (c % 3);
-            return;
-        }
-        if (word == channel + "Controller") {
-            for (Item *i : selected)
-                i->controllers[c / 3][c % 3] = intOf(argument);
-            return;
-        }
-    }
-
-    if (word == "BoneWeightMapName") {
-        for (Item *i : selected)
-            if (i->type == LWI_BONE)
-                i->weightMap = argument == "(none)" ? "" : argument;
-    } else if (word == "GoalItem") {
-        Item *goal = named(argument);
-        for (Item *i : selected)
-            i->goal = goal;
-    } else if (word == "PositionItem" || word == "RotationItem" || word == "ScaleItem") {
-        Item *same = named(argument);
-        const int group = word[0] == 'P' ? 0 : word[0] == 'R' ? 1 : 2;
-        for (Item *i : selected)
-            i->sameItem[group] = same;
-    } else if (word == "GoalObjective" || word == "IKInitialState" || word == "SoftIK") {
-        for (Item *i : selected)
-            (word == "GoalObjective" ? i->goalObjective
-             : word == "SoftIK"      ? i->softIK
-                                     : i->ikInitialState) = intOf(argument);
-    } else if (word == "ParentItem") {
-        Item *parent = named(argument);
-        for (Item *i : selected) {
-            bool loops = false;
-            for (Item *p = parent; p; p = p->parent)
-                loops = loops || p == i;
-            if (!loops) // Layout does not parent an item under itself
-                i->parent = parent;
-        }
-    } else if (word == "ApplyServer") {
-        const auto space = argument.find(' ');
-        const std::pair<std::string, std::string> server = {
-            argument.substr(0, space), space == std::string::npos ? "" : argument.substr(space + 1)};
-        for (Item *i : selected)
-            if (std::find(i->servers.begin(), i->servers.end(), server) == i->servers.end())
-                i->servers.push_back(server);
-    } else if (word == "RecordPivotRotation") {
-        for (Item *i : selected)
-            i->pivotRotation = {value(*i, "Rotation.H"), value(*i, "Rotation.P"), value(*i, "Rotation.B")};
-    } else if (kReferenceWords.count(word)) {
-        Item *target = named(argument);
-        for (Item *i : selected)
-            i->settings[word] = target ? target->name : "";
-    } else if (settingWords().count(word)) {
-        for (Item *i : selected)
-            i->settings[word] = argument;
-    }
 }
 
 } // namespace sim
