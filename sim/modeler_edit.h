@@ -1,0 +1,133 @@
+// Inside the test host's Modeler: the handles it gives out and one mesh edit's state, shared by
+// the Modeler (sim/modeler.cpp) and its C tables (sim/modeler_tables.cpp).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/modeler.h"
+
+namespace sim {
+
+// Handles are offsets from bases the module can tell from nothing else.
+constexpr std::uintptr_t kPolygonBase = 0x10000000u, kPointBase = 0x20000000u, kHandleSpan = 0x10000000u,
+                         kStateBase = 0x30000000u;
+
+inline std::optional<std::size_t> handleIndex(const void *id, std::uintptr_t base, std::size_t count) {
+    const auto value = reinterpret_cast<std::uintptr_t>(id);
+    if (value < base || value >= base + kHandleSpan || value - base >= count)
+        return std::nullopt;
+    return value - base;
+}
+
+// The number the next edit begun on any Modeler gets.
+std::uintptr_t &editNumbers();
+
+struct Modeler::Edit {
+    Modeler *modeler = nullptr;
+    std::uintptr_t number = 0; // its state handle, less kStateBase
+    std::size_t record = 0;    // index into the record
+    std::size_t object = 0;    // the object edited
+    bool open = true;
+    // The polygons the edit changed, as at its begin (their tag lists entry by entry, hidden
+    // ones too), so that a failing done puts them back and a successful one tells what changed
+    // without looking at the polygons it did not touch.
+    struct Saved {
+        std::size_t polygon;
+        std::uint8_t flags;
+        std::vector<Object::TagEntry> tags; // in list order
+    };
+    std::vector<Saved> saved;
+    std::unordered_map<std::size_t, std::size_t> savedAt; // polygon -> index in saved
+    // Stable storage for the answers of polyInfo: one per polygon asked about, its points beside
+    // the others', in blocks that never move. An ended edit hands its storage to the next, so
+    // that the many edits of a large mesh neither allocate nor touch fresh memory for them.
+    struct Answers {
+        static constexpr std::size_t kBlock = 256, kPointBlock = 4096;
+        std::vector<std::unique_ptr<EDPolygonInfo[]>> blocks;
+        std::size_t count = 0;
+        struct PointBlock {
+            std::unique_ptr<LWPntID[]> points;
+            std::size_t size;
+        };
+        std::vector<PointBlock> pointBlocks;
+        std::size_t pointBlock = 0, pointsTaken = 0; // the block being filled, and how far
+        std::vector<std::uint32_t> slot, asked;      // per polygon its answer + 1 or 0; those asked about
+
+        // The answer about the polygon, with room for its points, which the caller writes.
+        EDPolygonInfo &of(std::size_t polygon, std::size_t polygons, std::size_t points) {
+            if (slot.size() < polygons)
+                slot.resize(polygons, 0);
+            const bool fresh = !slot[polygon];
+            if (fresh) {
+                if (count == blocks.size() * kBlock)
+                    blocks.push_back(std::make_unique<EDPolygonInfo[]>(kBlock));
+                slot[polygon] = std::uint32_t(++count);
+                asked.push_back(std::uint32_t(polygon));
+            }
+            EDPolygonInfo &info = blocks[(slot[polygon] - 1) / kBlock][(slot[polygon] - 1) % kBlock];
+            if (fresh || std::size_t(info.numPnts) < points)
+                info.points = take(points);
+            return info;
+        }
+        LWPntID *take(std::size_t points) {
+            while (pointBlock < pointBlocks.size() && pointsTaken + points > pointBlocks[pointBlock].size)
+                ++pointBlock, pointsTaken = 0;
+            if (pointBlock == pointBlocks.size()) {
+                const std::size_t size = std::max(points, kPointBlock);
+                pointBlocks.push_back({std::make_unique<LWPntID[]>(size), size});
+            }
+            LWPntID *at = pointBlocks[pointBlock].points.get() + pointsTaken;
+            pointsTaken += points;
+            return at;
+        }
+        // No answer given out; the storage kept.
+        void forget() {
+            for (std::uint32_t polygon : asked)
+                slot[polygon] = 0;
+            asked.clear();
+            count = pointBlock = pointsTaken = 0;
+        }
+    };
+    Answers answers;
+
+    // The object, about to change the polygon: saved first when this edit has not yet.
+    Object &changing(Object &object, std::size_t polygon) {
+        if (savedAt.emplace(polygon, saved.size()).second) {
+            Saved s{polygon, object.polygons[polygon].flags, {}};
+            for (std::uint32_t e = object.polygons[polygon].tags; e != Polygon::kNoTag;
+                 e = object.tagEntries[e].next)
+                s.tags.push_back(object.tagEntries[e]);
+            saved.push_back(std::move(s));
+        }
+        return object;
+    }
+    // Puts the changed polygons back as they were at begin.
+    void restore(Object &object) {
+        for (const Saved &s : saved) {
+            Polygon &p = object.polygons[s.polygon];
+            p.flags = s.flags;
+            p.tags = Polygon::kNoTag;
+            for (auto it = s.tags.rbegin(); it != s.tags.rend(); ++it)
+                object.pushTag(s.polygon, it->type, it->text);
+        }
+    }
+    // The changed polygons as they were, in index order.
+    std::vector<Modeler::PolygonBefore> before(const Object &object) const {
+        std::vector<Modeler::PolygonBefore> out;
+        out.reserve(saved.size());
+        for (const Saved &s : saved) {
+            Modeler::PolygonBefore b{s.polygon, s.flags, {}};
+            for (const Object::TagEntry &entry : s.tags)
+                b.tags.emplace(entry.type, object.tagTexts[entry.text]); // the first of a type holds
+            out.push_back(std::move(b));
+        }
+        std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
+        return out;
+    }
+};
+
+} // namespace sim
