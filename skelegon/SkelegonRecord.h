@@ -11,6 +11,7 @@
 
 #include "host/lwmeshedit.h"
 #include "lwtool2/buffers.h"
+#include "skelegon/SkelegonKeySort.h"
 
 namespace lw::mod {
 class Edit;
@@ -162,15 +163,6 @@ SkelegonRecordList buildSkelegonRecords(const lw::mod::Edit &edit, const std::ve
 // child, in list order; Q's parent is the last such record in list order. A record without a
 // point links through nothing.
 void linkSkelegonRecords(SkelegonRecordList &records);
-
-// Numbers the keys by value, 0 up to the count of distinct keys (equal keys, equal numbers), in
-// time linear in their count: how linking groups point ids, for tools that group them their own
-// way.
-std::vector<std::uint32_t> rankKeys(const std::vector<std::uint64_t> &keys);
-
-// The keys' indices in key order, equal keys in index order, in time linear in their count:
-// linking's sort, for tools that order their own keys.
-std::vector<std::uint32_t> orderKeys(const std::vector<std::uint64_t> &keys);
 
 // Every record below the given one, breadth-first, without the record itself. Each record is
 // listed once, where the walk first reaches it, so closed chains end.
