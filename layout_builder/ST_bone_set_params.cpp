@@ -1,5 +1,6 @@
 #include "layout_builder/ST_bone_set_params.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -329,32 +330,57 @@ std::string shownValue(const std::string &text) {
 
 BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::size_t count,
                                         const std::vector<std::string> &tags, const std::string &objectName) {
-    // The string of the first tag of a type, when its index is valid.
-    auto first = [&](PropertyTagCode type, bool skipInvalid) -> const std::string * {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (polygonTags[i].type != type)
-                continue;
-            if (polygonTags[i].tag < tags.size())
-                return &tags[polygonTags[i].tag];
-            if (!skipInvalid)
-                return nullptr;
-        }
-        return nullptr;
-    };
     constexpr PropertyIndex kColour = prop::BoneColor;
-    BonePropertyValues values;
+    static const BonePropertyValues defaults = [] {
+        BonePropertyValues d;
+        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+            d[static_cast<std::size_t>(i)] = i == kColour ? "" : propertyDefault(i);
+        return d;
+    }();
+    // One walk over the polygon's tags: the first tag of a property's type decides it, its
+    // string when its index is valid, else the default. The colour: the first 'COLR' when its
+    // string is not empty, else the first valid 's','g','1',129, else empty.
+    BonePropertyValues values = defaults;
+    std::array<bool, kPropertyCount> decided{};
+    const std::string *colour = nullptr, *plainColour = nullptr;
+    bool colourSeen = false;
+    for (std::size_t t = 0; t < count; ++t) {
+        const PropertyTagCode type = polygonTags[t].type;
+        const std::string *text = polygonTags[t].tag < tags.size() ? &tags[polygonTags[t].tag] : nullptr;
+        if (type == kColourTag) {
+            if (!colourSeen)
+                colour = text;
+            colourSeen = true;
+            continue;
+        }
+        if (type == plainPropertyTagCode(kColour)) {
+            if (!plainColour)
+                plainColour = text;
+            continue;
+        }
+        PropertyIndex i = kNoProperty;
+        if (type == propertyTagCode(prop::SkelegonName))
+            i = prop::SkelegonName;
+        else if (type == propertyTagCode(prop::BoneWeightMap))
+            i = prop::BoneWeightMap;
+        else if ((type & 0xFFFFFF00u) == plainPropertyTagCode(0) &&
+                 propertyTagCode(static_cast<PropertyIndex>(type & 0xFFu)) == type)
+            i = static_cast<PropertyIndex>(type & 0xFFu);
+        if (i == kNoProperty || decided[static_cast<std::size_t>(i)])
+            continue;
+        decided[static_cast<std::size_t>(i)] = true;
+        if (text)
+            values[static_cast<std::size_t>(i)] = *text;
+    }
+    values[kColour] = colour && !colour->empty() ? *colour : plainColour ? *plainColour : std::string();
+    decided[kColour] = true;
+    // Stored texts may name items of this object; the defaults name none.
+    static const std::string kFileReference = "[file]:";
+    const std::string objectReference = objectName + ":";
     for (PropertyIndex i = 0; i < kPropertyCount; ++i) {
         std::string &value = values[static_cast<std::size_t>(i)];
-        if (i == kColour) {
-            const std::string *colour = first(kColourTag, false);
-            if (!colour || colour->empty())
-                colour = first(plainPropertyTagCode(kColour), true);
-            value = colour ? *colour : std::string();
-        } else {
-            const std::string *stored = first(propertyTagCode(i), false);
-            value = stored ? *stored : std::string(propertyDefault(i));
-        }
-        value = lw::replace_all(value, "[file]:", objectName + ":");
+        if (decided[static_cast<std::size_t>(i)] && value.find(kFileReference) != std::string::npos)
+            value = lw::replace_all(value, kFileReference, objectReference);
     }
     return values;
 }

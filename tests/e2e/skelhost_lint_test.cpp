@@ -1,0 +1,206 @@
+// skelhost lint as a user or a pipeline runs it, and its predictions held against the bone
+// builder: for every error it reports on a rig, `skelhost layout` on the same file does what
+// the message says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "sim/layout.h"
+#include "tests/support/files.h"
+#include "tests/support/lint_rigs.h"
+#include "tests/support/process.h"
+#include "tests/support/rig_files.h"
+
+namespace {
+
+using nlohmann::json;
+using Lines = std::vector<std::string>;
+
+bool has(const json &list, const std::string &text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// The first text between double quotes in a message.
+std::string quoted(const std::string &message) {
+    const std::size_t open = message.find('"');
+    return message.substr(open + 1, message.find('"', open + 1) - open - 1);
+}
+
+// The bones of a run, by file layer (the object items in the order their bones appear) and by
+// skelegon; conversion makes them in that order.
+std::vector<std::vector<const json *>> bonesByLayer(const json &run) {
+    std::vector<std::vector<const json *>> out;
+    std::vector<std::string> objects;
+    for (const json &bone : run["bones"]) {
+        const std::string object = bone["object"];
+        auto at = std::find(objects.begin(), objects.end(), object);
+        if (at == objects.end()) {
+            objects.push_back(object);
+            out.emplace_back();
+            at = objects.end() - 1;
+        }
+        out[static_cast<std::size_t>(at - objects.begin())].push_back(&bone);
+    }
+    return out;
+}
+
+// A bone that got none of its skelegon's settings: as conversion made it.
+bool untouched(const json &bone) {
+    json settings = bone["settings"];
+    settings.erase("BoneRestLength");
+    const json fresh = sim::Layout::freshBoneSettings();
+    return settings == fresh && bone["boneFlags"] == json({"active", "strength multiplied by rest length"}) &&
+           bone["weightMap"].is_null() && bone["goal"].is_null();
+}
+
+// Checks one predicted error against what the bone builder did; false when no check fits.
+bool holds(const json &finding, const json &run, std::string &why) {
+    const std::string rule = finding["rule"], message = finding["message"], name = finding["skelegon"];
+    const auto layers = bonesByLayer(run);
+    const long layer = finding["layerIndex"], index = finding["index"];
+    auto bone = [&]() -> const json * {
+        if (layer < 0 || static_cast<std::size_t>(layer) >= layers.size() ||
+            static_cast<std::size_t>(index) >= layers[static_cast<std::size_t>(layer)].size())
+            return nullptr;
+        return layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
+    };
+    const json &commands = run["commands"];
+    if (rule == "not-lwo") {
+        why = "the object was converted";
+        return !has(commands, "SkelegonsToBones") && run["bones"].empty();
+    }
+    if (rule == "unmatched-layer") {
+        why = "a bone of the layer got settings";
+        return layer >= 0 && static_cast<std::size_t>(layer) < layers.size() &&
+               std::all_of(layers[static_cast<std::size_t>(layer)].begin(),
+                           layers[static_cast<std::size_t>(layer)].end(),
+                           [](const json *b) { return untouched(*b); });
+    }
+    if (rule == "unsendable-name" || rule == "duplicate-name" ||
+        (rule == "name-clash" && message.find("named like the object item") != std::string::npos)) {
+        const json *b = bone();
+        why = "the skelegon's bone got settings";
+        if (!b || !untouched(*b))
+            return false;
+        if (rule == "unsendable-name") {
+            why = "no \"name not sendable\" status";
+            return std::any_of(commands.begin(), commands.end(), [](const json &c) {
+                return c.get<std::string>().rfind("StatusMsg name not sendable ! (", 0) == 0;
+            });
+        }
+        return true;
+    }
+    if (rule == "name-clash") {
+        const std::string item = quoted(message);
+        why = "a null " + item + " was made";
+        for (const json &i : run["items"])
+            if (i["name"] == item)
+                return false;
+        return true;
+    }
+    if (rule == "missing-source" ||
+        (rule == "bad-number" && message.find("step fails") != std::string::npos)) {
+        why = "the step did not fail, or a later skelegon got settings";
+        if (!has(commands, "StatusMsg bone_set_params(): !(" + name + ")"))
+            return false;
+        const auto &all = layers.at(static_cast<std::size_t>(layer));
+        for (std::size_t i = static_cast<std::size_t>(index) + 1; i < all.size(); ++i)
+            if (!untouched(*all[i]))
+                return false;
+        return true;
+    }
+    if (rule == "bad-number") {
+        const std::string sent = quoted(message.substr(message.find(" sends ")));
+        why = "\"" + sent + "\" was not sent";
+        return has(commands, sent);
+    }
+    why = "no check for the rule";
+    return false;
+}
+
+TEST(SkelhostLint, EveryPredictedErrorIsWhatTheBoneBuilderDoes) {
+    support::RigFolder folder;
+    std::size_t checked = 0;
+    for (const support::LintFixture &f : support::lintFixtures()) {
+        SCOPED_TRACE(f.title);
+        const std::string path = folder.save(f.make(), f.fileName);
+        const auto lint = support::skelhost({"lint", "--json", path});
+        const json findings = json::parse(lint.out);
+        const auto layout = support::skelhost({"layout", "--json", path});
+        if (layout.exitCode != 0) {
+            // Settings sent to an object item for a bone are a misuse the test host stops at.
+            EXPECT_NE(layout.err.find("called with an item that is not a bone"), std::string::npos)
+                << layout.err;
+            for (const json &finding : findings)
+                EXPECT_NE(finding["message"].get<std::string>().find("named like the object item"),
+                          std::string::npos)
+                    << finding.dump();
+            ++checked;
+            continue;
+        }
+        const json run = json::parse(layout.out);
+        bool errors = false;
+        for (const json &finding : findings) {
+            if (finding["severity"] != "error")
+                continue;
+            errors = true;
+            std::string why;
+            EXPECT_TRUE(holds(finding, run, why)) << finding.dump() << ": " << why;
+            ++checked;
+        }
+        EXPECT_EQ(lint.exitCode, errors ? 1 : 0) << lint.err;
+    }
+    EXPECT_GT(checked, 10u);
+}
+
+TEST(SkelhostLint, TextLinesCountAndExitCodes) {
+    support::RigFolder folder;
+    support::LintRig rig({"Hips", "Spine"});
+    rig.set(1, 28, "Ghost");
+    const std::string warned = folder.save(rig.object, "rig.lwo");
+    const std::string clean = folder.save(support::chain({"Hips", "Spine"}), "clean.lwo");
+
+    auto r = support::skelhost({"lint", clean, warned});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(
+        support::lines(r.out),
+        (Lines{warned +
+                   ": Rig: Spine: warning missing-weight-map: BoneWeightMap \"Ghost\" names no weight map "
+                   "of the object: the bone is given a map that does not exist",
+               "0 errors, 1 warning"}));
+    r = support::skelhost({"lint", "--warnings-as-errors", clean, warned});
+    EXPECT_EQ(r.exitCode, 1);
+    r = support::skelhost({"lint", "--rule", "duplicate-name", "--warnings-as-errors", warned});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(support::lines(r.out), Lines{"0 errors, 0 warnings"});
+}
+
+TEST(SkelhostLint, UnreadableFilesAndUsage) {
+    support::RigFolder folder;
+    const std::string good = folder.save(support::chain({"Hips", "Spine", "Spine"}), "rig.lwo");
+    const std::string junk = folder.dir() + "/junk.lwo";
+    support::writeFile(junk, "not an object");
+    // An unreadable file is reported and the others are still linted.
+    auto r = support::skelhost({"lint", "--json", junk, folder.dir() + "/none.lwo", good});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot lint '" + junk + "': the bone builder's reader refuses its content"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("none.lwo': no such file"), std::string::npos) << r.err;
+    const json findings = json::parse(r.out);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0], json({{"file", good},
+                                 {"layer", "Rig"},
+                                 {"layerIndex", 0},
+                                 {"skelegon", "Spine"},
+                                 {"index", 2},
+                                 {"severity", "error"},
+                                 {"rule", "duplicate-name"},
+                                 {"message", findings[0]["message"]}}));
+    EXPECT_EQ(support::skelhost({"lint", "--rule", "no-such-rule", good}).exitCode, 2);
+    EXPECT_EQ(support::skelhost({"lint"}).exitCode, 2);
+}
+
+} // namespace

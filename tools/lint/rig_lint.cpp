@@ -1,0 +1,989 @@
+// The rig linter. One walk over the file plays the bone builder's run on a new scene: object
+// items converted and applied in file order, each skelegon's bone looked up by name, auxiliary
+// nulls made as the builder makes them, references resolved against the items that exist at
+// that moment. The rules are the table at the end; the settings the builder sends, with the
+// conditions it sends them under, are the table `sends()`.
+#include "tools/lint/rig_lint.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "layout_builder/ST_bone_set_params.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/files.h"
+#include "skelegon/catalogue.h"
+
+namespace lint {
+
+namespace {
+
+using Values = BonePropertyValues;
+
+// The bone builder's formatter holds this many characters; a longer command is not sent.
+constexpr std::size_t kCommandLimit = 511;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr PropertyIndex kName = 6, kBonesFromObject = 12, kWeightMap = 28, kParentItem = 51, kGoalItem = 55,
+                        kBoneColor = 129, kInitialParent = 144;
+
+const char *settingName(PropertyIndex p) {
+    const PropertyRow *row = propertyRow(p);
+    return row ? row->name : "?";
+}
+
+std::string quote(const std::string &text) { return "\"" + text + "\""; }
+
+// ---- What the bone builder sends ------------------------------------------------------------
+
+// How a stored text becomes a command's argument.
+enum class Conv { Int, IntPlus1, OnOff, Float, Pct, Deg, Toggle, Colour };
+
+// When a setting is sent; the settings of a bone that is new (as conversion makes it).
+enum class When {
+    Always,
+    WeightMap,
+    WeightMapOnly,
+    LimitedRange,
+    JointComp,
+    MuscleFlex,
+    Bulge,
+    BulgeParent,
+    JointType,
+    Twist,
+    Goal,
+    GoalToGoal,
+    SoftIK,
+    FromFrame,
+    ParentBone,
+    SameItem, // arg: channel group
+    PathAlign,
+    Limited,   // arg: channel
+    Follows,   // arg: channel
+    Stiffness, // arg: channel
+    Auxiliary, // arg: auxiliary item
+    Never,
+};
+
+struct Send {
+    std::string command; // the command word, or its printf format
+    PropertyIndex first, second;
+    Conv conv;
+    When when;
+    int arg;
+    bool range; // first is a minimum, second its maximum
+};
+
+// Facts about one skelegon that the conditions read besides its values.
+struct Facts {
+    bool parentBone = false;
+};
+
+bool on(const std::string &text) { return propertyInt(text) != 0; }
+
+bool holds(const Send &s, const Values &v, const Facts &f) {
+    const auto goal = [&] { return !v[kGoalItem].empty(); };
+    const auto controller = [&](int channel) {
+        return propertyInt(
+            v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(channel)].controller)]);
+    };
+    switch (s.when) {
+    case When::Always: return true;
+    case When::WeightMap: return !v[kWeightMap].empty();
+    case When::WeightMapOnly: return !v[kWeightMap].empty() && on(v[prop::UseWeightMapOnly]);
+    case When::LimitedRange: return on(v[prop::LimitedRange]);
+    case When::JointComp: return on(v[prop::JointComp]) || on(v[prop::JointCompParent]);
+    case When::MuscleFlex: return on(v[prop::MuscleFlex]) || on(v[prop::MuscleFlexParent]);
+    case When::Bulge: return on(v[prop::MuscleBulge]);
+    case When::BulgeParent: return on(v[prop::MuscleBulgeParent]);
+    case When::JointType: return on(v[prop::BoneType]);
+    case When::Twist: return on(v[prop::BoneType]) && on(v[prop::Twist]);
+    case When::Goal: return goal();
+    case When::GoalToGoal: return goal() && propertyInt(v[prop::GoalObjective]) == 0;
+    case When::SoftIK:
+        return goal() && propertyInt(v[prop::GoalObjective]) == 0 && propertyInt(v[prop::SoftIK]) != 0;
+    case When::FromFrame: return propertyInt(v[prop::IKInitialState]) == 3;
+    case When::ParentBone: return f.parentBone;
+    case When::SameItem:
+        return !v[static_cast<std::size_t>(ChannelGroupBlocks[static_cast<std::size_t>(s.arg)].item)].empty();
+    case When::PathAlign: return ((controller(3) | controller(4) | controller(5)) & 0x4) != 0;
+    case When::Limited:
+        return on(v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(s.arg)].limits)]);
+    case When::Follows: return controller(s.arg) == 6;
+    case When::Stiffness: return controller(s.arg) == 3 || controller(s.arg) == 6;
+    case When::Auxiliary:
+        return !v[static_cast<std::size_t>(AuxiliaryItems[static_cast<std::size_t>(s.arg)].name)].empty();
+    case When::Never: return false;
+    }
+    return false;
+}
+
+// The condition in words, for "sent only when ...".
+std::string condition(const Send &s) {
+    switch (s.when) {
+    case When::Always: return "always";
+    case When::WeightMap: return "BoneWeightMap is set";
+    case When::WeightMapOnly: return "BoneWeightMap is set and UseWeightMapOnly is on";
+    case When::LimitedRange: return "LimitedRange is on";
+    case When::JointComp: return "JointComp or JointCompParent is on";
+    case When::MuscleFlex: return "MuscleFlex or MuscleFlexParent is on";
+    case When::Bulge: return "MuscleBulge is on";
+    case When::BulgeParent: return "MuscleBulgeParent is on";
+    case When::JointType: return "BoneType is Joint";
+    case When::Twist: return "BoneType is Joint and Twist is on";
+    case When::Goal: return "GoalItem is set";
+    case When::GoalToGoal: return "GoalItem is set and GoalObjective is Go to Goal";
+    case When::SoftIK: return "GoalItem is set, GoalObjective is Go to Goal and SoftIK is not No Soft IK";
+    case When::FromFrame: return "IKInitialState is Base on Frame";
+    case When::ParentBone: return "the bone has a parent bone (its head is another skelegon's tail)";
+    case When::SameItem:
+        return std::string(settingName(ChannelGroupBlocks[static_cast<std::size_t>(s.arg)].item)) + " is set";
+    case When::PathAlign: return "a rotation controller is Align to Path, Align to Pole or Same as Item";
+    case When::Limited:
+        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].limits)) + " is on";
+    case When::Follows:
+        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].controller)) +
+               " is Same as Item";
+    case When::Stiffness:
+        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].controller)) +
+               " is Inverse Kinematics or Same as Item";
+    case When::Auxiliary:
+        return std::string(settingName(AuxiliaryItems[static_cast<std::size_t>(s.arg)].name)) + " is set";
+    case When::Never: return "never";
+    }
+    return "";
+}
+
+// The settings as the bone builder sends them, in its order.
+const std::vector<Send> &sends() {
+    static const std::vector<Send> table = [] {
+        constexpr PropertyIndex none = kNoProperty;
+        std::vector<Send> t = {
+            {"BoneFalloffType %lld", prop::FalloffType, none, Conv::IntPlus1, When::Always, 0, false},
+            {"BoneMode %d", prop::BoneCalc, none, Conv::Int, When::Always, 0, false},
+            {"NumLimitedBones %d", prop::LimitBoneNum, none, Conv::Int, When::Always, 0, false},
+            {"BoneType %d", prop::BoneType, none, Conv::OnOff, When::Always, 0, false},
+            {"BoneActive", prop::BoneActive, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneWeightMapOnly", prop::UseWeightMapOnly, none, Conv::Toggle, When::WeightMap, 0, false},
+            {kWeightNormalizationCommand, 30, none, Conv::Toggle, When::WeightMapOnly, 0, false},
+            {"BoneStrength %.10f", prop::Strength, none, Conv::Pct, When::Always, 0, false},
+            {"BoneStrengthMultiply", prop::MultiplyByRestLength, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneLimitedRange", prop::LimitedRange, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneMinRange %.10f", prop::LimitedRangeMin, none, Conv::Pct, When::LimitedRange, 0, false},
+            {"BoneMaxRange %.10f", prop::LimitedRangeMax, none, Conv::Pct, When::LimitedRange, 0, false},
+            {"BoneMinRange %.10f BoneMaxRange %.10f", prop::LimitedRangeMin, prop::LimitedRangeMax, Conv::Pct,
+             When::LimitedRange, 0, true},
+            {"BoneJointComp", prop::JointComp, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneJointCompParent", prop::JointCompParent, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneJointCompAmounts %.10f %.10f", prop::JointCompAmount, prop::JointCompParentAmount,
+             Conv::Pct, When::JointComp, 0, false},
+            {"BoneMuscleFlex", prop::MuscleFlex, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneMuscleFlexParent", prop::MuscleFlexParent, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneMuscleFlexAmounts %.10f %.10f", prop::MuscleFlexAmount, prop::MuscleFlexParentAmount,
+             Conv::Pct, When::MuscleFlex, 0, false},
+            {"BoneBulge", prop::MuscleBulge, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneBulgeAmount %.10f", prop::MuscleBulgeAmount, none, Conv::Pct, When::Bulge, 0, false},
+            {"BoneBulgeParent", prop::MuscleBulgeParent, none, Conv::Toggle, When::Always, 0, false},
+            {"BoneBulgeParentAmount %.10f", prop::MuscleBulgeParentAmount, none, Conv::Pct, When::BulgeParent,
+             0, false},
+            {"BoneTwist", prop::Twist, none, Conv::Toggle, When::JointType, 0, false},
+            {"BoneTwistAmount %.10f", prop::TwistAmount, none, Conv::Pct, When::Twist, 0, false},
+            {"ItemIconScale %.10f", prop::BoneIconSize, none, Conv::Pct, When::Always, 0, false},
+            {"RotationOrder %d", prop::RotationOrder, none, Conv::Int, When::Always, 0, false},
+            {"UnaffectedByIK", prop::UnaffectedByIK, none, Conv::Toggle, When::Always, 0, false},
+            {"GoalObjective %d", prop::GoalObjective, none, Conv::Int, When::Goal, 0, false},
+            {"IKInitialState %d", prop::IKInitialState, none, Conv::Int, When::Always, 0, false},
+            {"IKInitialStateFrame %d", prop::IKInitialStateFrame, none, Conv::Int, When::FromFrame, 0, false},
+            {"UseIKChainVals", prop::UseIKChain, none, Conv::Toggle, When::ParentBone, 0, false},
+            {"IKFKBlending %.10f", prop::IKFKBlending, none, Conv::Pct, When::Always, 0, false},
+            {"GoalStrength %.10f", prop::GoalStrength, none, Conv::Float, When::Goal, 0, false},
+            {"SoftIK %d", prop::SoftIK, none, Conv::Int, When::GoalToGoal, 0, false},
+            {"SoftIKDistanceType %d", prop::SoftIKDistanceType, none, Conv::Int, When::SoftIK, 0, false},
+            {"SoftIKMin %.10f", prop::SoftIKMin, none, Conv::Pct, When::SoftIK, 0, false},
+            {"SoftIKMax %.10f", prop::SoftIKMax, none, Conv::Pct, When::SoftIK, 0, false},
+            {"SoftIKMin %.10f SoftIKMax %.10f", prop::SoftIKMin, prop::SoftIKMax, Conv::Pct, When::SoftIK, 0,
+             true},
+            {"MatchGoalOrientation", prop::MatchGoalOrientation, none, Conv::Toggle, When::Goal, 0, false},
+            {"KeepGoalWithinReach", prop::KeepGoalInReach, none, Conv::Toggle, When::Goal, 0, false},
+            {"FullTimeIK", prop::FullTimeIK, none, Conv::Toggle, When::Goal, 0, false},
+        };
+        for (int g = 0; g < 3; ++g) {
+            const ChannelGroupBlock &group = ChannelGroupBlocks[static_cast<std::size_t>(g)];
+            const std::string word = group.group;
+            if (group.world != kNoProperty)
+                t.push_back({word + "ItemWorld %d", group.world, none, Conv::Int, When::Always, 0, false});
+            t.push_back(
+                {word + "ItemBlendMethod %d", group.blendMethod, none, Conv::Int, When::Always, 0, false});
+            t.push_back({word + "ItemBlend %.10f", group.blend, none, Conv::Pct, When::SameItem, g, false});
+            for (int i = 0; i < 3; ++i) {
+                const int ch = group.firstChannel + i;
+                const ChannelBlock &c = ChannelBlocks[static_cast<std::size_t>(ch)];
+                const std::string n = c.channel;
+                const Conv limit = g == 1 ? Conv::Deg : Conv::Float;
+                t.push_back({n + "Controller %d", c.controller, none, Conv::Int, When::Always, 0, false});
+                t.push_back({"Limit" + n, c.limits, none, Conv::Toggle, When::Always, 0, false});
+                t.push_back(
+                    {n + "Limits %.10f %.10f", c.limitMin, c.limitMax, limit, When::Limited, ch, false});
+                t.push_back(
+                    {n + "Limits %.10f %.10f", c.limitMin, c.limitMax, limit, When::Limited, ch, true});
+                t.push_back({n + "Follow %d", c.follow, none, Conv::Int, When::Follows, ch, false});
+                t.push_back({n + "Transform %.10f %.10f", c.transformFactor, c.transformOffset, Conv::Float,
+                             When::Follows, ch, false});
+                t.push_back(
+                    {n + "Stiffness %.10f", c.stiffness, none, Conv::Float, When::Stiffness, ch, false});
+            }
+        }
+        for (const auto &[command, p] :
+             {std::pair{"PathAlignLookAhead %.10f", prop::PathLookAhead},
+              std::pair{"PathAlignMaxLookSteps %.10f", prop::PathMaxSteps},
+              std::pair{"PathAlignReliableDist %.10f", prop::PathReliableDistance}})
+            t.push_back({command, p, none, Conv::Float, When::PathAlign, 0, false});
+        t.push_back({"ItemVisibility %d", prop::BoneVisibility, none, Conv::OnOff, When::Always, 0, false});
+        t.push_back({"ItemColor %d", kBoneColor, none, Conv::Colour, When::Always, 0, false});
+        for (int a = 0; a < static_cast<int>(AuxiliaryItems.size()); ++a) {
+            const AuxiliaryItem &aux = AuxiliaryItems[static_cast<std::size_t>(a)];
+            if (aux.parent != kInitialParent)
+                t.push_back({"ParentItem", aux.parent, none, Conv::Int, When::Auxiliary, a, false});
+            t.push_back({"ApplyServer", aux.shape, none, Conv::OnOff, When::Auxiliary, a, false});
+            t.push_back({"ItemVisibility", aux.visibility, none, Conv::OnOff, When::Auxiliary, a, false});
+            t.push_back({"ItemColor", aux.colour, none, Conv::Colour, When::Auxiliary, a, false});
+        }
+        t.push_back({"ParentItem", kInitialParent, none, Conv::Int, When::Never, 0, false});
+        return t;
+    }();
+    return table;
+}
+
+// The sends that read each property.
+const std::vector<std::vector<const Send *>> &sendsOf() {
+    static const std::vector<std::vector<const Send *>> index = [] {
+        std::vector<std::vector<const Send *>> out(kPropertyCount);
+        for (const Send &s : sends()) {
+            if (s.range)
+                continue; // a check of a pair sent already
+            out[static_cast<std::size_t>(s.first)].push_back(&s);
+            if (s.second != kNoProperty)
+                out[static_cast<std::size_t>(s.second)].push_back(&s);
+        }
+        return out;
+    }();
+    return index;
+}
+
+// ---- The scene as the run builds it ---------------------------------------------------------
+
+// Where an item stands in the order Layout's lookup by name walks: object items in order, each
+// followed by its bones, then nulls made during the run, then lights, cameras and other items.
+using Rank = std::tuple<long, long, long>;
+
+struct SceneItem {
+    enum Kind { Object, Bone, Null, Other } kind;
+    Rank rank;
+    std::size_t layer = 0; // the file layer of an object item or a bone
+    long skelegon = -1;    // a bone's skelegon; the skelegon a null was made for
+    std::size_t madeFor = 0;
+};
+
+class Scene {
+public:
+    // The first item of the name in lookup order, or null.
+    const SceneItem *find(const std::string &name) const {
+        const auto it = items_.find(name);
+        return it == items_.end() ? nullptr : &it->second;
+    }
+    void add(const std::string &name, const SceneItem &item) {
+        auto [it, added] = items_.emplace(name, item);
+        if (!added && item.rank < it->second.rank)
+            it->second = item;
+    }
+
+private:
+    std::unordered_map<std::string, SceneItem> items_;
+};
+
+// A skelegon's settings as the run uses them.
+struct Skelegon {
+    std::size_t layer;
+    long index;
+    std::string name;
+};
+
+struct Context {
+    const LwoObject &object;
+    const std::vector<std::string> &weightMaps;
+    const Options &options;
+    std::vector<Finding> &findings;
+    std::vector<std::string> itemNames; // object item per file layer
+    std::vector<bool> applied;          // a layer some object item is matched to
+    bool converted = true;              // the file is one the builder converts
+
+    bool wants(const char *rule) const { return options.only.empty() || options.only.count(rule); }
+    void report(const char *rule, long layer, const std::string &skelegon, long index, std::string message) {
+        if (!wants(rule))
+            return;
+        const RuleInfo *info = findRule(rule);
+        findings.push_back({layer < 0 ? "" : object.layers[static_cast<std::size_t>(layer)].name, layer,
+                            skelegon, index, rule, info ? info->severity : Severity::Warning,
+                            std::move(message)});
+    }
+    void report(const char *rule, const Skelegon &s, std::string message) {
+        report(rule, static_cast<long>(s.layer), s.name.empty() ? "#" + std::to_string(s.index) : s.name,
+               s.index, std::move(message));
+    }
+};
+
+const std::string kUntouched = "its bone gets none of its settings";
+const std::string kStepFails = "the settings step fails there: the bone gets no further settings, and "
+                               "the layer's later skelegons none at all";
+
+std::string skelegonCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " skelegon" : " skelegons"); }
+
+std::string fileBase(const std::string &fileName) {
+    std::string base = fileName.substr(fileName.find_last_of("\\/") + 1);
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos)
+        base.erase(dot);
+    return base;
+}
+
+// The object items a loaded file makes: one per layer, the file's base name for a single
+// layer, else base:layer; Layout numbers repeats " (2)", " (3)".
+std::vector<std::string> objectItemNames(const LwoObject &object, const std::string &fileName) {
+    const std::string base = fileBase(fileName);
+    std::vector<std::string> names;
+    std::map<std::string, int> taken;
+    for (const LwoLayer &layer : object.layers) {
+        std::string name = object.layers.size() > 1 ? base + ":" + layer.name : base;
+        if (int &count = taken[name]; count++ > 0) {
+            std::string numbered;
+            for (int n = count;; ++n)
+                if (numbered = name + " (" + std::to_string(n) + ")"; !taken.count(numbered))
+                    break;
+            taken[numbered] = 1;
+            name = numbered;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Which file layer the builder applies for each object item, as it splits the item's name.
+void matchLayers(Context &c, const std::string &fileName, std::vector<std::string> &objectNames,
+                 std::vector<long> &matched) {
+    static const std::regex split("^([^:]+):([^ ]+)( \\([0-9]+\\))?$", std::regex::ECMAScript);
+    const LwoObject &o = c.object;
+    const bool single = o.layers.size() == 1 && o.layers.front().number == 0;
+    for (std::size_t k = 0; k < o.layers.size(); ++k) {
+        const std::string &item = c.itemNames[k];
+        std::smatch m;
+        std::string objectName, layerName;
+        if (std::regex_match(item, m, split))
+            objectName = m[1].str(), layerName = m[2].str();
+        else if (o.layers[k].number == 0)
+            objectName = layerName = item;
+        objectNames.push_back(objectName);
+        long found = -1;
+        for (std::size_t j = 0; j < o.layers.size() && found < 0; ++j)
+            if ((single ? fileBase(fileName) : o.layers[j].name) == layerName)
+                found = static_cast<long>(j);
+        matched.push_back(found);
+        if (found >= 0)
+            c.applied[static_cast<std::size_t>(found)] = true;
+    }
+    for (std::size_t k = 0; k < o.layers.size(); ++k) {
+        if (c.applied[k])
+            continue;
+        const std::string &name = o.layers[k].name;
+        std::string why;
+        if (matched[k] >= 0)
+            why = "an earlier layer has the same name, and the object item " + quote(c.itemNames[k]) +
+                  " gets that layer's settings";
+        else if (o.layers.size() == 1)
+            why = "a single-layer object is matched only when its layer number is 0 (it is " +
+                  std::to_string(o.layers[k].number) + ")";
+        else if (name.find(' ') != std::string::npos)
+            why = "the object item " + quote(c.itemNames[k]) + " has a blank in its layer part";
+        else
+            why = "the object item " + quote(c.itemNames[k]) + " does not split into object and layer";
+        c.report("unmatched-layer", static_cast<long>(k), "", -1,
+                 "the bone builder cannot match this layer to its object item: " + why + "; " +
+                     "no skelegon of the layer (" + skelegonCount(o.layers[k].bones.size()) +
+                     ") gets its settings");
+    }
+}
+
+// ---- Skelegon rules over the values ----------------------------------------------------------
+
+// The property whose value a tag type holds, as the bone builder reads tags; kNoProperty for
+// others.
+PropertyIndex propertyOfTag(PropertyTagCode type) {
+    if (type == kColourTag)
+        return kBoneColor;
+    if ((type & 0xFFFFFF00u) == kPlainTagBase) {
+        const PropertyIndex p = static_cast<PropertyIndex>(type & 0xFFu);
+        return p < kPropertyCount && (propertyTagCode(p) == type || p == kBoneColor) ? p : kNoProperty;
+    }
+    for (PropertyIndex p : {kName, kWeightMap})
+        if (propertyTagCode(p) == type)
+            return p;
+    return kNoProperty;
+}
+
+std::string shortened(const std::string &text) {
+    return text.size() > 24 ? text.substr(0, 24) + "..." : text;
+}
+
+bool readsFully(const std::string &text, bool integer) {
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    if (integer)
+        (void)std::strtol(begin, &end, 10);
+    else
+        (void)std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == '\0';
+}
+
+bool numeric(Conv conv) { return conv != Conv::Toggle && conv != Conv::Colour; }
+bool integral(Conv conv) {
+    return conv == Conv::Int || conv == Conv::IntPlus1 || conv == Conv::OnOff || conv == Conv::Toggle;
+}
+
+double argument(Conv conv, const std::string &text) {
+    switch (conv) {
+    case Conv::Pct: return propertyFloat(text) * 0.01;
+    case Conv::Deg: return propertyFloat(text) * kDegreesPerRadian;
+    default: return propertyFloat(text);
+    }
+}
+
+// The stored values the builder sends: bad numbers, values that do not read as their kind,
+// choices outside their lists, colours that are no colour, inverted limits; and stored values
+// it does not send.
+void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &facts,
+                 const std::vector<PropertyIndex> &changed) {
+    std::vector<const Send *> seen;
+    for (PropertyIndex p : changed) {
+        const std::string &text = v[static_cast<std::size_t>(p)];
+        const PropertyRow *row = propertyRow(p);
+        const std::vector<const Send *> &reading = sendsOf()[static_cast<std::size_t>(p)];
+        if (!row || reading.empty())
+            continue;
+        const Send &send = *reading.front();
+        if (!holds(send, v, facts)) {
+            c.report("unused-setting", s,
+                     std::string(row->name) + " is stored as " + quote(text) +
+                         (send.when == When::Never
+                              ? " but the bone builder never reads it (the initial position "
+                                "item takes PositionItemParent)"
+                              : " but is sent only when " + condition(send) +
+                                    ", which does not hold: it has no effect"));
+            continue;
+        }
+        if (row->kind == PropertyKind::Text)
+            continue; // an item name, checked with the scene
+        if (row->kind == PropertyKind::Colour) {
+            if (!text.empty() && lw::colour_index(text) == 13 && text != "Orang")
+                c.report("bad-colour", s,
+                         std::string(row->name) + " " + quote(text) +
+                             " is not a colour name: the bone builder gives the item colour 13 (Orange)");
+            continue;
+        }
+        if (!numeric(send.conv) && send.conv != Conv::Toggle)
+            continue;
+        const bool integer = row->kind == PropertyKind::Int;
+        const double number = propertyFloat(text);
+        if (!integer && !std::isfinite(argument(send.conv, text)) && readsFully(text, false)) {
+            c.report("bad-number", s,
+                     std::string(row->name) + " " + quote(shortened(text)) + " gives no finite number" +
+                         (std::isfinite(number) ? " once scaled" : "") +
+                         ": the bone builder does not send it (\"number out of range !\"), and " +
+                         kStepFails);
+            continue;
+        }
+        if (!readsFully(text, integer)) {
+            const std::string taken = integer ? std::to_string(propertyInt(text)) : lw::format("%g", number);
+            c.report("bad-value", s,
+                     std::string(row->name) + " " + quote(text) + " does not read as " +
+                         (integer ? "an integer" : "a number") + ": the bone builder takes " + taken +
+                         " (the default is " + quote(propertyDefault(p)) + ")");
+            continue;
+        }
+        if (integer) {
+            errno = 0;
+            const long wide = std::strtol(text.c_str(), nullptr, 10);
+            if (errno == ERANGE || wide != propertyInt(text)) {
+                c.report("bad-value", s,
+                         std::string(row->name) + " " + quote(text) +
+                             " is beyond an integer: the bone builder takes " +
+                             std::to_string(propertyInt(text)));
+                continue;
+            }
+        }
+        if (row->domain == ValueDomain::Popup || row->domain == ValueDomain::OnOff) {
+            const int value = propertyInt(text);
+            const int count = row->domain == ValueDomain::OnOff ? 2 : choiceCount(row->choices) - 1;
+            if (value < 0 || value >= count) {
+                std::string what = row->domain == ValueDomain::OnOff
+                                       ? "neither 0 nor 1: the bone builder takes it as on"
+                                       : "outside its list (0 to " + std::to_string(count - 1) + " in " +
+                                             choiceListName(row->choices) + "): it is sent as it is";
+                c.report("bad-choice", s, std::string(row->name) + " " + quote(text) + " is " + what);
+            }
+        }
+        // The command's length, for the numbers that could make it longer than a command holds.
+        for (const Send *r : reading) {
+            if (!numeric(r->conv) || integral(r->conv) || r->range ||
+                std::find(seen.begin(), seen.end(), r) != seen.end())
+                continue;
+            seen.push_back(r);
+            const double a = argument(r->conv, v[static_cast<std::size_t>(r->first)]);
+            const double b =
+                r->second == kNoProperty ? 0.0 : argument(r->conv, v[static_cast<std::size_t>(r->second)]);
+            if (std::fabs(a) < 1e100 && std::fabs(b) < 1e100)
+                continue;
+            const int length = std::snprintf(nullptr, 0, r->command.c_str(), a, b);
+            if (length > static_cast<int>(kCommandLimit))
+                c.report("bad-number", s,
+                         std::string(row->name) + " " + quote(shortened(text)) + " makes the command " +
+                             r->command.substr(0, r->command.find(' ')) + " " + std::to_string(length) +
+                             " characters long, more than a command holds: " + kStepFails);
+        }
+    }
+    // Limits whose minimum is above their maximum, where they are sent.
+    for (const Send &r : sends()) {
+        if (!r.range)
+            continue;
+        const bool stored = std::find(changed.begin(), changed.end(), r.first) != changed.end() ||
+                            std::find(changed.begin(), changed.end(), r.second) != changed.end();
+        if (!stored || !holds(r, v, facts))
+            continue;
+        const double low = propertyFloat(v[static_cast<std::size_t>(r.first)]);
+        const double high = propertyFloat(v[static_cast<std::size_t>(r.second)]);
+        if (low > high)
+            c.report("inverted-limits", s,
+                     std::string(settingName(r.first)) + " " + quote(v[static_cast<std::size_t>(r.first)]) +
+                         " is above " + settingName(r.second) + " " +
+                         quote(v[static_cast<std::size_t>(r.second)]) +
+                         ": the bone builder sends them as they are");
+    }
+}
+
+// The names the builder sends or shows: the skelegon's own, the weight map, auxiliary items.
+void checkSendable(Context &c, const Skelegon &s, const Values &v) {
+    if (bone_names_sendable(v))
+        return;
+    static Values probe;
+    std::vector<PropertyIndex> names = {kName, kWeightMap};
+    for (const AuxiliaryItem &aux : AuxiliaryItems)
+        names.push_back(aux.name);
+    std::string which;
+    for (PropertyIndex p : names) {
+        probe[static_cast<std::size_t>(p)] = v[static_cast<std::size_t>(p)];
+        const bool fits = bone_names_sendable(probe);
+        probe[static_cast<std::size_t>(p)].clear();
+        if (fits)
+            continue;
+        const std::string &text = v[static_cast<std::size_t>(p)];
+        const bool control = std::any_of(text.begin(), text.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
+        });
+        which +=
+            std::string(which.empty() ? "" : "; ") + settingName(p) +
+            (control ? " holds a control character" : " is " + std::to_string(text.size()) + " bytes long");
+    }
+    c.report("unsendable-name", s,
+             which +
+                 ": a command cannot carry it, so the bone builder passes the skelegon over (\"name not "
+                 "sendable !\") and " +
+                 kUntouched);
+}
+
+// ---- The run ---------------------------------------------------------------------------------
+
+void closedChains(Context &c, std::size_t layerIndex, const std::vector<std::string> &names) {
+    const LwoLayer &layer = c.object.layers[layerIndex];
+    const std::size_t n = layer.bones.size();
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byHead;
+    const LwoPolygonList &polygons = layer.bones.polygons();
+    for (std::size_t i = 0; i < n; ++i)
+        if (polygons[i].size() == 2 && polygons[i][0] != polygons[i][1])
+            byHead[polygons[i][0]].push_back(static_cast<std::uint32_t>(i));
+    // Depth first over child links, without recursion: 0 new, 1 on the path, 2 done.
+    std::vector<unsigned char> state(n, 0);
+    std::vector<std::pair<std::uint32_t, std::size_t>> path;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (state[start] || polygons[start].size() != 2)
+            continue;
+        path.push_back({static_cast<std::uint32_t>(start), 0});
+        state[start] = 1;
+        while (!path.empty()) {
+            auto &[node, next] = path.back();
+            const auto found = byHead.find(polygons[node][1]);
+            const std::vector<std::uint32_t> *children = found == byHead.end() ? nullptr : &found->second;
+            if (!children || next >= children->size() || polygons[node][0] == polygons[node][1]) {
+                state[node] = 2;
+                path.pop_back();
+                continue;
+            }
+            const std::uint32_t child = (*children)[next++];
+            if (state[child] == 0) {
+                state[child] = 1;
+                path.push_back({child, 0});
+            } else if (state[child] == 1) {
+                std::vector<std::uint32_t> loop;
+                for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                    loop.push_back(it->first);
+                    if (it->first == child)
+                        break;
+                }
+                std::reverse(loop.begin(), loop.end());
+                const std::uint32_t first = *std::min_element(loop.begin(), loop.end());
+                std::string members;
+                for (std::size_t k = 0; k < loop.size() && k < 6; ++k)
+                    members += (k ? " -> " : "") +
+                               (names[loop[k]].empty() ? "#" + std::to_string(loop[k]) : names[loop[k]]);
+                members += loop.size() > 6 ? " -> ..." : "";
+                c.report("closed-chain", {layerIndex, static_cast<long>(first), names[first]},
+                         "the skelegons " + members +
+                             " close a chain on themselves: the selector does not show "
+                             "them, and Layout's parenting cuts the loop, leaving one "
+                             "of these bones under the object");
+            }
+        }
+    }
+}
+
+void run(Context &c, const std::string &fileName) {
+    const LwoObject &o = c.object;
+    const std::size_t layers = o.layers.size();
+    c.itemNames = objectItemNames(o, fileName);
+    c.applied.assign(layers, false);
+    static const std::regex lwo("^.*\\.lwo$", std::regex::ECMAScript);
+    c.converted = std::regex_match(fileName, lwo);
+    if (!c.converted)
+        c.report("not-lwo", -1, "", -1,
+                 "the file name does not end in \".lwo\": the bone builder passes the object over, and no "
+                 "skelegon gets its settings");
+    std::vector<std::string> objectNames;
+    std::vector<long> matched;
+    matchLayers(c, fileName, objectNames, matched);
+
+    Scene scene;
+    for (std::size_t k = 0; k < layers; ++k)
+        scene.add(c.itemNames[k], {SceneItem::Object, Rank{static_cast<long>(k), 0, 0}, k});
+    for (const char *name : {"Light", "Camera"})
+        scene.add(name, {SceneItem::Other, Rank{static_cast<long>(layers) + 1, 0, 0}});
+    for (const std::string &name : c.options.sceneItems)
+        scene.add(name, {SceneItem::Other, Rank{static_cast<long>(layers) + 1, 0, 0}});
+
+    // Every skelegon's name, and the tail points of each layer (a bone's parent bone).
+    std::vector<std::vector<std::string>> names(layers);
+    for (std::size_t k = 0; k < layers; ++k) {
+        const LwoLayer &layer = o.layers[k];
+        names[k].reserve(layer.bones.size());
+        for (std::size_t i = 0; i < layer.bones.size(); ++i) {
+            const LwoPolygonTags tags = layer.bones.tagsOf(i);
+            std::string name;
+            for (const LwoPolygonTag &t : tags)
+                if (t.type == kBoneTag) {
+                    if (t.tag < o.tags.size())
+                        name = o.tags[t.tag];
+                    break;
+                }
+            names[k].push_back(std::move(name));
+        }
+    }
+
+    long nulls = 0;
+    std::vector<PropertyIndex> changed;
+    const std::unordered_set<std::string> maps(c.weightMaps.begin(), c.weightMaps.end());
+    for (std::size_t k = 0; k < layers; ++k) {
+        // Conversion makes the layer's bones, an unnamed skelegon's "Bone".
+        for (std::size_t i = 0; i < names[k].size(); ++i)
+            if (o.layers[k].bones.polygons()[i].size() == 2)
+                scene.add(names[k][i].empty() ? "Bone" : names[k][i],
+                          {SceneItem::Bone, Rank{static_cast<long>(k), 1, static_cast<long>(i)}, k,
+                           static_cast<long>(i)});
+        // An item given an earlier layer's settings again adds nothing; it is reported with its layer.
+        if (matched[k] != static_cast<long>(k))
+            continue;
+        const std::size_t m = k;
+        std::set<std::string> sources;
+        const LwoLayer &layer = o.layers[m];
+        std::vector<bool> rotationIK(layer.bones.size(), false);
+        std::vector<std::pair<Skelegon, std::string>> goals;
+        // Skelegons by tail point: how many end there, and the last in file order (the parent
+        // Layout gives a skelegon starting there).
+        std::unordered_map<std::uint32_t, std::pair<int, std::size_t>> tails;
+        const LwoPolygonList &polygons = layer.bones.polygons();
+        for (std::size_t i = 0; i < layer.bones.size(); ++i)
+            if (polygons[i].size() == 2) {
+                auto &t = tails[polygons[i][1]];
+                ++t.first;
+                t.second = i;
+            }
+        for (std::size_t i = 0; i < layer.bones.size(); ++i) {
+            const Values v = read_bone_properties(layer.bones[i], o.tags, objectNames[k]);
+            const Skelegon s{m, static_cast<long>(i), v[kName]};
+            const LwoPointIndices ends = polygons[i];
+            if (ends.size() == 2 && ends[0] < layer.points.size() && ends[1] < layer.points.size() &&
+                layer.points[ends[0]] == layer.points[ends[1]])
+                c.report("zero-length", s,
+                         "head and tail are at one place: the bone has no direction and a rest length of 0");
+            if (s.name.empty()) {
+                c.report("unnamed", s,
+                         "the skelegon has no name: the bone builder passes it over, and Layout names its "
+                         "bone \"Bone\"");
+                continue;
+            }
+            if (!bone_names_sendable(v)) {
+                checkSendable(c, s, v);
+                continue;
+            }
+            // The bone the builder's lookup by name finds.
+            const SceneItem *bone = scene.find(s.name);
+            if (!bone)
+                continue; // not a two-point skelegon: Layout made no bone of it
+            if (!(bone->kind == SceneItem::Bone && bone->layer == m && bone->skelegon == s.index)) {
+                if (bone->kind == SceneItem::Bone)
+                    c.report(
+                        "duplicate-name", s,
+                        (bone->layer == m
+                             ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
+                             : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
+                                   quote(o.layers[bone->layer].name)) +
+                            " has the same name: Layout's lookup by name gives that bone this skelegon's "
+                            "settings too, and " +
+                            kUntouched);
+                else
+                    c.report("name-clash", s,
+                             "the skelegon is named like the " +
+                                 std::string(bone->kind == SceneItem::Object ? "object item" : "item") + " " +
+                                 quote(s.name) +
+                                 ": Layout's lookup by name finds that item before the bone, so it gets this "
+                                 "skelegon's settings, and " +
+                                 kUntouched);
+                continue;
+            }
+            // Only a property with a tag can differ from its default.
+            changed.clear();
+            for (const LwoPolygonTag &t : layer.bones.tagsOf(i)) {
+                const PropertyIndex p = propertyOfTag(t.type);
+                if (p != kNoProperty && v[static_cast<std::size_t>(p)] != propertyDefault(p) &&
+                    std::find(changed.begin(), changed.end(), p) == changed.end())
+                    changed.push_back(p);
+            }
+            std::sort(changed.begin(), changed.end());
+            Facts facts;
+            if (ends.size() == 2) {
+                const auto t = tails.find(ends[0]);
+                facts.parentBone = t != tails.end() && t->second.first > (ends[1] == ends[0] ? 1 : 0);
+            }
+            // "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
+            if (!v[kBonesFromObject].empty() && !scene.find(v[kBonesFromObject]) &&
+                sources.insert(v[kBonesFromObject]).second)
+                c.report("missing-source", s,
+                         "BonesFromObject " + quote(v[kBonesFromObject]) +
+                             " names no item in the scene: " + kStepFails);
+            checkValues(c, s, v, facts, changed);
+            if (!v[kWeightMap].empty() && !maps.count(v[kWeightMap]))
+                c.report(
+                    "missing-weight-map", s,
+                    "BoneWeightMap " + quote(v[kWeightMap]) +
+                        " names no weight map of the object: the bone is given a map that does not exist");
+            for (int ch = 3; ch < 6; ++ch)
+                rotationIK[i] =
+                    rotationIK[i] || propertyInt(v[static_cast<std::size_t>(
+                                         ChannelBlocks[static_cast<std::size_t>(ch)].controller)]) == 3;
+            if (!v[kGoalItem].empty())
+                goals.push_back({s, v[kGoalItem]});
+            // Auxiliary items: found by name, else a null is made.
+            for (std::size_t a = 0; a < AuxiliaryItems.size(); ++a) {
+                const AuxiliaryItem &aux = AuxiliaryItems[a];
+                const std::string &name = v[static_cast<std::size_t>(aux.name)];
+                if (name.empty())
+                    continue;
+                const SceneItem *found = scene.find(name);
+                if (!found) {
+                    scene.add(name,
+                              {SceneItem::Null, Rank{static_cast<long>(layers), nulls++, 0}, m, s.index});
+                    continue;
+                }
+                if (found->kind == SceneItem::Bone || found->kind == SceneItem::Object)
+                    c.report("name-clash", s,
+                             std::string(aux.item) + " item " + quote(name) + " is the name of " +
+                                 (found->kind == SceneItem::Bone
+                                      ? "the bone of skelegon #" + std::to_string(found->skelegon) +
+                                            " of layer " + quote(o.layers[found->layer].name)
+                                      : std::string("the object item")) +
+                                 ": no null is made, and that " +
+                                 (found->kind == SceneItem::Bone ? "bone" : "object") + " becomes the " +
+                                 aux.item + " item, taking its look and parent");
+            }
+            // Parenting, once the bone's own settings and items are made.
+            const std::pair<PropertyIndex, PropertyIndex> pairs[] = {
+                {kName, kParentItem},
+                {prop::TargetItem, prop::TargetItemParent},
+                {prop::PoleItem, prop::PoleItemParent},
+                {prop::GoalItem, prop::GoalItemParent},
+                {prop::PositionItem, prop::PositionItemParent},
+                {prop::RotationItem, prop::RotationItemParent},
+                {prop::ScaleItem, prop::ScaleItemParent},
+                {prop::InitialPositionItem, prop::PositionItemParent}};
+            for (const auto &[child, parent] : pairs) {
+                const std::string &childName = v[static_cast<std::size_t>(child)];
+                const std::string &parentName = v[static_cast<std::size_t>(parent)];
+                if (childName.empty() || parentName.empty() || scene.find(parentName))
+                    continue;
+                if (child == prop::InitialPositionItem && !v[prop::PositionItem].empty())
+                    continue; // the same parent, reported for the position item
+                c.report("missing-parent", s,
+                         std::string(settingName(parent)) + " " + quote(parentName) +
+                             " names no item that exists when the bone builder parents " +
+                             (child == kName ? std::string("the bone") : quote(childName)) +
+                             ": the parenting is skipped");
+            }
+        }
+        // A goal moves the bones of its chain whose rotation IK drives: this one or those above.
+        for (const auto &[s, goal] : goals) {
+            bool moved = false;
+            std::size_t at = static_cast<std::size_t>(s.index);
+            for (std::size_t steps = 0; !moved && steps <= layer.bones.size(); ++steps) {
+                moved = rotationIK[at];
+                const auto up = tails.find(polygons[at][0]);
+                if (polygons[at].size() != 2 || up == tails.end() || up->second.second == at)
+                    break;
+                at = up->second.second;
+            }
+            if (!moved)
+                c.report("goal-without-ik", s,
+                         "GoalItem " + quote(goal) +
+                             " is set, but neither this bone nor one above it in its chain has a rotation "
+                             "controller of Inverse Kinematics: the goal moves nothing");
+        }
+    }
+    for (std::size_t k = 0; k < layers; ++k)
+        if (c.wants("closed-chain"))
+            closedChains(c, k, names[k]);
+}
+
+bool isWeightType(const unsigned char *p) { return std::memcmp(p, "WGHT", 4) == 0; }
+
+std::uint32_t u4(const unsigned char *p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+} // namespace
+
+const char *severityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+
+const std::vector<RuleInfo> &rules() {
+    static const std::vector<RuleInfo> table = {
+        {"not-lwo", Severity::Error,
+         "the file name does not end in \".lwo\", so the bone builder passes it over"},
+        {"unmatched-layer", Severity::Error,
+         "a layer the bone builder cannot match to its object item by name"},
+        {"unnamed", Severity::Warning, "a skelegon without a name, which the bone builder passes over"},
+        {"unsendable-name", Severity::Error,
+         "a name with a control character or longer than a command holds; the skelegon is passed over"},
+        {"duplicate-name", Severity::Error,
+         "a skelegon named like an earlier one, whose bone gets both settings"},
+        {"name-clash", Severity::Error,
+         "a skelegon named like the object item, or like an auxiliary item that another skelegon names"},
+        {"missing-source", Severity::Error,
+         "\"Use Bones From Object\" names no item; the settings step fails"},
+        {"missing-parent", Severity::Warning, "a parent item that does not exist when the builder parents"},
+        {"missing-weight-map", Severity::Warning, "a bone weight map that the object does not have"},
+        {"bad-number", Severity::Error, "a number Layout cannot take, or one too long for a command"},
+        {"bad-value", Severity::Warning, "a stored value that does not read as its kind"},
+        {"bad-choice", Severity::Warning, "a choice outside its list, an on/off value neither 0 nor 1"},
+        {"bad-colour", Severity::Warning, "a colour that is none of the colour names"},
+        {"inverted-limits", Severity::Warning, "limits whose minimum is above their maximum"},
+        {"unused-setting", Severity::Warning,
+         "a stored setting sent only under a condition that does not hold"},
+        {"goal-without-ik", Severity::Warning, "an IK goal on a bone whose rotation is not driven by IK"},
+        {"zero-length", Severity::Warning, "a skelegon whose head and tail are at one place"},
+        {"closed-chain", Severity::Warning, "skelegons that close a chain on themselves"},
+    };
+    return table;
+}
+
+const RuleInfo *findRule(const std::string &id) {
+    for (const RuleInfo &r : rules())
+        if (id == r.id)
+            return &r;
+    return nullptr;
+}
+
+std::vector<std::string> weightMapNames(const unsigned char *data, std::size_t size) {
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    if (size < 12 || std::memcmp(data, "FORM", 4) != 0)
+        return names;
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::uint32_t length = u4(data + at + 4);
+        const std::size_t body = at + 8;
+        if (length > size - body)
+            break;
+        const bool map = std::memcmp(data + at, "VMAP", 4) == 0 || std::memcmp(data + at, "VMAD", 4) == 0;
+        if (map && length >= 8 && isWeightType(data + body)) {
+            const char *name = reinterpret_cast<const char *>(data + body + 6);
+            const std::size_t room = length - 6;
+            const std::size_t n = strnlen(name, room);
+            if (n < room && seen.emplace(name, n).second)
+                names.emplace_back(name, n);
+        }
+        at = body + length + (length & 1);
+    }
+    return names;
+}
+
+std::vector<Finding> lintObject(const LwoObject &object, const std::string &fileName,
+                                const std::vector<std::string> &weightMaps, const Options &options) {
+    std::vector<Finding> findings;
+    Context c{object, weightMaps, options, findings, {}, {}, true};
+    run(c, fileName);
+    // Findings of a layer together, in skelegon order; the file's own first.
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
+        return std::tie(a.layerIndex, a.index) < std::tie(b.layerIndex, b.index);
+    });
+    return findings;
+}
+
+bool lintFile(const std::string &path, const Options &options, std::vector<Finding> &findings,
+              std::string &error) {
+    std::uint64_t size = 0;
+    error = sim::unreadableFile(path, &size);
+    if (error.empty() && size >= 0xFFFFFFFFu)
+        error = "it is too large for the bone builder's reader (" + std::to_string(size) + " bytes)";
+    if (!error.empty())
+        return false;
+    lwp::st::CLWOFileStream stream;
+    LwoObject object;
+    if (!stream.open(path)) {
+        error = "it cannot be read";
+        return false;
+    }
+    const std::vector<std::string> maps = weightMapNames(stream.data(), stream.size());
+    if (!loadLwoObject(object, stream, path)) {
+        error = "the bone builder's reader refuses its content";
+        return false;
+    }
+    findings = lintObject(object, path, maps, options);
+    return true;
+}
+
+} // namespace lint
