@@ -105,7 +105,10 @@ void compileGlyph(FT_Face face, unsigned list, char32_t character, int cellWidth
         glBitmap(GLsizei(bitmap.width), GLsizei(bitmap.rows), GLfloat(-slot->bitmap_left),
                  GLfloat(int(bitmap.rows) - slot->bitmap_top), GLfloat(slot->advance.x >> 6), 0, bits.data());
     } else {
-        glBitmap(0, 0, 0, 0, GLfloat(cellWidth), 0, nullptr);
+        // One clear pixel, not a null bitmap: Mesa raises GL_OUT_OF_MEMORY while compiling a
+        // null one, and the list then does not move the raster position.
+        static const GLubyte kClear[1] = {0};
+        glBitmap(1, 1, 0, 0, GLfloat(cellWidth), 0, kClear);
     }
     glEndList();
 }

@@ -9,6 +9,8 @@
 #include "sim/opengl.h"
 #include "support/tree_model.h"
 
+extern "C" unsigned int glGetError(void);
+
 namespace {
 
 using support::TreeModel;
@@ -205,6 +207,46 @@ TEST_F(PixelTest, FontListsAreBuiltOncePerDeviceContext) {
     const sim::Image image = drawOnce(other, view);
     EXPECT_EQ(sim::fontRequests().size(), before + 2);
     EXPECT_GT(blackIn(image, 28, 14, 52, 28), 20);
+}
+
+bool isWhite(const std::uint8_t *p) { return p[0] > 245 && p[1] > 245 && p[2] > 245; }
+
+// A blank glyph's list moves the raster position by its cell, as a drawn one does, and building
+// the lists raises no OpenGL error: text drawn from one position keeps its glyphs apart.
+TEST(HierarchyViewPixels, BlankGlyphsOfTheFontListsAdvance) {
+    sim::GLSurface surface;
+    {
+        sim::CurrentSurface current(surface, kWidth, kHeight);
+        ASSERT_TRUE(current);
+        HDC dc = wglGetCurrentDC();
+        HFONT font = CreateFontA(12, 6, 0, 0, 100, 0, 0, 0, SHIFTJIS_CHARSET, 7, 0, 4, 0,
+                                 "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
+        ASSERT_NE(font, nullptr);
+        HGDIOBJ previous = SelectObject(dc, font);
+        ASSERT_NE(wglUseFontBitmapsA(dc, 0, kFontGlyphs, kFontListBase), 0);
+        EXPECT_EQ(glGetError(), 0u);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kWidth, kHeight, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        glRasterPos2f(10, 30);
+        // A lead byte and a control code, each a blank cell of 6 pixels, then "H".
+        for (unsigned code : {0x81u, 0x01u, unsigned('H')})
+            glCallList(kFontListBase + code);
+        glFlush();
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    const sim::Image image = surface.image();
+    int before = 0, inThirdCell = 0;
+    for (int y = 10; y < 40; ++y)
+        for (int x = 0; x < 34; ++x)
+            (x < 22 ? before : inThirdCell) += isWhite(image.at(x, y));
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(inThirdCell, 5);
 }
 
 TEST(HierarchyViewPixels, WithoutADeviceContextNothingIsDrawn) {

@@ -200,7 +200,7 @@ TEST(DocCommands, Readme) {
 
 TEST(DocCommands, Manuals) {
     for (const char *manual : {"docs/architecture.md", "docs/test-host.md", "docs/skelhost.md",
-                               "docs/performance.md", "docs/fuzzing.md"})
+                               "docs/performance.md", "docs/fuzzing.md", "docs/windows.md"})
         fs::remove_all(runDocument(manual));
 }
 
