@@ -39,6 +39,11 @@ public:
         std::string error; // a scripted choice that named no entry
     };
     const std::vector<Shown> &shown() const { return shown_; }
+    // Forgets the menus shown and the choice waiting.
+    void forget() {
+        shown_.clear();
+        choice_.reset();
+    }
     std::function<void(const Shown &)> onShow;
     // A person at a window picks from a menu no choice waits for: the entry's index, or -1.
     std::function<int(const Shown &)> askUser;

@@ -86,8 +86,12 @@ GLSurface *GLSurface::current() { return g_current; }
 
 } // namespace sim
 
-// Mesa keeps a few allocations of its own until the process ends; they are not the test host's.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) // clang's way to tell
+#define SIM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SIM_ADDRESS_SANITIZER)
 // Mesa, and the window system's libraries behind the desktop windows, keep what they allocate
 // until the process ends.
 extern "C" const char *__lsan_default_suppressions() {

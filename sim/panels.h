@@ -232,6 +232,11 @@ public:
     // A person at a window: shown every message, and asked each question no answer waits for
     // (true for OK). Unset, questions without an answer get Cancel.
     std::function<bool(const Message &)> askUser;
+    // Forgets the messages shown and the answers waiting, as between two users' sessions.
+    void forgetMessages() {
+        messages_.clear();
+        answers_.clear();
+    }
 
     // ---- Observers (skelhost prints what happens as it happens) ----
     std::function<void(const Message &)> onMessage;
