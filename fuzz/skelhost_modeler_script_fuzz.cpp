@@ -48,7 +48,8 @@ struct Session {
         dir = name;
         pipe = dir + "/pipe";
         folder = dir + "/folder";
-        if (::mkfifo(pipe.c_str(), 0600) != 0 || ::mkdir(folder.c_str(), 0700) != 0)
+        // A file named without a folder lands here too, and is checked and removed as the others.
+        if (::mkfifo(pipe.c_str(), 0600) != 0 || ::mkdir(folder.c_str(), 0700) != 0 || ::chdir(name) != 0)
             std::abort();
     }
     ~Session() {

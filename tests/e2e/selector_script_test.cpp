@@ -15,10 +15,9 @@ const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
 // The view's top left is at panel point (5, 5); rows are 14 pixels; "Hips" is row 2, at depth 3,
 // its label from x = 40 of the view.
 TEST(SelectorScript, ClickMenuAndPicturesOfBothPanels) {
-    const std::string dir = ::testing::TempDir() + "/selector_script";
-    std::filesystem::remove_all(dir);
-    const std::string shot = ::testing::TempDir() + "/selector_shot.png";
-    std::remove(shot.c_str());
+    // A folder of this run's own: runs of other checkouts share the temporary folder.
+    const support::TempDir folder;
+    const std::string dir = folder.path() + "/selector_script", shot = folder.path() + "/selector_shot.png";
     support::TempFile script("run VX:SkelegonSelector\n"
                              "click 65 40\n"
                              "menu skgProp\n"
