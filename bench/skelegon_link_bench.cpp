@@ -152,7 +152,7 @@ LWMessageFuncs g_messages = {showNothing, answerOk};
 // A Modeler session over a rig of n skelegons, the module's services acquired from it.
 struct Session {
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     explicit Session(std::size_t n, bool weightMaps = false) {
         host.provide(LWMESSAGEFUNCS_GLOBAL, &g_messages);
         modeler.add(meshRig(n, weightMaps));

@@ -82,12 +82,8 @@ Host::Host(App app) : app_(app) {
 }
 
 Host::~Host() {
-    ownLayout_.reset();
-    ownModeler_.reset();
-    if (!modelers_.empty() || !layouts_.empty()) {
-        std::fprintf(stderr, "sim::Host ended before a Modeler or Layout attached to it\n");
-        std::abort();
-    }
+    layout_.reset();
+    modeler_.reset();
     g_sessions.erase(std::find(g_sessions.begin(), g_sessions.end(), this));
 }
 
@@ -107,27 +103,27 @@ Host &Host::current(App app) {
 }
 
 Modeler &Host::modeler() {
-    if (modelers_.empty())
-        ownModeler_ = std::make_unique<Modeler>(*this);
-    return *modelers_.back();
+    if (!modeler_)
+        modeler_.reset(new Modeler(*this));
+    return *modeler_;
 }
 
 Layout &Host::layout() {
-    if (layouts_.empty())
-        ownLayout_ = std::make_unique<Layout>(*this);
-    return *layouts_.back();
+    if (!layout_)
+        layout_.reset(new Layout(*this));
+    return *layout_;
 }
 
 Modeler *Host::newestModeler() {
     for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
-        if (Modeler *m = (*it)->attachedModeler())
+        if (Modeler *m = (*it)->modeler_.get())
             return m;
     return nullptr;
 }
 
 Layout *Host::newestLayout() {
     for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
-        if (Layout *l = (*it)->attachedLayout())
+        if (Layout *l = (*it)->layout_.get())
             return l;
     return nullptr;
 }

@@ -46,16 +46,12 @@ public:
     App app() const { return app_; }
 
     // ---- Parts ----
-    // The part that answers the application's services: the newest one attached to this host,
-    // or one the host makes and owns on first use. (Parts made by a caller, sim::Modeler(host)
-    // or sim::Layout(host), attach themselves and must end before the host.)
+    // The parts that answer the application's services: the host makes each on first use and
+    // owns it; it ends with the host. Tests and skelhost get them here.
     Modeler &modeler();
     Layout &layout();
-    // The newest attached part, or null.
-    Modeler *attachedModeler() const { return modelers_.empty() ? nullptr : modelers_.back(); }
-    Layout *attachedLayout() const { return layouts_.empty() ? nullptr : layouts_.back(); }
-    // The newest part of the newest living host that has one, or null: whom the parts' tables
-    // answer for.
+    // The part of the newest living host that has one, or null: whom the parts' tables answer
+    // for.
     static Modeler *newestModeler();
     static Layout *newestLayout();
 
@@ -117,10 +113,8 @@ private:
     friend class Modeler;
     friend class Layout;
     App app_;
-    std::vector<Modeler *> modelers_; // attached, oldest first
-    std::vector<Layout *> layouts_;
-    std::unique_ptr<Modeler> ownModeler_;
-    std::unique_ptr<Layout> ownLayout_;
+    std::unique_ptr<Modeler> modeler_;
+    std::unique_ptr<Layout> layout_;
     std::uint32_t productInfo_ = 0x00F00000u | (1u << 16);
     std::uint32_t locale_ = 0x0409;
     std::set<std::string> missing_;

@@ -57,22 +57,12 @@ double Layout::Envelope::value(double time) const {
 }
 
 Layout::Layout(Host &host) : host_(host) {
-    if (Layout *previous = host.attachedLayout())
-        previous->uninstall();
-    host.layouts_.push_back(this);
     install();
     snapshot_.push_back(nullptr);
     interfaceInfo_.selItems = snapshot_.data();
 }
 
-Layout::~Layout() {
-    uninstall();
-    auto &attached = host_.layouts_;
-    attached.erase(std::find(attached.begin(), attached.end(), this));
-    // The host is handed to the newest Layout left on it, so that it never answers with freed memory.
-    if (Layout *newest = host_.attachedLayout())
-        newest->install();
-}
+Layout::~Layout() { uninstall(); }
 
 void Layout::install() {
     if (handler_)

@@ -108,8 +108,6 @@ public:
         int parent = -1; // the number of the parent layer, -1 for none
     };
 
-    // Installs the Layout tables into the session's services and carries out its commands.
-    explicit Layout(Host &host);
     ~Layout();
     Layout(const Layout &) = delete;
     Layout &operator=(const Layout &) = delete;
@@ -117,6 +115,8 @@ public:
     // The newest living Layout (the one the tables answer for). Of several Layouts on one
     // host, the newest answers the host's services and carries out its commands.
     static Layout &current();
+    // The session it belongs to.
+    Host &host() const { return host_; }
     static bool active();
 
     // ---- Building a scene ----
@@ -215,6 +215,9 @@ private:
     std::string uniqueName(LWItemType type, const std::string &name);
     // Carries out a command through its handler (sim/layout_commands.cpp).
     void command(const std::string &text);
+    friend class Host; // the one owner of a session's Layout
+    // Installs the Layout tables into the session's services and carries out its commands.
+    explicit Layout(Host &host);
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;

@@ -20,9 +20,6 @@ std::uintptr_t &editNumbers() {
 }
 
 Modeler::Modeler(Host &host) : host_(host), firstEdit_(editNumbers()) {
-    if (Modeler *previous = host.attachedModeler())
-        previous->uninstall();
-    host.modelers_.push_back(this);
     install();
     returnCheck_ = validator::addReturnCheck([this]() -> std::optional<std::string> {
         if (editOpen())
@@ -34,11 +31,6 @@ Modeler::Modeler(Host &host) : host_(host), firstEdit_(editNumbers()) {
 Modeler::~Modeler() {
     validator::removeReturnCheck(returnCheck_);
     uninstall();
-    auto &attached = host_.modelers_;
-    attached.erase(std::find(attached.begin(), attached.end(), this));
-    // The host is handed to the newest Modeler left on it, so that it never answers with freed memory.
-    if (Modeler *newest = host_.attachedModeler())
-        newest->install();
 }
 
 Modeler *Modeler::active() { return Host::newestModeler(); }

@@ -20,16 +20,14 @@ namespace sim {
 
 class Modeler {
 public:
-    // Answers "LWM: State Query 5" and "Scene Objects 9" for the session and makes its
-    // command context begin edits on this Modeler.
-    explicit Modeler(Host &host);
     ~Modeler();
     Modeler(const Modeler &) = delete;
     Modeler &operator=(const Modeler &) = delete;
 
-    // The newest living Modeler, or null. Of several Modelers on one host, the newest answers
-    // the host's services and begins its edits.
+    // The Modeler of the newest living host that has one, or null.
     static Modeler *active();
+    // The session it belongs to.
+    Host &host() const { return host_; }
 
     // ---- Scene ----
     // Adds an object (kept at a stable address) and makes it the current one.
@@ -95,6 +93,10 @@ public:
 
 private:
     friend struct Entries;
+    friend class Host; // the one owner of a session's Modeler
+    // Answers "LWM: State Query 5" and "Scene Objects 9" for the session and makes its
+    // command context begin edits on this Modeler.
+    explicit Modeler(Host &host);
     void install();
     void uninstall();
     Host &host_;

@@ -97,7 +97,7 @@ protected:
     }
 
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Object *mesh = nullptr;
 };
 
@@ -392,7 +392,7 @@ TEST_F(MeshEdit, AQuietBeginGoesThroughTheFilledHostContext) {
 
 TEST(MeshEditInLayout, AQuietBeginGivesNoEdit) {
     sim::Host modelerHost(sim::App::Modeler);
-    sim::Modeler modeler(modelerHost);
+    sim::Modeler &modeler = modelerHost.modeler();
     modeler.add({});
     ASSERT_TRUE(lw::AcquireHostServices(false, modelerHost.global(), modelerHost.modCommand()));
     lw::host_context().fill(modelerHost.global(), modelerHost.modCommand());

@@ -101,7 +101,7 @@ ModuleDescriptor g_descriptor = {0, 0, 0, nullptr, nullptr, g_servers};
 
 struct Session {
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Module module{&g_descriptor};
     support::TempFile saved{""}; // a path of this run only; removed below, written by saves
     std::string saveTo = saved.path();

@@ -108,7 +108,7 @@ protected:
     }
 
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Object *mesh = nullptr;
     PropertyStoreState state;
 };

@@ -103,7 +103,7 @@ protected:
     }
 
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Object *mesh = nullptr;
 };
 

@@ -123,7 +123,7 @@ protected:
     Texts shownLabels() { return sim::Panels::shownLabels(panel()); }
 
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Panels &panels = host.panels();
     sim::Object *mesh = nullptr;
 };

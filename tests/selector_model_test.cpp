@@ -48,7 +48,7 @@ int otherPanel;
 
 struct SelectorModelTest : ::testing::Test {
     sim::Host host;
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     CSkgSelPanel tool;
     sim::Object *mesh = nullptr;
 

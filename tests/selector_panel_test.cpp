@@ -46,7 +46,7 @@ sim::Object rig() {
 
 struct SelectorPanelTest : ::testing::Test {
     sim::Host host;
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Module module{&_mod_descrip};
     sim::Panels &panels = host.panels();
     sim::Panel *panel = nullptr;

@@ -464,7 +464,7 @@ TEST(SkelegonRecords, KeysAreNumberedAndOrderedByValue) {
 
 struct BuildTest : ::testing::Test {
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Object &object = modeler.add({});
 
     void SetUp() override { ASSERT_TRUE(lw::AcquireHostServices(false, host.global(), host.modCommand())); }

@@ -29,7 +29,7 @@ struct SimRig : ::testing::Test {
         return out;
     }
     sim::Host host{sim::App::Layout};
-    sim::Layout layout{host};
+    sim::Layout &layout = host.layout();
 };
 
 TEST_F(SimRig, SkelegonsBecomeBonesAlongTheirChainsOnce) {

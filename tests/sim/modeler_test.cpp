@@ -48,7 +48,7 @@ protected:
     }
 
     sim::Host host{sim::App::Modeler};
-    sim::Modeler modeler{host};
+    sim::Modeler &modeler = host.modeler();
     sim::Object *mesh = nullptr;
     std::size_t stopAfter = 0;
 };

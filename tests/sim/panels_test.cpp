@@ -402,7 +402,7 @@ TEST(SimPanels, CallbacksThatThrowOrLeaveAnEditOpenAreMisuses) {
     };
     for (const Case &c : cases) {
         TestPanel t;
-        sim::Modeler modeler(t.host);
+        sim::Modeler &modeler = t.host.modeler();
         sim::Object object;
         object.addLayer(0);
         modeler.add(object);

@@ -1,5 +1,5 @@
-// The test host's sessions: hosts, Layouts and Modelers ending in any order, several of them on
-// one host, what a session leaves installed in its host, and modules whose start-up fails.
+// The test host's sessions: hosts ending in any order with the Layout and Modeler each owns,
+// what a session's parts install in it, and modules whose start-up fails.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -53,13 +53,17 @@ TEST(SimSessions, TheNewestLivingHostAnswersWhateverOrderHostsEnd) {
     EXPECT_EQ(&sim::Host::current(), host.get());
 }
 
-TEST(SimSessions, TheNewestLivingLayoutAndModelerAnswerWhateverOrderTheyEnd) {
-    sim::Host host;
-    expectNewestLivingAnswers<sim::Layout>(
-        [&] { return std::make_unique<sim::Layout>(host); },
-        [] { return sim::Layout::active() ? &sim::Layout::current() : nullptr; });
-    expectNewestLivingAnswers<sim::Modeler>([&] { return std::make_unique<sim::Modeler>(host); },
-                                            [] { return sim::Modeler::active(); });
+TEST(SimSessions, TheNewestLivingHostsLayoutAndModelerAnswerWhateverOrderHostsEnd) {
+    const auto withParts = [] {
+        auto host = std::make_unique<sim::Host>();
+        host->layout();
+        host->modeler();
+        return host;
+    };
+    expectNewestLivingAnswers<sim::Host>(
+        withParts, [] { return sim::Layout::active() ? &sim::Layout::current().host() : nullptr; });
+    expectNewestLivingAnswers<sim::Host>(
+        withParts, [] { return sim::Modeler::active() ? &sim::Modeler::active()->host() : nullptr; });
 }
 
 int nullsNamed(sim::Layout &layout, const std::string &name) {
@@ -69,35 +73,17 @@ int nullsNamed(sim::Layout &layout, const std::string &name) {
     return count;
 }
 
-TEST(SimSessions, LayoutsInARowOnOneHostCarryOutEachCommandOnce) {
+TEST(SimSessions, AHostsLayoutIsMadeOnceAndCarriesOutEachCommandOnce) {
     sim::Host host{sim::App::Layout};
-    { sim::Layout first(host); }
-    sim::Layout second(host);
+    sim::Layout &layout = host.layout();
+    EXPECT_EQ(&host.layout(), &layout);
     EXPECT_EQ(host.evaluateLayout("AddNull Guide"), 1);
-    EXPECT_EQ(nullsNamed(second, "Guide"), 1);
+    EXPECT_EQ(nullsNamed(layout, "Guide"), 1);
 }
 
-TEST(SimSessions, OfTwoLayoutsOnOneHostTheNewestCarriesOutCommandsThenTheOlderAgain) {
-    sim::Host host{sim::App::Layout};
-    sim::Layout older(host);
-    void *olderTime = host.answer(LWTIMEINFO_GLOBAL);
-    {
-        sim::Layout newer(host);
-        host.evaluateLayout("AddNull Guide");
-        EXPECT_EQ(nullsNamed(newer, "Guide"), 1);
-        EXPECT_EQ(nullsNamed(older, "Guide"), 0);
-        EXPECT_NE(host.answer(LWTIMEINFO_GLOBAL), olderTime);
-    }
-    host.evaluateLayout("AddNull Guide");
-    EXPECT_EQ(nullsNamed(older, "Guide"), 1);
-    EXPECT_EQ(host.answer(LWTIMEINFO_GLOBAL), olderTime);
-    older.setTime(2.0);
-    EXPECT_EQ(static_cast<const LWInterfaceInfo *>(host.answer(LWINTERFACEINFO_GLOBAL))->curTime, 2.0);
-}
-
-// Every service a Layout or Modeler installs, and what the host answers for it after the
-// session has ended: none of the session's own tables.
-TEST(SimSessions, AnEndedSessionLeavesNothingOfItsOwnInTheHost) {
+// The services a Layout or Modeler installs are the host's once it has made that part, and
+// not before.
+TEST(SimSessions, APartsServicesAreInstalledWhenTheHostMakesIt) {
     sim::Host host;
     const std::vector<const char *> layoutServices = {
         LWITEMINFO_GLOBAL,      LWOBJECTINFO_GLOBAL, LWBONEINFO_GLOBAL,     LWCHANNELINFO_GLOBAL,
@@ -105,37 +91,23 @@ TEST(SimSessions, AnEndedSessionLeavesNothingOfItsOwnInTheHost) {
     const std::vector<const char *> modelerServices = {LWSTATEQUERYFUNCS_GLOBAL, LWSCENEOBJECTS_GLOBAL};
     const void *untouched = host.answer(LWFOGINFO_GLOBAL); // a known service nobody installs
 
-    {
-        sim::Layout layout(host);
-        for (const char *name : layoutServices)
-            EXPECT_NE(host.answer(name), untouched) << name;
-    }
     for (const char *name : layoutServices)
         EXPECT_EQ(host.answer(name), untouched) << name;
+    host.layout();
+    for (const char *name : layoutServices)
+        EXPECT_NE(host.answer(name), untouched) << name;
 
     MeshEditBeginFunc *begin = host.modCommand()->editBegin;
-    {
-        sim::Modeler modeler(host);
-        EXPECT_NE(host.modCommand()->editBegin, begin);
-        for (const char *name : modelerServices)
-            EXPECT_NE(host.answer(name), untouched) << name;
-    }
-    EXPECT_EQ(host.modCommand()->editBegin, begin);
     for (const char *name : modelerServices)
         EXPECT_EQ(host.answer(name), untouched) << name;
-}
-
-TEST(SimSessions, AModelerLeftAloneOnItsHostStillBeginsEdits) {
-    sim::Host host;
-    auto older = std::make_unique<sim::Modeler>(host);
-    auto newer = std::make_unique<sim::Modeler>(host);
-    newer->add(sim::Object{});
-    older.reset();
+    host.modeler().add(sim::Object{});
+    EXPECT_NE(host.modCommand()->editBegin, begin);
+    for (const char *name : modelerServices)
+        EXPECT_NE(host.answer(name), untouched) << name;
     MeshEditOp *op = host.modCommand()->editBegin(0, 0, 0, OPSEL_USER);
     ASSERT_NE(op, nullptr);
     op->done(op->state, EDERR_NONE, 0);
-    ASSERT_EQ(newer->edits().size(), 1u);
-    EXPECT_FALSE(newer->edits()[0].open);
+    ASSERT_EQ(host.modeler().edits().size(), 1u);
 }
 
 TEST(SimSessions, AnEntryOfAServiceTheHostDoesNotModelAnswersZeroAndIsRecorded) {

@@ -17,7 +17,7 @@ namespace support {
 struct LayoutSession {
     LayoutSession() { EXPECT_TRUE(lw::AcquireHostServices(true, host.global(), nullptr)); }
     sim::Host host{sim::App::Layout};
-    sim::Layout layout{host};
+    sim::Layout &layout = host.layout();
 };
 
 // The "0x%x" form of an item id in commands.

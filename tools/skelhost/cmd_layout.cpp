@@ -193,7 +193,7 @@ bool setOption(sim::Panels &panels, sim::Control &option, bool on, std::string &
 int run(const Options &o) {
     sim::Host host(sim::App::Layout);
     host.setLocale(o.locale == "ja" ? 0x0411 : 0x0409);
-    sim::Layout layout(host);
+    sim::Layout &layout = host.layout();
     // A new Layout scene holds a light and a camera.
     layout.addLight("Light");
     layout.addCamera("Camera");

@@ -78,7 +78,7 @@ skelhost::Registration registration(
 
             sim::Host host(sim::App::Modeler);
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
-            sim::Modeler modeler(host);
+            sim::Modeler &modeler = host.modeler();
             std::string error;
             if (!modeler.load(o->object, error)) {
                 std::fprintf(stderr, "skelhost: %s\n", error.c_str());
