@@ -35,6 +35,28 @@ std::uint32_t be32(const std::uint8_t *p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
+// ---- Refusals -------------------------------------------------------------------------------
+// The load in progress keeps the first reason given, the most precise: callers that fail
+// because a step below them failed give theirs too, and it is dropped.
+std::string *g_refusal = nullptr;
+
+bool refuse(const std::string &reason) {
+    if (g_refusal && g_refusal->empty())
+        *g_refusal = reason;
+    return false;
+}
+
+std::string codeText(std::uint32_t code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((code >> shift) & 0xFF);
+        text += c >= 0x20 && c < 0x7f ? c : '?';
+    }
+    return text;
+}
+
+std::string atByte(std::uint64_t position) { return " at byte " + std::to_string(position); }
+
 // ---- Chunk data, counted and filled. Each pair walks the same bytes by the same rules; the
 // filling half runs only over chunks the counting half accepted.
 
@@ -711,53 +733,63 @@ bool CLWOFileStream::walkChunks(std::uint32_t end, Pass &pass) {
         const std::uint32_t start = position_;
         std::uint32_t id = 0, chunkSize = 0;
         if (!readU4(id) || !readU4(chunkSize))
-            return false;
+            return refuse("chunk header cut short" + atByte(start));
+        const std::string chunk = codeText(id) + " chunk" + atByte(start);
         // The pad byte after an odd size is not counted in the size. In 64 bits, so that a size
         // near 4 GiB cannot wrap the next offset back to this or an earlier chunk.
         const std::uint64_t next = std::uint64_t{start} + 8 + chunkSize + (chunkSize & 1);
         if (next > size_)
-            return false;
+            return refuse(codeText(id) + " chunk cut short" + atByte(start) + " (" +
+                          std::to_string(chunkSize) + " bytes, " + std::to_string(size_ - position_) +
+                          " left)");
         const std::uint8_t *p = data_.get() + position_, *e = p + chunkSize;
         bool ok = true;
+        const char *fault = "is malformed";
         if (id == kTAGS) {
             ok = pass.tags(p, e);
+            fault = "has a text that runs past its end";
         } else if (id == kLAYR) {
             kind = 0;
             LwoLayer header;
             ok = readLayerHeader(header, position_ + chunkSize);
+            fault = "does not end where its fields do";
             if (ok)
                 pass.layer(std::move(header));
         } else if (id == kPNTS || id == kPOLS || id == kPTAG) {
             if (!pass.hasLayer())
-                return false;
+                return refuse(chunk + " comes before any layer");
             if (id == kPNTS) {
                 ok = pass.points(p, chunkSize);
+                fault = "is not a whole number of points";
             } else if (id == kPOLS) {
                 if (chunkSize < 4)
-                    return false;
+                    return refuse(chunk + " has no polygon type");
                 const std::uint32_t type = ::be32(p);
                 kind = type == kFACE ? 1 : type == kBONE ? 2 : 3;
+                fault = "has a polygon that runs past its end";
                 if (kind == 1)
                     ok = pass.faces(p + 4, e);
                 else if (kind == 2)
                     ok = pass.bones(p + 4, e);
             } else if (kind == 2) {
                 ok = pass.ptag(p, e);
+                fault = "has a tag for no skelegon, or one that runs past its end";
             }
         }
         if (!ok)
-            return false;
+            return refuse(chunk + " " + fault);
         position_ = static_cast<std::uint32_t>(next);
     }
-    return position_ == end;
+    return position_ == end || refuse("the chunks run past the FORM" + atByte(end));
 }
 
 bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
     const std::uint64_t end = std::uint64_t{position_} + length;
     if (end > size_)
-        return false;
+        return refuse("the FORM runs past the file");
     CountPass count(object);
-    return walkChunks(static_cast<std::uint32_t>(end), count) && fill(object, count);
+    return walkChunks(static_cast<std::uint32_t>(end), count) &&
+           (fill(object, count) || refuse("a polygon or tag does not fit the counted lists"));
 }
 
 bool CLWOFileStream::readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize) {
@@ -845,15 +877,35 @@ namespace {
 
 // The form header: "FORM", a size that with its 8 bytes is the file's size, and the form type.
 bool formFits(const std::uint8_t *head, std::uint64_t size) {
-    return size >= 12 && be32(head) == kFORM && std::uint64_t{be32(head + 4)} + 8 == size &&
-           (be32(head + 8) == kLWO2 || be32(head + 8) == kLWO3);
+    if (size < 12 || be32(head) != kFORM)
+        return refuse("too short for an object file (" + std::to_string(size) + " bytes)");
+    if (std::uint64_t{be32(head + 4)} + 8 != size)
+        return refuse("FORM size " + std::to_string(be32(head + 4)) + " does not match the file's " +
+                      std::to_string(size) + " bytes");
+    if (be32(head + 8) != kLWO2 && be32(head + 8) != kLWO3)
+        return refuse("not an LWO2 object (form type " + codeText(be32(head + 8)) + ")");
+    return true;
 }
+
+// Gives the load its refusal, kept in `why` (emptied first), for as long as it runs.
+struct Refusals {
+    explicit Refusals(std::string &why) : outer(g_refusal) {
+        why.clear();
+        g_refusal = &why;
+    }
+    ~Refusals() { g_refusal = outer; }
+    Refusals(const Refusals &) = delete;
+    Refusals &operator=(const Refusals &) = delete;
+    std::string *outer;
+};
 
 } // namespace
 
-bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path) {
+bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path,
+                   std::string &why) {
+    const Refusals refusals(why);
     if (stream.size() < 4 || std::memcmp(stream.data(), "FORM", 4) != 0)
-        return false;
+        return refuse("not an IFF file (no FORM at the start)");
     object = LwoObject{};
     try {
         object.path = path;
@@ -861,24 +913,32 @@ bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std
             stream.readChunks(object, stream.size() - 12))
             return true;
     } catch (const std::bad_alloc &) {
-        // more than memory holds: the load fails like any other
+        refuse("more than memory holds"); // the load fails like any other
     }
     object = LwoObject{};
     return false;
 }
 
-bool loadLwoObject(LwoObject &object, const std::string &path) {
+bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path) {
+    std::string why;
+    return loadLwoObject(object, stream, path, why);
+}
+
+bool loadLwoObject(LwoObject &object, const std::string &path, std::string &why) {
+    const Refusals refusals(why);
     std::uint64_t length = 0;
     File file = openRegular(path, length);
-    if (!file || length >= kSizeLimit)
-        return false;
+    if (!file)
+        return refuse("it cannot be opened as a regular file");
+    if (length >= kSizeLimit)
+        return refuse("it is too large (" + std::to_string(length) + " bytes)");
     // The header first: a file that is not an object is refused before the rest is read.
     std::uint8_t head[12] = {};
     const std::size_t headSize = length < sizeof head ? std::size_t(length) : sizeof head;
     if (std::fread(head, 1, headSize, file.get()) != headSize)
-        return false;
+        return refuse("it could not be read");
     if (headSize < 4 || std::memcmp(head, "FORM", 4) != 0)
-        return false;
+        return refuse("not an IFF file (no FORM at the start)");
     if (!formFits(head, length)) {
         object = LwoObject{};
         return false;
@@ -886,13 +946,18 @@ bool loadLwoObject(LwoObject &object, const std::string &path) {
     const auto count = static_cast<std::size_t>(length);
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[count]);
     if (!buffer)
-        return false;
+        return refuse("more than memory holds");
     std::memcpy(buffer.get(), head, headSize);
     if (!readInto(file.get(), buffer.get() + headSize, count - headSize))
-        return false;
+        return refuse("it could not be read");
     file.reset();
     lwp::st::CLWOFileStream stream;
     if (!stream.adopt(std::move(buffer), count))
-        return false;
-    return loadLwoObject(object, stream, path);
+        return refuse("it is too large");
+    return loadLwoObject(object, stream, path, why);
+}
+
+bool loadLwoObject(LwoObject &object, const std::string &path) {
+    std::string why;
+    return loadLwoObject(object, path, why);
 }

@@ -312,6 +312,11 @@ private:
 // Loads one object file. Before the form is recognised (a file that cannot be read, or does not
 // begin with "FORM") the object is left as it was; any later fault empties it, path included.
 // The header and the file's size are checked before the rest of the file is read.
+// When it refuses, `why` says why in a few words ("PNTS chunk cut short at byte 1234 (...)");
+// it is empty after a load that succeeded.
+bool loadLwoObject(LwoObject &object, const std::string &path, std::string &why);
 bool loadLwoObject(LwoObject &object, const std::string &path);
 // The same over a stream that already holds the file's content.
+bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path,
+                   std::string &why);
 bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path);

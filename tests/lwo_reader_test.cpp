@@ -783,3 +783,49 @@ INSTANTIATE_TEST_SUITE_P(LwoReader, Patched,
                          sourceName);
 
 } // namespace
+
+// ---- Why a file is refused ----------------------------------------------------------------------
+
+std::string refusalOf(const std::string &bytes) {
+    lwp::st::CLWOFileStream stream;
+    EXPECT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    LwoObject object;
+    std::string why = "left over";
+    EXPECT_FALSE(loadLwoObject(object, stream, "refused.lwo", why));
+    return why;
+}
+
+TEST(LwoReaderRefusal, SaysWhyInAFewWords) {
+    const struct {
+        std::string bytes, why;
+    } cases[] = {
+        {"RIFF", "not an IFF file (no FORM at the start)"},
+        {skelegonObject().bytes("LWOB"), "not an LWO2 object (form type LWOB)"},
+        {skelegonObject().bytes("LWO2", -1), "FORM size 137 does not match the file's 146 bytes"},
+        {B().layer(0).header("PNTS", 24, std::string(12, '\0')).bytes(),
+         "PNTS chunk cut short at byte 38 (24 bytes, 12 left)"},
+        {B().layer(0).chunk("PNTS", std::string(13, '\0')).bytes(),
+         "PNTS chunk at byte 38 is not a whole number of points"},
+        {B().points(kTwoPoints).bytes(), "PNTS chunk at byte 12 comes before any layer"},
+        {B().layer(0).chunk("POLS", "BO").bytes(), "POLS chunk at byte 38 has no polygon type"},
+        {B().layer(0).chunk("POLS", "FACE" + B::u2(3) + B::u2(0)).bytes(),
+         "POLS chunk at byte 38 has a polygon that runs past its end"},
+        {B().chunk("TAGS", "abc").bytes(), "TAGS chunk at byte 12 has a text that runs past its end"},
+        {B().raw("TAG").bytes(), "chunk header cut short at byte 12"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(refusalOf(c.bytes), c.why);
+}
+
+TEST(LwoReaderRefusal, NoneAfterALoadThatSucceeds) {
+    const std::string bytes = skelegonObject().bytes();
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.assign(bytes.data(), bytes.size()));
+    LwoObject object;
+    std::string why = "left over";
+    EXPECT_TRUE(loadLwoObject(object, stream, "good.lwo", why));
+    EXPECT_EQ(why, "");
+    support::TempFile missing(std::string{});
+    EXPECT_FALSE(loadLwoObject(object, missing.path() + ".none", why));
+    EXPECT_EQ(why, "it cannot be opened as a regular file");
+}

@@ -88,8 +88,9 @@ TEST(SkelhostRead, AFileItCannotReadFailsWithOkFalseAndSaysWhy) {
     const struct {
         std::string path, why;
     } cases[] = {
-        {std::string(SKELEGON_TEST_DATA) + "/real/lwob_ConcavePolygon.lwo", "the reader refused its content"},
-        {damaged.path(), "the reader refused its content"},
+        {std::string(SKELEGON_TEST_DATA) + "/real/lwob_ConcavePolygon.lwo",
+         "not an LWO2 object (form type LWOB)"},
+        {damaged.path(), "FORM size 29 does not match the file's 38 bytes"},
         {"/nonexistent/object.lwo", "no such file"},
         {::testing::TempDir(), "it is a directory"},
         {"/dev/null", "it is not a regular file"},

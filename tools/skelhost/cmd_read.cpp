@@ -75,14 +75,15 @@ skelhost::Registration registration(
         command.add_flag("--json", o->json, "print JSON");
         return [o] {
             LwoObject object;
-            // The reader's answer is yes or no; what can be told before it runs is told. It
-            // never sees a pipe or a device, on which it would wait or read without end.
+            // What can be told before the reader runs is told, and the reader says why it
+            // refuses a file. It never sees a pipe or a device, on which it would wait or read
+            // without end.
             std::uint64_t size = 0;
             std::string why = sim::unreadableFile(o->path, &size);
             if (why.empty() && size >= kReaderSizeLimit)
                 why =
                     "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
-            if (why.empty() && !loadLwoObject(object, o->path))
+            if (why.empty() && !loadLwoObject(object, o->path, why) && why.empty())
                 why = "the reader refused its content";
             if (!why.empty()) {
                 if (o->json)
