@@ -363,7 +363,7 @@ BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::s
             i = prop::SkelegonName;
         else if (type == propertyTagCode(prop::BoneWeightMap))
             i = prop::BoneWeightMap;
-        else if ((type & 0xFFFFFF00u) == plainPropertyTagCode(0) &&
+        else if ((type & 0xFFFFFF00u) == kPlainTagBase &&
                  propertyTagCode(static_cast<PropertyIndex>(type & 0xFFu)) == type)
             i = static_cast<PropertyIndex>(type & 0xFFu);
         if (i == kNoProperty || decided[static_cast<std::size_t>(i)])
