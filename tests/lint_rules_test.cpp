@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/lint_rigs.h"
+#include "tests/support/lwo_builder.h"
 #include "tests/support/rig_files.h"
 #include "tools/lint/rig_lint.h"
 
@@ -100,6 +101,25 @@ TEST(LintRules, OnlyTheChosenRules) {
     const Lines got = lint(folder.save(r.object, "rig.lwo"), options);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].rfind("Rig: Hips: warning bad-value: ", 0), 0u) << got[0];
+}
+
+// Skelegons the reader keeps but Layout makes no bone of (no point, one, three, points beyond
+// the layer's, a tag beyond the tag list) are linted without reading outside the object.
+TEST(LintRules, SkelegonsOfOddShapes) {
+    support::RigFolder folder;
+    using B = support::LwoBuilder;
+    const std::string path = folder.dir() + "/odd.lwo";
+    const std::uint32_t goal = B::id("sg1\0") + 55;
+    ASSERT_TRUE(B().tags({"Hips", "Spine", "Hips_goal"})
+                    .layer(0, "Rig")
+                    .points({{0, 0, 0}, {0, 1, 0}})
+                    .polygons("BONE", {{0, 1}, {}, {1}, {1, 0, 1}, {7, 9}})
+                    .ptag(B::id("BONE"), {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 40}})
+                    .ptag(goal, {{0, 2}, {1, 2}, {2, 2}, {3, 2}})
+                    .write(path));
+    const Lines got = lint(path);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].rfind("Rig: Hips: warning goal-without-ik: ", 0), 0u) << got[0];
 }
 
 } // namespace

@@ -863,8 +863,10 @@ void run(Context &c, const std::string &fileName) {
             std::size_t at = static_cast<std::size_t>(s.index);
             for (std::size_t steps = 0; !moved && steps <= layer.bones.size(); ++steps) {
                 moved = rotationIK[at];
+                if (polygons[at].size() != 2)
+                    break;
                 const auto up = tails.find(polygons[at][0]);
-                if (polygons[at].size() != 2 || up == tails.end() || up->second.second == at)
+                if (up == tails.end() || up->second.second == at)
                     break;
                 at = up->second.second;
             }
