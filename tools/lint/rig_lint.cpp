@@ -300,6 +300,7 @@ public:
         const auto it = items_.find(name);
         return it == items_.end() ? nullptr : &it->second;
     }
+    void reserve(std::size_t n) { items_.reserve(n); }
     void add(const std::string &name, const SceneItem &item) {
         auto [it, added] = items_.emplace(name, item);
         if (!added && item.rank < it->second.rank)
@@ -616,29 +617,42 @@ void checkSendable(Context &c, const Skelegon &s, const Values &v) {
 void closedChains(Context &c, std::size_t layerIndex, const std::vector<std::string> &names) {
     const LwoLayer &layer = c.object.layers[layerIndex];
     const std::size_t n = layer.bones.size();
-    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byHead;
     const LwoPolygonList &polygons = layer.bones.polygons();
+    // The skelegons starting at each point, as runs of one array (a skelegon whose points lie
+    // beyond the layer's, or whose head is its tail, starts no link).
+    const std::size_t points = layer.points.size();
+    const auto links = [&](std::size_t i) {
+        return polygons[i].size() == 2 && polygons[i][0] != polygons[i][1] && polygons[i][0] < points &&
+               polygons[i][1] < points;
+    };
+    std::vector<std::uint32_t> first(points + 1, 0), starting;
     for (std::size_t i = 0; i < n; ++i)
-        if (polygons[i].size() == 2 && polygons[i][0] != polygons[i][1])
-            byHead[polygons[i][0]].push_back(static_cast<std::uint32_t>(i));
+        if (links(i))
+            ++first[polygons[i][0] + 1];
+    for (std::size_t p = 0; p < points; ++p)
+        first[p + 1] += first[p];
+    starting.resize(first[points]);
+    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (links(i))
+            starting[fill[polygons[i][0]]++] = static_cast<std::uint32_t>(i);
     // Depth first over child links, without recursion: 0 new, 1 on the path, 2 done.
     std::vector<unsigned char> state(n, 0);
     std::vector<std::pair<std::uint32_t, std::size_t>> path;
     for (std::size_t start = 0; start < n; ++start) {
-        if (state[start] || polygons[start].size() != 2)
+        if (state[start] || !links(start))
             continue;
         path.push_back({static_cast<std::uint32_t>(start), 0});
         state[start] = 1;
         while (!path.empty()) {
             auto &[node, next] = path.back();
-            const auto found = byHead.find(polygons[node][1]);
-            const std::vector<std::uint32_t> *children = found == byHead.end() ? nullptr : &found->second;
-            if (!children || next >= children->size() || polygons[node][0] == polygons[node][1]) {
+            const std::uint32_t tail = polygons[node][1];
+            if (first[tail] + next >= first[tail + 1]) {
                 state[node] = 2;
                 path.pop_back();
                 continue;
             }
-            const std::uint32_t child = (*children)[next++];
+            const std::uint32_t child = starting[first[tail] + next++];
             if (state[child] == 0) {
                 state[child] = 1;
                 path.push_back({child, 0});
@@ -682,6 +696,10 @@ void run(Context &c, const std::string &fileName) {
     matchLayers(c, fileName, objectNames, matched);
 
     Scene scene;
+    std::size_t bones = 0;
+    for (const LwoLayer &layer : o.layers)
+        bones += layer.bones.size();
+    scene.reserve(layers + bones + bones / 4 + c.options.sceneItems.size() + 2);
     for (std::size_t k = 0; k < layers; ++k)
         scene.add(c.itemNames[k], {SceneItem::Object, Rank{static_cast<long>(k), 0, 0}, k});
     for (const char *name : {"Light", "Camera"})
@@ -727,13 +745,23 @@ void run(Context &c, const std::string &fileName) {
         std::vector<std::pair<Skelegon, std::string>> goals;
         // Skelegons by tail point: how many end there, and the last in file order (the parent
         // Layout gives a skelegon starting there).
-        std::unordered_map<std::uint32_t, std::pair<int, std::size_t>> tails;
+        // Per point: how many skelegons end there, and the last of them (a point beyond the
+        // layer's is no one's tail).
+        struct Tail {
+            int count = 0;
+            std::size_t last = 0;
+        };
+        std::vector<Tail> tails(layer.points.size());
+        const auto tailAt = [&](std::uint32_t point) -> const Tail * {
+            return point < tails.size() && tails[point].count ? &tails[point] : nullptr;
+        };
         const LwoPolygonList &polygons = layer.bones.polygons();
         for (std::size_t i = 0; i < layer.bones.size(); ++i)
             if (polygons[i].size() == 2) {
-                auto &t = tails[polygons[i][1]];
-                ++t.first;
-                t.second = i;
+                if (polygons[i][1] < tails.size()) {
+                    ++tails[polygons[i][1]].count;
+                    tails[polygons[i][1]].last = i;
+                }
             }
         for (std::size_t i = 0; i < layer.bones.size(); ++i) {
             const Values v = read_bone_properties(layer.bones[i], o.tags, objectNames[k]);
@@ -789,8 +817,8 @@ void run(Context &c, const std::string &fileName) {
             std::sort(changed.begin(), changed.end());
             Facts facts;
             if (ends.size() == 2) {
-                const auto t = tails.find(ends[0]);
-                facts.parentBone = t != tails.end() && t->second.first > (ends[1] == ends[0] ? 1 : 0);
+                const Tail *t = tailAt(ends[0]);
+                facts.parentBone = t && t->count > (ends[1] == ends[0] ? 1 : 0);
             }
             // "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
             if (!v[kBonesFromObject].empty() && !scene.find(v[kBonesFromObject]) &&
@@ -865,10 +893,10 @@ void run(Context &c, const std::string &fileName) {
                 moved = rotationIK[at];
                 if (polygons[at].size() != 2)
                     break;
-                const auto up = tails.find(polygons[at][0]);
-                if (up == tails.end() || up->second.second == at)
+                const Tail *up = tailAt(polygons[at][0]);
+                if (!up || up->last == at)
                     break;
-                at = up->second.second;
+                at = up->last;
             }
             if (!moved)
                 c.report("goal-without-ik", s,
