@@ -344,7 +344,9 @@ int checkCodePage(const char *object, const char *folder) {
         return finish();
     LwoObject plain, japanese;
     check(loadLwoObject(plain, object), std::string("read ") + object);
-    check(loadLwoObject(japanese, ansiName), "read the copy by its Shift-JIS name");
+    std::string why;
+    check(loadLwoObject(japanese, ansiName, why),
+          "read the copy by its Shift-JIS name" + (why.empty() ? "" : ": " + why));
     japanese.path = plain.path;
     check(toJson(japanese) == toJson(plain), "the copy holds what the original holds");
     lwp::st::CFileStream stream;
