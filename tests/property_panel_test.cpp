@@ -260,6 +260,64 @@ TEST_F(PropertyPanelTest, ArrowAndPresetsFillTheirControls) {
     EXPECT_EQ(tag(kLeg, sg1(81)), std::nullopt); // the Position group stays
 }
 
+// The other six item pickers fill their own fields as the parent picker does: "(none)", the
+// layers as file references, then the skelegons.
+TEST_F(PropertyPanelTest, EveryItemPickerFillsItsField) {
+    struct Case {
+        const char *tab, *group, *picker, *field;
+        int slot;
+    } cases[] = {
+        {"IK Option", nullptr, "@350,135", "Target Item Parent", 130},
+        {"IK Option", nullptr, "@350,195", "Pole Item Parent", 131},
+        {"IK Option", nullptr, "@350,295", "Goal Object Parent", 132},
+        {"Controllers and Limits", "Position", "@342,219", "Position Item Parent", 133},
+        {"Controllers and Limits", "Rotation", "@342,219", "Rotation Item Parent", 134},
+        {"Controllers and Limits", "Scale", "@342,219", "Scale Item Parent", 135},
+    };
+    open({"Arm"});
+    for (const Case &c : cases) {
+        tab(c.tab);
+        if (c.group)
+            tab(c.group);
+        EXPECT_EQ(find(c.picker).entries(),
+                  (Texts{"(none)", "[file]:Skeleton", "[file]:Layer2", "Hips", "Spine", "Arm", "Leg"}))
+            << c.field;
+        set(c.picker, "#1");
+        EXPECT_EQ(find(c.field).text(), "[file]:Skeleton");
+        EXPECT_EQ(tag(kArm, sg1(c.slot)), "[file]:Skeleton") << c.field;
+        set(c.picker, "Leg");
+        EXPECT_EQ(tag(kArm, sg1(c.slot)), "Leg") << c.field;
+        set(c.picker, "(none)");
+        EXPECT_EQ(find(c.field).text(), "");
+        EXPECT_EQ(tag(kArm, sg1(c.slot)), std::nullopt) << c.field;
+    }
+}
+
+// The other six arrows name their item after each selected skelegon with their own suffix.
+TEST_F(PropertyPanelTest, EveryArrowNamesItsItemAfterTheSkelegon) {
+    struct Case {
+        const char *tab, *group, *arrow, *field;
+        int slot;
+        const char *name;
+    } cases[] = {
+        {"Bone Property", nullptr, "@329,435", "Initial Position Item", 142, "Leg_initpos"},
+        {"IK Option", nullptr, "@350,155", "Pole Item", 53, "Leg_pole"},
+        {"IK Option", nullptr, "@350,255", "Goal Object", 55, "Leg_goal"},
+        {"Controllers and Limits", "Position", "@342,179", "Position Item", 73, "Leg_pos"},
+        {"Controllers and Limits", "Rotation", "@342,179", "Rotation Item", 92, "Leg_rot"},
+        {"Controllers and Limits", "Scale", "@342,179", "Scale Item", 110, "Leg_scl"},
+    };
+    open({"Leg"});
+    for (const Case &c : cases) {
+        tab(c.tab);
+        if (c.group)
+            tab(c.group);
+        press(c.arrow);
+        EXPECT_EQ(find(c.field).text(), c.name);
+        EXPECT_EQ(tag(kLeg, sg1(c.slot)), c.name) << c.field;
+    }
+}
+
 TEST_F(PropertyPanelTest, ResetsAskFirstAndCancelChangesNothing) {
     open({"Hips"});
     mesh->setTag(kHips, sg1(31), "50.000000");

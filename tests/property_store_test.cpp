@@ -267,6 +267,45 @@ TEST_F(PropertyStoreTest, KindsAndDefaultsOfTheGenericWriter) {
     }
 }
 
+// The default is compared as text: the four float slots whose default is not written with six
+// decimals are stored even when the value equals it in number; the others are removed.
+TEST_F(PropertyStoreTest, TheGenericWriterComparesFloatDefaultsAsText) {
+    select({"Hips"});
+    struct Case {
+        ControlPosition position;
+        double value;
+        std::uint32_t tag;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {ctl::JointCompAmount, 100, sg1(prop::JointCompAmount), "100.000000"},
+        {ctl::IKFKBlending, 0, sg1(prop::IKFKBlending), "0.000000"},
+        {ctl::PathMaxSteps, 10, sg1(prop::PathMaxSteps), "10.000000"},
+        {ctl::SYLimitMin, 0, sg1(prop::SYLimitMin), "0.000000"},
+        {ctl::Strength, 100, sg1(prop::Strength), std::nullopt},
+        {ctl::SYLimitMax, 0, sg1(prop::SYLimitMax), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        writeControlValue(state, c.position, number(c.value));
+        EXPECT_EQ(tag(kHips, c.tag), c.stored) << c.position;
+    }
+}
+
+// A skelegon without polygon information ends the rescan with a report; the skelegons found
+// before it are kept.
+TEST_F(PropertyStoreTest, RescanStopsAtAMissingPolygonInfoAndKeepsWhatItFound) {
+    // Only in the store's own edit, after the scans for all and the selected skelegons.
+    modeler.faults.polyInfoNull = kArm;
+    modeler.faults.polyInfoNullFromEdit = 2;
+    rescanSkelegons(state);
+    EXPECT_EQ(lw::last_error_report().message, "polyInfo() returned NULL !");
+    std::vector<std::string> found;
+    for (std::uint32_t i = 0; i < state.store.all.count(); ++i)
+        found.push_back(state.store.all.get(i).label);
+    EXPECT_EQ(found, (Texts{"Hips", "Spine"}));
+    EXPECT_EQ(selectedNames(), (Texts{"Hips"}));
+    EXPECT_EQ(state.store.layerNames, (Texts{"Layer1", "Body", "Layer3", "Legs"}));
+}
+
 TEST_F(PropertyStoreTest, ObjectLevelFalloffGoesToEverySkelegonOfTheSelectedLayers) {
     select({"Hips", "Leg"}); // layers 1 and 3
     writeControlValue(state, kFalloffType, integer(2));

@@ -257,8 +257,12 @@ TEST(RenameNames, AngleOrdersStartAtTheirDirectionAndTurnOnce) {
         {orderTopMinusZ, {{0, 0, -s}, {-s, 0, 0}, {0, 0, s}, {s, 0, 0}}},
         {orderTopMinusX, {{-s, 0, 0}, {0, 0, s}, {s, 0, 0}, {0, 0, -s}}},
         {orderBackPlusY, {{0, s, 0}, {s, 0, 0}, {0, -s, 0}, {-s, 0, 0}}},
+        {orderBackPlusX, {{s, 0, 0}, {0, -s, 0}, {-s, 0, 0}, {0, s, 0}}},
+        {orderBackMinusY, {{0, -s, 0}, {-s, 0, 0}, {0, s, 0}, {s, 0, 0}}},
         {orderBackMinusX, {{-s, 0, 0}, {0, s, 0}, {s, 0, 0}, {0, -s, 0}}},
         {orderRightPlusY, {{0, s, 0}, {0, 0, s}, {0, -s, 0}, {0, 0, -s}}},
+        {orderRightPlusZ, {{0, 0, s}, {0, -s, 0}, {0, 0, -s}, {0, s, 0}}},
+        {orderRightMinusY, {{0, -s, 0}, {0, 0, -s}, {0, s, 0}, {0, 0, s}}},
         {orderRightMinusZ, {{0, 0, -s}, {0, s, 0}, {0, 0, s}, {0, -s, 0}}},
     };
     for (const Case &c : cases) {
@@ -290,6 +294,31 @@ TEST_F(RenameEngine, TemplateNamesTwoChainsByColumnAndRow) {
     (void)right;
     (void)left;
     EXPECT_EQ(editResults(), (std::vector<int>{0, 0, 0})); // selection, model, write
+}
+
+// The position orders put the chains' columns in the order of their heads along that axis.
+TEST_F(RenameEngine, PositionOrdersTakeTheChainsAlongTheirAxis) {
+    struct Case {
+        int order;
+        sim::Vec3 offset, direction;
+    };
+    const Case cases[] = {
+        {orderX, {1, 0, 0}, {0, 1, 0}},
+        {orderY, {0, 1, 0}, {1, 0, 0}},
+        {orderZ, {0, 0, 1}, {0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        *mesh = sim::Object{};
+        mesh->addLayer(0, "Skeleton");
+        const sim::Vec3 ahead = c.offset, behind = {-c.offset[0], -c.offset[1], -c.offset[2]};
+        chain(*mesh, ahead, c.direction, {"P1", "P2"});
+        chain(*mesh, behind, c.direction, {"N1", "N2"});
+        CSkgRenameParam p = template_();
+        p.target = targetAll;
+        p.order = c.order;
+        ASSERT_TRUE(renameAdvanced(p, {})) << c.order;
+        EXPECT_EQ(names(), (Names{"Bone01_B_01", "Bone01_B_02", "Bone01_A_01", "Bone01_A_02"})) << c.order;
+    }
 }
 
 TEST_F(RenameEngine, RegistrationRenamesExactlyTheRegisteredEachInItsOwnColumn) {

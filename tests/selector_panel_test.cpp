@@ -3,6 +3,8 @@
 // resize, the context menu opens the other tools, "Sync" and the other panels' changes rebuild.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -247,6 +249,65 @@ TEST_F(SelectorPanelTest, OtherPanelsChangesRebuildOnlyWhileOpen) {
     open(); // the next opening rebuilds
     click(labelX(4), rowY(4));
     EXPECT_EQ(selectedInMesh(), (Names{"Waist"}));
+}
+
+// Another panel's change of the selection (0), the names (1), the values (2) or a rescan (5)
+// rebuilds the tree; other codes leave it as it is.
+TEST_F(SelectorPanelTest, OnlyTheChangeCodesOfTheMeshRebuild) {
+    const struct {
+        int code;
+        bool rebuilds;
+    } cases[] = {{0, true}, {2, true}, {5, true}, {3, false}, {4, false}, {6, false}, {-1, false}};
+    std::string error;
+    sim::Control *sync = panels.find(*panel, "Sync", error);
+    ASSERT_NE(sync, nullptr) << error;
+    for (const auto &c : cases) {
+        modeler.current()->setTag(1, sim::kBone, "Abdomen"); // was Spine: sorts before Leg
+        CSkgPanelRegistry::instance().notifyOthers(&otherPanel, c.code);
+        click(labelX(4), rowY(3));
+        EXPECT_EQ(selectedInMesh(), (Names{c.rebuilds ? "Abdomen" : "Leg"})) << c.code;
+        modeler.current()->setTag(1, sim::kBone, "Spine");
+        ASSERT_TRUE(panels.press(*sync, error)) << error;
+    }
+}
+
+// A selection the mesh did not take in full rebuilds the tree from the mesh: here Hips was
+// deleted since the tree was built, and Spine renamed.
+TEST_F(SelectorPanelTest, ASelectionNotTakenInFullRebuilds) {
+    modeler.current()->polygons[0].flags = sim::kDeleted;
+    modeler.current()->setTag(1, sim::kBone, "Abdomen");
+    click(labelX(3), rowY(2)); // Hips, as the tree still shows it
+    EXPECT_TRUE(selectedInMesh().empty());
+    // Rebuilt: Abdomen and Leg are the roots now, Abdomen first.
+    click(labelX(3), rowY(2));
+    EXPECT_EQ(selectedInMesh(), (Names{"Abdomen"}));
+}
+
+// Sync scrolls the first selected row into view.
+TEST_F(SelectorPanelTest, SyncScrollsTheFirstSelectedRowIntoView) {
+    sim::Object tall;
+    tall.filename = "/objects/tall.lwo";
+    tall.addLayer(0, "Body");
+    for (int i = 0; i < 80; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Bone%02d", i);
+        tall.addSkelegon(0, {float(i), 0, 0}, {float(i), 1, 0}, name);
+    }
+    *modeler.current() = tall;
+    modeler.selectPolygons({60});
+    const auto tintedRows = [&] {
+        const sim::Image image = picture();
+        int rows = 0;
+        for (int y = 0; y < image.height - 12; ++y)
+            rows += rgbNear(image.at(100, y), 155, 150, 139);
+        return rows;
+    };
+    std::string error;
+    sim::Control *sync = panels.find(*panel, "Sync", error);
+    ASSERT_NE(sync, nullptr) << error;
+    ASSERT_TRUE(panels.press(*sync, error)) << error;
+    // Bone60 is row 62, below the 36 rows the view shows unscrolled.
+    EXPECT_GT(tintedRows(), 0);
 }
 
 TEST_F(SelectorPanelTest, ASecondRunWhileOpenOpensNothingMore) {
