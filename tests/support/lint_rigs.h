@@ -233,7 +233,7 @@ inline std::vector<LintFixture> lintFixtures() {
          [] { return LintRig(kLintChain).set(0, 13, "9").set(1, 27, "2").object; },
          {
              "Rig: Hips: warning bad-choice: FalloffType \"9\" is outside its list (0 to 7 in FalloffTypes): "
-             "it is sent as it is",
+             "the bone builder sends \"BoneFalloffType 10\"",
              "Rig: Spine: warning bad-choice: BoneActive \"2\" is neither 0 nor 1: the bone builder takes it "
              "as on",
          }},

@@ -438,6 +438,14 @@ PropertyIndex propertyOfTag(PropertyTagCode type) {
     return kNoProperty;
 }
 
+// An integer command as the bone builder formats it ("%d", or "%lld" for a value plus one).
+std::string sentInt(const Send &send, int value) {
+    if (send.command.find("%lld") != std::string::npos)
+        return lw::format(send.command.c_str(),
+                          static_cast<long long>(value) + (send.conv == Conv::IntPlus1));
+    return lw::format(send.command.c_str(), value);
+}
+
 std::string shortened(const std::string &text) {
     return text.size() > 24 ? text.substr(0, 24) + "..." : text;
 }
@@ -537,10 +545,13 @@ void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &fa
             const int value = propertyInt(text);
             const int count = row->domain == ValueDomain::OnOff ? 2 : choiceCount(row->choices) - 1;
             if (value < 0 || value >= count) {
+                const bool onOff = send.conv == Conv::OnOff || send.conv == Conv::Toggle;
                 std::string what = row->domain == ValueDomain::OnOff
-                                       ? "neither 0 nor 1: the bone builder takes it as on"
+                                       ? "neither 0 nor 1"
                                        : "outside its list (0 to " + std::to_string(count - 1) + " in " +
-                                             choiceListName(row->choices) + "): it is sent as it is";
+                                             choiceListName(row->choices) + ")";
+                what += onOff ? ": the bone builder takes it as on"
+                              : ": the bone builder sends " + quote(sentInt(send, value));
                 c.report("bad-choice", s, std::string(row->name) + " " + quote(text) + " is " + what);
             }
         }
