@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "sim/opengl_control.h"
@@ -95,6 +98,69 @@ std::vector<char32_t> characters(const std::string &text) {
     return out;
 }
 
+constexpr int kIconWidth = 16;
+
+// A label's icon escape: the byte 3, then "(i:NAME)" or "(i:NAME, VALUE)", then the text.
+struct Icon {
+    bool known = false;
+    std::string name, rest;
+    long value = 0;
+};
+
+Icon iconOf(const std::string &text) {
+    Icon icon;
+    if (text.size() < 5 || text[0] != '\x03' || text.compare(1, 3, "(i:") != 0)
+        return icon;
+    const std::size_t close = text.find(')', 4);
+    if (close == std::string::npos)
+        return icon;
+    const std::string inside = text.substr(4, close - 4);
+    const std::size_t comma = inside.find(',');
+    icon.name = inside.substr(0, comma);
+    if (comma != std::string::npos)
+        icon.value = std::strtol(inside.c_str() + comma + 1, nullptr, 10);
+    icon.rest = text.substr(close + 1);
+    icon.known = icon.name == "MIMG_LEFTARROW" || icon.name == "MIMG_RIGHTARROW" ||
+                 icon.name == "MIMG_UPARROW" || icon.name == "MIMG_DOWNARROW" || icon.name == "BLOCK8";
+    return icon;
+}
+
+// The width of a text as drawn: a known icon is 16 pixels.
+int drawnWidth(const std::string &text) {
+    const Icon icon = iconOf(text);
+    return icon.known ? kIconWidth + (icon.rest.empty() ? 0 : 2 + textWidth(icon.rest)) : textWidth(text);
+}
+
+// Arrows as filled triangles in a 16 x 20 cell; BLOCK8 a block of the colour its value holds
+// (red, green, blue in the low three bytes).
+void drawIcon(Canvas &canvas, int x, int top, const Icon &icon, Colour colour, Rect clip) {
+    auto put = [&](int px, int py, Colour c) {
+        if (clip.contains(px, py))
+            canvas.pixel(px, py, c);
+    };
+    if (icon.name == "BLOCK8") {
+        const Colour c{std::uint8_t(icon.value >> 16), std::uint8_t(icon.value >> 8),
+                       std::uint8_t(icon.value)};
+        for (int py = 0; py < 12; ++py)
+            for (int px = 0; px < 14; ++px)
+                put(x + 1 + px, top + 4 + py,
+                    px == 0 || py == 0 || px == 13 || py == 11 ? Colour{64, 64, 64} : c);
+        return;
+    }
+    // Rows (or columns) of the triangle grow from the tip: 5 steps, 9 pixels at the base.
+    for (int step = 0; step < 5; ++step)
+        for (int across = -step; across <= step; ++across) {
+            if (icon.name == "MIMG_LEFTARROW")
+                put(x + 5 + step, top + 10 + across, colour);
+            else if (icon.name == "MIMG_RIGHTARROW")
+                put(x + 10 - step, top + 10 + across, colour);
+            else if (icon.name == "MIMG_UPARROW")
+                put(x + 8 + across, top + 7 + step, colour);
+            else
+                put(x + 8 + across, top + 12 - step, colour);
+        }
+}
+
 class Writer {
 public:
     Writer() {
@@ -112,30 +178,78 @@ public:
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
 
-    // The width as the panels count it.
-    static int width(const std::string &text) { return textWidth(text); }
+    // The width as drawn.
+    static int width(const std::string &text) { return drawnWidth(text); }
 
-    // Text from (x, top) on a 20-pixel row, clipped to `clip`.
+    // Text from (x, top) on a 20-pixel row, clipped to `clip`; a leading icon escape the host
+    // knows is drawn as its icon, the text after it beside it.
     void write(Canvas &canvas, int x, int top, const std::string &text, Colour colour, Rect clip) {
         if (!face_)
             return;
+        if (const Icon icon = iconOf(text); icon.known) {
+            drawIcon(canvas, x, top, icon, colour, clip);
+            write(canvas, x + kIconWidth + 2, top, icon.rest, colour, clip);
+            return;
+        }
         const int baseline = top + 14;
         for (char32_t c : characters(text)) {
-            if (c >= 0x20 && FT_Load_Char(face_, c, FT_LOAD_RENDER) == 0) {
-                const FT_Bitmap &b = face_->glyph->bitmap;
-                const int left = x + face_->glyph->bitmap_left, topRow = baseline - face_->glyph->bitmap_top;
-                for (unsigned row = 0; row < b.rows; ++row)
-                    for (unsigned col = 0; col < b.width; ++col) {
-                        const int px = left + int(col), py = topRow + int(row);
-                        if (clip.contains(px, py))
-                            canvas.pixel(px, py, colour, b.buffer[std::ptrdiff_t(row) * b.pitch + col]);
-                    }
-            }
+            const Glyph &g = glyph(c);
+            for (int row = 0; row < g.rows; ++row)
+                for (int col = 0; col < g.width; ++col) {
+                    const int px = x + g.left + col, py = baseline - g.top + row;
+                    if (clip.contains(px, py))
+                        canvas.pixel(px, py, colour, g.alpha[std::size_t(row * g.width + col)]);
+                }
             x += c >= 0x1100 ? kEm : kEm / 2;
         }
     }
 
 private:
+    struct Glyph {
+        int width = 0, rows = 0, left = 0, top = 0;
+        std::vector<std::uint8_t> alpha;
+    };
+
+    // The glyph with light hinting: at this size the full hinter gives an underscore no pixel
+    // row, cuts descenders short and turns an "s" into a "z". A glyph of thin strokes only (an
+    // underscore: one faint row) is drawn as strong as a full pixel, so that it is seen.
+    const Glyph &glyph(char32_t c) {
+        auto it = glyphs_.find(c);
+        if (it != glyphs_.end())
+            return it->second;
+        Glyph &g = glyphs_[c];
+        if (c < 0x20)
+            return g;
+        g = render(c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
+        int most = 0;
+        for (std::uint8_t a : g.alpha)
+            most = std::max<int>(most, a);
+        if (most > 0 && most < 160)
+            for (std::uint8_t &a : g.alpha)
+                a = std::uint8_t(std::min(255, a * 255 / most));
+        return g;
+    }
+
+    Glyph render(char32_t c, FT_Int32 flags) {
+        Glyph g;
+        if (FT_Load_Char(face_, c, flags) != 0)
+            return g;
+        const FT_Bitmap &b = face_->glyph->bitmap;
+        g.width = int(b.width), g.rows = int(b.rows);
+        g.left = face_->glyph->bitmap_left, g.top = face_->glyph->bitmap_top;
+        // Bitmaps the font holds for small sizes are one bit a pixel, eight to a byte.
+        const bool mono = b.pixel_mode == FT_PIXEL_MODE_MONO;
+        g.alpha.resize(std::size_t(g.width) * std::size_t(g.rows));
+        for (int row = 0; row < g.rows; ++row) {
+            const unsigned char *line = b.buffer + std::ptrdiff_t(row) * b.pitch;
+            for (int col = 0; col < g.width; ++col)
+                g.alpha[std::size_t(row * g.width + col)] =
+                    mono ? std::uint8_t(((line[col / 8] >> (7 - col % 8)) & 1) * 255) : line[col];
+        }
+        return g;
+    }
+
+    std::map<char32_t, Glyph> glyphs_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };
@@ -149,7 +263,8 @@ bool isField(const std::string &type) {
 void drawControl(Canvas &canvas, Writer &writer, Control &control) {
     const Rect r = control.rect(), hot = control.hot();
     const std::string &type = control.type();
-    const std::string label = control.shownLabel();
+    // An icon label is drawn as its icon.
+    const std::string label = iconOf(control.label()).known ? control.label() : control.shownLabel();
     if (control.labelWidth() > 0 && !label.empty())
         writer.write(canvas, r.x + 4, r.y, label, kText, {r.x, r.y, control.labelWidth(), r.h});
 
@@ -179,7 +294,7 @@ void drawControl(Canvas &canvas, Writer &writer, Control &control) {
         const std::vector<std::string> entries = control.entries();
         int x = hot.x;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const int w = Writer::width(entries[i]) + 16;
+            const int w = textWidth(entries[i]) + 16;
             const Rect tab = {x, hot.y, w, std::min(hot.h, 20)};
             canvas.fill(tab, int(i) == control.intValue() ? kWhite : kTab);
             canvas.frame(tab, kFrame);

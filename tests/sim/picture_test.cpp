@@ -93,7 +93,7 @@ TEST(SimPicture, ControlsInThePlainLook) {
     EXPECT_GT(dark(image, 1, 31, 60, 49), 15);       // the popup's choice "Second"
     EXPECT_GT(dark(image, 68, 36, 76, 42), 8);       // and its arrow
     // A button, and the same button ghosted: faded halfway into the face, nothing near black.
-    const int plain = dark(image, 1, 61, 59, 79, 60), ghosted = dark(image, 101, 61, 159, 79, 60);
+    const int plain = dark(image, 1, 61, 59, 79), ghosted = dark(image, 101, 61, 159, 79, 60);
     EXPECT_GT(plain, 10);
     EXPECT_EQ(ghosted, 0);
     EXPECT_EQ(dark(image, 0, 90, 60, 110), 0); // the erased one is not drawn
@@ -138,3 +138,43 @@ TEST(SimPicture, OpenGLControlsShowTheirOwnPixelsAndThePictureIsAPng) {
 }
 
 } // namespace
+
+// Glyphs are drawn whole (an underscore, the parts below the baseline), a known icon escape as
+// its icon, and a colour entry as its colour.
+TEST(SimPicture, UnderscoresDescendersIconsAndColours) {
+    PicturePanel t;
+    LWPanControlDesc d{};
+    d.string = {LWT_STRING, 20};
+    LWControl *edit = t.add("EditControl", d, "", 0, 0);
+    LWValue text{};
+    char value[] = "__________pg";
+    text.str = {LWT_STRING, value, sizeof value};
+    edit->set(edit, CTL_VALUE, &text);
+    d.area = {LWT_AREA, 20, 20};
+    t.add("ButtonControl", d, "\x03(i:MIMG_LEFTARROW)", 0, 30);
+    const char *colours[] = {"\x03(i:BLOCK8, 32514080)Red", "White", nullptr};
+    d.choice = {LWT_CHOICE, colours, 0, 100};
+    t.add("PopupControl", d, "", 0, 60);
+    int w = 200, h = 90;
+    t.pf->set(t.id, PAN_W, &w);
+    t.pf->set(t.id, PAN_H, &h);
+    ASSERT_TRUE(t.pf->open(t.id, PANF_NOBUTT));
+    const sim::Image image = t.picture();
+
+    // The field's text stands at x 4 on the row, its baseline 14 down: the underscores on or
+    // below the baseline, and "p" and "g" reach below it.
+    EXPECT_GT(dark(image, 4, 14, 54, 18), 20);
+    EXPECT_GT(dark(image, 54, 14, 64, 19, 200), 2);
+    // The icon: a triangle, its tip left (column 5 of the cell) and its base right.
+    const int tip = dark(image, 3, 30, 8, 50), base = dark(image, 8, 30, 12, 50);
+    EXPECT_GT(base, tip);
+    EXPECT_GT(tip, 0);
+    EXPECT_EQ(dark(image, 13, 31, 19, 49), 0); // no text such as "LEF" after it
+    // The colour popup shows its colour's block before the name.
+    int red = 0;
+    for (int y = 60; y < 80; ++y)
+        for (int x = 0; x < 20; ++x)
+            red += is(image, x, y, 240, 32, 32);
+    EXPECT_GT(red, 50);
+    EXPECT_GT(dark(image, 20, 61, 40, 79), 5); // "Red" beside it
+}
