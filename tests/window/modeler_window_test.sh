@@ -5,7 +5,8 @@
 skelhost=$1
 sample=$2
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+app=
+trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$out"' EXIT
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" modeler "$sample" --window --record "$out/session.txt" --save "$out/by_hand.lwo" >"$out/events.txt" &
@@ -13,7 +14,7 @@ app=$!
 main=$(window_of "skelhost Modeler")
 
 # The sample fitted in the 960 x 640 window: the head's skelegon stands above the shoulders.
-click_in "$main" 490 170
+click_in "$main" 492 100
 wait_lines "$out/session.txt" 1
 grep -qx 'select Head' "$out/session.txt" || fail "the click selected: $(cat "$out/session.txt")"
 

@@ -12,6 +12,7 @@
 #include "sim/layout_object.h"
 #include "sim/panels.h"
 #include "tools/skelhost/subcommand.h"
+#include "tools/skelhost/window/desktop.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr const char *kServer = "VX:SkelegonOptimize";
 struct Options {
     std::string module, file, locale = "en";
     std::vector<std::string> items;
-    bool noConvert = false, noPivot = false, json = false;
+    bool noConvert = false, noPivot = false, json = false, window = false;
 };
 
 struct Flag {
@@ -231,6 +232,14 @@ int run(const Options &o) {
         std::fprintf(stderr, "skelhost: %s did not open its panel (activation result %d)\n", kServer, result);
         return skelhost::kFailed;
     }
+    if (o.window) {
+        // The person sets the options and presses the button; what the run did is printed after.
+        skelhost::window::WindowOptions options;
+        options.objectPath = o.file;
+        const int code = skelhost::window::runLayoutWindow(host, layout, options);
+        if (code != skelhost::kOk)
+            return code;
+    }
     // The options and the button in the order the panel made them: two check boxes, then Run.
     std::vector<sim::Control *> boxes, buttons;
     for (const auto &control : panel->controls())
@@ -239,8 +248,8 @@ int run(const Options &o) {
     for (sim::Control *c : buttons)
         if (c->type() == "ButtonControl")
             runButton = c;
-    if (boxes.size() != 2 || !runButton || !setOption(panels, *boxes[0], !o.noConvert, error) ||
-        !setOption(panels, *boxes[1], !o.noPivot, error) || !panels.press(*runButton, error)) {
+    if (!o.window && (boxes.size() != 2 || !runButton || !setOption(panels, *boxes[0], !o.noConvert, error) ||
+                      !setOption(panels, *boxes[1], !o.noPivot, error) || !panels.press(*runButton, error))) {
         std::fprintf(stderr, "skelhost: the panel of %s cannot be driven: %s\n", kServer, error.c_str());
         return skelhost::kFailed;
     }
@@ -277,6 +286,10 @@ skelhost::Registration registration(
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
         command.add_flag("--json", o->json, "print JSON");
+        command.add_flag(
+            "--window", o->window,
+            "open the panel and the scene in windows: the person runs the builder, and what it did is "
+            "printed when the window is closed");
         return [o] { return run(*o); };
     });
 

@@ -16,6 +16,7 @@
 #include "sim/context_menu.h"
 #include "sim/panels.h"
 #include "sim/picture.h"
+#include "skelegon/catalogue.h"
 #include "tools/skelhost/window/gl.h"
 #include "tools/skelhost/window/viewport.h"
 
@@ -377,6 +378,11 @@ protected:
     virtual bool mayQuit() { return true; }
     virtual std::string title() = 0;
 
+    void fitScene() { frameAll(); }
+    void redrawMain() {
+        sceneDirty_ = true;
+        drawMain();
+    }
     // An action of the user: the front panel brought up first when it is not, the line run,
     // and recorded after the answers and menu choices it took.
     bool act(const std::string &line, sim::Panel *panel = nullptr);
@@ -1439,6 +1445,176 @@ private:
     std::function<void(const nlohmann::json &)> previous_;
 };
 
+// ---- Layout ----
+
+class LayoutSession : public Session {
+public:
+    LayoutSession(sim::Host &host, sim::Layout &layout, const WindowOptions &options)
+        : Session(Mode::Layout, host, options), layout_(layout) {
+        // The builder's status line and progress as its commands arrive, drawn at once.
+        handler_ = host_.addCommandHandler([this](const std::string &command) { commandSent(command); });
+    }
+    ~LayoutSession() override { host_.removeCommandHandler(handler_); }
+
+protected:
+    std::string title() override { return "skelhost Layout - " + options_.objectPath; }
+
+    // The panel actions of the script language, on the Layout session's panels.
+    bool perform(const std::string &line, std::string &error) override {
+        std::vector<std::string> w;
+        if (!splitWords(line, w, error) || w.empty())
+            return false;
+        if (w[0] == "answer" && w.size() == 2) {
+            panels_.answerNext(w[1] == "ok");
+            return true;
+        }
+        if (w[0] == "menu" && w.size() == 2) {
+            host_.contextMenus().chooseNext(w[1]);
+            return true;
+        }
+        if (w[0] == "panel" && w.size() == 2) {
+            sim::Panel *p = panels_.findOpen(w[1], error);
+            if (p)
+                panels_.bringToFront(*p);
+            return p != nullptr;
+        }
+        sim::Panel *panel = panels_.front();
+        if (!panel) {
+            error = "no panel is open";
+            return false;
+        }
+        auto number = [](const std::string &s) { return std::atoi(s.c_str()); };
+        if (w[0] == "close") {
+            panels_.close(*panel);
+            return true;
+        }
+        if (w[0] == "resize" && w.size() == 3) {
+            panels_.resize(*panel, std::max(number(w[1]), 1), std::max(number(w[2]), 1));
+            return true;
+        }
+        if (w[0] == "click" && w.size() >= 3) {
+            int button = MOUSE_LEFT, keys = 0;
+            for (std::size_t i = 3; i < w.size(); ++i) {
+                button = w[i] == "right" ? MOUSE_RIGHT : w[i] == "middle" ? MOUSE_MIDDLE : button;
+                keys |= w[i] == "ctrl"    ? MOUSE_CTRL
+                        : w[i] == "shift" ? MOUSE_SHIFT
+                        : w[i] == "alt"   ? MOUSE_ALT
+                                          : 0;
+            }
+            panels_.mouseButton(*panel, MOUSE_DOWN | button | keys, number(w[1]), number(w[2]));
+            panels_.mouseButton(*panel, button | keys, number(w[1]), number(w[2]));
+            return true;
+        }
+        if (w[0] == "drag" && w.size() == 5) {
+            panels_.mouseButton(*panel, MOUSE_DOWN | MOUSE_LEFT, number(w[1]), number(w[2]));
+            panels_.mouseMove(*panel, MOUSE_DOWN | MOUSE_LEFT, number(w[3]), number(w[4]));
+            panels_.mouseButton(*panel, MOUSE_LEFT, number(w[3]), number(w[4]));
+            return true;
+        }
+        sim::Control *control = w.size() >= 2 ? panels_.find(*panel, w[1], error) : nullptr;
+        if (w[0] == "press" && w.size() == 2)
+            return control && panels_.press(*control, error);
+        if (w[0] == "set" && w.size() == 3)
+            return control && panels_.set(*control, w[2], error);
+        error = "not an action of the Layout window: " + line;
+        return false;
+    }
+
+    void commandSent(const std::string &command) {
+        const std::string word = "StatusMsg ";
+        if (command.compare(0, word.size(), word) != 0)
+            return;
+        std::string message = command.substr(word.size());
+        progress_ = -1;
+        if (message.size() > 2 && message[0] == '{') {
+            const std::size_t close = message.find('}');
+            if (close != std::string::npos) {
+                progress_ = std::atof(message.substr(1, close - 1).c_str());
+                message = message.substr(close + 1);
+            }
+        }
+        status(message);
+        const auto now = std::chrono::steady_clock::now();
+        if (main_ && now - lastDraw_ > std::chrono::milliseconds(50)) {
+            lastDraw_ = now;
+            redrawMain();
+        }
+    }
+
+    void buildScene() override {
+        scene_.clear();
+        pickable_.clear();
+        constexpr std::uint8_t kLink[4] = {60, 60, 200, 255}, kNull[4] = {30, 30, 30, 255},
+                               kSkelegon[4] = {70, 70, 80, 255};
+        const double t = layout_.time();
+        auto point = [](const sim::Vec3d &v) { return Vec3{float(v.x), float(v.y), float(v.z)}; };
+        std::map<const sim::Layout::Item *, std::pair<Vec3, Vec3>> bones; // head, tail
+        bool anyBone = false;
+        for (const auto &item : layout_.items())
+            anyBone = anyBone || item->type == LWI_BONE;
+        for (const auto &item : layout_.items()) {
+            if (item->type == LWI_BONE) {
+                const Vec3 head = point(layout_.param(*item, LWIP_W_POSITION, t));
+                const Vec3 forward = point(layout_.param(*item, LWIP_W_FORWARD, t));
+                auto it = item->settings.find("BoneRestLength");
+                const float length = it == item->settings.end() ? 0.1f : float(std::atof(it->second.c_str()));
+                const Vec3 tail{head[0] + forward[0] * length, head[1] + forward[1] * length,
+                                head[2] + forward[2] * length};
+                bones[item.get()] = {head, tail};
+                auto colour = item->settings.find("ItemColor");
+                const int index = colour == item->settings.end() ? 13 : std::atoi(colour->second.c_str());
+                const DisplayColour c = displayColour(index >= 0 && index <= 15 ? index : 13);
+                const std::uint8_t rgba[4] = {c.r, c.g, c.b, 255};
+                addBone(scene_.thick, head, tail, rgba);
+                scene_.include(head), scene_.include(tail);
+            } else if (item->null && item->type == LWI_OBJECT) {
+                const Vec3 p = point(layout_.param(*item, LWIP_W_POSITION, t));
+                const float s = 0.04f;
+                for (int axis = 0; axis < 3; ++axis) {
+                    Vec3 a = p, b = p;
+                    a[std::size_t(axis)] -= s, b[std::size_t(axis)] += s;
+                    scene_.lines.vertex(a, kNull), scene_.lines.vertex(b, kNull);
+                }
+                scene_.include(p);
+            } else if (item->type == LWI_OBJECT && !anyBone) {
+                // Before the conversion: the object's skelegons, where its bones will be.
+                for (const sim::Layout::Skelegon &s : item->skelegons) {
+                    addBone(scene_.lines, point(s.head), point(s.tail), kSkelegon);
+                    scene_.include(point(s.head)), scene_.include(point(s.tail));
+                }
+            }
+        }
+        // The parent links: from a bone's parent bone's tail to its head.
+        for (const auto &[bone, ends] : bones) {
+            auto parent = bones.find(bone->parent);
+            if (parent == bones.end())
+                continue;
+            scene_.points.vertex(ends.first, kLink);
+            if (parent->second.second != ends.first)
+                scene_.lines.vertex(parent->second.second, kLink), scene_.lines.vertex(ends.first, kLink);
+        }
+    }
+
+    std::vector<std::string> menuTitles() override { return {"File", "View"}; }
+    std::vector<std::string> menuEntries(std::size_t menu) override {
+        if (menu == 0)
+            return {"Quit   Ctrl+Q"};
+        return {"Fit   F"};
+    }
+    void menuChosen(std::size_t menu, std::size_t) override {
+        if (menu == 0)
+            quit_ = true;
+        else
+            fitScene();
+    }
+    bool key(int, int) override { return false; }
+
+private:
+    sim::Layout &layout_;
+    int handler_ = 0;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
 } // namespace
 
 int runModelerWindow(sim::Host &host, sim::Modeler &modeler, sim::Module &module, ModelerScript &script,
@@ -1447,6 +1623,9 @@ int runModelerWindow(sim::Host &host, sim::Modeler &modeler, sim::Module &module
     return session.run();
 }
 
-int runLayoutWindow(sim::Host &, sim::Layout &, sim::Module &, const WindowOptions &) { return 1; }
+int runLayoutWindow(sim::Host &host, sim::Layout &layout, const WindowOptions &options) {
+    LayoutSession session(host, layout, options);
+    return session.run();
+}
 
 } // namespace skelhost::window

@@ -23,7 +23,8 @@ struct WindowOptions {
 int runModelerWindow(sim::Host &host, sim::Modeler &modeler, sim::Module &module, ModelerScript &script,
                      const WindowOptions &options);
 
-// Runs the Layout window: the bone builder's panel, then the scene it built; the exit code.
-int runLayoutWindow(sim::Host &host, sim::Layout &layout, sim::Module &module, const WindowOptions &options);
+// Runs the Layout window over the session (the bone builder's panel open in it): the scene, and
+// the panels as windows; the exit code.
+int runLayoutWindow(sim::Host &host, sim::Layout &layout, const WindowOptions &options);
 
 } // namespace skelhost::window

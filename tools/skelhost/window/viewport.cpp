@@ -80,7 +80,7 @@ void Camera::fit(const Vec3 &lo, const Vec3 &hi) {
     const float radius = std::max(0.5f * std::sqrt(dot(size, size)), 1e-3f);
     const float aspect = float(width) / float(std::max(height, 1));
     const float half = std::min(kFov / 2, std::atan(std::tan(kFov / 2) * aspect));
-    distance = radius / std::sin(half) * 1.05f;
+    distance = radius / std::sin(half) * 0.8f; // the sphere holds the box loosely
 }
 
 void Camera::orbit(float dx, float dy) {
