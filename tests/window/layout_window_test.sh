@@ -6,7 +6,7 @@ skelhost=$1
 sample=$2
 out=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$out"' EXIT
+trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" layout "$sample" --item figure:Skeleton --window >"$out/run.txt" &

@@ -6,7 +6,7 @@ skelhost=$1
 sample=$2
 out=$(mktemp -d)
 app=
-trap '[ -n "$app" ] && kill $app 2>/dev/null; rm -rf "$out"' EXIT
+trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" modeler "$sample" --window --record "$out/session.txt" --save "$out/by_hand.lwo" >"$out/events.txt" &
