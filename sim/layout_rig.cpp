@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <unordered_map>
 
 #include "sim/layout.h"
 #include "sim/validator.h"
@@ -49,21 +50,20 @@ const std::map<std::string, std::string> &Layout::freshBoneSettings() {
 }
 
 void Layout::skelegonsToBones(Item &object) {
-    std::vector<Item *> existing;
+    // The object's bones by name, in creation order, each taken once.
+    std::unordered_map<std::string, std::vector<Item *>> existing;
     for (auto &item : items_)
         if (item->type == LWI_BONE && item->object == &object)
-            existing.push_back(item.get());
+            existing[item->name].push_back(item.get());
+    std::unordered_map<std::string, std::size_t> taken;
 
     const std::vector<Skelegon> &skelegons = object.skelegons;
     std::vector<Item *> bones(skelegons.size());
     std::vector<bool> made(skelegons.size(), false);
     for (std::size_t i = 0; i < skelegons.size(); ++i) {
         const std::string name = skelegons[i].name.empty() ? "Bone" : skelegons[i].name;
-        auto found =
-            std::find_if(existing.begin(), existing.end(), [&](Item *b) { return b && b->name == name; });
-        if (found != existing.end()) {
-            bones[i] = *found;
-            *found = nullptr; // a bone stands for one skelegon only
+        if (auto found = existing.find(name); found != existing.end() && taken[name] < found->second.size()) {
+            bones[i] = found->second[taken[name]++]; // a bone stands for one skelegon only
             continue;
         }
         Item &bone = addBone(object, name);
@@ -74,66 +74,101 @@ void Layout::skelegonsToBones(Item &object) {
         made[i] = true;
     }
 
-    // A new bone continues the skelegon whose tail is its head (the last one in file order);
-    // a chain that closes on itself is cut where it would loop.
-    auto ancestorOf = [&](Item *candidate, Item *bone) {
-        for (Item *p = candidate; p; p = p->parent)
-            if (p == bone)
-                return true;
-        return false;
+    // A new bone continues the skelegon whose tail is its head (the last one in file order
+    // that is not below it); a chain that closes on itself is cut where it would loop. A new
+    // bone has no parent among the bones until it gets one here, so it is above another bone
+    // exactly when that bone's tree of new bones has it on top: the trees are kept as sets.
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> byTail;
+    for (std::size_t j = 0; j < skelegons.size(); ++j)
+        byTail[skelegons[j].tailPoint].push_back(j);
+    std::vector<std::size_t> set(skelegons.size()), top(skelegons.size());
+    for (std::size_t i = 0; i < skelegons.size(); ++i)
+        set[i] = top[i] = i;
+    const auto find = [&](std::size_t i) {
+        while (set[i] != i)
+            i = set[i] = set[set[i]];
+        return i;
     };
     for (std::size_t i = 0; i < skelegons.size(); ++i) {
         if (!made[i])
             continue;
-        for (std::size_t j = 0; j < skelegons.size(); ++j)
-            if (j != i && skelegons[j].tailPoint == skelegons[i].headPoint && !ancestorOf(bones[j], bones[i]))
-                bones[i]->parent = bones[j];
+        const auto candidates = byTail.find(skelegons[i].headPoint);
+        if (candidates == byTail.end())
+            continue;
+        for (auto j = candidates->second.rbegin(); j != candidates->second.rend(); ++j) {
+            if (*j == i || (made[*j] && top[find(*j)] == i))
+                continue;
+            bones[i]->parent = bones[*j];
+            if (made[*j]) {
+                const std::size_t below = find(i), above = find(*j);
+                set[below] = above; // the tree of i hangs under j's, whose top stays
+            }
+            break;
+        }
     }
-
     // Placed at the head, pointing at the tail, in the coordinates of its parent; parents first.
     std::vector<bool> placed(skelegons.size(), false);
-    auto objectSpace = [&](Item *item, Vec3d &position, std::array<Vec3d, 3> &axes) {
-        position = {};
-        axes = rotationAxes(0, 0, 0);
+    std::unordered_map<const Item *, std::size_t> indexOf;
+    for (std::size_t i = 0; i < skelegons.size(); ++i)
+        indexOf[bones[i]] = i;
+    // Each item's position and axes in the object's coordinates, worked out once.
+    struct Space {
+        Vec3d position;
+        std::array<Vec3d, 3> axes;
+    };
+    std::unordered_map<const Item *, Space> spaces;
+    auto objectSpace = [&](Item *item) -> Space {
         std::vector<Item *> chain;
-        for (Item *p = item; p && p != &object; p = p->parent)
+        Space space{{}, rotationAxes(0, 0, 0)};
+        for (Item *p = item; p && p != &object; p = p->parent) {
+            if (auto known = spaces.find(p); known != spaces.end()) {
+                space = known->second;
+                break;
+            }
             chain.push_back(p);
+        }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const auto r = localAxes(**it, time());
             const Vec3d local{value(**it, "Position.X"), value(**it, "Position.Y"),
                               value(**it, "Position.Z")};
-            position = plus(times(local, axes), position);
+            space.position = plus(times(local, space.axes), space.position);
             std::array<Vec3d, 3> combined;
             for (int k = 0; k < 3; ++k)
-                combined[static_cast<std::size_t>(k)] = times(r[static_cast<std::size_t>(k)], axes);
-            axes = combined;
+                combined[static_cast<std::size_t>(k)] = times(r[static_cast<std::size_t>(k)], space.axes);
+            space.axes = combined;
+            spaces[*it] = space;
         }
+        return space;
     };
-    std::function<void(std::size_t)> place = [&](std::size_t i) {
-        if (placed[i])
-            return;
-        placed[i] = true;
-        for (std::size_t j = 0; j < skelegons.size(); ++j)
-            if (bones[j] == bones[i]->parent)
-                place(j);
+    const auto place = [&](std::size_t i) {
         if (!made[i])
             return;
         const Skelegon &s = skelegons[i];
         const Vec3d d = minus(s.tail, s.head);
         const auto world = rotationAxes(std::atan2(d.x, d.z), -std::atan2(d.y, std::hypot(d.x, d.z)), 0.0);
-        Vec3d parentPosition;
-        std::array<Vec3d, 3> parentAxes;
-        objectSpace(bones[i]->parent, parentPosition, parentAxes);
+        const Space parent = objectSpace(bones[i]->parent);
         std::array<Vec3d, 3> local;
         for (int k = 0; k < 3; ++k)
-            local[static_cast<std::size_t>(k)] = into(world[static_cast<std::size_t>(k)], parentAxes);
+            local[static_cast<std::size_t>(k)] = into(world[static_cast<std::size_t>(k)], parent.axes);
         const Vec3d angles = anglesOf(local);
-        setPosition(*bones[i], into(minus(s.head, parentPosition), parentAxes));
+        setPosition(*bones[i], into(minus(s.head, parent.position), parent.axes));
         setRotation(*bones[i], angles.x, angles.y, angles.z);
         bones[i]->settings["BoneRestLength"] = std::to_string(std::sqrt(dot(d, d)));
     };
-    for (std::size_t i = 0; i < skelegons.size(); ++i)
-        place(i);
+    // Parents first: each skelegon after the chain of those above it not yet placed.
+    for (std::size_t i = 0; i < skelegons.size(); ++i) {
+        std::vector<std::size_t> chain;
+        for (std::size_t k = i; !placed[k];) {
+            placed[k] = true;
+            chain.push_back(k);
+            const auto above = indexOf.find(bones[k]->parent);
+            if (above == indexOf.end())
+                break;
+            k = above->second;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            place(*it);
+    }
 }
 
 } // namespace sim
