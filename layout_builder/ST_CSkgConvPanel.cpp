@@ -134,6 +134,7 @@ void runConversion(LWControl *, void *data) {
     // Whatever stops the loop, the scene gets its switches back.
     lw::guarded(kSource, __LINE__, [&] {
         const std::vector<LWItemID> selection = item::selected();
+        const item::NameIndex names; // the run's lookups by name
         for (LWItemID object : selection) {
             if (item::kind(object) != item::kLwoObject)
                 continue;
@@ -158,6 +159,7 @@ bool convertSkelegons(LWItemID object) {
     for (const char *command :
          {"AutoConfirm 1", "RefreshNow", "SkelegonsToBones", "AutoConfirm 0", "RefreshNow"})
         lw::evalf("%s", command);
+    item::noteBonesAdded(object);
     return true;
 }
 
@@ -203,7 +205,7 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation) {
             lw::status_msg("name not sendable ! (%s)", shown(name).c_str());
             continue;
         }
-        const LWItemID bone = item::getByName(name);
+        const LWItemID bone = item::findBoneByName(name);
         if (!bone) {
             lw::status_msg("item not found ! (%s)", name.c_str());
             continue;

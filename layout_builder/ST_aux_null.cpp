@@ -8,7 +8,10 @@ LWItemID createNull(const std::string &name) {
     if (lw::eval(lw::format("AddNull %s", name.c_str())))
         return LWITEM_NULL;
     const std::vector<LWItemID> now = item::selected();
-    return now.empty() ? LWITEM_NULL : now.front();
+    if (now.empty())
+        return LWITEM_NULL;
+    item::noteItemAdded(now.front());
+    return now.front();
 }
 
 bool matchTransform(LWItemID null, LWItemID target, bool matchRotation, bool matchScale) {
@@ -39,7 +42,7 @@ bool matchTransform(LWItemID null, LWItemID target, bool matchRotation, bool mat
 
 LWItemID get_or_create_null(const std::string &name, LWItemID bone, bool matchRotation, bool matchScale) {
     if (!name.empty())
-        if (const LWItemID existing = item::getByName(name))
+        if (const LWItemID existing = item::findByName(name))
             return existing;
     const std::vector<LWItemID> selection = item::selected();
     const LWItemID null = createNull(name.empty() ? "Null" : name);

@@ -134,7 +134,7 @@ bool applySettings(LWItemID bone, const BonePropertyValues &v) {
     BoneState s = readState(bone);
 
     if (!v[prop::BonesFromObject].empty()) {
-        const LWItemID source = item::getByName(v[prop::BonesFromObject]);
+        const LWItemID source = item::findByName(v[prop::BonesFromObject]);
         if (!source || !send("BoneSource 0x%x", hexId(source)))
             return false;
     }
@@ -426,8 +426,8 @@ bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
 bool parent_by_names(const std::string &childName, const std::string &parentName) {
     if (childName.empty() || parentName.empty())
         return true;
-    const LWItemID child = item::getByName(childName);
-    const LWItemID parent = child ? item::getByName(parentName) : LWITEM_NULL;
+    const LWItemID child = item::findByName(childName);
+    const LWItemID parent = child ? item::findByName(parentName) : LWITEM_NULL;
     if (!child || !parent)
         return true;
     if (!selectItem(child))
@@ -481,7 +481,7 @@ bool set_item_shape(const BonePropertyValues &v) {
         const std::string &name = v[static_cast<std::size_t>(aux.name)];
         if (name.empty())
             continue;
-        const LWItemID id = item::getByName(name);
+        const LWItemID id = item::findByName(name);
         if (!id)
             continue;
         if (!set_item_look(id, on(v[static_cast<std::size_t>(aux.visibility)]),

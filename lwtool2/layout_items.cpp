@@ -1,7 +1,9 @@
 #include "lwtool2/layout_items.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <regex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "lwtool2/lwtool2.h"
@@ -38,6 +40,140 @@ LWItemID getByName(const std::string &wanted) {
         }
     }
     return LWITEM_NULL;
+}
+
+LWItemID getBoneByName(const std::string &wanted) {
+    const LWItemInfo &info = items();
+    for (LWItemID id = info.first(LWI_OBJECT, LWITEM_NULL); id; id = info.next(id))
+        for (LWItemID bone = info.first(LWI_BONE, id); bone; bone = info.next(bone))
+            if (name(bone) == wanted)
+                return bone;
+    return LWITEM_NULL;
+}
+
+namespace {
+
+// An item's place in the walk: objects (each followed by its bones), then lights, then cameras.
+struct Place {
+    std::uint64_t rank = 0, number = 0, bone = 0; // bone: 0 for the object, k + 1 for its k-th bone
+    bool operator<(const Place &o) const {
+        return rank != o.rank ? rank < o.rank : number != o.number ? number < o.number : bone < o.bone;
+    }
+};
+
+struct Found {
+    Place place;
+    LWItemID id = LWITEM_NULL;
+    void take(const Place &at, LWItemID item) {
+        if (!id || at < place)
+            place = at, id = item;
+    }
+};
+
+} // namespace
+
+struct NameIndex::Table {
+    struct Names {
+        Found any, bone;
+    };
+    struct Object {
+        std::uint64_t number;
+        std::vector<LWItemID> bones;
+    };
+    bool built = false;
+    std::unordered_map<std::string, Names> names;
+    std::unordered_map<LWItemID, Object> objects;
+    std::uint64_t objectCount = 0;
+
+    void addBones(Object &entry, std::size_t from) {
+        for (std::size_t k = from; k < entry.bones.size(); ++k) {
+            const Place at{0, entry.number, k + 1};
+            Names &n = names[name(entry.bones[k])];
+            n.any.take(at, entry.bones[k]);
+            n.bone.take(at, entry.bones[k]);
+        }
+    }
+    void addObject(LWItemID object) {
+        Object &entry = objects[object];
+        entry.number = objectCount++;
+        names[name(object)].any.take({0, entry.number, 0}, object);
+        entry.bones = bones(object);
+        addBones(entry, 0);
+    }
+    void build() {
+        names.clear();
+        objects.clear();
+        objectCount = 0;
+        const LWItemInfo &info = items();
+        for (LWItemID id = info.first(LWI_OBJECT, LWITEM_NULL); id; id = info.next(id))
+            addObject(id);
+        std::uint64_t rank = 1;
+        for (LWItemType type : {LWI_LIGHT, LWI_CAMERA}) {
+            std::uint64_t number = 0;
+            for (LWItemID id = info.first(type, LWITEM_NULL); id; id = info.next(id))
+                names[name(id)].any.take({rank, number++, 0}, id);
+            ++rank;
+        }
+        built = true;
+    }
+    const Names *lookup(const std::string &wanted) {
+        if (!built)
+            build();
+        const auto found = names.find(wanted);
+        return found == names.end() ? nullptr : &found->second;
+    }
+};
+
+namespace {
+NameIndex *g_index = nullptr; // the innermost index alive
+} // namespace
+
+NameIndex::NameIndex() : outer_(g_index), table_(new Table) { g_index = this; }
+
+NameIndex::~NameIndex() {
+    g_index = outer_;
+    delete table_;
+}
+
+LWItemID findByName(const std::string &wanted) {
+    if (!g_index)
+        return getByName(wanted);
+    const NameIndex::Table::Names *n = g_index->table()->lookup(wanted);
+    return n ? n->any.id : LWITEM_NULL;
+}
+
+LWItemID findBoneByName(const std::string &wanted) {
+    if (!g_index)
+        return getBoneByName(wanted);
+    const NameIndex::Table::Names *n = g_index->table()->lookup(wanted);
+    return n ? n->bone.id : LWITEM_NULL;
+}
+
+void noteBonesAdded(LWItemID object) {
+    NameIndex::Table *t = g_index ? g_index->table() : nullptr;
+    if (!t || !t->built)
+        return; // made at its first lookup, with these bones
+    const auto found = t->objects.find(object);
+    std::vector<LWItemID> now = bones(object);
+    if (found == t->objects.end() || now.size() < found->second.bones.size() ||
+        !std::equal(found->second.bones.begin(), found->second.bones.end(), now.begin())) {
+        t->built = false; // not only added at the end: walked again at the next lookup
+        return;
+    }
+    const std::size_t from = found->second.bones.size();
+    found->second.bones = std::move(now);
+    t->addBones(found->second, from);
+}
+
+void noteItemAdded(LWItemID id) {
+    NameIndex::Table *t = g_index ? g_index->table() : nullptr;
+    if (!t || !t->built || !id)
+        return;
+    // A new object last among the objects comes after every one the index knows.
+    if (items().type(id) == LWI_OBJECT && !items().next(id) && !t->objects.count(id))
+        t->addObject(id);
+    else
+        t->built = false;
 }
 
 std::string name(LWItemID id) { return text(items().name(id)); }

@@ -24,6 +24,36 @@ enum Kind {
 // the cameras. Null when there is none.
 LWItemID getByName(const std::string &name);
 
+// The first bone named exactly so, in the same walk (objects, lights and cameras of that name
+// are passed over). Null when there is none.
+LWItemID getBoneByName(const std::string &name);
+
+// While one lives, findByName and findBoneByName answer as getByName and getBoneByName would,
+// through an index of the scene's names made at the first lookup, instead of a walk over every
+// item each time. The tool tells it of the items it makes (noteBonesAdded, noteItemAdded); where
+// it cannot place a new item in the walk's order it walks the scene again at the next lookup.
+class NameIndex {
+public:
+    NameIndex();
+    ~NameIndex();
+    NameIndex(const NameIndex &) = delete;
+    NameIndex &operator=(const NameIndex &) = delete;
+    struct Table;
+    Table *table() const { return table_; }
+
+private:
+    NameIndex *outer_;
+    Table *table_;
+};
+
+// getByName and getBoneByName, through the open index when there is one.
+LWItemID findByName(const std::string &name);
+LWItemID findBoneByName(const std::string &name);
+// The host made bones for the object, or made the item (a null): the open index, if any, takes
+// them in.
+void noteBonesAdded(LWItemID object);
+void noteItemAdded(LWItemID item);
+
 std::string name(LWItemID item);
 std::vector<std::string> names(const std::vector<LWItemID> &items);
 

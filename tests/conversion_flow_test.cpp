@@ -175,6 +175,53 @@ TEST_F(Conversion, AMissingBoneIsPassedOver) {
     EXPECT_EQ(chest.settings.at("ItemColor"), "13");
 }
 
+// A skelegon's bone is the first bone of its name: the single-layer object "Arm" of Arm.lwo
+// (or a light of that name) is not the bone "Arm", and a name only other kinds of item carry is
+// no bone at all. A bone of another object is still found.
+TEST_F(Conversion, TheBoneIsTheFirstBoneOfItsNameNotAnItemOfAnotherKind) {
+    sim::Object o;
+    o.addLayer(0, "");
+    o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Arm");
+    o.addSkelegon(0, {0, 1, 0}, {0, 2, 0}, "Lamp");
+    o.addSkelegon(0, {0, 2, 0}, {0, 3, 0}, "Hand");
+    o.setTag(0, kPlainTagBase + 31, "50.000000");
+    const auto items = load(folder.save(o, "Arm.lwo"));
+    ASSERT_EQ(items.size(), 1u);
+    sim::Layout::Item &object = *items[0];
+    ASSERT_EQ(object.name, "Arm");
+    layout.setRotation(object, 0.5, 0, 0);
+    layout.addLight("Lamp");
+    sim::Layout::Item &other = layout.addObject("Other");
+    sim::Layout::Item &hand = layout.addBone(other, "Hand"); // another object's bone
+    const Commands commands = run({&object}, false, true);
+    EXPECT_DOUBLE_EQ(layout.value(object, "Rotation.H"), 0.5); // not reset as if it were the bone
+    EXPECT_TRUE(sent(commands, "StatusMsg item not found ! (Arm)"));
+    EXPECT_TRUE(sent(commands, "StatusMsg item not found ! (Lamp)"));
+    EXPECT_TRUE(sent(commands, "SelectItem " + hex(hand.id)));
+    EXPECT_FALSE(sent(commands, "StatusMsg item not found ! (Hand)"));
+}
+
+TEST_F(Conversion, TheBoneOfTheSkelegonGetsItsSettingsWhenAnObjectSharesItsName) {
+    sim::Object o;
+    o.addLayer(0, "");
+    o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Arm");
+    o.setTag(0, kPlainTagBase + 31, "50.000000");
+    const auto items = load(folder.save(o, "Arm.lwo"));
+    ASSERT_EQ(items.size(), 1u);
+    sim::Layout::Item &object = *items[0];
+    layout.setRotation(object, 0.5, 0, 0);
+    const Commands commands = run({&object}, true, true);
+    sim::Layout::Item *bone = nullptr;
+    for (const auto &item : layout.items())
+        if (item->type == LWI_BONE && item->name == "Arm")
+            bone = item.get();
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->settings.at("BoneStrength"), "0.5000000000");
+    EXPECT_EQ(object.settings.count("BoneStrength"), 0u);
+    EXPECT_DOUBLE_EQ(layout.value(object, "Rotation.H"), 0.5); // the pivot step left the object alone
+    EXPECT_FALSE(sent(commands, "StatusMsg item not found ! (Arm)"));
+}
+
 TEST_F(Conversion, LayerMatching) {
     sim::Object single;
     single.addLayer(0, "");

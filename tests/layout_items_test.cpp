@@ -1,6 +1,9 @@
 // Layout items through the host library: lookup by name, kinds, layered names and selection.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "layout_builder/ST_aux_null.h"
 #include "lwtool2/layout_items.h"
 #include "tests/support/layout_session.h"
 
@@ -42,6 +45,76 @@ TEST_F(Items, SearchOrderObjectsWithTheirBonesThenLightsThenCameras) {
     for (const auto &c : cases)
         EXPECT_EQ(item::getByName(c.name), c.expected) << c.name;
     EXPECT_TRUE(host.commands().empty());
+}
+
+// The first bone of a name, whatever objects, lights or cameras carry it before.
+TEST_F(Items, BoneByNamePassesOverOtherKinds) {
+    auto &arm = layout.addObject("Arm");
+    layout.addLight("Hand");
+    auto &other = layout.addObject("Other");
+    auto &hand = layout.addBone(other, "Hand");
+    auto &armBone = layout.addBone(other, "Arm");
+    EXPECT_EQ(item::getByName("Arm"), arm.id);
+    EXPECT_EQ(item::getBoneByName("Arm"), armBone.id);
+    EXPECT_EQ(item::getBoneByName("Hand"), hand.id);
+    EXPECT_EQ(item::getBoneByName("Other"), nullptr);
+}
+
+// Through an index, on random scenes that grow as a run makes nulls and bones, every name gives
+// what the walk gives: the same item, or none.
+TEST_F(Items, TheNameIndexAnswersAsTheWalk) {
+    const std::vector<std::string> pool = {"A", "B", "C", "A (2)", "Null", "B (3)", "Z"};
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    for (int scene = 0; scene < 40; ++scene) {
+        sim::Layout fresh(host);
+        std::vector<sim::Layout::Item *> objects;
+        for (int k = 0, n = int(pick(12)); k < n; ++k) {
+            const std::string &name = pool[pick(pool.size())];
+            switch (pick(4)) {
+            case 0: fresh.addLight(name); break;
+            case 1: fresh.addCamera(name); break;
+            default:
+                if (objects.empty() || pick(2))
+                    objects.push_back(&fresh.addObject(name));
+                else
+                    fresh.addBone(*objects[pick(objects.size())], name);
+            }
+        }
+        const item::NameIndex index;
+        const auto check = [&](const char *after) {
+            for (const std::string &name : pool) {
+                EXPECT_EQ(item::findByName(name), item::getByName(name)) << name << " after " << after;
+                EXPECT_EQ(item::findBoneByName(name), item::getBoneByName(name))
+                    << name << " after " << after;
+            }
+        };
+        check("the start");
+        for (int step = 0; step < 8; ++step) {
+            const std::string &name = pool[pick(pool.size())];
+            switch (pick(3)) {
+            case 0: // a null, as the bone builder makes one
+                if (const LWItemID null = createNull(name))
+                    objects.push_back(&fresh.at(null));
+                check("a null");
+                break;
+            case 1: // bones of an object, as a conversion makes them
+                if (!objects.empty()) {
+                    sim::Layout::Item &object = *objects[pick(objects.size())];
+                    for (int b = 0, n = int(1 + pick(3)); b < n; ++b)
+                        fresh.addBone(object, pool[pick(pool.size())]);
+                    item::noteBonesAdded(object.id);
+                    check("bones");
+                }
+                break;
+            default: // an item the index cannot place: the scene is walked again
+                item::noteItemAdded(fresh.addLight(name).id);
+                check("a light");
+            }
+        }
+    }
 }
 
 TEST_F(Items, NamesAndBonesInHostOrder) {
