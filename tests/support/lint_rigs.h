@@ -134,16 +134,13 @@ inline std::vector<LintFixture> lintFixtures() {
              "Layout's lookup by name gives that bone this skelegon's settings too, and its bone gets none "
              "of its settings",
          }},
-        {"name-clash object",
+        // The bone is the first bone of its name: an object item of the name is no clash.
+        {"skelegon named like the object item",
          "Arm.lwo",
          [] {
              return LintRig({"Arm", "Hand"}).set(0, 31, "50.000000").object;
          },
-         {
-             "Rig: Arm: error name-clash: the skelegon is named like the object item \"Arm\": Layout's "
-             "lookup by name finds that item before the bone, so it gets this skelegon's settings, and its "
-             "bone gets none of its settings",
-         }},
+         {}},
         {"name-clash auxiliary",
          "rig.lwo",
          [] { return LintRig(kLintChain).set(2, 55, "Hips").object; },

@@ -300,15 +300,27 @@ public:
         const auto it = items_.find(name);
         return it == items_.end() ? nullptr : &it->second;
     }
-    void reserve(std::size_t n) { items_.reserve(n); }
+    // The first bone of the name in lookup order, or null: a skelegon's bone is looked up so.
+    const SceneItem *findBone(const std::string &name) const {
+        const auto it = bones_.find(name);
+        return it == bones_.end() ? nullptr : &it->second;
+    }
+    void reserve(std::size_t n) {
+        items_.reserve(n);
+        bones_.reserve(n);
+    }
     void add(const std::string &name, const SceneItem &item) {
-        auto [it, added] = items_.emplace(name, item);
-        if (!added && item.rank < it->second.rank)
-            it->second = item;
+        for (auto *items : {&items_, &bones_}) {
+            if (items == &bones_ && item.kind != SceneItem::Bone)
+                continue;
+            auto [it, added] = items->emplace(name, item);
+            if (!added && item.rank < it->second.rank)
+                it->second = item;
+        }
     }
 
 private:
-    std::unordered_map<std::string, SceneItem> items_;
+    std::unordered_map<std::string, SceneItem> items_, bones_;
 };
 
 // A skelegon's settings as the run uses them.
@@ -792,29 +804,19 @@ void run(Context &c, const std::string &fileName) {
                 checkSendable(c, s, v);
                 continue;
             }
-            // The bone the builder's lookup by name finds.
-            const SceneItem *bone = scene.find(s.name);
+            // The bone the builder's lookup by name finds: the first bone of the name.
+            const SceneItem *bone = scene.findBone(s.name);
             if (!bone)
                 continue; // not a two-point skelegon: Layout made no bone of it
-            if (!(bone->kind == SceneItem::Bone && bone->layer == m && bone->skelegon == s.index)) {
-                if (bone->kind == SceneItem::Bone)
-                    c.report(
-                        "duplicate-name", s,
-                        (bone->layer == m
-                             ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
-                             : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
-                                   quote(o.layers[bone->layer].name)) +
-                            " has the same name: Layout's lookup by name gives that bone this skelegon's "
-                            "settings too, and " +
-                            kUntouched);
-                else
-                    c.report("name-clash", s,
-                             "the skelegon is named like the " +
-                                 std::string(bone->kind == SceneItem::Object ? "object item" : "item") + " " +
-                                 quote(s.name) +
-                                 ": Layout's lookup by name finds that item before the bone, so it gets this "
-                                 "skelegon's settings, and " +
-                                 kUntouched);
+            if (!(bone->layer == m && bone->skelegon == s.index)) {
+                c.report("duplicate-name", s,
+                         (bone->layer == m
+                              ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
+                              : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
+                                    quote(o.layers[bone->layer].name)) +
+                             " has the same name: Layout's lookup by name gives that bone this skelegon's "
+                             "settings too, and " +
+                             kUntouched);
                 continue;
             }
             // Only a property with a tag can differ from its default.
@@ -943,7 +945,7 @@ const std::vector<RuleInfo> &rules() {
         {"duplicate-name", Severity::Error,
          "a skelegon named like an earlier one, whose bone gets both settings"},
         {"name-clash", Severity::Error,
-         "a skelegon named like the object item, or like an auxiliary item that another skelegon names"},
+         "a skelegon named like an auxiliary item that another skelegon names"},
         {"missing-source", Severity::Error,
          "\"Use Bones From Object\" names no item; the settings step fails"},
         {"missing-parent", Severity::Warning, "a parent item that does not exist when the builder parents"},
