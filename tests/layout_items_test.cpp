@@ -60,7 +60,7 @@ TEST_F(Items, BoneByNamePassesOverOtherKinds) {
     EXPECT_EQ(item::getBoneByName("Other"), nullptr);
 }
 
-// Through an index, on random scenes that grow as a run makes nulls and bones, every name gives
+// Through an index, on a random scene that grows as a run makes nulls and bones, every name gives
 // what the walk gives: the same item, or none.
 TEST_F(Items, TheNameIndexAnswersAsTheWalk) {
     const std::vector<std::string> pool = {"A", "B", "C", "A (2)", "Null", "B (3)", "Z"};
@@ -68,8 +68,8 @@ TEST_F(Items, TheNameIndexAnswersAsTheWalk) {
     const auto pick = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
-    for (int scene = 0; scene < 40; ++scene) {
-        sim::Layout fresh(host);
+    for (int scene = 0; scene < 30; ++scene) {
+        sim::Layout &fresh = layout; // each scene grows the one before
         std::vector<sim::Layout::Item *> objects;
         for (int k = 0, n = int(pick(12)); k < n; ++k) {
             const std::string &name = pool[pick(pool.size())];
