@@ -6,16 +6,14 @@
 
 #include "host/lwglobals.h"
 #include "sim/host.h"
+#include "sim/process.h"
 #include "sim/validator.h"
 
 namespace sim {
 
 namespace {
 
-std::vector<std::unique_ptr<void, void (*)(void *)>> &madeMenus() {
-    static std::vector<std::unique_ptr<void, void (*)(void *)>> made;
-    return made;
-}
+std::vector<std::unique_ptr<void, void (*)(void *)>> &madeMenus() { return process().madeMenus; }
 
 } // namespace
 

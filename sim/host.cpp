@@ -8,6 +8,7 @@
 #include "sim/layout.h"
 #include "sim/modeler.h"
 #include "sim/panels.h"
+#include "sim/process.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -15,7 +16,6 @@ namespace sim {
 namespace {
 
 // The living sessions, oldest first: any of them may end first.
-std::vector<Host *> g_sessions;
 
 // Entries of the dummy table given for services the module asks for but the test host does
 // not model: the module is not meant to call them. Null is the least harmful answer to a
@@ -47,7 +47,7 @@ void *modelerGlobal(const char *name, int useMode) { return applicationGlobal(Ap
 void *layoutGlobal(const char *name, int useMode) { return applicationGlobal(App::Layout, name, useMode); }
 
 int modelerEvaluate(void *data, const char *command) {
-    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+    for (auto it = process().sessions.rbegin(); it != process().sessions.rend(); ++it)
         if (data == (*it)->modCommand())
             return (*it)->evaluateModeler(command);
     validator::misuse("evaluate called with a data pointer the host never gave out");
@@ -76,7 +76,7 @@ Host::Host(App app) : app_(app) {
     modCommand_.undoGroupBegin = undoGroup;
     modCommand_.undoGroupEnd = undoGroup;
     tables_[LWCOMMANDINTERFACE_GLOBAL] = reinterpret_cast<void *>(layoutCommand);
-    g_sessions.push_back(this);
+    process().sessions.push_back(this);
     panels_ = std::make_unique<Panels>(*this);
     contextMenus_ = std::make_unique<ContextMenus>(*this);
 }
@@ -84,19 +84,19 @@ Host::Host(App app) : app_(app) {
 Host::~Host() {
     layout_.reset();
     modeler_.reset();
-    g_sessions.erase(std::find(g_sessions.begin(), g_sessions.end(), this));
+    process().sessions.erase(std::find(process().sessions.begin(), process().sessions.end(), this));
 }
 
 Host &Host::current() {
-    if (g_sessions.empty()) {
+    if (process().sessions.empty()) {
         std::fprintf(stderr, "sim::Host::current() with no host session\n");
         std::abort();
     }
-    return *g_sessions.back();
+    return *process().sessions.back();
 }
 
 Host &Host::current(App app) {
-    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+    for (auto it = process().sessions.rbegin(); it != process().sessions.rend(); ++it)
         if ((*it)->app_ == app)
             return **it;
     return current();
@@ -115,20 +115,20 @@ Layout &Host::layout() {
 }
 
 Modeler *Host::newestModeler() {
-    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+    for (auto it = process().sessions.rbegin(); it != process().sessions.rend(); ++it)
         if (Modeler *m = (*it)->modeler_.get())
             return m;
     return nullptr;
 }
 
 Layout *Host::newestLayout() {
-    for (auto it = g_sessions.rbegin(); it != g_sessions.rend(); ++it)
+    for (auto it = process().sessions.rbegin(); it != process().sessions.rend(); ++it)
         if (Layout *l = (*it)->layout_.get())
             return l;
     return nullptr;
 }
 
-bool Host::active() { return !g_sessions.empty(); }
+bool Host::active() { return !process().sessions.empty(); }
 
 GlobalFunc *Host::global() const { return app_ == App::Layout ? layoutGlobal : modelerGlobal; }
 

@@ -10,14 +10,12 @@
 
 #include "sim/lwo_file.h"
 #include "sim/modeler_edit.h"
+#include "sim/process.h"
 #include "sim/validator.h"
 
 namespace sim {
 
-std::uintptr_t &editNumbers() {
-    static std::uintptr_t next = 0;
-    return next;
-}
+std::uintptr_t &editNumbers() { return process().nextEdit; }
 
 Modeler::Modeler(Host &host) : host_(host), firstEdit_(editNumbers()) {
     install();

@@ -8,6 +8,7 @@
 
 #include "sim/host.h"
 #include "sim/panels.h"
+#include "sim/process.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -16,14 +17,7 @@ namespace {
 
 using namespace panel_rule;
 
-// Panel ids are numbers, never addresses, so that an id of an ended session finds nothing.
-std::uintptr_t g_nextPanel = 0x30000000u;
-
-// Controls the module may call: every control ever made, since panels outlive their session.
-std::set<const LWControl *> &liveControls() {
-    static std::set<const LWControl *> live;
-    return live;
-}
+std::set<const LWControl *> &liveControls() { return process().liveControls; }
 
 std::string quote(const std::string &text) { return "\"" + text + "\""; }
 
@@ -113,7 +107,7 @@ struct PanelEntries {
             return nullptr;
         auto panel = std::unique_ptr<Panel>(new Panel);
         panel->panels_ = p;
-        panel->id_ = reinterpret_cast<LWPanelID>(g_nextPanel++);
+        panel->id_ = reinterpret_cast<LWPanelID>(process().nextPanel++);
         panel->title_ = title ? title : "";
         p->panels_.push_back(std::move(panel));
         return p->panels_.back()->id_;

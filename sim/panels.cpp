@@ -9,6 +9,7 @@
 #include <set>
 
 #include "sim/host.h"
+#include "sim/process.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -17,18 +18,8 @@ namespace {
 
 using namespace panel_rule;
 
-// Panels whose session ended. The module keeps its panels for its own lifetime, as it would
-// in a host that never ends; the next session that touches one takes it over.
-std::vector<std::unique_ptr<Panel>> &orphans() {
-    static std::vector<std::unique_ptr<Panel>> panels;
-    return panels;
-}
-
-// Every session's panels: a panel id finds its own session's panels, whichever is newest.
-std::vector<Panels *> &livingPanels() {
-    static std::vector<Panels *> living;
-    return living;
-}
+std::vector<std::unique_ptr<Panel>> &orphans() { return process().orphanPanels; }
+std::vector<Panels *> &livingPanels() { return process().livingPanels; }
 
 std::string quote(const std::string &text) { return "\"" + text + "\""; }
 

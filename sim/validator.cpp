@@ -3,17 +3,13 @@
 #include <cstdio>
 #include <map>
 
+#include "sim/process.h"
+
 namespace sim::validator {
 
 namespace {
-std::optional<std::string> &record() {
-    static std::optional<std::string> first;
-    return first;
-}
-std::map<int, ReturnCheck> &checks() {
-    static std::map<int, ReturnCheck> registered;
-    return registered;
-}
+std::optional<std::string> &record() { return process().firstMisuse; }
+std::map<int, ReturnCheck> &checks() { return process().returnChecks; }
 } // namespace
 
 void misuse(const std::string &what) {
@@ -28,9 +24,9 @@ const std::optional<std::string> &first() { return record(); }
 void reset() { record().reset(); }
 
 int addReturnCheck(ReturnCheck check) {
-    static int next = 0;
-    checks()[++next] = std::move(check);
-    return next;
+    const int id = ++process().nextReturnCheck;
+    checks()[id] = std::move(check);
+    return id;
 }
 
 void removeReturnCheck(int id) { checks().erase(id); }

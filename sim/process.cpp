@@ -1,0 +1,12 @@
+#include "sim/process.h"
+
+#include "sim/panels.h"
+
+namespace sim {
+
+Process &process() {
+    static Process state;
+    return state;
+}
+
+} // namespace sim
