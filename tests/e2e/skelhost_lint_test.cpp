@@ -177,6 +177,20 @@ TEST(SkelhostLint, TextLinesCountAndExitCodes) {
     EXPECT_EQ(support::lines(r.out), Lines{"0 errors, 0 warnings"});
 }
 
+// An item the scene will hold besides the file's own is one a reference may name.
+TEST(SkelhostLint, SceneItems) {
+    support::RigFolder folder;
+    support::LintRig rig({"Hips", "Spine"});
+    rig.set(0, 51, "Root").set(0, 12, "Donor");
+    const std::string path = folder.save(rig.object, "rig.lwo");
+    auto r = support::skelhost({"lint", "--rule", "missing-parent", "--rule", "missing-source", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(support::lines(r.out).size(), 3u) << r.out;
+    r = support::skelhost({"lint", "--scene-item", "Root", "--scene-item", "Donor", path});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(support::lines(r.out), Lines{"0 errors, 0 warnings"});
+}
+
 TEST(SkelhostLint, UnreadableFilesAndUsage) {
     support::RigFolder folder;
     const std::string good = folder.save(support::chain({"Hips", "Spine", "Spine"}), "rig.lwo");
