@@ -198,10 +198,16 @@ TEST(DocCommands, Readme) {
     fs::remove_all(dir);
 }
 
+// Every manual in docs/, so that a new one is checked too.
 TEST(DocCommands, Manuals) {
-    for (const char *manual : {"docs/architecture.md", "docs/test-host.md", "docs/skelhost.md",
-                               "docs/performance.md", "docs/fuzzing.md", "docs/windows.md"})
-        fs::remove_all(runDocument(manual));
+    for (const auto &entry : fs::directory_iterator(kSource / "docs"))
+        if (entry.path().extension() == ".md")
+            fs::remove_all(runDocument("docs/" + entry.path().filename().string()));
+}
+
+// The README is the front door: what the project is, the road, a tour, the folders, the links.
+TEST(DocCommands, TheReadmeIsAtMostTwoHundredLines) {
+    EXPECT_LE(support::lines(support::readFile((kSource / "README.md").string())).size(), 200u);
 }
 
 } // namespace
