@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +49,7 @@ struct Session {
         dir = name;
         pipe = dir + "/pipe";
         folder = dir + "/folder";
-        // A file named without a folder lands here too, and is checked and removed as the others.
-        if (::mkfifo(pipe.c_str(), 0600) != 0 || ::mkdir(folder.c_str(), 0700) != 0 || ::chdir(name) != 0)
+        if (::mkfifo(pipe.c_str(), 0600) != 0 || ::mkdir(folder.c_str(), 0700) != 0)
             std::abort();
     }
     ~Session() {
@@ -257,6 +257,22 @@ std::string text(const Words &words) {
     return out;
 }
 
+// A line that writes files writes them in the session's folder: a name without a folder is
+// put there, so that no run writes where the fuzzer was started (whose paths it uses). A raw
+// line stays one line.
+std::string keptInFolder(std::string one) {
+    std::replace(one.begin(), one.end(), '\n', ' ');
+    Words words;
+    std::string error;
+    if (!skelhost::splitWords(one, words, error) || words.empty() ||
+        (words[0] != "save" && words[0] != "snapshot"))
+        return one;
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (words[i].empty() || words[i][0] != '/')
+            words[i] = session().dir + "/" + words[i];
+    return text(words);
+}
+
 // The object files in the folder, which only a commit writes.
 std::set<std::string> objectFiles(const std::string &dir) {
     std::set<std::string> out;
@@ -280,15 +296,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzedDataProvider in(data, size);
     std::string script;
     {
-        sim::Modeler modeler(s.host);
-        modeler.add(rig());
+        // The session's one Modeler, with the rig afresh: every layer in the foreground.
+        sim::Modeler &modeler = s.host.modeler();
+        if (modeler.objects().empty())
+            modeler.add(rig());
+        else
+            *modeler.current() = rig();
+        modeler.setForeground({0, 1});
         {
             skelhost::ModelerScript run(s.host, modeler, &s.module, s.dir + "/out.lwo");
+            run.keepEvents(true);
             bool ok = true;
             for (int n = in.ConsumeIntegralInRange(1, 24); ok && n > 0 && in.remaining_bytes() > 0; --n) {
                 const Words words = line(in, modeler, s.module, s.host.panels());
-                const std::string one =
-                    in.ConsumeIntegralInRange(0, 40) == 0 ? in.ConsumeRandomLengthString(40) : text(words);
+                const std::string one = keptInFolder(
+                    in.ConsumeIntegralInRange(0, 40) == 0 ? in.ConsumeRandomLengthString(40) : text(words));
                 script += one + "\n";
                 ok = run.run(one);
                 if (ok)
