@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,11 +34,17 @@ namespace {
 const bool g_context =
     (benchmark::AddCustomContext("goal", "each run within 12 times its time at a tenth of the size; "
                                          "a Modeler session's peak within 4 times the object in memory"),
-     benchmark::AddCustomContext("rig", "chains of 10 skelegons from roots R<n>, each skelegon with a "
-                                        "strength, a colour, a weight map name and a goal object"),
+     benchmark::AddCustomContext("rig",
+                                 "chains of 10 skelegons from roots R<n>, each name shared by 5 chains "
+                                 "(a file holds at most 65,535 texts), each skelegon with a strength, a "
+                                 "colour, a weight map name and a goal object"),
      true);
 
-constexpr std::size_t kChain = 10;
+constexpr std::size_t kChain = 10, kShared = 5;
+
+// The distinct chain names of a rig of n skelegons.
+std::size_t chainNames(std::size_t n) { return std::max<std::size_t>(1, n / kChain / kShared); }
+constexpr const char *kMeasure = "--measure-child";
 
 std::string skelhostPath() {
     const char *path = std::getenv("SKELHOST");
@@ -89,12 +97,13 @@ private:
         o.addPolygon(sim::kFace, 0, {a, b, c});
         std::uint32_t tail = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t chain = i / kChain, link = i % kChain;
+            // A file holds at most 65,535 distinct tag texts: each name is shared by kShared chains.
+            const std::size_t chain = i / kChain, link = i % kChain, named = chain % chainNames(n);
             const float x = float(chain % 100), z = float(chain / 100), y = float(link);
             const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
             tail = o.addPoint(1, {x, y + 1, z});
             const std::string name =
-                link ? "B" + std::to_string(chain) + "_" + std::to_string(link) : "R" + std::to_string(chain);
+                link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
             const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
             o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
             o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
@@ -128,30 +137,42 @@ struct Outcome {
 };
 
 // One skelhost process, its output thrown away: its wall time and its peak resident memory.
+// It is started by this program run afresh as a helper (see main): a child started straight
+// from here would count this process's memory in its peak.
 Outcome run(std::vector<std::string> args) {
     args.insert(args.begin(), skelhostPath());
     if (const char *module = std::getenv("SKELHOST_MODULE"); module && *module) {
         args.push_back("--module");
         args.push_back(module);
     }
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    args.insert(args.begin(), {self, kMeasure});
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    Outcome out;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return out;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Outcome out;
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = 0;
-    rusage usage{};
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-        wait4(pid, &status, 0, &usage) == pid)
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[64];
+    for (ssize_t got; spawned && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(got));
+    close(pipeEnds[0]);
+    if (spawned && waitpid(pid, &status, 0) == pid)
         out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out.peakBytes = double(usage.ru_maxrss) * 1024;
+    out.peakBytes = std::atof(report.c_str()) * 1024;
     posix_spawn_file_actions_destroy(&actions);
     return out;
 }
@@ -192,7 +213,7 @@ void measure(benchmark::State &state, const std::string &name, bool modeler,
 
 std::string rootsScript(std::size_t n) {
     std::string line = "select";
-    for (std::size_t chain = 0; chain * kChain < n; ++chain)
+    for (std::size_t chain = 0; chain < chainNames(n); ++chain)
         line += " R" + std::to_string(chain);
     return "layers 1\nrun VX:SkelegonRenamer\nset Mode \"Advanced Setting\"\n" + line +
            "\npress Add\nset Target#1 \"Registration + Children\"\nset \"Based Name\" on\n"
@@ -247,4 +268,35 @@ ROAD(RenameAll);
 ROAD(ChainRootsByName);
 ROAD(SelectorSnapshot);
 
+// The helper: runs the command, its output thrown away, and prints its peak resident memory
+// in KiB; the exit status is the command's.
+int measureChild(char **command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return 1;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("%ld\n", long(usage.ru_maxrss));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 } // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 2 && std::string(argv[1]) == kMeasure)
+        return measureChild(argv + 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
