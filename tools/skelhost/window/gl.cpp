@@ -29,6 +29,7 @@ bool loadGl(Gl &gl) {
     SKELHOST_GL(VertexPointer);
     SKELHOST_GL(ColorPointer);
     SKELHOST_GL(DrawArrays);
+    SKELHOST_GL(DrawElements);
     SKELHOST_GL(PointSize);
     SKELHOST_GL(LineWidth);
     SKELHOST_GL(RasterPos2i);

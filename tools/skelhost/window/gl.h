@@ -22,6 +22,7 @@ struct Gl {
     void (*VertexPointer)(GLint, GLenum, GLsizei, const void *);
     void (*ColorPointer)(GLint, GLenum, GLsizei, const void *);
     void (*DrawArrays)(GLenum, GLint, GLsizei);
+    void (*DrawElements)(GLenum, GLsizei, GLenum, const void *);
     void (*PointSize)(GLfloat);
     void (*LineWidth)(GLfloat);
     void (*RasterPos2i)(GLint, GLint);

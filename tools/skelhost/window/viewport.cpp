@@ -114,10 +114,10 @@ void Scene::include(const Vec3 &p) {
     empty = false;
 }
 
-void addBone(Batch &batch, const Vec3 &head, const Vec3 &tail, const std::uint8_t colour[4]) {
+void addBone(Batch &batch, const Vec3 &head, const Vec3 &tail, const std::uint8_t colour[4], bool simple) {
     const Vec3 d = sub(tail, head);
     const float length = std::sqrt(dot(d, d));
-    if (length <= 0) {
+    if (length <= 0 || simple) {
         batch.vertex(head, colour), batch.vertex(tail, colour);
         return;
     }
@@ -147,7 +147,13 @@ void buildModelerScene(const sim::Object &object, const std::set<int> &foregroun
                        const std::set<int> &background, Scene &scene, std::vector<Pickable> &pickable) {
     scene.clear();
     pickable.clear();
+    // Past some thousands, a bone is a few pixels long: its line reads as well as its shape.
+    std::size_t bones = 0;
+    for (const sim::Polygon &polygon : object.polygons)
+        bones += polygon.type == sim::kBone;
+    const bool simple = bones > kShapedBones;
     std::vector<char> shown(object.points.size(), 0);
+
     for (std::size_t i = 0; i < object.polygons.size(); ++i) {
         const sim::Polygon &polygon = object.polygons[i];
         const bool front = foreground.count(polygon.layer) > 0;
@@ -161,21 +167,17 @@ void buildModelerScene(const sim::Object &object, const std::set<int> &foregroun
             continue;
         for (std::uint32_t id : ids) {
             scene.include(object.points[id].position);
-            if (front)
+            if (front && polygon.type != sim::kBone) // a skelegon's ends are its bone's
                 shown[id] = 1;
         }
         if (polygon.type == sim::kBone && ids.size() >= 2) {
             const Vec3 &head = object.points[ids[0]].position, &tail = object.points[ids[1]].position;
             std::uint8_t colour[4];
-            if (!front) {
+            if (!front)
                 std::copy(kBackground, kBackground + 4, colour);
-            } else if (polygon.flags & sim::kSelected) {
-                std::copy(kSelected, kSelected + 4, colour);
-            } else {
+            else
                 skelegonColour(object, i, colour);
-            }
-            addBone(front && (polygon.flags & sim::kSelected) ? scene.thick : scene.lines, head, tail,
-                    colour);
+            addBone(scene.lines, head, tail, colour, simple);
             if (front)
                 pickable.push_back({i, head, tail});
             continue;
@@ -190,6 +192,15 @@ void buildModelerScene(const sim::Object &object, const std::set<int> &foregroun
     for (std::size_t i = 0; i < object.points.size(); ++i)
         if (shown[i])
             scene.points.vertex(object.points[i].position, kPoint);
+    buildModelerSelection(object, pickable, scene);
+}
+
+void buildModelerSelection(const sim::Object &object, const std::vector<Pickable> &pickable, Scene &scene) {
+    scene.thick.clear();
+    const bool simple = pickable.size() > kShapedBones;
+    for (const Pickable &p : pickable)
+        if (object.polygons[p.index].flags & sim::kSelected)
+            addBone(scene.thick, p.head, p.tail, kSelected, simple);
 }
 
 long pickNearest(const Camera &camera, const std::vector<Pickable> &pickable, float x, float y,

@@ -53,14 +53,21 @@ struct Pickable {
     Vec3 head, tail;
 };
 
-// A bone as the view draws it: an eight-faced wire shape from head to tail.
-void addBone(Batch &batch, const Vec3 &head, const Vec3 &tail, const std::uint8_t colour[4]);
+// A bone as the view draws it: an eight-faced wire shape from head to tail, or (simple) a line.
+void addBone(Batch &batch, const Vec3 &head, const Vec3 &tail, const std::uint8_t colour[4],
+             bool simple = false);
+
+// Rigs of more skelegons draw each as a line.
+constexpr std::size_t kShapedBones = 5000;
 
 // The Modeler object as the view shows it: foreground layers' polygons dark, background ones
 // light, points, skelegons in their display colour (the selected ones highlighted). Fills the
 // skelegons the view can pick (those of foreground layers).
 void buildModelerScene(const sim::Object &object, const std::set<int> &foreground,
                        const std::set<int> &background, Scene &scene, std::vector<Pickable> &pickable);
+
+// Only the highlight of the selected skelegons (drawn over them, thick), after a selection.
+void buildModelerSelection(const sim::Object &object, const std::vector<Pickable> &pickable, Scene &scene);
 
 // The display colour of a skelegon: its colour tag's entry, else the default.
 void skelegonColour(const sim::Object &object, std::size_t polygon, std::uint8_t rgba[4]);

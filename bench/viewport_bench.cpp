@@ -1,0 +1,111 @@
+// The desktop window's 3D view on rigs of many skelegons, drawn offscreen by Mesa's software
+// renderer at the window's view size: one frame, and a click from the pick to the frame that
+// shows the skelegon highlighted.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "sim/object.h"
+#include "sim/opengl.h"
+#include "tools/skelhost/window/viewport.h"
+
+namespace {
+
+using skelhost::window::Camera;
+using skelhost::window::Pickable;
+using skelhost::window::Scene;
+
+constexpr int kWidth = 960, kHeight = 594; // the Modeler window's view
+
+// The offscreen Mesa's own calls.
+skelhost::window::Gl offscreenGl() {
+    skelhost::window::Gl gl{};
+    gl.Viewport = glViewport, gl.ClearColor = glClearColor, gl.Clear = glClear, gl.MatrixMode = glMatrixMode;
+    gl.LoadIdentity = glLoadIdentity, gl.LoadMatrixf = glLoadMatrixf, gl.Ortho = glOrtho,
+    gl.Enable = glEnable;
+    gl.Disable = glDisable, gl.EnableClientState = glEnableClientState;
+    gl.DisableClientState = glDisableClientState, gl.VertexPointer = glVertexPointer;
+    gl.ColorPointer = glColorPointer, gl.DrawArrays = glDrawArrays, gl.DrawElements = glDrawElements,
+    gl.PointSize = glPointSize;
+    gl.LineWidth = glLineWidth, gl.RasterPos2i = glRasterPos2i, gl.PixelZoom = glPixelZoom;
+    gl.PixelStorei = glPixelStorei, gl.DrawPixels = glDrawPixels, gl.ReadPixels = glReadPixels;
+    gl.Scissor = glScissor, gl.Finish = glFinish, gl.DepthFunc = glDepthFunc;
+    return gl;
+}
+
+// A rig of chains of ten skelegons each, fanned out on a grid, named Bone0, Bone1, ...
+sim::Object rig(int count) {
+    sim::Object o;
+    o.addLayer(0);
+    const int side = int(std::ceil(std::sqrt(count / 10.0)));
+    for (int i = 0; i < count; i += 10) {
+        const float x = float((i / 10) % side), z = float((i / 10) / side);
+        std::uint32_t head = o.addPoint(0, {x, 0, z});
+        for (int k = 0; k < 10 && i + k < count; ++k) {
+            const std::uint32_t tail = o.addPoint(0, {x + 0.1f * float(k % 3), 0.5f * float(k + 1), z});
+            o.addSkelegonBetween(0, head, tail, "Bone" + std::to_string(i + k));
+            head = tail;
+        }
+    }
+    return o;
+}
+
+struct View {
+    sim::Object object;
+    Scene scene;
+    std::vector<Pickable> pickable;
+    Camera camera;
+    sim::GLSurface surface;
+    skelhost::window::Gl gl = offscreenGl();
+
+    explicit View(int count) : object(rig(count)) {
+        build();
+        camera.width = kWidth, camera.height = kHeight;
+        camera.fit(scene.lo, scene.hi);
+        frame(); // the renderer's first frame compiles its programs
+    }
+    void build() { skelhost::window::buildModelerScene(object, {0}, {}, scene, pickable); }
+    void frame() {
+        sim::CurrentSurface current(surface, kWidth, kHeight);
+        skelhost::window::drawScene(gl, camera, scene, 0, 0);
+        gl.Finish();
+    }
+};
+
+void BM_ViewportFrame(benchmark::State &state) {
+    View view(int(state.range(0)));
+    for (auto _ : state)
+        view.frame();
+    state.counters["skelegons"] = double(state.range(0));
+}
+BENCHMARK(BM_ViewportFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A click on a skelegon: picked by the mouse, selected in the object, the highlight built again
+// and the view drawn with it.
+void BM_ClickToHighlightedSelection(benchmark::State &state) {
+    View view(int(state.range(0)));
+    float x = 0, y = 0;
+    view.camera.project(view.pickable[view.pickable.size() / 2].head, x, y);
+    for (auto _ : state) {
+        const long hit = skelhost::window::pickNearest(view.camera, view.pickable, x, y, 6);
+        if (hit < 0) {
+            state.SkipWithError("the click hit no skelegon");
+            break;
+        }
+        for (sim::Polygon &p : view.object.polygons)
+            p.flags &= std::uint8_t(~sim::kSelected);
+        view.object.polygons[view.pickable[std::size_t(hit)].index].flags |= sim::kSelected;
+        skelhost::window::buildModelerSelection(view.object, view.pickable, view.scene);
+        view.frame();
+    }
+    state.counters["skelegons"] = double(state.range(0));
+}
+BENCHMARK(BM_ClickToHighlightedSelection)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
