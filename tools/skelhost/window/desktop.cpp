@@ -1326,7 +1326,11 @@ protected:
         if (chosen.empty() && add)
             return;
         std::sort(chosen.begin(), chosen.end());
-        act(selectLine(*object, chosen));
+        if (act(selectLine(*object, chosen))) {
+            // Only the highlight changed: the rest of the view stands.
+            buildModelerSelection(*object, pickable_, scene_);
+            sceneDirty_ = false;
+        }
     }
 
     // "select" by names where each names one skelegon, else by polygon numbers.
