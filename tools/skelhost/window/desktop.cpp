@@ -3,6 +3,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -204,6 +206,13 @@ Desktop *theDesktop = nullptr;
 class Desktop {
 public:
     bool start(std::string &error) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The window system's GL driver keeps a few allocations until the process ends, and is
+        // unloaded before the leak check, which then cannot name it: kept loaded, the check's
+        // suppressions name it.
+        for (const char *library : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+#endif
         glfwSetErrorCallback(
             [](int, const char *message) { std::fprintf(stderr, "skelhost: window: %s\n", message); });
         if (!glfwInit()) {
