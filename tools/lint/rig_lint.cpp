@@ -887,7 +887,32 @@ void run(Context &c, const std::string &fileName) {
             for (const auto &[child, parent] : pairs) {
                 const std::string &childName = v[static_cast<std::size_t>(child)];
                 const std::string &parentName = v[static_cast<std::size_t>(parent)];
-                if (childName.empty() || parentName.empty() || scene.find(parentName))
+                if (childName.empty() || parentName.empty())
+                    continue;
+                // Parenting looks both names up as items of any kind, not as bones.
+                const SceneItem *childItem = scene.find(childName), *parentItem = scene.find(parentName);
+                if (child == kName && childItem && childItem->kind != SceneItem::Bone && parentItem) {
+                    c.report("name-clash", s,
+                             std::string(settingName(parent)) + " " + quote(parentName) +
+                                 " is set, but the bone builder parents by name and " + quote(childName) +
+                                 " finds the " +
+                                 (childItem->kind == SceneItem::Object ? "object item" : "item") +
+                                 " of that name first: that item is put under " + quote(parentName) +
+                                 ", and the bone is not");
+                    continue;
+                }
+                const SceneItem *parentBone = scene.findBone(parentName);
+                if (parentItem && parentItem->kind != SceneItem::Bone && parentBone) {
+                    c.report("name-clash", s,
+                             std::string(settingName(parent)) + " " + quote(parentName) +
+                                 " names a bone, but " + "the bone builder parents by name and finds the " +
+                                 (parentItem->kind == SceneItem::Object ? "object item" : "item") +
+                                 " of that name first: " +
+                                 (child == kName ? std::string("the bone") : quote(childName)) +
+                                 " is put under that item, not under the bone");
+                    continue;
+                }
+                if (parentItem)
                     continue;
                 if (child == prop::InitialPositionItem && !v[prop::PositionItem].empty())
                     continue; // the same parent, reported for the position item
@@ -945,7 +970,8 @@ const std::vector<RuleInfo> &rules() {
         {"duplicate-name", Severity::Error,
          "a skelegon named like an earlier one, whose bone gets both settings"},
         {"name-clash", Severity::Error,
-         "a skelegon named like an auxiliary item that another skelegon names"},
+         "a skelegon named like an auxiliary item another skelegon names, or like an item that parenting "
+         "by name finds first"},
         {"missing-source", Severity::Error,
          "\"Use Bones From Object\" names no item; the settings step fails"},
         {"missing-parent", Severity::Warning, "a parent item that does not exist when the builder parents"},
