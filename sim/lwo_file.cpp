@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <new>
+#include <set>
 
 #include "sim/escape.h"
 #include "sim/files.h"
@@ -144,6 +147,17 @@ public:
         return true;
     }
     bool s0(std::string &text) { return s0(&text); }
+    // The rest of the data, as it is.
+    std::string rest() {
+        std::string out(left(), '\0');
+        for (std::size_t done = 0; done < out.size();) {
+            const std::size_t n = std::min(Input::kWindow, out.size() - done);
+            std::memcpy(&out[done], in_.at(pos_ + done, n), n);
+            done += n;
+        }
+        pos_ = end_;
+        return out;
+    }
 
 private:
     bool uint(int n, std::uint32_t &v) {
@@ -163,15 +177,17 @@ private:
 // The end of the form, from the first bytes of a file of `fileSize` bytes (at least the 12 of
 // the header when there are that many): checked before the rest is read, so a file that is no
 // object is refused at once, whatever its size.
-std::size_t formEnd(Input &in, std::uint64_t fileSize) {
+std::size_t formEnd(Input &in, std::uint64_t fileSize, std::uint32_t &type) {
     if (fileSize < 12)
         fail("too short for an object file (" + std::to_string(fileSize) + " bytes)");
     Reader r(in, 0, 12);
-    std::uint32_t form = 0, size = 0, type = 0;
+    std::uint32_t form = 0, size = 0;
     r.u4(form), r.u4(size), r.u4(type);
     if (form != fourcc("FORM"))
         fail("not an IFF file (no FORM at the start)");
-    if (type != fourcc("LWO2"))
+    if (type == fourcc("LWOB"))
+        fail("an LWOB object, the older format, which is not read (save it as LWO2 first)");
+    if (type != fourcc("LWO2") && type != fourcc("LWO3"))
         fail("not an LWO2 object (form type " + codeText(type) + ")");
     if (size < 4)
         fail("FORM size " + std::to_string(size) + " is too small");
@@ -181,7 +197,8 @@ std::size_t formEnd(Input &in, std::uint64_t fileSize) {
     return std::size_t{size} + 8;
 }
 
-// Calls visit(id, reader, length) for each chunk of the form in order.
+// Calls visit(id, reader, length, pad) for each chunk of the form in order; pad is the byte
+// after odd data, or -1 when there is none.
 template <typename Visit>
 void forEachChunk(Input &in, std::size_t end, Visit &&visit) {
     std::size_t pos = 12;
@@ -195,8 +212,10 @@ void forEachChunk(Input &in, std::size_t end, Visit &&visit) {
         if (length > end - begin)
             fail(codeText(id) + " chunk of " + std::to_string(length) +
                  " bytes runs past the end of the file");
-        visit(id, Reader(in, begin, begin + length), length);
-        pos = begin + length + (length & 1);
+        const std::size_t after = begin + length;
+        const int pad = (length & 1) && after < end ? static_cast<std::uint8_t>(*in.at(after, 1)) : -1;
+        visit(id, Reader(in, begin, begin + length), length, pad);
+        pos = after + (length & 1);
     }
 }
 
@@ -206,7 +225,7 @@ void forEachChunk(Input &in, std::size_t end, Visit &&visit) {
 struct Counts {
     std::size_t layers = 0, points = 0, polygons = 0, polygonPoints = 0, tags = 0, maps = 0;
 
-    void chunk(std::uint32_t id, Reader r, std::uint32_t length) {
+    void chunk(std::uint32_t id, Reader r, std::uint32_t length, int) {
         std::uint32_t word = 0, index = 0;
         if (id == fourcc("LAYR"))
             ++layers;
@@ -229,12 +248,17 @@ struct Counts {
 // Loads chunk by chunk into the object; raises Failure with the fault.
 class Loader {
 public:
-    Loader(Input &in, std::size_t end, Object &out) : in_(in), end_(end), out_(out) {}
+    Loader(Input &in, std::size_t end, Object &out, ObjectFile &file)
+        : in_(in), end_(end), out_(out), file_(file) {}
 
     void run() {
         Counts counts;
-        forEachChunk(in_, end_,
-                     [&](std::uint32_t id, Reader r, std::uint32_t length) { counts.chunk(id, r, length); });
+        std::size_t chunks = 0;
+        forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length, int pad) {
+            counts.chunk(id, r, length, pad);
+            ++chunks;
+        });
+        file_.chunks.reserve(chunks);
         out_.layers.reserve(counts.layers);
         out_.points.reserve(counts.points);
         out_.polygons.reserve(counts.polygons);
@@ -242,27 +266,63 @@ public:
         out_.tagEntries.reserve(counts.tags);
         out_.weightMaps.reserve(counts.maps);
         sizeMapTable(counts.maps);
-        forEachChunk(in_, end_,
-                     [&](std::uint32_t id, Reader r, std::uint32_t length) { chunk(id, r, length); });
+        forEachChunk(in_, end_, [&](std::uint32_t id, Reader r, std::uint32_t length, int pad) {
+            file_.chunks.emplace_back();
+            ObjectFile::Chunk &c = file_.chunks.back();
+            c.id = id;
+            c.length = length;
+            c.padded = pad >= 0;
+            c.pad = static_cast<char>(pad);
+            chunk(id, r, length, c);
+        });
         for (WeightMap &map : out_.weightMaps)
             map.values.sortAppended();
+        file_.layerFirstPoint.push_back(out_.points.size());
+        file_.texts = tagCount_;
+        file_.keptTexts = out_.tagTexts.size();
+        file_.points = out_.points.size();
+        file_.polygons = out_.polygons.size();
+        file_.weightMaps = out_.weightMaps.size();
     }
 
 private:
-    void chunk(std::uint32_t id, Reader &r, std::uint32_t length) {
+    // Reads a chunk into the object, and notes in `c` what it holds of it; a chunk that is not
+    // modelled is kept as bytes.
+    void chunk(std::uint32_t id, Reader &r, std::uint32_t length, ObjectFile::Chunk &c) {
         chunkId_ = id;
-        if (id == fourcc("TAGS"))
+        const std::size_t texts = out_.tagTexts.size(), points = out_.points.size(),
+                          polygons = out_.polygons.size();
+        c.layer = static_cast<std::uint32_t>(out_.layers.size() - (layer_ ? 1 : 0));
+        if (id == fourcc("TAGS")) {
             readTags(r);
-        else if (id == fourcc("LAYR"))
+            c.kind = ObjectFile::kTags, c.first = texts, c.count = out_.tagTexts.size() - texts;
+        } else if (id == fourcc("LAYR")) {
             readLayer(r);
-        else if (id == fourcc("PNTS"))
+            c.kind = ObjectFile::kLayer, c.layer = static_cast<std::uint32_t>(out_.layers.size() - 1);
+        } else if (id == fourcc("PNTS")) {
             readPoints(r, length);
-        else if (id == fourcc("POLS"))
+            c.kind = ObjectFile::kPoints, c.first = points, c.count = out_.points.size() - points;
+        } else if (id == fourcc("POLS")) {
             readPolygons(r);
-        else if (id == fourcc("PTAG"))
-            readPolygonTags(r);
-        else if (id == fourcc("VMAP"))
-            readVertexMap(r);
+            c.kind = ObjectFile::kPolygons, c.first = polygons, c.count = out_.polygons.size() - polygons;
+            c.type = kindType_;
+            const auto group = layerGroups_.emplace(kindType_, std::uint32_t(file_.groups.size()));
+            if (group.second)
+                file_.groups.push_back({c.layer, kindType_, {}});
+            c.group = group.first->second;
+            file_.groups[c.group].pols.push_back(std::uint32_t(file_.chunks.size() - 1));
+        } else if (id == fourcc("PTAG")) {
+            readPolygonTags(r, c.type);
+            // Before any POLS of the layer a PTAG can only be empty: kept as it is.
+            if (kind_)
+                c.kind = ObjectFile::kPolygonTags, c.group = layerGroups_.at(kindType_);
+            else
+                c.data = {char(c.type >> 24), char(c.type >> 16), char(c.type >> 8), char(c.type)};
+        } else if (id == fourcc("VMAP") && readVertexMap(r, c.type)) {
+            c.kind = ObjectFile::kWeights;
+        } else {
+            c.data = r.rest();
+        }
     }
 
     [[noreturn]] void bad(const std::string &what) const { fail(codeText(chunkId_) + " chunk: " + what); }
@@ -306,7 +366,9 @@ private:
         out_.layers.push_back(layer);
         layer_ = &out_.layers.back();
         layerFirstPoint_ = out_.points.size();
+        file_.layerFirstPoint.push_back(layerFirstPoint_);
         layerKinds_.clear();
+        layerGroups_.clear();
         kind_ = nullptr;
     }
 
@@ -368,6 +430,7 @@ private:
             polygon.layer = layer_->number;
             polygon.first = static_cast<std::uint32_t>(out_.polygonPoints.size());
             polygon.count = static_cast<std::uint16_t>(word & 0x3FF);
+            polygon.fileFlags = static_cast<std::uint8_t>(word >> 10);
             for (std::uint32_t k = 0; k < polygon.count; ++k)
                 out_.polygonPoints.push_back(pointIndex(r, where));
             out_.polygons.push_back(polygon);
@@ -375,9 +438,8 @@ private:
         }
     }
 
-    void readPolygonTags(Reader &r) {
+    void readPolygonTags(Reader &r, std::uint32_t &type) {
         needLayer();
-        std::uint32_t type = 0;
         if (!r.u4(type))
             bad("too short for its tag type");
         static const Kind none;
@@ -422,17 +484,20 @@ private:
         return maps.size() - 1;
     }
 
-    void readVertexMap(Reader &r) {
+    // False for a map that is not a weight map, left unread; a weight map's index in `index`.
+    bool readVertexMap(const Reader &chunk, std::uint32_t &index) {
         needLayer();
         std::uint32_t type = 0, dimension = 0;
         std::string name;
-        if (!r.u4(type) || !r.u2(dimension) || !r.s0(name))
+        Reader r = chunk; // the chunk itself stays unread for another map, which is kept as bytes
+        if (!r.u4(type) || !r.u2(dimension) || !r.s0(type == kWeight ? &name : nullptr))
             bad("too short");
         if (type != kWeight)
-            return; // other vertex maps are not kept
+            return false;
         if (dimension != 1)
             bad("weight map " + shown(name) + " has dimension " + std::to_string(dimension) + ", not 1");
-        WeightMap &map = out_.weightMaps[weightMapNamed(name)];
+        index = static_cast<std::uint32_t>(weightMapNamed(name));
+        WeightMap &map = out_.weightMaps[index];
         // Room for this chunk's values at once (each takes at least 6 bytes); a map that comes
         // back in many layers grows geometrically.
         const std::size_t room = map.values.size() + r.left() / 6;
@@ -446,13 +511,16 @@ private:
                 bad("ends inside weight map " + shown(name));
             map.values.append(point, value);
         }
+        return true;
     }
 
     Input &in_;
     std::size_t end_;
     Object &out_;
-    std::vector<std::uint32_t> tags_; // the object's text of each kept TAGS entry
-    std::size_t tagCount_ = 0;        // of TAGS entries, kept or not
+    ObjectFile &file_;
+    std::map<std::uint32_t, std::uint32_t> layerGroups_; // the layer's groups by polygon type
+    std::vector<std::uint32_t> tags_;                    // the object's text of each kept TAGS entry
+    std::size_t tagCount_ = 0;                           // of TAGS entries, kept or not
     Layer *layer_ = nullptr;
     std::vector<bool> numberUsed_ = std::vector<bool>(kLayerNumbers);
     // A layer's points follow one another in the object: its point i is object point first + i.
@@ -567,6 +635,310 @@ private:
     int fd_;
 };
 
+// The chunks of a loaded object's file as the saver writes them from the object as it is now:
+// each the same bytes when what it holds is unchanged.
+class Rewriter {
+public:
+    Rewriter(const Object &object, const ObjectFile &file) : o_(object), f_(file) {}
+
+    // True when the object's layers, points and polygons still lie as the file has them, so
+    // that the file's indices still name them.
+    bool matches() const {
+        const std::vector<std::size_t> &first = f_.layerFirstPoint;
+        if (o_.layers.size() + 1 != first.size() || o_.points.size() != f_.points ||
+            o_.polygons.size() != f_.polygons || o_.weightMaps.size() < f_.weightMaps)
+            return false;
+        for (std::size_t s = 0; s < o_.layers.size(); ++s)
+            for (std::size_t i = first[s]; i < first[s + 1]; ++i)
+                if (o_.points[i].layer != o_.layers[s].number)
+                    return false;
+        for (const ObjectFile::Chunk &c : f_.chunks) {
+            if (c.kind != ObjectFile::kPolygons)
+                continue;
+            for (std::size_t i = c.first; i < c.first + c.count; ++i) {
+                const Polygon &p = o_.polygons[i];
+                if (p.layer != o_.layers[c.layer].number || p.type != c.type || (p.flags & kDeleted) ||
+                    p.count > 0x3FF || std::size_t{p.first} + p.count > o_.polygonPoints.size())
+                    return false;
+                for (std::uint32_t point : o_.pointsOf(p))
+                    if (point < first[c.layer] || point >= first[c.layer + 1])
+                        return false;
+            }
+        }
+        return true;
+    }
+
+    // Gathers what the chunks are written from; false with `error` for what cannot be stored.
+    bool prepare(std::string &error) {
+        for (const Layer &layer : o_.layers) {
+            if (layer.number < 0 || layer.number > 0xFFFF ||
+                (layer.parent && (*layer.parent < 0 || *layer.parent > 0xFFFF))) {
+                error = "layer number " + std::to_string(layer.number) + " or its parent is out of range";
+                return false;
+            }
+            if (!storableText(layer.name)) {
+                error = "a layer name holds a NUL character";
+                return false;
+            }
+        }
+        // Tag texts keep their indices; a text new to the file takes the next one, in order of use.
+        saved_.assign(o_.tagTexts.size(), kNone32);
+        for (std::size_t i = 0; i < f_.keptTexts && i < saved_.size(); ++i)
+            saved_[i] = static_cast<std::uint32_t>(i);
+        tagsOf_.assign(f_.groups.size(), {});
+        for (std::size_t g = 0; g < f_.groups.size(); ++g) {
+            std::uint32_t number = 0;
+            for (std::uint32_t pols : f_.groups[g].pols) {
+                const ObjectFile::Chunk &c = f_.chunks[pols];
+                for (std::size_t i = c.first; i < c.first + c.count; ++i, ++number) {
+                    seen_.clear();
+                    for (std::uint32_t e = o_.polygons[i].tags; e != Polygon::kNoTag;
+                         e = o_.tagEntries[e].next) {
+                        const Object::TagEntry &entry = o_.tagEntries[e];
+                        if (std::find(seen_.begin(), seen_.end(), entry.type) != seen_.end())
+                            continue; // hidden by a newer one of its type
+                        seen_.push_back(entry.type);
+                        std::uint32_t &index = saved_[entry.text];
+                        if (index == kNone32) {
+                            if (!storableText(o_.tagTexts[entry.text])) {
+                                error = "a " + codeText(entry.type) + " tag text holds a NUL character";
+                                return false;
+                            }
+                            index = static_cast<std::uint32_t>(f_.texts + added_.size());
+                            if (index > 0xFFFF) {
+                                error = "more than 65535 distinct tag texts";
+                                return false;
+                            }
+                            added_.push_back(entry.text);
+                        }
+                        Writer &w = tagsOf_[g][entry.type];
+                        if (w.bytes.empty())
+                            w.u4(entry.type);
+                        w.vx(number);
+                        w.u2(index);
+                    }
+                }
+            }
+        }
+        // Each weight map's values by layer: runs of its values, which are in point order.
+        const std::vector<std::size_t> &first = f_.layerFirstPoint;
+        for (std::size_t m = 0; m < o_.weightMaps.size(); ++m) {
+            const WeightMap &map = o_.weightMaps[m];
+            if (!storableText(map.name)) {
+                error = "a weight map name holds a NUL character";
+                return false;
+            }
+            if (!map.values.empty() && map.values.back().first >= o_.points.size()) {
+                error = "weight map " + shown(map.name) + " has a value for point " +
+                        std::to_string(map.values.back().first) + ", which does not exist";
+                return false;
+            }
+            std::size_t layer = 0, at = 0;
+            for (auto v = map.values.begin(); v != map.values.end(); ++v, ++at) {
+                while (v->first >= first[layer + 1])
+                    ++layer;
+                auto &run = weights_[{std::uint32_t(m), std::uint32_t(layer)}];
+                if (run.second == 0)
+                    run.first = at;
+                run.second = at + 1;
+            }
+        }
+        return true;
+    }
+
+    // The chunk's data as written from the object now.
+    std::string data(std::size_t chunk) const {
+        const ObjectFile::Chunk &c = f_.chunks[chunk];
+        Writer w;
+        switch (c.kind) {
+        case ObjectFile::kRaw: return c.data;
+        case ObjectFile::kTags:
+            for (std::size_t i = c.first; i < c.first + c.count; ++i)
+                w.s0(o_.tagTexts[i]);
+            if (chunk == lastTags())
+                for (std::uint32_t text : added_)
+                    w.s0(o_.tagTexts[text]);
+            break;
+        case ObjectFile::kLayer: {
+            const Layer &layer = o_.layers[c.layer];
+            w.u2(static_cast<std::uint32_t>(layer.number));
+            w.u2(layer.flags);
+            w.vec12(layer.pivot);
+            w.s0(layer.name);
+            if (layer.parent)
+                w.u2(static_cast<std::uint32_t>(*layer.parent));
+            break;
+        }
+        case ObjectFile::kPoints:
+            for (std::size_t i = c.first; i < c.first + c.count; ++i)
+                w.vec12(o_.points[i].position);
+            break;
+        case ObjectFile::kPolygons:
+            w.u4(c.type);
+            for (std::size_t i = c.first; i < c.first + c.count; ++i) {
+                const Polygon &p = o_.polygons[i];
+                w.u2(std::uint32_t{p.count} | std::uint32_t{p.fileFlags} << 10);
+                for (std::uint32_t point : o_.pointsOf(p))
+                    w.vx(static_cast<std::uint32_t>(point - f_.layerFirstPoint[c.layer]));
+            }
+            break;
+        case ObjectFile::kPolygonTags: {
+            const auto found = tagsOf_[c.group].find(c.type);
+            if (found != tagsOf_[c.group].end())
+                return found->second.bytes;
+            w.u4(c.type);
+            break;
+        }
+        case ObjectFile::kWeights: weightMap(w, c.type, c.layer); break;
+        }
+        return std::move(w.bytes);
+    }
+
+    // The file as it is to be saved.
+    std::string file() const {
+        // Chunks the file has no place for yet: a tag type new to a group of polygons goes after
+        // the group's last chunk, a weight map new to a layer after the layer's last points or
+        // weights, and TAGS, when the file had none, before the first layer.
+        std::vector<std::vector<std::pair<std::uint32_t, std::string>>> after(f_.chunks.size());
+        std::set<std::pair<std::uint32_t, std::uint32_t>> tagChunks, mapChunks;
+        std::vector<std::size_t> groupEnd(f_.groups.size()), layerEnd(o_.layers.size(), kNone);
+        std::size_t firstLayer = kNone;
+        for (std::size_t i = 0; i < f_.chunks.size(); ++i) {
+            const ObjectFile::Chunk &c = f_.chunks[i];
+            if (c.kind == ObjectFile::kPolygons || c.kind == ObjectFile::kPolygonTags)
+                groupEnd[c.group] = i;
+            if (c.kind == ObjectFile::kPolygonTags)
+                tagChunks.insert({c.group, c.type});
+            if (c.kind == ObjectFile::kWeights)
+                mapChunks.insert({c.type, c.layer});
+            if (c.kind == ObjectFile::kLayer && firstLayer == kNone)
+                firstLayer = i;
+            if (c.kind == ObjectFile::kLayer && layerEnd[c.layer] == kNone)
+                layerEnd[c.layer] = i;
+            if (c.kind == ObjectFile::kPoints || c.kind == ObjectFile::kWeights)
+                layerEnd[c.layer] = i;
+        }
+        for (std::size_t g = 0; g < f_.groups.size(); ++g)
+            for (const auto &[type, w] : tagsOf_[g])
+                if (!tagChunks.count({std::uint32_t(g), type}))
+                    after[groupEnd[g]].push_back({fourcc("PTAG"), w.bytes});
+        for (std::uint32_t m = 0; m < o_.weightMaps.size(); ++m) {
+            bool placed = false;
+            for (std::uint32_t layer = 0; layer < o_.layers.size(); ++layer)
+                if (weights_.count({m, layer}) && !mapChunks.count({m, layer})) {
+                    Writer w;
+                    weightMap(w, m, layer);
+                    after[layerEnd[layer]].push_back({fourcc("VMAP"), std::move(w.bytes)});
+                    placed = true;
+                }
+            // A new map without values is named in the first layer, so that it is kept.
+            if (m >= f_.weightMaps && !placed && !weights_.count({m, 0}) && !o_.layers.empty()) {
+                Writer w;
+                weightMap(w, m, 0);
+                after[layerEnd[0]].push_back({fourcc("VMAP"), std::move(w.bytes)});
+            }
+        }
+        Writer newTags;
+        if (lastTags() == kNone)
+            for (std::uint32_t text : added_)
+                newTags.s0(o_.tagTexts[text]);
+
+        Writer out;
+        for (std::size_t i = 0; i < f_.chunks.size(); ++i) {
+            const ObjectFile::Chunk &c = f_.chunks[i];
+            if (i == firstLayer && !newTags.bytes.empty())
+                out.chunk(fourcc("TAGS"), newTags.bytes);
+            if (c.kind == ObjectFile::kRaw) {
+                put(out, c.id, c.data, c);
+            } else {
+                const std::string now = data(i);
+                if (c.differs && now == c.written)
+                    put(out, c.id, c.data, c);
+                else if (!(c.kind == ObjectFile::kPolygonTags && now.size() == 4 && c.length > 4))
+                    put(out, c.id, now, c); // a PTAG whose tags are all gone is dropped
+            }
+            for (const auto &[id, data] : after[i])
+                out.chunk(id, data);
+        }
+        Writer form;
+        form.u4(fourcc("FORM"));
+        form.u4(static_cast<std::uint32_t>(out.bytes.size() + 4));
+        form.u4(f_.formType);
+        return form.bytes + out.bytes + f_.trailing;
+    }
+
+private:
+    static constexpr std::uint32_t kNone32 = ~std::uint32_t{0};
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+    std::size_t lastTags() const {
+        for (std::size_t i = f_.chunks.size(); i-- > 0;)
+            if (f_.chunks[i].kind == ObjectFile::kTags)
+                return i;
+        return kNone;
+    }
+
+    void weightMap(Writer &w, std::uint32_t m, std::uint32_t layer) const {
+        const WeightMap &map = o_.weightMaps[m];
+        w.u4(kWeight);
+        w.u2(1);
+        w.s0(map.name);
+        const auto run = weights_.find({m, layer});
+        if (run == weights_.end())
+            return;
+        for (auto v = map.values.begin() + std::ptrdiff_t(run->second.first),
+                  end = map.values.begin() + std::ptrdiff_t(run->second.second);
+             v != end; ++v) {
+            w.vx(static_cast<std::uint32_t>(v->first - f_.layerFirstPoint[layer]));
+            w.f4(v->second);
+        }
+    }
+
+    // A chunk with its pad byte as the file had it: the last chunk may have none.
+    static void put(Writer &out, std::uint32_t id, const std::string &data, const ObjectFile::Chunk &c) {
+        out.u4(id);
+        out.u4(static_cast<std::uint32_t>(data.size()));
+        out.bytes += data;
+        if (data.size() % 2 && (c.padded || data.size() != c.length))
+            out.bytes.push_back(c.padded && data.size() == c.length ? c.pad : '\0');
+    }
+
+    const Object &o_;
+    const ObjectFile &f_;
+    std::vector<std::uint32_t> saved_;                    // each tag text's index in the saved TAGS
+    std::vector<std::uint32_t> added_;                    // the texts new to the file, in their order there
+    std::vector<std::uint32_t> seen_;                     // the tag types of one polygon met so far
+    std::vector<std::map<std::uint32_t, Writer>> tagsOf_; // by group: each tag type's PTAG data
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::size_t, std::size_t>>
+        weights_; // (map, layer): run
+};
+
+// Notes, of each modelled chunk whose bytes differ from what the saver would write for it
+// (an unusual but valid encoding), both forms, so that the chunk is written as read while what it
+// holds is unchanged. An object that would not save as read keeps no file.
+void keepUnusualChunks(Input &in, std::size_t end, Object &object, ObjectFile &file) {
+    Rewriter rewriter(object, file);
+    std::string error;
+    if (!rewriter.matches() || !rewriter.prepare(error)) {
+        object.file.reset();
+        return;
+    }
+    std::size_t index = 0;
+    forEachChunk(in, end, [&](std::uint32_t, Reader r, std::uint32_t, int) {
+        ObjectFile::Chunk &c = file.chunks[index];
+        if (c.kind != ObjectFile::kRaw) {
+            std::string written = rewriter.data(index);
+            std::string read = r.rest();
+            if (written != read) {
+                c.data = std::move(read);
+                c.written = std::move(written);
+                c.differs = true;
+            }
+        }
+        ++index;
+    });
+}
+
 } // namespace
 
 namespace {
@@ -574,8 +946,18 @@ namespace {
 // Loads the form from `in`, a source of `size` bytes; `name` stands for it in messages.
 bool load(Input &in, std::uint64_t size, const std::string &name, Object &out, std::string &error) {
     out = Object{};
+    std::shared_ptr<ObjectFile> file;
     try {
-        Loader(in, formEnd(in, size), out).run();
+        std::uint32_t type = 0;
+        const std::size_t end = formEnd(in, size, type);
+        file = std::make_shared<ObjectFile>();
+        file->formType = type;
+        Loader(in, end, out, *file).run();
+        out.file = file;
+        // Whatever follows the form is kept too, up to a window: more is no part of an object.
+        if (size > end && size - end <= Input::kWindow)
+            file->trailing.assign(in.at(end, std::size_t(size) - end), std::size_t(size) - end);
+        keepUnusualChunks(in, end, out, *file);
     } catch (const Failure &failure) {
         out = Object{};
         error = escaped(name) + ": " + failure.what;
@@ -626,7 +1008,10 @@ bool loadObject(const std::string &path, Object &out, std::string &error) {
     return load(in, static_cast<std::uint64_t>(info.st_size), path, out, error);
 }
 
-bool writeObject(const Object &object, std::string &bytes, std::string &error) {
+namespace {
+
+// A new object's file.
+bool writeNew(const Object &object, std::string &bytes, std::string &error) {
     // Tag texts in order of first use.
     std::vector<std::string> tags;
     std::map<std::string, std::uint32_t> tagIndex;
@@ -823,6 +1208,21 @@ bool writeObject(const Object &object, std::string &bytes, std::string &error) {
     form.u4(fourcc("LWO2"));
     bytes = form.bytes + file.bytes;
     return true;
+}
+
+} // namespace
+
+bool writeObject(const Object &object, std::string &bytes, std::string &error) {
+    if (object.file) {
+        Rewriter rewriter(object, *object.file);
+        if (rewriter.matches()) {
+            if (!rewriter.prepare(error))
+                return false;
+            bytes = rewriter.file();
+            return true;
+        }
+    }
+    return writeNew(object, bytes, error);
 }
 
 bool saveObject(const Object &object, const std::string &path, std::string &error) {

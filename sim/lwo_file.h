@@ -1,19 +1,62 @@
-// The test host's own loader and saver of LWO2 object files.
+// The test host's own loader and saver of LWO2 (and LWO3) object files.
 //
-// Read: TAGS, LAYR (with the optional parent), PNTS, POLS, PTAG (tag texts through TAGS) and
-// VMAP 'WGHT'; every other chunk and vertex map is skipped. Polygons of every type are kept
-// with their type. Written: the same chunks, one POLS per polygon type and layer, each
-// followed by its PTAGs. Deleted polygons and selection flags are not stored. The file keeps
-// points and polygons grouped by layer (and polygons by type within a layer), so indices survive
-// a save and load only for an object already so grouped, as every loaded object is.
-// A file whose layer parents form a loop is refused.
+// Modelled: TAGS, LAYR (with the optional parent), PNTS, POLS, PTAG (tag texts through TAGS)
+// and VMAP 'WGHT'. Polygons of every type are kept with their type. Every other chunk
+// (surfaces, clips, bounding boxes, UV, morph and colour maps, VMAD, VMPA, chunks never heard
+// of) is kept as bytes, in its place, and so are up to 64 KiB that follow the FORM.
+//
+// A loaded object saves as its file: each chunk whose content the session did not change is
+// written back as it was read, byte for byte, and the form type is kept. What changed is
+// written in place: a changed PTAG or VMAP is rewritten, tag texts keep their TAGS indices
+// (a new text is appended), and a tag type or weight map that is new gets a chunk of its own
+// beside the others of its layer. An object whose layers, points or polygons were added,
+// removed or moved (nothing a tool does) is written as a new object is, without the rest.
+//
+// A new object is written as TAGS, then per layer LAYR, PNTS, VMAP 'WGHT', and one POLS per
+// polygon type followed by its PTAGs. Deleted polygons and selection flags are not stored.
+// A file whose layer parents form a loop is refused, and so is the older LWOB format.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/object.h"
 
 namespace sim {
+
+// A loaded file's chunks, in file order, with what each holds of the object.
+struct ObjectFile {
+    enum Kind : std::uint8_t { kRaw, kTags, kLayer, kPoints, kPolygons, kPolygonTags, kWeights };
+    struct Chunk {
+        std::uint32_t id = 0;
+        Kind kind = kRaw;
+        bool padded = false;      // followed by its pad byte (the last chunk may lack it)
+        char pad = 0;             // that byte, as it was
+        std::uint32_t layer = 0;  // the layer's index in Object::layers (per-layer chunks)
+        std::uint32_t group = 0;  // POLS, PTAG: the (layer, polygon type) group the polygons number in
+        std::uint32_t type = 0;   // PTAG: the tag type; VMAP: the weight map's index
+        std::size_t first = 0;    // TAGS: texts; PNTS: points; POLS: polygons ...
+        std::size_t count = 0;    // ... [first, first + count)
+        std::uint32_t length = 0; // of its data in the file
+        // Raw: the data. Modelled: the data as read and as the saver would write it from what
+        // was loaded, kept only when the two differ, so that an unchanged chunk is written as read.
+        std::string data, written;
+        bool differs = false; // the two are kept
+    };
+    struct Group {
+        std::uint32_t layer = 0, type = 0;
+        std::vector<std::uint32_t> pols; // its POLS chunks, in order
+    };
+    std::uint32_t formType = 0;
+    std::vector<Chunk> chunks;
+    std::vector<Group> groups;
+    std::vector<std::size_t> layerFirstPoint; // by layer index; one more at the end
+    std::string trailing;                     // bytes after the FORM, when they fit a window
+    std::size_t texts = 0;                    // TAGS entries in the file, kept or not
+    std::size_t keptTexts = 0;                // of them at the start of Object::tagTexts
+    std::size_t points = 0, polygons = 0, weightMaps = 0;
+};
 
 // Loads an LWO2 file into `out` (replacing it; its file name becomes `path`). On failure
 // answers false, leaves `out` empty and sets `error` to one line naming the file (escaped) and

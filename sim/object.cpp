@@ -213,7 +213,7 @@ bool Object::sameContent(const Object &o) const {
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const Polygon &p = polygons[i], &q = o.polygons[i];
         const PointList a = pointsOf(p), b = o.pointsOf(q);
-        if (p.type != q.type || p.layer != q.layer || p.flags != q.flags ||
+        if (p.type != q.type || p.layer != q.layer || p.flags != q.flags || p.fileFlags != q.fileFlags ||
             !std::equal(a.begin(), a.end(), b.begin(), b.end()) || tags(i) != o.tags(i))
             return false;
     }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,6 +56,7 @@ struct Polygon {
     std::uint32_t first = 0;     // its points: Object::polygonPoints[first, first + count)
     std::uint16_t count = 0;     // a file's polygon has at most 1023
     std::uint8_t flags = 0;      // kSelected, kDeleted; never stored in a file
+    std::uint8_t fileFlags = 0;  // the file's six flag bits above the point count, written back
     std::uint32_t tags = kNoTag; // its latest tag in Object::tagEntries, kNoTag when none
     static constexpr std::uint32_t kNoTag = ~std::uint32_t{0};
 };
@@ -102,6 +104,10 @@ struct WeightMap {
     bool operator==(const WeightMap &) const;
 };
 
+// What a loaded file held around the object's model, kept so that a save writes it back: see
+// sim/lwo_file.h.
+struct ObjectFile;
+
 struct Object {
     std::string filename;      // the file it was loaded from or saved to; empty for a new object
     std::vector<Layer> layers; // in file order
@@ -115,8 +121,12 @@ struct Object {
     // Each polygon's tags as a list, newest first: the first entry of a type is the tag, any
     // later one of that type is hidden. A removed tag is unlinked.
     std::vector<TagEntry> tagEntries;
-    // Each text once; never moved, so a text handed to the module stays where it is.
+    // Each text once; never moved, so a text handed to the module stays where it is. A loaded
+    // object's begin with the file's TAGS, in its order (repeats included).
     std::deque<std::string> tagTexts;
+    // The file it was loaded from, chunk by chunk; null for an object made in memory. Shared, so
+    // that a copy of the object (an edit's undo state) copies none of it.
+    std::shared_ptr<const ObjectFile> file;
 
     const Layer *layer(int number) const;
     // Adds a layer, a point or a polygon and returns its index.

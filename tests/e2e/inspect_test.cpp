@@ -111,11 +111,11 @@ TEST(Inspect, DamagedFilesFailWithOneLine) {
         huge.replace(16, 4, "\x7F\xFF\xFF\xF0", 4); // the first chunk claims 2 GiB
         copies.push_back({std::string("huge_") + file, huge, "runs past the end of the file"});
         std::string foreign = bytes;
-        foreign.replace(8, 4, "LWO3");
-        copies.push_back({std::string("lwo3_") + file, foreign, "not an LWO2 object (form type 'LWO3')"});
+        foreign.replace(8, 4, "LWO4");
+        copies.push_back({std::string("lwo4_") + file, foreign, "not an LWO2 object (form type 'LWO4')"});
     }
     copies.push_back({"lwob_ConcavePolygon.lwo", support::readFile(kReal + "lwob_ConcavePolygon.lwo"),
-                      "not an LWO2 object (form type 'LWOB')"});
+                      "an LWOB object, the older format, which is not read (save it as LWO2 first)"});
     for (const Copy &copy : copies) {
         SCOPED_TRACE(copy.name);
         const std::string path = ::testing::TempDir() + "/" + copy.name;

@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Malformed{"empty", "", "too short for an object file (0 bytes)"},
         Malformed{"not_iff", "RIFF" + u4(4) + "WAVE", "not an IFF file (no FORM at the start)"},
-        Malformed{"lwob", form(kPoints, "LWOB"), "not an LWO2 object (form type 'LWOB')"},
+        Malformed{"lwob", form(kPoints, "LWOB"),
+                  "an LWOB object, the older format, which is not read (save it as LWO2 first)"},
         Malformed{"form_longer_than_file", "FORM" + u4(100) + "LWO2",
                   "file ends inside the FORM (size 100, 4 bytes present)"},
         Malformed{"chunk_past_end", form(id4("PNTS") + u4(999)),

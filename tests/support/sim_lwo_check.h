@@ -1,6 +1,7 @@
 // What the test host's object file loader must do with any bytes, shared by its fuzz target and
 // the test that replays the fuzz corpus: a failure is one line naming the file and leaves the
-// object empty; what loads saves, and the saved file loads and saves back to the same bytes.
+// object empty; what loads saves as the very bytes it was loaded from, and the saved file loads
+// and saves back to the same bytes.
 // Loaded from a file (read through a window) the bytes give what they give from memory.
 #pragma once
 
@@ -58,7 +59,9 @@ inline std::string simLoaderFault(const std::string &bytes) {
     }
     std::string saved, again;
     if (!sim::writeObject(object, saved, error))
-        return ""; // the saver refuses what it cannot store, and says why
+        return "a loaded object does not save: " + error;
+    if (saved != bytes)
+        return "a loaded object saves other bytes than its file's";
     sim::Object reloaded;
     if (!sim::parseObject(saved, "saved.lwo", reloaded, error))
         return "a saved object does not load: " + error;
