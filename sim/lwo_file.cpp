@@ -320,6 +320,11 @@ private:
                 c.data = {char(c.type >> 24), char(c.type >> 16), char(c.type >> 8), char(c.type)};
         } else if (id == fourcc("VMAP") && readVertexMap(r, c.type)) {
             c.kind = ObjectFile::kWeights;
+        } else if (const std::size_t map = id == fourcc("VMAD") ? polygonWeightsMap(r) : kNoMap;
+                   map != kNoMap) {
+            // Kept as bytes, but under the map's name should it be renamed.
+            c.kind = ObjectFile::kPolygonWeights, c.type = static_cast<std::uint32_t>(map);
+            c.data = r.rest();
         } else {
             c.data = r.rest();
         }
@@ -467,7 +472,8 @@ private:
             ++mapIndexBits_;
         mapSlots_.assign(std::max<std::size_t>(64, maps + maps / 2), 0);
     }
-    std::size_t weightMapNamed(const std::string &name) {
+    static constexpr std::size_t kNoMap = ~std::size_t{0};
+    std::size_t weightMapNamed(const std::string &name, bool add = true) {
         std::vector<WeightMap> &maps = out_.weightMaps;
         const std::size_t hash = std::hash<std::string>{}(name);
         const std::uint32_t indexMask =
@@ -479,9 +485,21 @@ private:
             if ((mapSlots_[slot] & ~indexMask) == tag && maps[i].name == name)
                 return i;
         }
+        if (!add)
+            return kNoMap;
         mapSlots_[slot] = tag | static_cast<std::uint32_t>(maps.size() + 1);
         maps.push_back({name, {}});
         return maps.size() - 1;
+    }
+
+    // The weight map a VMAD's values per polygon belong to, when it is one of those read.
+    std::size_t polygonWeightsMap(const Reader &chunk) {
+        Reader r = chunk;
+        std::uint32_t type = 0, dimension = 0;
+        std::string name;
+        if (!r.u4(type) || type != kWeight || !r.u2(dimension) || !r.s0(name))
+            return kNoMap;
+        return weightMapNamed(name, false);
     }
 
     // False for a map that is not a weight map, left unread; a weight map's index in `index`.
@@ -790,6 +808,17 @@ public:
             break;
         }
         case ObjectFile::kWeights: weightMap(w, c.type, c.layer); break;
+        case ObjectFile::kPolygonWeights: {
+            // Its type, dimension and name, then the values as they were.
+            const std::size_t nameEnd = c.data.find('\0', 6);
+            const std::string &name = o_.weightMaps[c.type].name;
+            if (c.data.compare(6, nameEnd - 6, name) == 0)
+                return c.data;
+            w.bytes = c.data.substr(0, 6);
+            w.s0(name);
+            w.bytes.append(c.data, (nameEnd + 2) & ~std::size_t{1}, std::string::npos);
+            break;
+        }
         }
         return std::move(w.bytes);
     }

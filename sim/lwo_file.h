@@ -27,7 +27,17 @@ namespace sim {
 
 // A loaded file's chunks, in file order, with what each holds of the object.
 struct ObjectFile {
-    enum Kind : std::uint8_t { kRaw, kTags, kLayer, kPoints, kPolygons, kPolygonTags, kWeights };
+    // kPolygonWeights: a VMAD of a weight map that was read, kept as bytes but for the map's name.
+    enum Kind : std::uint8_t {
+        kRaw,
+        kTags,
+        kLayer,
+        kPoints,
+        kPolygons,
+        kPolygonTags,
+        kWeights,
+        kPolygonWeights
+    };
     struct Chunk {
         std::uint32_t id = 0;
         Kind kind = kRaw;
@@ -35,7 +45,7 @@ struct ObjectFile {
         char pad = 0;             // that byte, as it was
         std::uint32_t layer = 0;  // the layer's index in Object::layers (per-layer chunks)
         std::uint32_t group = 0;  // POLS, PTAG: the (layer, polygon type) group the polygons number in
-        std::uint32_t type = 0;   // PTAG: the tag type; VMAP: the weight map's index
+        std::uint32_t type = 0;   // PTAG: the tag type; VMAP, VMAD: the weight map's index
         std::size_t first = 0;    // TAGS: texts; PNTS: points; POLS: polygons ...
         std::size_t count = 0;    // ... [first, first + count)
         std::uint32_t length = 0; // of its data in the file

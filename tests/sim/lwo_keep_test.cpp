@@ -208,6 +208,20 @@ TEST(LwoKeep, ARenamedWeightMapKeepsItsValues) {
     }
 }
 
+// Its values per polygon (VMAD) follow it; a UV map of the same name does not.
+TEST(LwoKeep, ARenamedWeightMapTakesItsValuesPerPolygonAlong) {
+    const std::string pols = chunk("POLS", "FACE" + u2(3) + u2(0) + u2(1) + u2(2));
+    const auto maps = [&](const std::string &name) {
+        return form(kLayer0 + kPoints + chunk("VMAP", "WGHT" + u2(1) + s0(name) + u2(1) + f4(0.5f)) + pols +
+                    chunk("VMAD", "WGHT" + u2(1) + s0(name) + u2(1) + u2(0) + f4(1)) +
+                    chunk("VMAD", "TXUV" + u2(2) + s0("Arm") + u2(1) + u2(0) + f4(1) + f4(1)));
+    };
+    sim::Object object = loaded(maps("Arm"));
+    EXPECT_EQ(saved(object), maps("Arm"));
+    object.weightMaps[0].name = "Upper_Arm";
+    EXPECT_EQ(saved(object), maps("Upper_Arm"));
+}
+
 // An object whose layers, points or polygons no longer lie as in its file is written as a new
 // object, with what it models.
 TEST(LwoKeep, AnObjectChangedInShapeIsWrittenAnew) {
