@@ -3,15 +3,63 @@
 // find the edit or object they answer for themselves and check what they are given.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "sim/host.h"
 #include "sim/modeler_edit.h"
 #include "sim/validator.h"
 
 namespace sim {
+
+namespace {
+
+// A weight map follows the skelegons that name it: when an edit has given every skelegon whose
+// 'BNWT' tag named a map one new name, the map takes that name (unless another map has it), so
+// that the bones still find their weights. `saved` holds the polygons the edit changed, as they
+// were at its begin.
+void followWeightNames(Object &object, const std::vector<Modeler::Edit::Saved> &saved) {
+    constexpr std::uint32_t kWeightName = LWPTAG_BNWT;
+    std::map<std::string, std::optional<std::string>> renamed; // old name: the one new name, if one
+    for (const Modeler::Edit::Saved &s : saved) {
+        if (object.polygons[s.polygon].type != kBone)
+            continue;
+        const auto had = std::find_if(s.tags.begin(), s.tags.end(),
+                                      [](const Object::TagEntry &e) { return e.type == kWeightName; });
+        const std::string *now = object.tag(s.polygon, kWeightName);
+        const std::string old = had == s.tags.end() ? "" : object.tagTexts[had->text];
+        const std::string name = now ? *now : "";
+        if (old.empty() || name == old)
+            continue;
+        const auto entry = renamed.emplace(old, name);
+        if (!entry.second && entry.first->second != name)
+            entry.first->second.reset();
+    }
+    if (renamed.empty())
+        return;
+    for (std::size_t i = 0; i < object.polygons.size(); ++i)
+        if (object.polygons[i].type == kBone && !(object.polygons[i].flags & kDeleted))
+            if (const std::string *name = object.tag(i, kWeightName))
+                renamed.erase(*name); // still named: the map stays as it is
+    std::unordered_map<std::string, std::size_t> maps;
+    for (std::size_t m = 0; m < object.weightMaps.size(); ++m)
+        maps.emplace(object.weightMaps[m].name, m);
+    for (const auto &[old, name] : renamed) {
+        const auto from = maps.find(old);
+        if (!name || name->empty() || from == maps.end() || maps.count(*name))
+            continue;
+        const std::size_t m = from->second;
+        maps.erase(from);
+        object.weightMaps[m].name = *name;
+        maps.emplace(*name, m);
+    }
+}
+
+} // namespace
 
 // The C entries of the command context, the mesh-edit operation and the two query tables.
 struct Entries {
@@ -96,10 +144,13 @@ struct Entries {
             return;
         e->open = false;
         Modeler *m = e->modeler;
-        if (result != 0)
+        if (result != 0) {
             e->restore(object(e));
-        else if (m->onEditEnded)
-            m->onEditEnded(object(e), e->before(object(e)));
+        } else {
+            followWeightNames(object(e), e->saved);
+            if (m->onEditEnded)
+                m->onEditEnded(object(e), e->before(object(e)));
+        }
         e->saved.clear();
         e->savedAt.clear();
         e->answers.forget();

@@ -75,15 +75,16 @@ std::string rigged(const std::string &file, int &layer) {
     return "FORM" + u4(std::uint32_t(body.size() + 4)) + file.substr(8, 4) + body;
 }
 
-// What assimp reads of the file: its whole dump, but for the line naming the dump itself.
+// What assimp reads of the file: its whole dump from the scene on (the comment before it names
+// the dump and the time).
 std::string independentView(const std::string &path) {
     const std::string xml = path + ".xml";
     const auto run = support::run({kAssimp, "dump", path, xml});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    std::string view;
-    for (const std::string &line : support::lines(support::readFile(xml)))
-        if (line.find("Source:") == std::string::npos)
-            view += line + "\n";
+    const std::string dump = support::readFile(xml);
+    const std::size_t scene = dump.find("<Scene");
+    EXPECT_NE(scene, std::string::npos) << dump.substr(0, 400);
+    const std::string view = scene == std::string::npos ? "" : dump.substr(scene);
     std::filesystem::remove(xml);
     return view;
 }

@@ -63,6 +63,22 @@ TEST(RenamerScript, TheTemplateNamesTheLimbsByChain) {
               "Hips"); // not registered, not below a registered bone
     EXPECT_EQ(names.at(133), "Limb_A_03");
     EXPECT_EQ(names.at(146), "Limb_D_04");
+
+    // The weight maps follow the bones' weight-map names, keeping their weights, so that the
+    // bones still find them.
+    const auto inspect = support::skelhost({"inspect", out, "--json"});
+    const nlohmann::json object = nlohmann::json::parse(inspect.out);
+    std::map<std::string, std::size_t> maps;
+    for (const auto &map : object["weightMaps"])
+        maps[map["name"].get<std::string>()] = map["points"].get<std::size_t>();
+    EXPECT_EQ(maps.count("Foot_L"), 0u);
+    EXPECT_EQ(maps.count("Hips"), 1u);
+    const nlohmann::json figure =
+        nlohmann::json::parse(support::skelhost({"inspect", kFigure, "--json"}).out);
+    for (const auto &map : figure["weightMaps"])
+        if (map["name"] == "Foot_L") {
+            EXPECT_EQ(maps["Limb_C_04"], map["points"].get<std::size_t>());
+        }
 }
 
 TEST(RenamerScript, AQuickSuffixRenamesTheSelectionAndCloses) {

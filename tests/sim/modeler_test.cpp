@@ -145,6 +145,50 @@ TEST_F(Modeler, LateCallsOnOldEditsAreToldAfterMany) {
     op->done(op->state, 0, 0);
 }
 
+// A weight map follows the skelegons whose 'BNWT' tags name it, when an edit that ends well
+// gives them all one new name that no other map has.
+TEST(ModelerWeightMaps, AMapTakesTheNewNameOfEverySkelegonThatNamedIt) {
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::size_t, const char *>> writes; // polygon: new 'BNWT' (null removes)
+        EDError result;
+        std::vector<std::string> maps; // after the edit
+    } cases[] = {
+        {"all that named it", {{0, "L_Arm"}, {1, "L_Arm"}}, 0, {"L_Arm", "Leg", "Taken"}},
+        {"and back within the edit", {{0, "X"}, {0, "Arm"}, {1, "Arm"}}, 0, {"Arm", "Leg", "Taken"}},
+        {"one of two that named it", {{0, "L_Arm"}}, 0, {"Arm", "Leg", "Taken"}},
+        {"two new names", {{0, "L_Arm"}, {1, "R_Arm"}}, 0, {"Arm", "Leg", "Taken"}},
+        {"a name another map has", {{0, "Taken"}, {1, "Taken"}}, 0, {"Arm", "Leg", "Taken"}},
+        {"removed", {{0, nullptr}, {1, nullptr}}, 0, {"Arm", "Leg", "Taken"}},
+        {"an edit that fails", {{0, "L_Arm"}, {1, "L_Arm"}}, 1, {"Arm", "Leg", "Taken"}},
+        {"a face's tag is no skelegon's", {{3, "L_Leg"}}, 0, {"Arm", "Leg", "Taken"}},
+        {"the only one", {{2, "L_Leg"}}, 0, {"Arm", "L_Leg", "Taken"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Host host{sim::App::Modeler};
+        sim::Modeler modeler{host};
+        sim::Object object;
+        object.addLayer(0);
+        for (const char *map : {"Arm", "Arm", "Leg"})
+            object.setTag(object.addSkelegon(0, {0, 0, 0}, {0, 1, 0}), LWPTAG_BNWT, map);
+        const std::uint32_t p = object.addPoint(0, {1, 0, 0});
+        object.addPolygon(sim::kFace, 0, {p, p, p}, {{LWPTAG_BNWT, "Leg"}});
+        for (const char *map : {"Arm", "Leg", "Taken"})
+            object.weightMap(map);
+        sim::Object &mesh = modeler.add(object);
+        MeshEditOp *op = host.modCommand()->editBegin(0, 0, 0, 0);
+        ASSERT_NE(op, nullptr);
+        for (const auto &[polygon, text] : c.writes)
+            EXPECT_EQ(op->polTag(op->state, id(polygon), LWPTAG_BNWT, text), 0);
+        op->done(op->state, c.result, 0);
+        std::vector<std::string> maps;
+        for (const sim::WeightMap &map : mesh.weightMaps)
+            maps.push_back(map.name);
+        EXPECT_EQ(maps, c.maps);
+    }
+}
+
 TEST_F(Modeler, ScansVisitLayersInNumberOrderDeletedPolygonsIncluded) {
     modeler.setForeground({3});
     MeshEditOp *op = begin();
