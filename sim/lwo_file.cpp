@@ -13,6 +13,8 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "sim/escape.h"
 #include "sim/files.h"
@@ -312,7 +314,7 @@ private:
             c.group = group.first->second;
             file_.groups[c.group].pols.push_back(std::uint32_t(file_.chunks.size() - 1));
         } else if (id == fourcc("PTAG")) {
-            readPolygonTags(r, c.type);
+            readPolygonTags(r, c.type, c.first, c.count);
             // Before any POLS of the layer a PTAG can only be empty: kept as it is.
             if (kind_)
                 c.kind = ObjectFile::kPolygonTags, c.group = layerGroups_.at(kindType_);
@@ -443,8 +445,10 @@ private:
         }
     }
 
-    void readPolygonTags(Reader &r, std::uint32_t &type) {
+    // The entries' polygon numbers in [first, first + count).
+    void readPolygonTags(Reader &r, std::uint32_t &type, std::size_t &first, std::size_t &count) {
         needLayer();
+        std::size_t low = ~std::size_t{0}, high = 0;
         if (!r.u4(type))
             bad("too short for its tag type");
         static const Kind none;
@@ -459,7 +463,9 @@ private:
             if (tag >= tagCount_)
                 bad("tag " + std::to_string(tag) + " of " + std::to_string(tagCount_) + " in TAGS");
             out_.pushTag(kind.polygon(polygon), type, tags_[tag]);
+            low = std::min<std::size_t>(low, polygon), high = std::max<std::size_t>(high, polygon + 1);
         }
+        first = high ? low : 0, count = high ? high - low : 0;
     }
 
     // The index of the weight map of that name, added when it is new: a map may come back in
@@ -703,7 +709,16 @@ public:
         saved_.assign(o_.tagTexts.size(), kNone32);
         for (std::size_t i = 0; i < f_.keptTexts && i < saved_.size(); ++i)
             saved_[i] = static_cast<std::uint32_t>(i);
-        tagsOf_.assign(f_.groups.size(), {});
+        // Each polygon's tag goes to the last PTAG of its group and type whose entries' range
+        // holds it (where the file had it, as a later PTAG overrides an earlier), else to the
+        // last of them, else to a PTAG of its own.
+        tagData_.assign(f_.chunks.size(), {});
+        for (std::size_t i = 0; i < f_.chunks.size(); ++i) {
+            if (f_.chunks[i].kind == ObjectFile::kPolygonTags)
+                tagChunks_[key(f_.chunks[i].group, f_.chunks[i].type)].push_back(i);
+            if (f_.chunks[i].kind == ObjectFile::kTags)
+                lastTags_ = i;
+        }
         for (std::size_t g = 0; g < f_.groups.size(); ++g) {
             std::uint32_t number = 0;
             for (std::uint32_t pols : f_.groups[g].pols) {
@@ -729,7 +744,7 @@ public:
                             }
                             added_.push_back(entry.text);
                         }
-                        Writer &w = tagsOf_[g][entry.type];
+                        Writer &w = tagWriter(std::uint32_t(g), entry.type, number);
                         if (w.bytes.empty())
                             w.u4(entry.type);
                         w.vx(number);
@@ -755,13 +770,21 @@ public:
             for (auto v = map.values.begin(); v != map.values.end(); ++v, ++at) {
                 while (v->first >= first[layer + 1])
                     ++layer;
-                auto &run = weights_[{std::uint32_t(m), std::uint32_t(layer)}];
-                if (run.second == 0)
-                    run.first = at;
-                run.second = at + 1;
+                if (weights_.empty() || weights_.back().map != m || weights_.back().layer != layer)
+                    weights_.push_back({std::uint32_t(m), std::uint32_t(layer), at, at});
+                weights_.back().end = at + 1;
             }
         }
         return true;
+    }
+
+    // True for a PTAG that shares its group's tags of its type with another PTAG.
+    bool sharesTags(std::size_t chunk) const {
+        const ObjectFile::Chunk &c = f_.chunks[chunk];
+        if (c.kind != ObjectFile::kPolygonTags)
+            return false;
+        const auto found = tagChunks_.find(key(c.group, c.type));
+        return found != tagChunks_.end() && found->second.size() > 1;
     }
 
     // The chunk's data as written from the object now.
@@ -773,7 +796,7 @@ public:
         case ObjectFile::kTags:
             for (std::size_t i = c.first; i < c.first + c.count; ++i)
                 w.s0(o_.tagTexts[i]);
-            if (chunk == lastTags())
+            if (chunk == lastTags_)
                 for (std::uint32_t text : added_)
                     w.s0(o_.tagTexts[text]);
             break;
@@ -800,13 +823,11 @@ public:
                     w.vx(static_cast<std::uint32_t>(point - f_.layerFirstPoint[c.layer]));
             }
             break;
-        case ObjectFile::kPolygonTags: {
-            const auto found = tagsOf_[c.group].find(c.type);
-            if (found != tagsOf_[c.group].end())
-                return found->second.bytes;
+        case ObjectFile::kPolygonTags:
+            if (!tagData_[chunk].bytes.empty())
+                return tagData_[chunk].bytes;
             w.u4(c.type);
             break;
-        }
         case ObjectFile::kWeights: weightMap(w, c.type, c.layer); break;
         case ObjectFile::kPolygonWeights: {
             // Its type, dimension and name, then the values as they were.
@@ -847,30 +868,34 @@ public:
             if (c.kind == ObjectFile::kPoints || c.kind == ObjectFile::kWeights)
                 layerEnd[c.layer] = i;
         }
-        for (std::size_t g = 0; g < f_.groups.size(); ++g)
-            for (const auto &[type, w] : tagsOf_[g])
-                if (!tagChunks.count({std::uint32_t(g), type}))
-                    after[groupEnd[g]].push_back({fourcc("PTAG"), w.bytes});
-        for (std::uint32_t m = 0; m < o_.weightMaps.size(); ++m) {
-            bool placed = false;
-            for (std::uint32_t layer = 0; layer < o_.layers.size(); ++layer)
-                if (weights_.count({m, layer}) && !mapChunks.count({m, layer})) {
-                    Writer w;
-                    weightMap(w, m, layer);
-                    after[layerEnd[layer]].push_back({fourcc("VMAP"), std::move(w.bytes)});
-                    placed = true;
-                }
-            // A new map without values is named in the first layer, so that it is kept.
-            if (m >= f_.weightMaps && !placed && !weights_.count({m, 0}) && !o_.layers.empty()) {
+        for (const auto &[groupType, w] : newTags_)
+            after[groupEnd[groupType.first]].push_back({fourcc("PTAG"), w.bytes});
+        std::vector<bool> hasValues(o_.weightMaps.size());
+        for (const Run &r : weights_) {
+            hasValues[r.map] = true;
+            if (!mapChunks.count({r.map, r.layer})) {
+                Writer w;
+                weightMap(w, r.map, r.layer);
+                after[layerEnd[r.layer]].push_back({fourcc("VMAP"), std::move(w.bytes)});
+            }
+        }
+        // A new map without values is named in the first layer, so that it is kept.
+        for (std::uint32_t m = std::uint32_t(f_.weightMaps); m < o_.weightMaps.size() && !o_.layers.empty();
+             ++m)
+            if (!hasValues[m]) {
                 Writer w;
                 weightMap(w, m, 0);
                 after[layerEnd[0]].push_back({fourcc("VMAP"), std::move(w.bytes)});
             }
-        }
         Writer newTags;
-        if (lastTags() == kNone)
+        if (lastTags_ == kNone)
             for (std::uint32_t text : added_)
                 newTags.s0(o_.tagTexts[text]);
+
+        std::set<std::uint64_t> changedTags;
+        for (std::size_t i = 0; i < f_.chunks.size(); ++i)
+            if (f_.chunks[i].shared && data(i) != f_.chunks[i].written)
+                changedTags.insert(key(f_.chunks[i].group, f_.chunks[i].type));
 
         Writer out;
         for (std::size_t i = 0; i < f_.chunks.size(); ++i) {
@@ -881,7 +906,10 @@ public:
                 put(out, c.id, c.data, c);
             } else {
                 const std::string now = data(i);
-                if (c.differs && now == c.written)
+                // PTAGs that share their polygons' tags of a type stand or change together:
+                // one holds what another's bytes override.
+                const bool unchanged = c.shared ? !changedTags.count(key(c.group, c.type)) : now == c.written;
+                if (c.differs && unchanged)
                     put(out, c.id, c.data, c);
                 else if (!(c.kind == ObjectFile::kPolygonTags && now.size() == 4 && c.length > 4))
                     put(out, c.id, now, c); // a PTAG whose tags are all gone is dropped
@@ -900,11 +928,18 @@ private:
     static constexpr std::uint32_t kNone32 = ~std::uint32_t{0};
     static constexpr std::size_t kNone = ~std::size_t{0};
 
-    std::size_t lastTags() const {
-        for (std::size_t i = f_.chunks.size(); i-- > 0;)
-            if (f_.chunks[i].kind == ObjectFile::kTags)
-                return i;
-        return kNone;
+    // A map's values in a layer: a run of its values. Kept by map and layer.
+    struct Run {
+        std::uint32_t map, layer;
+        std::size_t begin, end;
+    };
+
+    const Run *run(std::uint32_t map, std::uint32_t layer) const {
+        const auto at = std::lower_bound(weights_.begin(), weights_.end(), std::make_pair(map, layer),
+                                         [](const Run &r, const std::pair<std::uint32_t, std::uint32_t> &k) {
+                                             return std::make_pair(r.map, r.layer) < k;
+                                         });
+        return at != weights_.end() && at->map == map && at->layer == layer ? &*at : nullptr;
     }
 
     void weightMap(Writer &w, std::uint32_t m, std::uint32_t layer) const {
@@ -912,11 +947,11 @@ private:
         w.u4(kWeight);
         w.u2(1);
         w.s0(map.name);
-        const auto run = weights_.find({m, layer});
-        if (run == weights_.end())
+        const Run *values = run(m, layer);
+        if (!values)
             return;
-        for (auto v = map.values.begin() + std::ptrdiff_t(run->second.first),
-                  end = map.values.begin() + std::ptrdiff_t(run->second.second);
+        for (auto v = map.values.begin() + std::ptrdiff_t(values->begin),
+                  end = map.values.begin() + std::ptrdiff_t(values->end);
              v != end; ++v) {
             w.vx(static_cast<std::uint32_t>(v->first - f_.layerFirstPoint[layer]));
             w.f4(v->second);
@@ -934,12 +969,59 @@ private:
 
     const Object &o_;
     const ObjectFile &f_;
-    std::vector<std::uint32_t> saved_;                    // each tag text's index in the saved TAGS
-    std::vector<std::uint32_t> added_;                    // the texts new to the file, in their order there
-    std::vector<std::uint32_t> seen_;                     // the tag types of one polygon met so far
-    std::vector<std::map<std::uint32_t, Writer>> tagsOf_; // by group: each tag type's PTAG data
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::size_t, std::size_t>>
-        weights_; // (map, layer): run
+    std::vector<std::uint32_t> saved_; // each tag text's index in the saved TAGS
+    std::vector<std::uint32_t> added_; // the texts new to the file, in their order there
+    std::vector<std::uint32_t> seen_;  // the tag types of one polygon met so far
+    static std::uint64_t key(std::uint32_t group, std::uint32_t type) {
+        return std::uint64_t{group} << 32 | type;
+    }
+
+    // Where the tag of that type of the group's polygon `number` is written.
+    Writer &tagWriter(std::uint32_t group, std::uint32_t type, std::uint32_t number) {
+        const auto found = tagChunks_.find(key(group, type));
+        if (found == tagChunks_.end())
+            return newTags_[{group, type}];
+        const std::vector<std::size_t> &chunks = found->second;
+        if (chunks.size() == 1)
+            return tagData_[chunks[0]];
+        // Several: the last holding the number, found through a table of the group's numbers
+        // painted once, latest chunk first, each number once.
+        std::vector<std::uint32_t> &owner = owners_[key(group, type)];
+        if (owner.empty()) {
+            std::size_t count = 0;
+            for (std::uint32_t pols : f_.groups[group].pols)
+                count += f_.chunks[pols].count;
+            owner.assign(count, std::uint32_t(chunks.size() - 1));
+            std::vector<std::size_t> next(count + 1); // the next number not yet painted
+            for (std::size_t n = 0; n <= count; ++n)
+                next[n] = n;
+            const auto unpainted = [&](std::size_t n) {
+                std::size_t root = n;
+                while (next[root] != root)
+                    root = next[root];
+                while (next[n] != root)
+                    n = std::exchange(next[n], root);
+                return root;
+            };
+            for (std::size_t k = chunks.size(); k-- > 0;) {
+                const ObjectFile::Chunk &c = f_.chunks[chunks[k]];
+                const std::size_t end = std::min(count, c.first + c.count);
+                for (std::size_t n = unpainted(std::min(c.first, count)); n < end; n = unpainted(n + 1)) {
+                    owner[n] = std::uint32_t(k);
+                    next[n] = n + 1;
+                }
+            }
+        }
+        return tagData_[chunks[owner[number]]];
+    }
+
+    std::vector<Writer> tagData_;                                           // by chunk: a PTAG's data
+    std::map<std::pair<std::uint32_t, std::uint32_t>, Writer> newTags_;     // (group, type) with no PTAG
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> tagChunks_; // (group, type): its PTAGs
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>
+        owners_; // (group, type): number -> one of them
+    std::vector<Run> weights_;
+    std::size_t lastTags_ = kNone; // the last TAGS chunk
 };
 
 // Notes, of each modelled chunk whose bytes differ from what the saver would write for it
@@ -958,11 +1040,12 @@ void keepUnusualChunks(Input &in, std::size_t end, Object &object, ObjectFile &f
         if (c.kind != ObjectFile::kRaw) {
             std::string written = rewriter.data(index);
             std::string read = r.rest();
-            if (written != read) {
+            c.shared = rewriter.sharesTags(index);
+            c.differs = written != read;
+            if (c.differs)
                 c.data = std::move(read);
+            if (c.differs || c.shared)
                 c.written = std::move(written);
-                c.differs = true;
-            }
         }
         ++index;
     });

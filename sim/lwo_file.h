@@ -53,6 +53,7 @@ struct ObjectFile {
         // was loaded, kept only when the two differ, so that an unchanged chunk is written as read.
         std::string data, written;
         bool differs = false; // the two are kept
+        bool shared = false;  // a PTAG sharing its tags with another: `written` kept, to tell a change
     };
     struct Group {
         std::uint32_t layer = 0, type = 0;

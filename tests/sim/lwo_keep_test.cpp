@@ -172,6 +172,26 @@ TEST(LwoKeep, UnusualEncodingsAreWrittenAsRead) {
     EXPECT_EQ(saved(object), edited);
 }
 
+// Polygons of one type given in several POLS, each with its PTAG (which numbers them with the
+// earlier ones): a tag changed rewrites the PTAG that held it and no other.
+TEST(LwoKeep, EachPolygonsTagStaysInThePtagThatHeldIt) {
+    const auto pols = [](std::uint32_t a, std::uint32_t b) {
+        return chunk("POLS", "BONE" + u2(2) + u2(a) + u2(b));
+    };
+    const auto ptag = [](std::uint32_t polygon, std::uint32_t tag) {
+        return chunk("PTAG", "BONE" + u2(polygon) + u2(tag));
+    };
+    const auto file = [&](const std::string &tags, std::uint32_t last) {
+        return form(chunk("TAGS", tags) + kLayer0 + kPoints + pols(0, 1) + ptag(0, 0) + pols(1, 2) +
+                    ptag(1, 1) + pols(2, 0) + ptag(2, last));
+    };
+    const std::string bytes = file(s0("Hip") + s0("Spine") + s0("Chest"), 2);
+    sim::Object object = loaded(bytes);
+    EXPECT_EQ(saved(object), bytes);
+    object.setTag(2, sim::kBone, "Neck");
+    EXPECT_EQ(saved(object), file(s0("Hip") + s0("Spine") + s0("Chest") + s0("Neck"), 3));
+}
+
 // An object whose file has no TAGS gets one, before its first layer, when a tag is set; a
 // weight map added to a layer gets its VMAP after the layer's points.
 TEST(LwoKeep, NewTextsAndMapsFindTheirPlace) {
