@@ -149,6 +149,18 @@ public:
         return true;
     }
     bool s0(std::string &text) { return s0(&text); }
+    // True when the rest of the data is these bytes.
+    bool holds(const std::string &bytes) const {
+        if (bytes.size() != left())
+            return false;
+        for (std::size_t done = 0; done < bytes.size();) {
+            const std::size_t n = std::min(Input::kWindow, bytes.size() - done);
+            if (std::memcmp(in_.at(pos_ + done, n), bytes.data() + done, n) != 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
     // The rest of the data, as it is.
     std::string rest() {
         std::string out(left(), '\0');
@@ -297,16 +309,19 @@ private:
         c.layer = static_cast<std::uint32_t>(out_.layers.size() - (layer_ ? 1 : 0));
         if (id == fourcc("TAGS")) {
             readTags(r);
-            c.kind = ObjectFile::kTags, c.first = texts, c.count = out_.tagTexts.size() - texts;
+            c.kind = ObjectFile::kTags, c.first = std::uint32_t(texts);
+            c.count = std::uint32_t(out_.tagTexts.size() - texts);
         } else if (id == fourcc("LAYR")) {
             readLayer(r);
             c.kind = ObjectFile::kLayer, c.layer = static_cast<std::uint32_t>(out_.layers.size() - 1);
         } else if (id == fourcc("PNTS")) {
             readPoints(r, length);
-            c.kind = ObjectFile::kPoints, c.first = points, c.count = out_.points.size() - points;
+            c.kind = ObjectFile::kPoints, c.first = std::uint32_t(points);
+            c.count = std::uint32_t(out_.points.size() - points);
         } else if (id == fourcc("POLS")) {
             readPolygons(r);
-            c.kind = ObjectFile::kPolygons, c.first = polygons, c.count = out_.polygons.size() - polygons;
+            c.kind = ObjectFile::kPolygons, c.first = std::uint32_t(polygons);
+            c.count = std::uint32_t(out_.polygons.size() - polygons);
             c.type = kindType_;
             const auto group = layerGroups_.emplace(kindType_, std::uint32_t(file_.groups.size()));
             if (group.second)
@@ -319,16 +334,17 @@ private:
             if (kind_)
                 c.kind = ObjectFile::kPolygonTags, c.group = layerGroups_.at(kindType_);
             else
-                c.data = {char(c.type >> 24), char(c.type >> 16), char(c.type >> 8), char(c.type)};
+                c.data =
+                    file_.keep({char(c.type >> 24), char(c.type >> 16), char(c.type >> 8), char(c.type)});
         } else if (id == fourcc("VMAP") && readVertexMap(r, c.type)) {
             c.kind = ObjectFile::kWeights;
         } else if (const std::size_t map = id == fourcc("VMAD") ? polygonWeightsMap(r) : kNoMap;
                    map != kNoMap) {
             // Kept as bytes, but under the map's name should it be renamed.
             c.kind = ObjectFile::kPolygonWeights, c.type = static_cast<std::uint32_t>(map);
-            c.data = r.rest();
+            c.data = file_.keep(r.rest());
         } else {
-            c.data = r.rest();
+            c.data = file_.keep(r.rest());
         }
     }
 
@@ -446,7 +462,7 @@ private:
     }
 
     // The entries' polygon numbers in [first, first + count).
-    void readPolygonTags(Reader &r, std::uint32_t &type, std::size_t &first, std::size_t &count) {
+    void readPolygonTags(Reader &r, std::uint32_t &type, std::uint32_t &first, std::uint32_t &count) {
         needLayer();
         std::size_t low = ~std::size_t{0}, high = 0;
         if (!r.u4(type))
@@ -465,7 +481,7 @@ private:
             out_.pushTag(kind.polygon(polygon), type, tags_[tag]);
             low = std::min<std::size_t>(low, polygon), high = std::max<std::size_t>(high, polygon + 1);
         }
-        first = high ? low : 0, count = high ? high - low : 0;
+        first = std::uint32_t(high ? low : 0), count = std::uint32_t(high ? high - low : 0);
     }
 
     // The index of the weight map of that name, added when it is new: a map may come back in
@@ -792,7 +808,7 @@ public:
         const ObjectFile::Chunk &c = f_.chunks[chunk];
         Writer w;
         switch (c.kind) {
-        case ObjectFile::kRaw: return c.data;
+        case ObjectFile::kRaw: return f_.bytes(c.data);
         case ObjectFile::kTags:
             for (std::size_t i = c.first; i < c.first + c.count; ++i)
                 w.s0(o_.tagTexts[i]);
@@ -831,13 +847,14 @@ public:
         case ObjectFile::kWeights: weightMap(w, c.type, c.layer); break;
         case ObjectFile::kPolygonWeights: {
             // Its type, dimension and name, then the values as they were.
-            const std::size_t nameEnd = c.data.find('\0', 6);
+            const std::string &data = f_.bytes(c.data);
+            const std::size_t nameEnd = data.find('\0', 6);
             const std::string &name = o_.weightMaps[c.type].name;
-            if (c.data.compare(6, nameEnd - 6, name) == 0)
-                return c.data;
-            w.bytes = c.data.substr(0, 6);
+            if (data.compare(6, nameEnd - 6, name) == 0)
+                return data;
+            w.bytes = data.substr(0, 6);
             w.s0(name);
-            w.bytes.append(c.data, (nameEnd + 2) & ~std::size_t{1}, std::string::npos);
+            w.bytes.append(data, (nameEnd + 2) & ~std::size_t{1}, std::string::npos);
             break;
         }
         }
@@ -894,7 +911,7 @@ public:
 
         std::set<std::uint64_t> changedTags;
         for (std::size_t i = 0; i < f_.chunks.size(); ++i)
-            if (f_.chunks[i].shared && data(i) != f_.chunks[i].written)
+            if (f_.chunks[i].shared && data(i) != f_.bytes(f_.chunks[i].written))
                 changedTags.insert(key(f_.chunks[i].group, f_.chunks[i].type));
 
         Writer out;
@@ -903,14 +920,14 @@ public:
             if (i == firstLayer && !newTags.bytes.empty())
                 out.chunk(fourcc("TAGS"), newTags.bytes);
             if (c.kind == ObjectFile::kRaw) {
-                put(out, c.id, c.data, c);
+                put(out, c.id, f_.bytes(c.data), c);
             } else {
                 const std::string now = data(i);
                 // PTAGs that share their polygons' tags of a type stand or change together:
                 // one holds what another's bytes override.
-                const bool unchanged = c.shared ? !changedTags.count(key(c.group, c.type)) : now == c.written;
-                if (c.differs && unchanged)
-                    put(out, c.id, c.data, c);
+                if (c.differs &&
+                    (c.shared ? !changedTags.count(key(c.group, c.type)) : now == f_.bytes(c.written)))
+                    put(out, c.id, f_.bytes(c.data), c);
                 else if (!(c.kind == ObjectFile::kPolygonTags && now.size() == 4 && c.length > 4))
                     put(out, c.id, now, c); // a PTAG whose tags are all gone is dropped
             }
@@ -1005,8 +1022,9 @@ private:
             };
             for (std::size_t k = chunks.size(); k-- > 0;) {
                 const ObjectFile::Chunk &c = f_.chunks[chunks[k]];
-                const std::size_t end = std::min(count, c.first + c.count);
-                for (std::size_t n = unpainted(std::min(c.first, count)); n < end; n = unpainted(n + 1)) {
+                const std::size_t end = std::min<std::size_t>(count, std::size_t{c.first} + c.count);
+                for (std::size_t n = unpainted(std::min<std::size_t>(c.first, count)); n < end;
+                     n = unpainted(n + 1)) {
                     owner[n] = std::uint32_t(k);
                     next[n] = n + 1;
                 }
@@ -1037,15 +1055,15 @@ void keepUnusualChunks(Input &in, std::size_t end, Object &object, ObjectFile &f
     std::size_t index = 0;
     forEachChunk(in, end, [&](std::uint32_t, Reader r, std::uint32_t, int) {
         ObjectFile::Chunk &c = file.chunks[index];
-        if (c.kind != ObjectFile::kRaw) {
+        // Points are always written as read.
+        if (c.kind != ObjectFile::kRaw && c.kind != ObjectFile::kPoints) {
             std::string written = rewriter.data(index);
-            std::string read = r.rest();
             c.shared = rewriter.sharesTags(index);
-            c.differs = written != read;
+            c.differs = !r.holds(written);
             if (c.differs)
-                c.data = std::move(read);
+                c.data = file.keep(r.rest());
             if (c.differs || c.shared)
-                c.written = std::move(written);
+                c.written = file.keep(std::move(written));
         }
         ++index;
     });

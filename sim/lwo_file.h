@@ -38,23 +38,35 @@ struct ObjectFile {
         kWeights,
         kPolygonWeights
     };
+    // A record per chunk, small (a file may be all small chunks); bytes kept beside it.
+    static constexpr std::uint32_t kNoBytes = ~std::uint32_t{0};
     struct Chunk {
         std::uint32_t id = 0;
         Kind kind = kRaw;
         bool padded = false;      // followed by its pad byte (the last chunk may lack it)
         char pad = 0;             // that byte, as it was
+        bool differs = false;     // modelled: its bytes differ from what the saver writes of it
+        bool shared = false;      // a PTAG sharing its tags of a type with another PTAG
         std::uint32_t layer = 0;  // the layer's index in Object::layers (per-layer chunks)
         std::uint32_t group = 0;  // POLS, PTAG: the (layer, polygon type) group the polygons number in
         std::uint32_t type = 0;   // PTAG: the tag type; VMAP, VMAD: the weight map's index
-        std::size_t first = 0;    // TAGS: texts; PNTS: points; POLS: polygons ...
-        std::size_t count = 0;    // ... [first, first + count)
+        std::uint32_t first = 0;  // TAGS: texts; PNTS: points; POLS: polygons; PTAG: numbers ...
+        std::uint32_t count = 0;  // ... [first, first + count)
         std::uint32_t length = 0; // of its data in the file
-        // Raw: the data. Modelled: the data as read and as the saver would write it from what
-        // was loaded, kept only when the two differ, so that an unchanged chunk is written as read.
-        std::string data, written;
-        bool differs = false; // the two are kept
-        bool shared = false;  // a PTAG sharing its tags with another: `written` kept, to tell a change
+        // In `kept`: raw, the data; modelled and differing, the data as read; a differing or
+        // shared one, what the saver wrote of it at load, so that it is written as read while
+        // that does not change.
+        std::uint32_t data = kNoBytes, written = kNoBytes;
     };
+    std::vector<std::string> kept;
+    std::uint32_t keep(std::string bytes) {
+        kept.push_back(std::move(bytes));
+        return static_cast<std::uint32_t>(kept.size() - 1);
+    }
+    const std::string &bytes(std::uint32_t index) const {
+        static const std::string none;
+        return index == kNoBytes ? none : kept[index];
+    }
     struct Group {
         std::uint32_t layer = 0, type = 0;
         std::vector<std::uint32_t> pols; // its POLS chunks, in order
