@@ -167,7 +167,7 @@ TEST(ModelerWeightMaps, AMapTakesTheNewNameOfEverySkelegonThatNamedIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim::Host host{sim::App::Modeler};
-        sim::Modeler modeler{host};
+        sim::Modeler &modeler = host.modeler();
         sim::Object object;
         object.addLayer(0);
         for (const char *map : {"Arm", "Arm", "Leg"})
