@@ -769,6 +769,8 @@ public:
                 }
             }
         }
+        for (Writer &w : tagData_)
+            w.bytes.shrink_to_fit(); // grown by doubling; kept while the file is written
         // Each weight map's values by layer: runs of its values, which are in point order.
         const std::vector<std::size_t> &first = f_.layerFirstPoint;
         for (std::size_t m = 0; m < o_.weightMaps.size(); ++m) {
@@ -831,6 +833,12 @@ public:
                 w.vec12(o_.points[i].position);
             break;
         case ObjectFile::kPolygons:
+            // Its size when every index is short, so that a large chunk is not grown by doubling.
+            w.bytes.reserve(4 + 2 * std::size_t{c.count} +
+                            2 * (c.count ? std::size_t{o_.polygons[c.first + c.count - 1].first} +
+                                               o_.polygons[c.first + c.count - 1].count -
+                                               o_.polygons[c.first].first
+                                         : 0));
             w.u4(c.type);
             for (std::size_t i = c.first; i < c.first + c.count; ++i) {
                 const Polygon &p = o_.polygons[i];
