@@ -29,6 +29,13 @@ click_in() {
   xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
 }
 
+# Gives a window the keys as a click does; the program takes the focus when it reads the click,
+# so the keys wait a moment for it.
+focus_on() {
+  xdotool mousemove --window "$1" 480 630 click 1
+  sleep 0.3
+}
+
 # Waits for the program to end by itself.
 wait_exit() {
   local pid=$1

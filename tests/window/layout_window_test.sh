@@ -16,7 +16,7 @@ panel=$(window_of "VX:SkelegonOptimize")
 
 # Run, at the foot of the panel; then the main window's status line, and Ctrl+Q.
 click_in "$panel" 204 79
-click_in "$main" 480 630
+focus_on "$main"
 xdotool key ctrl+q
 wait_exit $app || fail "the window ended with an error"
 

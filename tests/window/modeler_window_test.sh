@@ -35,7 +35,7 @@ wait_lines "$out/session.txt" 4
 grep -qx 'set Strength 50' "$out/session.txt" || fail "typing recorded: $(cat "$out/session.txt")"
 
 # Ctrl+S in the main window (a click on its status line gives it the keys), then Ctrl+Q.
-click_in "$main" 480 630
+focus_on "$main"
 xdotool key ctrl+s
 wait_lines "$out/session.txt" 5
 xdotool key ctrl+q
