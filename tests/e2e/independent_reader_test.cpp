@@ -29,7 +29,8 @@ std::string chunk(const char (&id)[5], const std::string &data) {
     return std::string(id, 4) + u4(std::uint32_t(data.size())) + data;
 }
 
-// The file with a layer of two skelegons, Hip and Spine, after all its own (its number in
+// The file with a layer of two skelegons, Hip and Spine, each with its weight map of its name,
+// after all its own (its number in
 // `layer`): their names are appended to its TAGS (or a TAGS made for them), so that no index
 // of the file moves.
 std::string rigged(const std::string &file, int &layer) {
@@ -69,7 +70,10 @@ std::string rigged(const std::string &file, int &layer) {
     body += chunk("LAYR", u2(std::uint32_t(number + 1)) + u2(0) + f4(0) + f4(0) + f4(0) + s0("Skeleton")) +
             chunk("PNTS", f4(0) + f4(0) + f4(0) + f4(0) + f4(1) + f4(0) + f4(0) + f4(2) + f4(0)) +
             chunk("POLS", "BONE" + u2(2) + u2(0) + u2(1) + u2(2) + u2(1) + u2(2)) +
-            chunk("PTAG", "BONE" + u2(0) + u2(std::uint32_t(tags)) + u2(1) + u2(std::uint32_t(tags + 1)));
+            chunk("VMAP", "WGHT" + u2(1) + s0("Hip") + u2(0) + f4(1) + u2(1) + f4(0.5f)) +
+            chunk("VMAP", "WGHT" + u2(1) + s0("Spine") + u2(1) + f4(0.5f) + u2(2) + f4(1)) +
+            chunk("PTAG", "BONE" + u2(0) + u2(std::uint32_t(tags)) + u2(1) + u2(std::uint32_t(tags + 1))) +
+            chunk("PTAG", "BNWT" + u2(0) + u2(std::uint32_t(tags)) + u2(1) + u2(std::uint32_t(tags + 1)));
     EXPECT_GT(layers, 0u);
     layer = number + 1;
     return "FORM" + u4(std::uint32_t(body.size() + 4)) + file.substr(8, 4) + body;
@@ -113,8 +117,10 @@ TEST(IndependentReader, RealObjectsLookTheSameAfterASessionThatEditsAndRenames) 
                                            "set \"Twist\" on\n"
                                            "close\n"
                                            "run VX:SkelegonRenamer\n"
-                                           "set Mode Prefix\n"
-                                           "set @150,30 L_\n"
+                                           "set Mode \"Advanced Setting\"\n"
+                                           "set Target#1 Selection\n"
+                                           "set \"Add to Head\" on\n"
+                                           "set @150,174 L_\n"
                                            "press Run\n",
                                        ".txt");
         const auto session =
@@ -123,11 +129,16 @@ TEST(IndependentReader, RealObjectsLookTheSameAfterASessionThatEditsAndRenames) 
         // The session did what it says: the skelegons renamed, their settings stored.
         const auto inspect = support::skelhost({"inspect", after, "--json"});
         ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
-        std::set<std::string> names;
+        std::set<std::string> names, maps;
         const nlohmann::json object = nlohmann::json::parse(inspect.out);
         for (const auto &s : object["skelegons"])
             names.insert(s["name"].get<std::string>());
+        for (const auto &m : object["weightMaps"])
+            maps.insert(m["name"].get<std::string>());
         EXPECT_EQ(names, (std::set<std::string>{"L_Hip", "L_Spine"}));
+        // The skeleton's weight maps follow the bones; the file's own stay.
+        EXPECT_TRUE(maps.count("L_Hip") && maps.count("L_Spine") && !maps.count("Hip") &&
+                    !maps.count("Spine"));
         EXPECT_NE(support::readFile(after), support::readFile(before));
 
         const std::string seen = independentView(before);
