@@ -10,7 +10,7 @@ fail() {
 # Waits until the file has at least N lines (the record gets one line per action).
 wait_lines() {
   local file=$1 n=$2
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [ -f "$file" ] && [ "$(wc -l <"$file")" -ge "$n" ] && return 0
     sleep 0.05
   done
@@ -39,7 +39,7 @@ focus_on() {
 # Waits for the program to end by itself.
 wait_exit() {
   local pid=$1
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
     sleep 0.05
   done

@@ -20,7 +20,7 @@ grep -qx 'select Head' "$out/session.txt" || fail "the click selected: $(cat "$o
 
 # Tools > VX:SkelegonProperty (the module's third command).
 click_in "$main" 55 10
-sleep 0.3
+window_of menu >/dev/null # the list under the menu title
 xdotool mousemove 80 73 click 1
 panel=$(window_of "VX:SkelegonProperty")
 wait_lines "$out/session.txt" 2

@@ -21,7 +21,7 @@ wait_lines "$out/session.txt" 1
 click_in "$selector" 65 40
 wait_lines "$out/session.txt" 2
 click_in "$selector" 65 40 3
-sleep 0.5
+window_of menu >/dev/null
 eval "$(xdotool getwindowgeometry --shell "$selector")"
 xdotool mousemove $((X + 90)) $((Y + 91)) click 1
 window_of "VX:SkelegonProperty" >/dev/null
