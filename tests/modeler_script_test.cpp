@@ -282,6 +282,13 @@ TEST(ModelerScript, SavesAndPicturesIntoAPipeFailTheirLine) {
         EXPECT_FALSE(s.script.run(script));
         EXPECT_EQ(s.script.error(), fifo + ": is not a regular file");
     }
+    // The same for a picture of the snapshot folder.
+    const std::string picture = dir.path() + "/line001-Test_Panel_1_20.png";
+    ASSERT_EQ(::mkfifo(picture.c_str(), 0600), 0);
+    Session s;
+    s.script.setSnapshotDir(dir.path());
+    EXPECT_FALSE(s.script.run("run Test:Panel\n"));
+    EXPECT_EQ(s.script.error(), picture + ": is not a regular file");
 }
 
 // An error is one line: control bytes escaped wherever the text came from, and a long value
