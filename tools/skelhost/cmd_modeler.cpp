@@ -95,8 +95,8 @@ skelhost::Registration registration(
                 script.onEvent = [](const nlohmann::json &event) {
                     if (event["kind"] == "error")
                         return;
-                    for (const std::string &line : skelhost::ModelerScript::lines(event))
-                        std::printf("%s\n", line.c_str());
+                    skelhost::ModelerScript::eachLine(
+                        event, [](const std::string &line) { std::printf("%s\n", line.c_str()); });
                 };
             bool ok = script.run(text);
             if (ok && o->window) {

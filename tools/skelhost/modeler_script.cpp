@@ -213,14 +213,42 @@ void ModelerScript::editEnded(const sim::Object &after,
             change["name"] = optionalText(name);
             change["old"] = optionalText(was);
             change["new"] = optionalText(is);
-            changes.push_back(change);
+            changes.push_back(std::move(change));
         }
     }
-    if (!changes.empty())
-        emit({{"kind", "edit"}, {"changes", changes}});
+    if (changes.empty())
+        return;
+    // Moved, not copied: an edit of every skelegon has as many changes as the object has polygons.
+    nlohmann::json event = {{"kind", "edit"}};
+    event["changes"] = std::move(changes);
+    emit(std::move(event));
 }
 
 std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
+    std::vector<std::string> out;
+    eachLine(e, [&out](std::string line) { out.push_back(std::move(line)); });
+    return out;
+}
+
+void ModelerScript::eachLine(const nlohmann::json &e, const std::function<void(std::string line)> &take) {
+    const std::string kind = e.value("kind", "");
+    if (kind == "edit") {
+        for (const auto &c : e["changes"]) {
+            std::string tagName = c["type"].get<std::string>();
+            if (c.contains("index"))
+                tagName = "'s','g','1'," + std::to_string(c["index"].get<int>()) +
+                          (c.contains("property") ? " " + c["property"].get<std::string>() : "");
+            take("edit polygon " + std::to_string(c["polygon"].get<std::size_t>()) + " " +
+                 (c["name"].is_null() ? "(no name)" : skelhost::quoted(c["name"].get<std::string>())) + " " +
+                 tagName + " " + shown(c["old"]) + " -> " + shown(c["new"]));
+        }
+        return;
+    }
+    for (std::string &line : otherLines(e))
+        take(std::move(line));
+}
+
+std::vector<std::string> ModelerScript::otherLines(const nlohmann::json &e) {
     const std::string kind = e.value("kind", "");
     if (kind == "info") {
         std::string line = "info " + skelhost::quoted(e["line1"].get<std::string>());
@@ -236,20 +264,6 @@ std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
         if (!e["answered"].get<bool>())
             line += " (no answer was waiting)";
         return {line};
-    }
-    if (kind == "edit") {
-        std::vector<std::string> out;
-        for (const auto &c : e["changes"]) {
-            std::string tagName = c["type"].get<std::string>();
-            if (c.contains("index"))
-                tagName = "'s','g','1'," + std::to_string(c["index"].get<int>()) +
-                          (c.contains("property") ? " " + c["property"].get<std::string>() : "");
-            out.push_back(
-                "edit polygon " + std::to_string(c["polygon"].get<std::size_t>()) + " " +
-                (c["name"].is_null() ? "(no name)" : skelhost::quoted(c["name"].get<std::string>())) + " " +
-                tagName + " " + shown(c["old"]) + " -> " + shown(c["new"]));
-        }
-        return out;
     }
     if (kind == "notify")
         return {"notify " + skelhost::quoted(e["panel"].get<std::string>()) + " refreshed"};

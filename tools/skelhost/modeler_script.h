@@ -55,6 +55,8 @@ public:
 
     // The text lines of one event, as skelhost prints them.
     static std::vector<std::string> lines(const nlohmann::json &event);
+    // The same lines handed over one at a time (an edit of every skelegon has one a polygon).
+    static void eachLine(const nlohmann::json &event, const std::function<void(std::string line)> &take);
 
     // ---- For the actions ----
     using Words = std::vector<std::string>;
@@ -100,6 +102,7 @@ private:
     std::string saveTo_;
     nlohmann::json events_ = nlohmann::json::array();
     bool keepEvents_ = false;
+    static std::vector<std::string> otherLines(const nlohmann::json &event);
     std::set<std::string> savedTo_;
     std::vector<std::pair<std::string, sim::Object>> saves_;
     std::string error_;
