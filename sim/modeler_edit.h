@@ -115,16 +115,20 @@ struct Modeler::Edit {
                 object.pushTag(s.polygon, it->type, it->text);
         }
     }
-    // The changed polygons as they were, in index order.
-    std::vector<Modeler::PolygonBefore> before(const Object &object) const {
+    // The changed polygons as they were, in index order; what was saved is given up on the way
+    // (an edit of every polygon saves as many lists as the object has polygons).
+    std::vector<Modeler::PolygonBefore> takeBefore(const Object &object) {
         std::vector<Modeler::PolygonBefore> out;
         out.reserve(saved.size());
-        for (const Saved &s : saved) {
+        for (Saved &s : saved) {
             Modeler::PolygonBefore b{s.polygon, s.flags, {}};
             for (const Object::TagEntry &entry : s.tags)
                 b.tags.emplace(entry.type, object.tagTexts[entry.text]); // the first of a type holds
+            std::vector<Object::TagEntry>().swap(s.tags);
             out.push_back(std::move(b));
         }
+        std::vector<Saved>().swap(saved);
+        std::unordered_map<std::size_t, std::size_t>().swap(savedAt);
         std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
         return out;
     }

@@ -149,7 +149,7 @@ struct Entries {
         } else {
             followWeightNames(object(e), e->saved);
             if (m->onEditEnded)
-                m->onEditEnded(object(e), e->before(object(e)));
+                m->onEditEnded(object(e), e->takeBefore(object(e)));
         }
         e->saved.clear();
         e->savedAt.clear();
