@@ -3,6 +3,7 @@
 // shows the skelegon highlighted.
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 
 #include <cmath>
@@ -32,6 +33,8 @@ skelhost::window::Gl offscreenGl() {
     gl.LineWidth = glLineWidth, gl.RasterPos2i = glRasterPos2i, gl.PixelZoom = glPixelZoom;
     gl.PixelStorei = glPixelStorei, gl.DrawPixels = glDrawPixels, gl.ReadPixels = glReadPixels;
     gl.Scissor = glScissor, gl.Finish = glFinish, gl.DepthFunc = glDepthFunc;
+    gl.GenBuffers = glGenBuffers, gl.BindBuffer = glBindBuffer, gl.BufferData = glBufferData;
+    gl.BufferSubData = glBufferSubData;
     return gl;
 }
 
@@ -61,6 +64,7 @@ struct View {
     skelhost::window::Gl gl = offscreenGl();
 
     explicit View(int count) : object(rig(count)) {
+        skelhost::window::keepFreedMemoryBetweenFrames();
         build();
         camera.width = kWidth, camera.height = kHeight;
         camera.fit(scene.lo, scene.hi);

@@ -219,6 +219,7 @@ public:
             error = "no display for the window (set DISPLAY, or run under xvfb-run)";
             return false;
         }
+        keepFreedMemoryBetweenFrames();
         started_ = true;
         theDesktop = this;
         return true;

@@ -41,6 +41,9 @@ bool loadGl(Gl &gl) {
     SKELHOST_GL(Finish);
     SKELHOST_GL(DepthFunc);
 #undef SKELHOST_GL
+    if (!load(gl.GenBuffers, "glGenBuffers") || !load(gl.BindBuffer, "glBindBuffer") ||
+        !load(gl.BufferData, "glBufferData") || !load(gl.BufferSubData, "glBufferSubData"))
+        gl.GenBuffers = nullptr;
     return ok;
 }
 

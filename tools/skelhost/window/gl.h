@@ -33,9 +33,16 @@ struct Gl {
     void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
     void (*Finish)();
     void (*DepthFunc)(GLenum);
+    // Buffer objects, where the library has them: the view's vertices then stay in the
+    // renderer between frames instead of being copied at every draw.
+    void (*GenBuffers)(GLsizei, GLuint *);
+    void (*BindBuffer)(GLenum, GLuint);
+    void (*BufferData)(GLenum, GLsizeiptr, const void *, GLenum);
+    void (*BufferSubData)(GLenum, GLintptr, GLsizeiptr, const void *);
 };
 
-// The table, filled on first use with a window's context current; false when a call is missing.
+// The table, filled on first use with a window's context current; false when a call is missing
+// (the buffer object calls may be missing: they are left null).
 bool loadGl(Gl &gl);
 
 } // namespace skelhost::window

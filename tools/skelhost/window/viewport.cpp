@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 #include "lwtool2/lwtool2.h"
 #include "skelegon/catalogue.h"
@@ -99,6 +100,7 @@ void Camera::zoom(float steps) { distance = std::max(distance * std::pow(0.85f, 
 void Batch::vertex(const Vec3 &p, const std::uint8_t colour[4]) {
     xyz.insert(xyz.end(), p.begin(), p.end());
     rgba.insert(rgba.end(), colour, colour + 4);
+    uploaded = false;
 }
 
 void Scene::clear() {
@@ -240,6 +242,12 @@ std::vector<std::size_t> pickRectangle(const Camera &camera, const std::vector<P
     return out;
 }
 
+void keepFreedMemoryBetweenFrames() {
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 void drawScene(const Gl &gl, const Camera &camera, const Scene &scene, int x, int y) {
     gl.Viewport(x, y, camera.width, camera.height);
     gl.Enable(GL_SCISSOR_TEST);
@@ -264,12 +272,34 @@ void drawScene(const Gl &gl, const Camera &camera, const Scene &scene, int x, in
     for (const auto &pass : passes) {
         if (pass.batch->count() == 0)
             continue;
+        const Batch &batch = *pass.batch;
+        const void *xyz = batch.xyz.data(), *rgba = batch.rgba.data();
+        if (gl.GenBuffers) {
+            // Copied into the renderer once, not at every frame: a software renderer spends
+            // most of a large rig's frame on that copy.
+            if (!batch.buffer)
+                gl.GenBuffers(1, &batch.buffer);
+            gl.BindBuffer(GL_ARRAY_BUFFER, batch.buffer);
+            const std::size_t xyzBytes = batch.xyz.size() * sizeof(float);
+            if (!batch.uploaded) {
+                gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(xyzBytes + batch.rgba.size()), nullptr,
+                              GL_STATIC_DRAW);
+                gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(xyzBytes), batch.xyz.data());
+                gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(xyzBytes), GLsizeiptr(batch.rgba.size()),
+                                 batch.rgba.data());
+                batch.uploaded = true;
+            }
+            xyz = nullptr;
+            rgba = reinterpret_cast<const void *>(xyzBytes);
+        }
         gl.LineWidth(pass.size);
         gl.PointSize(pass.size);
-        gl.VertexPointer(3, GL_FLOAT, 0, pass.batch->xyz.data());
-        gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, pass.batch->rgba.data());
-        gl.DrawArrays(pass.mode, 0, GLsizei(pass.batch->count()));
+        gl.VertexPointer(3, GL_FLOAT, 0, xyz);
+        gl.ColorPointer(4, GL_UNSIGNED_BYTE, 0, rgba);
+        gl.DrawArrays(pass.mode, 0, GLsizei(batch.count()));
     }
+    if (gl.GenBuffers)
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.DisableClientState(GL_COLOR_ARRAY);
     gl.DisableClientState(GL_VERTEX_ARRAY);
     gl.LineWidth(1);

@@ -34,7 +34,11 @@ struct Camera {
 struct Batch {
     std::vector<float> xyz;
     std::vector<std::uint8_t> rgba;
-    void clear() { xyz.clear(), rgba.clear(); }
+    // The buffer object holding the batch in the one context that draws it, and whether it
+    // holds what the batch holds now.
+    mutable GLuint buffer = 0;
+    mutable bool uploaded = false;
+    void clear() { xyz.clear(), rgba.clear(), uploaded = false; }
     void vertex(const Vec3 &p, const std::uint8_t colour[4]);
     std::size_t count() const { return xyz.size() / 3; }
 };
@@ -77,6 +81,11 @@ long pickNearest(const Camera &camera, const std::vector<Pickable> &pickable, fl
 // The pickables whose both ends lie in the rectangle of two view points.
 std::vector<std::size_t> pickRectangle(const Camera &camera, const std::vector<Pickable> &pickable, float x1,
                                        float y1, float x2, float y2);
+
+// Keeps freed memory in the process between frames: the software renderer allocates and frees
+// tens of megabytes a frame on a large rig, and giving them back to the system each time made
+// half of a frame's time page faults.
+void keepFreedMemoryBetweenFrames();
 
 // Draws the scene into the current context's viewport (x, y from the bottom left, as GL counts).
 void drawScene(const Gl &gl, const Camera &camera, const Scene &scene, int x, int y);
