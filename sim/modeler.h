@@ -73,8 +73,9 @@ public:
         std::map<std::uint32_t, std::string> tags;
     };
     // Told of every edit that ended with success: the object as it is now, and the polygons the
-    // edit changed (each once, in index order) as they were at its begin.
-    std::function<void(const Object &after, const std::vector<PolygonBefore> &changed)> onEditEnded;
+    // edit changed (each once, in index order) as they were at its begin, the listener's to keep
+    // or free as it reads them.
+    std::function<void(const Object &after, std::vector<PolygonBefore> changed)> onEditEnded;
 
     // ---- Faults ----
     struct Faults {

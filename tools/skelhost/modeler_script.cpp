@@ -167,8 +167,8 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
     };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
     modeler_.onEditEnded = [this](const sim::Object &after,
-                                  const std::vector<sim::Modeler::PolygonBefore> &changed) {
-        editEnded(after, changed);
+                                  std::vector<sim::Modeler::PolygonBefore> changed) {
+        editEnded(after, std::move(changed));
     };
     host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
 }
@@ -190,10 +190,9 @@ void ModelerScript::emit(nlohmann::json event) {
         events_.push_back(std::move(event));
 }
 
-void ModelerScript::editEnded(const sim::Object &after,
-                              const std::vector<sim::Modeler::PolygonBefore> &changed) {
+void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler::PolygonBefore> changed) {
     nlohmann::json changes = nlohmann::json::array();
-    for (const sim::Modeler::PolygonBefore &before : changed) {
+    for (sim::Modeler::PolygonBefore &before : changed) {
         const std::size_t i = before.polygon;
         const auto &old = before.tags;
         const auto now = tagsOf(after, i);
@@ -215,6 +214,8 @@ void ModelerScript::editEnded(const sim::Object &after,
             change["new"] = optionalText(is);
             changes.push_back(std::move(change));
         }
+        // Freed as the changes grow: an edit of every skelegon has a record a polygon.
+        std::map<std::uint32_t, std::string>().swap(before.tags);
     }
     if (changes.empty())
         return;

@@ -94,7 +94,7 @@ private:
     bool afterLine(int line, std::string &error);
     void menuShown(const sim::ContextMenus::Shown &shown);
     sim::Panel *front(std::string &error);
-    void editEnded(const sim::Object &after, const std::vector<sim::Modeler::PolygonBefore> &changed);
+    void editEnded(const sim::Object &after, std::vector<sim::Modeler::PolygonBefore> changed);
 
     sim::Host &host_;
     sim::Modeler &modeler_;
