@@ -437,17 +437,9 @@ bool parent_by_names(const std::string &childName, const std::string &parentName
 }
 
 bool set_item_parent(const BonePropertyValues &v) {
-    // The initial position item takes the position item's parent.
-    static constexpr PropertyIndex kPairs[][2] = {{prop::SkelegonName, prop::ParentItem},
-                                                  {prop::TargetItem, prop::TargetItemParent},
-                                                  {prop::PoleItem, prop::PoleItemParent},
-                                                  {prop::GoalItem, prop::GoalItemParent},
-                                                  {prop::PositionItem, prop::PositionItemParent},
-                                                  {prop::RotationItem, prop::RotationItemParent},
-                                                  {prop::ScaleItem, prop::ScaleItemParent},
-                                                  {prop::InitialPositionItem, prop::PositionItemParent}};
-    for (const auto &pair : kPairs)
-        if (!parent_by_names(v[static_cast<std::size_t>(pair[0])], v[static_cast<std::size_t>(pair[1])])) {
+    for (const auto &pair : kParentPairs)
+        if (!parent_by_names(v[static_cast<std::size_t>(pair.child)],
+                             v[static_cast<std::size_t>(pair.parent)])) {
             lw::report_error(kSource, __LINE__, "%s", "");
             return false;
         }

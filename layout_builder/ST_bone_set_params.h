@@ -33,7 +33,18 @@ bool bone_names_sendable(const BonePropertyValues &values);
 // position items found or created. False (reported) when a step failed.
 bool bone_set_params(LWItemID bone, const BonePropertyValues &values);
 
-// Parents the bone and its auxiliary items as the values name; false at the first failure.
+// The items the bone builder parents, in the order it parents them: the child's setting, then
+// its parent's. The initial position item takes the position item's parent.
+struct ParentPair {
+    PropertyIndex child, parent;
+};
+inline constexpr ParentPair kParentPairs[] = {
+    {prop::SkelegonName, prop::ParentItem},         {prop::TargetItem, prop::TargetItemParent},
+    {prop::PoleItem, prop::PoleItemParent},         {prop::GoalItem, prop::GoalItemParent},
+    {prop::PositionItem, prop::PositionItemParent}, {prop::RotationItem, prop::RotationItemParent},
+    {prop::ScaleItem, prop::ScaleItemParent},       {prop::InitialPositionItem, prop::PositionItemParent}};
+
+// Parents the bone and its auxiliary items as kParentPairs name; false at the first failure.
 bool set_item_parent(const BonePropertyValues &values);
 bool parent_by_names(const std::string &child, const std::string &parent);
 

@@ -33,8 +33,10 @@ using Values = BonePropertyValues;
 // The bone builder's formatter holds this many characters; a longer command is not sent.
 constexpr std::size_t kCommandLimit = 511;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr PropertyIndex kName = 6, kBonesFromObject = 12, kWeightMap = 28, kParentItem = 51, kGoalItem = 55,
-                        kBoneColor = 129, kInitialParent = 144;
+constexpr PropertyIndex kName = prop::SkelegonName, kBonesFromObject = prop::BonesFromObject,
+                        kWeightMap = prop::BoneWeightMap, kParentItem = prop::ParentItem,
+                        kGoalItem = prop::GoalItem, kBoneColor = prop::BoneColor,
+                        kInitialParent = prop::InitialPositionItemParent;
 
 const char *settingName(PropertyIndex p) {
     const PropertyRow *row = propertyRow(p);
@@ -875,16 +877,7 @@ void run(Context &c, const std::string &fileName) {
                                  aux.item + " item, taking its look and parent");
             }
             // Parenting, once the bone's own settings and items are made.
-            const std::pair<PropertyIndex, PropertyIndex> pairs[] = {
-                {kName, kParentItem},
-                {prop::TargetItem, prop::TargetItemParent},
-                {prop::PoleItem, prop::PoleItemParent},
-                {prop::GoalItem, prop::GoalItemParent},
-                {prop::PositionItem, prop::PositionItemParent},
-                {prop::RotationItem, prop::RotationItemParent},
-                {prop::ScaleItem, prop::ScaleItemParent},
-                {prop::InitialPositionItem, prop::PositionItemParent}};
-            for (const auto &[child, parent] : pairs) {
+            for (const auto &[child, parent] : kParentPairs) {
                 const std::string &childName = v[static_cast<std::size_t>(child)];
                 const std::string &parentName = v[static_cast<std::size_t>(parent)];
                 if (childName.empty() || parentName.empty())
