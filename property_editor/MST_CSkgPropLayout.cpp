@@ -9,7 +9,7 @@ using L = ChoiceListNumber;
 
 // Position, type, x, y, width (characters for text fields and sliders, pixels otherwise),
 // height (the border), choice list, range.
-constexpr PropertyControlSpec kSpecs[kControlCount] = {
+constexpr PropertyControlPlace kPlaces[kControlCount] = {
     {ctl::Unused, nullptr, 0, 0, 0, 0, kNone, 0, 0},
     {ctl::Border, "BorderControl", 5, 660, 375, 30, kNone, 0, 0},
     {ctl::Reset, "ButtonControl", 95, 665, 70, 0, kNone, 0, 0},
@@ -206,8 +206,8 @@ constexpr PropertyControlSpec kSpecs[kControlCount] = {
 
 } // namespace
 
-const PropertyControlSpec &propertyControlSpec(ControlPosition position) {
-    return kSpecs[position >= 0 && position < kControlCount ? position : 0];
+const PropertyControlPlace &propertyControlPlace(ControlPosition position) {
+    return kPlaces[position >= 0 && position < kControlCount ? position : 0];
 }
 
 int pageOfControl(ControlPosition position) {

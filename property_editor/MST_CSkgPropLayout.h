@@ -9,7 +9,7 @@
 // The "Controllers and Limits" page, the only one with channel groups.
 constexpr int kChannelPage = 3;
 
-struct PropertyControlSpec {
+struct PropertyControlPlace {
     ControlPosition position;
     const char *type; // the host's control type name; null for the unused position 0
     int x, y;         // where the value part starts (the label lies left of x), and the top
@@ -20,7 +20,7 @@ struct PropertyControlSpec {
 };
 
 // The control at a position; position 0's empty entry for any other.
-const PropertyControlSpec &propertyControlSpec(ControlPosition position);
+const PropertyControlPlace &propertyControlPlace(ControlPosition position);
 
 // The page (0 to 3) a control belongs to; -1 for those shown on every page (1 to 5, 7, 8).
 int pageOfControl(ControlPosition position);

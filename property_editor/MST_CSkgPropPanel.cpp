@@ -379,18 +379,18 @@ void setPopupFunctions(lw::panel::ControlRow &row, ControlPosition position) {
 
 // The kit's row of a position: the value part at the layout's x, but the border's left edge.
 lw::panel::ControlRow rowOf(ControlPosition position) {
-    const PropertyControlSpec &spec = propertyControlSpec(position);
-    lw::panel::ControlRow row{spec.type};
+    const PropertyControlPlace &place = propertyControlPlace(position);
+    lw::panel::ControlRow row{place.type};
     row.anchor = position == ctl::Border ? lw::panel::Anchor::Left : lw::panel::Anchor::Value;
-    row.x = spec.x;
-    row.y = spec.y;
-    row.width = spec.width;
-    row.height = spec.height;
-    if (spec.choices != kNoChoiceList)
-        row.items = shownChoices(spec.choices);
-    row.min = spec.min;
-    row.max = spec.max;
-    if (spec.type && std::string(spec.type) == "CustomPopupControl")
+    row.x = place.x;
+    row.y = place.y;
+    row.width = place.width;
+    row.height = place.height;
+    if (place.choices != kNoChoiceList)
+        row.items = shownChoices(place.choices);
+    row.min = place.min;
+    row.max = place.max;
+    if (place.type && std::string(place.type) == "CustomPopupControl")
         setPopupFunctions(row, position);
     return row;
 }

@@ -20,7 +20,7 @@ enum class Place { Fixed, LabelTo100, LabelTo168 };
 
 enum class Kind { Popup, Edit, NumInfo, Button, Text, Bool, Num, Border };
 
-struct ControlSpec {
+struct ControlEntry {
     int number;
     Kind kind;
     int size;    // characters for edit fields, pixels for popups, buttons and the border
@@ -31,7 +31,7 @@ struct ControlSpec {
 };
 
 // In building order.
-const ControlSpec kControls[] = {
+const ControlEntry kControls[] = {
     {P::ctlMode, Kind::Popup, 140, 0, choiceMode, Place::LabelTo100, 0, 0},
     {P::ctlText1, Kind::Edit, 33, 0, 0, Place::LabelTo100, 0, 24},
     {P::ctlText2, Kind::Edit, 33, 0, 0, Place::LabelTo100, 0, 48},
@@ -120,7 +120,7 @@ const char *typeName(Kind kind) {
     return "";
 }
 
-LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlSpec &controlRow) {
+LWControl *addControl(LWPanelFuncs &funcs, P &record, const ControlEntry &controlRow) {
     lw::panel::ControlRow row{typeName(controlRow.kind)};
     row.anchor = controlRow.place == Place::Fixed ? lw::panel::Anchor::Left : lw::panel::Anchor::Value;
     row.x = controlRow.place == Place::Fixed        ? controlRow.x
@@ -169,7 +169,7 @@ bool build(P &record) {
     record.panel = funcs.create(renamerTitle().c_str());
     if (!record.panel)
         return false;
-    for (const ControlSpec &controlRow : kControls)
+    for (const ControlEntry &controlRow : kControls)
         record.controls[controlRow.number] = addControl(funcs, record, controlRow);
 
     lw::panel::set_user_data(funcs, record.panel, &record);
