@@ -2,6 +2,14 @@
 # real X input events (xdotool) and wait on what the program records.
 set -euo pipefail
 
+# Every test is given the program and the sample; it works in a folder of its own, and the
+# program it starts ($app) ends with it.
+skelhost=$1
+sample=$2
+out=$(mktemp -d)
+app=
+trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1

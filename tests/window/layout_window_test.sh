@@ -2,11 +2,6 @@
 # The Layout window by hand: the bone builder's panel opens in a window of its own, a click on
 # its Run builds the bones, the status line says it is done, and when the window is closed the
 # run is printed as `skelhost layout` prints it.
-skelhost=$1
-sample=$2
-out=$(mktemp -d)
-app=
-trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" layout "$sample" --item figure:Skeleton --window >"$out/run.txt" &

@@ -2,11 +2,6 @@
 # The Modeler window by hand: a skelegon clicked in the view, the property editor opened from
 # the menu, a strength typed and entered, saved with Ctrl+S; the saved file's tags checked, and
 # the recorded session replayed as a script to the same bytes.
-skelhost=$1
-sample=$2
-out=$(mktemp -d)
-app=
-trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" modeler "$sample" --window --record "$out/session.txt" --save "$out/by_hand.lwo" >"$out/events.txt" &

@@ -2,11 +2,6 @@
 # The selector in a window: F2 opens it, a click on a row of its tree selects that skelegon,
 # a right click opens its context menu as a list, whose "skgProp" opens the property editor.
 # A change not saved makes Ctrl+Q ask first: Escape stays, Enter saves and quits.
-skelhost=$1
-sample=$2
-out=$(mktemp -d)
-app=
-trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" modeler "$sample" --window --record "$out/session.txt" --save "$out/saved.lwo" >"$out/events.txt" &
