@@ -182,6 +182,31 @@ TEST(ModelerScript, EventsAreKeptOnlyWhenAsked) {
     EXPECT_FALSE(s.script.savedTo(s.saveTo + "x"));
 }
 
+// onLine gets the printed lines as they happen, edits' too when no JSON event is made; an
+// error is the caller's to report.
+TEST(ModelerScript, LinesComeAsTheyHappenWithOrWithoutTheEvents) {
+    const std::vector<std::string> expected = {
+        "open \"Test Panel(1.20) \"",
+        "edit polygon 0 \"Hip Bone\" BONE \"Hips\" -> \"Hip Bone\"",
+        "question \"Reset selected skelegon's tag ?\" -> cancel (no answer was waiting)",
+        "close \"Test Panel(1.20) \"",
+    };
+    for (const bool keep : {false, true}) {
+        Session s;
+        s.script.keepEvents(keep);
+        std::vector<std::string> seen;
+        s.script.onLine = [&](std::string line) { seen.push_back(std::move(line)); };
+        EXPECT_FALSE(s.script.run("layers 1\nselect Hips\nrun Test:Panel\nset Skelegon \"Hip Bone\"\npress "
+                                  "Reset\nclose\nfrobnicate\n"));
+        EXPECT_EQ(seen, expected) << keep;
+        if (keep) {
+            std::vector<std::string> all = s.lines();
+            ASSERT_EQ(all.size(), expected.size() + 1);
+            EXPECT_EQ(all.back().rfind("error line 7: unknown action", 0), 0u) << all.back();
+        }
+    }
+}
+
 TEST(ModelerScript, OtherPanelsRedrawnByAnActionAreShownAsRefreshed) {
     Session s;
     ASSERT_TRUE(s.script.run("run Test:Other\n"

@@ -92,12 +92,7 @@ skelhost::Registration registration(
             script.setSnapshotDir(o->snapshotDir);
             script.keepEvents(o->json);
             if (!o->json)
-                script.onEvent = [](const nlohmann::json &event) {
-                    if (event["kind"] == "error")
-                        return;
-                    skelhost::ModelerScript::eachLine(
-                        event, [](const std::string &line) { std::printf("%s\n", line.c_str()); });
-                };
+                script.onLine = [](const std::string &line) { std::printf("%s\n", line.c_str()); };
             bool ok = script.run(text);
             if (ok && o->window) {
                 std::string saveError;

@@ -38,8 +38,19 @@ std::optional<std::string> tag(const std::map<std::uint32_t, std::string> &tags,
     return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-std::string shown(const nlohmann::json &text) {
-    return text.is_null() ? "(absent)" : skelhost::quoted(text.get<std::string>());
+// A text that may be absent (null) as JSON, and the same as a pointer.
+const std::string *text(const nlohmann::json &value) {
+    return value.is_null() ? nullptr : &value.get_ref<const std::string &>();
+}
+const std::string *text(const std::optional<std::string> &value) { return value ? &*value : nullptr; }
+
+std::string shown(const std::string *value) { return value ? skelhost::quoted(*value) : "(absent)"; }
+
+// The line of one tag an edit changed (a name or value of null is absent).
+std::string editLine(std::size_t polygon, const std::string *name, const std::string &tagLabel,
+                     const std::string *was, const std::string *is) {
+    return "edit polygon " + std::to_string(polygon) + " " + (name ? skelhost::quoted(*name) : "(no name)") +
+           " " + tagLabel + " " + shown(was) + " -> " + shown(is);
 }
 
 constexpr std::size_t kShownBytes = 64; // of a long value in an error
@@ -182,6 +193,12 @@ ModelerScript::~ModelerScript() {
 }
 
 void ModelerScript::emit(nlohmann::json event) {
+    if (onLine && event["kind"] != "error")
+        eachLine(event, onLine);
+    pass(std::move(event));
+}
+
+void ModelerScript::pass(nlohmann::json event) {
     if (onEvent)
         onEvent(event);
     if (event["kind"] == "save")
@@ -191,7 +208,11 @@ void ModelerScript::emit(nlohmann::json event) {
 }
 
 void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler::PolygonBefore> changed) {
+    // An edit of every skelegon has a change a polygon, and as JSON they take many times the
+    // object's size: made only for those that take whole events.
+    const bool whole = onEvent || keepEvents_;
     nlohmann::json changes = nlohmann::json::array();
+    bool any = false;
     for (sim::Modeler::PolygonBefore &before : changed) {
         const std::size_t i = before.polygon;
         const auto &old = before.tags;
@@ -207,6 +228,11 @@ void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler
             const auto was = tag(old, code), is = tag(now, code);
             if (was == is)
                 continue;
+            any = true;
+            if (onLine)
+                onLine(editLine(i, text(name), tagName(code), text(was), text(is)));
+            if (!whole)
+                continue;
             nlohmann::json change = tagFields(code);
             change["polygon"] = i;
             change["name"] = optionalText(name);
@@ -217,12 +243,12 @@ void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler
         // Freed as the changes grow: an edit of every skelegon has a record a polygon.
         std::map<std::uint32_t, std::string>().swap(before.tags);
     }
-    if (changes.empty())
+    if (!any || !whole)
         return;
     // Moved, not copied: an edit of every skelegon has as many changes as the object has polygons.
     nlohmann::json event = {{"kind", "edit"}};
     event["changes"] = std::move(changes);
-    emit(std::move(event));
+    pass(std::move(event));
 }
 
 std::vector<std::string> ModelerScript::lines(const nlohmann::json &e) {
@@ -239,9 +265,8 @@ void ModelerScript::eachLine(const nlohmann::json &e, const std::function<void(s
             if (c.contains("index"))
                 tagName = "'s','g','1'," + std::to_string(c["index"].get<int>()) +
                           (c.contains("property") ? " " + c["property"].get<std::string>() : "");
-            take("edit polygon " + std::to_string(c["polygon"].get<std::size_t>()) + " " +
-                 (c["name"].is_null() ? "(no name)" : skelhost::quoted(c["name"].get<std::string>())) + " " +
-                 tagName + " " + shown(c["old"]) + " -> " + shown(c["new"]));
+            take(editLine(c["polygon"].get<std::size_t>(), text(c["name"]), tagName, text(c["old"]),
+                          text(c["new"])));
         }
         return;
     }

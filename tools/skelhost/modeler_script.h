@@ -47,6 +47,10 @@ public:
     void keepEvents(bool keep) { keepEvents_ = keep; }
     const nlohmann::json &events() const { return events_; }
     std::function<void(const nlohmann::json &event)> onEvent;
+    // The text lines of each event but an error as it happens (an error is the caller's to
+    // report: error() and errorLine()). An edit's lines come a change at a time, and its event
+    // is only made as JSON for onEvent or the kept events.
+    std::function<void(std::string line)> onLine;
     // Whether a save of the script so far named the file.
     bool savedTo(const std::string &file) const { return savedTo_.count(file) != 0; }
     // The error of the line that failed (without its line number), and that line's number.
@@ -100,6 +104,9 @@ private:
     sim::Modeler &modeler_;
     sim::Module *module_;
     std::string saveTo_;
+    // An event's way on after its lines were given to onLine.
+    void pass(nlohmann::json event);
+
     nlohmann::json events_ = nlohmann::json::array();
     bool keepEvents_ = false;
     static std::vector<std::string> otherLines(const nlohmann::json &event);
