@@ -58,10 +58,8 @@ SkelegonRecordList rig(std::size_t n) {
     SkelegonRecordList list;
     list.reserve(bones.size());
     for (const auto &[head, tail] : bones) {
-        SkelegonRecord &record = list.append();
+        SkelegonRecord &record = list.append(point(head), point(tail));
         record.polygon = reinterpret_cast<LWPolID>(list.size());
-        record.headPoint = point(head);
-        record.tailPoint = point(tail);
     }
     return list;
 }
@@ -70,7 +68,7 @@ void BM_LinkSkelegonRecords(benchmark::State &state) {
     SkelegonRecordList list = rig(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         linkSkelegonRecords(list);
-        benchmark::DoNotOptimize(list.front()->children.data());
+        benchmark::DoNotOptimize(list.front()->children().data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -88,7 +86,7 @@ void BM_PairwiseLinkForComparison(benchmark::State &state) {
         }
         for (std::size_t p = 0; p < list.size(); ++p)
             for (std::size_t q = 0; q < list.size(); ++q)
-                if (list[p]->tailPoint == list[q]->headPoint) {
+                if (list[p]->tailPoint() == list[q]->headPoint()) {
                     children[p].push_back(list[q].get());
                     parent[q] = list[p].get();
                 }

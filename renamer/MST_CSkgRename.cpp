@@ -378,7 +378,7 @@ RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const Poly
         // lists it and was taken earlier would have had it collected then).
         sets.collectedFrom.assign(model.records.size(), nullptr);
         for (const SkelegonRecord *holder : sets.renamed)
-            for (const SkelegonRecord *child : holder->children) {
+            for (const SkelegonRecord *child : holder->children()) {
                 const SkelegonRecord *&by = sets.collectedFrom[model.index(child)];
                 if (!by && place[model.index(child)] != kNone)
                     by = holder;

@@ -13,22 +13,23 @@ namespace {
 
 std::uint64_t keyOf(const void *point) { return std::uint64_t(reinterpret_cast<std::uintptr_t>(point)); }
 
+using Ends = SkelegonLinkTable::Ends;
+
 // The links of the records, from their head and tail keys: the records sorted by head and by
 // tail, then the two lists met in one pass. The children of a record are the run of records
 // whose head is its tail, in list order, and records sharing a tail point share the run.
-// `ends` holds each record's head and tail point ids, 0 for none; `memberIndex` gets the list
-// index of each member.
+// `memberIndex` gets the list index of each member.
 template <class Item>
-void meet(std::size_t n, const std::uint64_t *ends, const KeyPacking &packing, SkelegonLinkTable &table,
+void meet(std::size_t n, const KeyPacking &packing, SkelegonLinkTable &table,
           lw::UninitVector<std::uint32_t> &memberIndex) {
     std::vector<Item> heads, tails, scratch;
     heads.reserve(n);
     tails.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (ends[2 * i])
-            heads.emplace_back(packing(ends[2 * i]), std::uint32_t(i));
-        if (ends[2 * i + 1])
-            tails.emplace_back(packing(ends[2 * i + 1]), std::uint32_t(i));
+        if (const Ends &ends = table.ends[i]; ends.head)
+            heads.emplace_back(packing(keyOf(ends.head)), std::uint32_t(i));
+        if (const Ends &ends = table.ends[i]; ends.tail)
+            tails.emplace_back(packing(keyOf(ends.tail)), std::uint32_t(i));
     }
     sortByKey(heads, scratch, packing.bits);
     sortByKey(tails, scratch, packing.bits);
@@ -65,76 +66,71 @@ namespace {
 // Dense keys (a few per record, as the ids of points kept in arrays are) index flat tables
 // directly, and nothing is sorted: the heads are counted per key, placed in list order, and each
 // tail's key gives its record's children and the parent of the records that start there.
-std::unique_ptr<SkelegonLinkTable> linkRecords(std::vector<SkelegonRecord> &records) {
-    auto owned = std::make_unique<SkelegonLinkTable>();
-    SkelegonLinkTable &table = *owned;
-    table.records = records.data();
-    const std::size_t n = records.size();
-    lw::UninitVector<std::uint64_t> ends; // per record its head and tail point ids, 0 for none
-    ends.resize(2 * n);
+void linkRecords(SkelegonLinkTable &table) {
+    const std::size_t n = table.ends.size();
+    const Ends *ends = table.ends.data();
     KeyPacking packing;
-    // A record is 136 bytes: the stream crosses a page every 30 records, where the hardware's
-    // own prefetch stops, so the records a few places on are asked for.
-    constexpr std::size_t kAhead = 32;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            prefetch(&records[i + kAhead]);
-        ends[2 * i] = keyOf(records[i].headPoint);
-        ends[2 * i + 1] = keyOf(records[i].tailPoint);
-        for (std::uint64_t key : {ends[2 * i], ends[2 * i + 1]})
-            if (key)
-                packing.add(key);
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (const void *point : {ends[i].head, ends[i].tail})
+            if (point)
+                packing.add(keyOf(point));
     packing.finish();
     const std::size_t keys = packing.any ? std::size_t(packing(packing.top)) + 1 : 0;
     lw::UninitVector<std::uint32_t> memberIndex; // the list index of each member of the table
     if (packing.bits <= 32 && keys <= 4 * n) {
-        lw::UninitVector<std::uint32_t> at, lastTail; // per key: its members' start; its last tail
-        at.resize(keys);
-        lastTail.resize(keys);
-        std::fill(at.begin(), at.end(), 0);
-        std::fill(lastTail.begin(), lastTail.end(), SkelegonLinkTable::kNone);
+        // Per key: its members' start, and its last tail (the last in list order wins).
+        struct PerKey {
+            std::uint32_t at, lastTail;
+        };
+        lw::UninitVector<PerKey> perKey;
+        perKey.resize(keys);
+        std::fill(perKey.begin(), perKey.end(), PerKey{0, SkelegonLinkTable::kNone});
+        // The keys are scattered over a table larger than the nearest caches on large rigs:
+        // each loop asks for the slots of the records a few places on.
+        constexpr std::size_t kAhead = 16;
+        const auto slotAhead = [&](std::size_t i, LWPntID Ends::*end) {
+            if (i + kAhead < n)
+                if (const LWPntID point = ends[i + kAhead].*end)
+                    prefetch(&perKey[packing(keyOf(point))], true);
+        };
         std::uint32_t members = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            if (ends[2 * i])
-                ++at[packing(ends[2 * i])], ++members;
-            if (ends[2 * i + 1])
-                lastTail[packing(ends[2 * i + 1])] = std::uint32_t(i); // the last in list order wins
+            slotAhead(i, &Ends::head);
+            slotAhead(i, &Ends::tail);
+            if (ends[i].head)
+                ++perKey[packing(keyOf(ends[i].head))].at, ++members;
+            if (ends[i].tail)
+                perKey[packing(keyOf(ends[i].tail))].lastTail = std::uint32_t(i);
         }
         std::uint32_t sum = 0;
-        for (std::uint32_t &start : at)
-            start = std::exchange(sum, sum + start);
+        for (PerKey &key : perKey)
+            key.at = std::exchange(sum, sum + key.at);
         memberIndex.resize(members);
         table.parent.resize(n);
         table.children.resize(n);
-        // at[k] moves from the start of key k's members to their end, the start of key k + 1's.
+        // at moves from the start of key k's members to their end, the start of key k + 1's.
         for (std::size_t i = 0; i < n; ++i) {
+            slotAhead(i, &Ends::head);
             table.parent[i] = SkelegonLinkTable::kNone;
-            if (const std::uint64_t head = ends[2 * i]) {
-                const std::uint32_t key = std::uint32_t(packing(head));
-                memberIndex[at[key]++] = std::uint32_t(i);
-                table.parent[i] = lastTail[key];
+            if (ends[i].head) {
+                PerKey &key = perKey[packing(keyOf(ends[i].head))];
+                memberIndex[key.at++] = std::uint32_t(i);
+                table.parent[i] = key.lastTail;
             }
         }
         for (std::size_t i = 0; i < n; ++i) {
+            slotAhead(i, &Ends::tail);
             table.children[i] = {};
-            if (const std::uint64_t tail = ends[2 * i + 1]) {
-                const std::uint32_t key = std::uint32_t(packing(tail));
-                const std::uint32_t start = key ? at[key - 1] : 0, count = at[key] - start;
+            if (ends[i].tail) {
+                const std::size_t key = packing(keyOf(ends[i].tail));
+                const std::uint32_t start = key ? perKey[key - 1].at : 0, count = perKey[key].at - start;
                 table.children[i] = {count ? start : 0, count};
             }
         }
     } else if (packing.bits <= 32) {
-        meet<PackedItem>(n, ends.data(), packing, table, memberIndex); // sparse keys are sorted
+        meet<PackedItem>(n, packing, table, memberIndex); // sparse keys are sorted
     } else {
-        meet<WideItem>(n, ends.data(), packing, table, memberIndex);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n)
-            prefetch(&records[i + kAhead].children, true);
-        const std::uint32_t parent = table.parent[i];
-        records[i].parent = parent == SkelegonLinkTable::kNone ? nullptr : &records[parent];
-        records[i].children = {&table, table.children[i].first, table.children[i].count};
+        meet<WideItem>(n, packing, table, memberIndex);
     }
     const std::size_t members = memberIndex.size();
     table.members.resize(members);
@@ -145,21 +141,24 @@ std::unique_ptr<SkelegonLinkTable> linkRecords(std::vector<SkelegonRecord> &reco
     for (std::size_t m = 0; m < members; ++m) {
         if (m + kScattered < members)
             prefetch(children + index[m + kScattered]);
-        table.members[m] = &records[index[m]];
+        table.members[m] = table.records + index[m];
         table.memberChildren[m] = children[index[m]];
     }
-    return owned;
+    table.linked = true;
 }
 
 } // namespace
 
 void linkSkelegonRecords(SkelegonRecordList &list) {
-    // No pair of records is compared. Every record's links are written below.
-    list.links_.reset();
+    // No pair of records is compared, and no record is read or written: the links are the
+    // table's, made from the points it keeps.
+    list.unlink();
+    if (!list.links_)
+        return; // no records
     try {
-        list.links_ = linkRecords(list.records_);
+        linkRecords(*list.links_);
     } catch (...) {
-        list.clearRecordLinks(); // the old table is gone: no record may keep links into it
+        list.unlink(); // what was written so far is not a whole set of links
         throw;
     }
 }

@@ -13,20 +13,21 @@ SkelegonRecordList buildSkelegonRecords(const lw::mod::Edit &edit, const std::ve
         return records; // an ended edit: nothing can be read
     records.reserve(polygons.size());
     for (LWPolID polygon : polygons) {
-        SkelegonRecord *record = &records.append();
-        record->polygon = polygon;
         // A polygon the host gives no information for keeps its record, without points, so
         // that it is still named and renamed but linked to nothing.
+        LWPntID head = nullptr, tail = nullptr;
         if (const EDPolygonInfo *info = edit.info(polygon); info && info->points) {
             if (info->numPnts > 0)
-                record->headPoint = info->points[0];
+                head = info->points[0];
             if (info->numPnts > 1)
-                record->tailPoint = info->points[1];
+                tail = info->points[1];
         }
+        SkelegonRecord *record = &records.append(head, tail);
+        record->polygon = polygon;
         // What the point query answers is not a verdict on the position (hosts differ in what
         // they return), so it is not examined.
-        record->headPosition = edit.position(record->headPoint);
-        record->tailPosition = edit.position(record->tailPoint);
+        record->headPosition = edit.position(head);
+        record->tailPosition = edit.position(tail);
         const char *name = edit.tag(polygon, LWPTAG_BONE);
         record->name = name ? name : "";
     }
@@ -37,15 +38,6 @@ SkelegonRecordList buildSkelegonRecords(const lw::mod::Edit &edit, const std::ve
 namespace {
 
 using skelegon_detail::prefetch;
-
-// The record's index in the table's list, or kNone when it is not one of its records (a copy).
-std::uint32_t indexIn(const SkelegonLinkTable &table, const SkelegonRecord &record) {
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&record),
-                         first = reinterpret_cast<std::uintptr_t>(table.records);
-    const std::size_t i = (at - first) / sizeof(SkelegonRecord);
-    return at >= first && i < table.parent.size() && table.records + i == &record ? std::uint32_t(i)
-                                                                                  : SkelegonLinkTable::kNone;
-}
 
 // A new walk over the table: its number, which no record carries yet.
 std::uint8_t newWalk(const SkelegonLinkTable &table) {
@@ -58,30 +50,46 @@ std::uint8_t newWalk(const SkelegonLinkTable &table) {
 
 } // namespace
 
-SkelegonRecord &SkelegonRecordList::append() {
-    if (links_)
-        unlink(); // the array may move
-    return records_.emplace_back();
+SkelegonRecord &SkelegonRecordList::append(LWPntID head, LWPntID tail) {
+    if (!links_)
+        links_ = std::make_unique<SkelegonLinkTable>();
+    unlink(); // the array may move
+    SkelegonLinkTable &table = *links_;
+    table.ends.push_back({head, tail});
+    try {
+        records_.emplace_back();
+    } catch (...) {
+        table.ends.pop_back();
+        throw;
+    }
+    table.records = records_.data();
+    SkelegonRecord &record = records_.back();
+    record.table_ = &table;
+    record.index_ = std::uint32_t(records_.size() - 1);
+    return record;
+}
+
+void SkelegonRecordList::setPoints(std::size_t i, LWPntID head, LWPntID tail) {
+    unlink();
+    links_->ends.at(i) = {head, tail};
 }
 
 void SkelegonRecordList::unlink() {
-    if (!links_)
+    if (!links_ || !links_->linked)
         return;
-    clearRecordLinks();
-    links_.reset();
-}
-
-void SkelegonRecordList::clearRecordLinks() {
-    for (SkelegonRecord &record : records_) {
-        record.parent = nullptr;
-        record.children = {};
-    }
+    SkelegonLinkTable &table = *links_;
+    table.linked = false;
+    table.members.clear();
+    table.children.clear();
+    table.memberChildren.clear();
+    table.parent.clear();
 }
 
 std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
     std::vector<SkelegonRecord *> result;
-    const SkelegonLinkTable *table = record.children.table();
-    if (!table || record.children.empty())
+    const SkelegonChildren below = record.children();
+    const SkelegonLinkTable *table = below.table();
+    if (!table || below.empty())
         return result;
     // Breadth-first over places among the members, each of which knows its children. A record
     // is reached only through the run of its head point, so a run taken once lists its records
@@ -94,13 +102,14 @@ std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
     // The record's own place, which the walk skips: in its parent's children, where every
     // walk that meets it meets it.
     std::uint32_t self = SkelegonLinkTable::kNone;
-    if (const SkelegonRecord *parent = record.parent)
-        for (std::size_t k = 0; k < parent->children.size(); ++k)
-            if (parent->children[k] == &record)
-                self = std::uint32_t(parent->children.data() - members + k);
+    if (const SkelegonRecord *parent = record.parent()) {
+        const SkelegonChildren siblings = parent->children();
+        for (std::size_t k = 0; k < siblings.size(); ++k)
+            if (siblings[k] == record.table()->records + record.index())
+                self = std::uint32_t(siblings.data() - members + k);
+    }
     std::vector<std::uint32_t> queue;
-    SkelegonLinkTable::Run run{std::uint32_t(record.children.data() - members),
-                               std::uint32_t(record.children.size())};
+    SkelegonLinkTable::Run run{std::uint32_t(below.data() - members), std::uint32_t(below.size())};
     for (std::size_t next = 0;;) {
         if (run.count && met[run.first] != walk) {
             met[run.first] = walk;
@@ -126,14 +135,13 @@ std::vector<SkelegonRecord *> collectDescendants(const SkelegonRecord &record) {
 
 std::vector<SkelegonRecord *> collectAncestors(const SkelegonRecord &record) {
     std::vector<SkelegonRecord *> result;
-    if (!record.parent)
+    if (!record.parent())
         return result;
-    const SkelegonLinkTable &table = *record.parent->children.table();
+    const SkelegonLinkTable &table = *record.table();
     const std::uint8_t walk = newWalk(table);
     std::vector<std::uint8_t> &met = table.met;
-    if (const std::uint32_t self = indexIn(table, record); self != SkelegonLinkTable::kNone)
-        met[self] = walk;
-    for (std::uint32_t above = indexIn(table, *record.parent);
+    met[record.index()] = walk;
+    for (std::uint32_t above = table.parent[record.index()];
          above != SkelegonLinkTable::kNone && met[above] != walk; above = table.parent[above]) {
         met[above] = walk;
         result.push_back(table.records + above);

@@ -19,7 +19,7 @@ class Edit;
 
 struct SkelegonRecord;
 
-// How a record list's records are linked, by index in flat tables: the walks read these
+// A record list's points and links, by index in flat tables: linking and the walks read these
 // instead of the records, so that they stay within the caches on rigs of 100,000 skelegons.
 struct SkelegonLinkTable {
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -27,7 +27,12 @@ struct SkelegonLinkTable {
     struct Run {
         std::uint32_t first, count;
     };
+    struct Ends {
+        LWPntID head, tail; // null for none
+    };
     SkelegonRecord *records = nullptr; // the list's first record
+    std::vector<Ends> ends;            // per record: its points, kept as records are added
+    bool linked = false;               // the tables below answer for every record
     // Written whole once sized, so not zeroed first.
     lw::UninitVector<SkelegonRecord *> members; // the records grouped by head point, each group in list order
     lw::UninitVector<Run> children;             // per record: its children, a run of the members
@@ -70,18 +75,42 @@ private:
 };
 
 // A skelegon is the child of another when its head point is the other's tail point: the same
-// point id, not merely the same position.
+// point id, not merely the same position. Its points and links are kept by its list, in the
+// list's link table, so that linking reads and writes none of the records.
 struct SkelegonRecord {
     LWPolID polygon = nullptr;
-    std::string name;            // its BONE tag when built; empty when it has none
-    LWPntID headPoint = nullptr; // the polygon's first point
-    LWPntID tailPoint = nullptr; // the polygon's second point
+    std::string name; // its BONE tag when built; empty when it has none
     std::array<double, 3> headPosition{};
     std::array<double, 3> tailPosition{};
     std::uint32_t column = 0; // set and read by the rename engine
     std::uint32_t row = 0;
-    SkelegonRecord *parent = nullptr;
-    SkelegonChildren children; // in list order
+
+    LWPntID headPoint() const {
+        return table_ ? table_->ends[index_].head : nullptr;
+    } // the polygon's first point
+    LWPntID tailPoint() const { return table_ ? table_->ends[index_].tail : nullptr; } // its second
+    // Null when it has none, or while its list is not linked.
+    SkelegonRecord *parent() const {
+        const std::uint32_t at = linked() ? table_->parent[index_] : SkelegonLinkTable::kNone;
+        return at == SkelegonLinkTable::kNone ? nullptr : table_->records + at;
+    }
+    // In list order; none while its list is not linked.
+    SkelegonChildren children() const {
+        if (!linked())
+            return {};
+        const SkelegonLinkTable::Run run = table_->children[index_];
+        return {table_, run.first, run.count};
+    }
+    // Its list's link table, and its place in the list; a copy keeps both.
+    const SkelegonLinkTable *table() const { return table_; }
+    std::uint32_t index() const { return index_; }
+
+private:
+    friend class SkelegonRecordList;
+    bool linked() const { return table_ && table_->linked; }
+
+    const SkelegonLinkTable *table_ = nullptr; // null outside a list
+    std::uint32_t index_ = 0;
 };
 
 // What a record list hands out for each record: a pointer that cannot be reseated.
@@ -140,19 +169,24 @@ public:
     // records' parents, for walks up a large rig that would otherwise read record after record.
     // Null while the list is not linked.
     static constexpr std::uint32_t kNoParent = SkelegonLinkTable::kNone;
-    const std::uint32_t *parentIndices() const { return links_ ? links_->parent.data() : nullptr; }
-    // A new record at the end, unlinked. The first one after linking unlinks every record (the
-    // array may move): link the list again when it is complete.
-    SkelegonRecord &append();
+    const std::uint32_t *parentIndices() const {
+        return links_ && links_->linked ? links_->parent.data() : nullptr;
+    }
+    // A new record at the end, with its points (null for none). The first one after linking
+    // unlinks every record (the array may move): link the list again when it is complete.
+    SkelegonRecord &append(LWPntID head = nullptr, LWPntID tail = nullptr);
+    // New points for the record at a place; unlinks every record until the list is linked again.
+    void setPoints(std::size_t i, LWPntID head, LWPntID tail);
 
 private:
     friend void linkSkelegonRecords(SkelegonRecordList &records);
     SkelegonRecord *at(std::size_t i) const { return const_cast<SkelegonRecord *>(records_.data()) + i; }
     void unlink();
-    void clearRecordLinks(); // every record's parent and children, not the table
 
     std::vector<SkelegonRecord> records_;
-    std::unique_ptr<SkelegonLinkTable> links_; // where it is stays put when the list moves
+    // Made with the first record; where it is stays put when the list moves, so the records'
+    // pointers to it hold.
+    std::unique_ptr<SkelegonLinkTable> links_;
 };
 
 // One record per polygon, in the given order, linked, read in the open edit; the polygons are

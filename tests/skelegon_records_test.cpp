@@ -27,11 +27,9 @@ struct Bone {
 SkelegonRecordList records(const std::vector<Bone> &bones) {
     SkelegonRecordList list;
     for (const Bone &bone : bones) {
-        SkelegonRecord &record = list.append();
+        SkelegonRecord &record = list.append(point(bone.head), point(bone.tail));
         record.polygon = reinterpret_cast<LWPolID>(list.size());
         record.name = bone.name;
-        record.headPoint = point(bone.head);
-        record.tailPoint = point(bone.tail);
     }
     return list;
 }
@@ -58,8 +56,8 @@ using Names = std::vector<std::string>;
 Names links(const SkelegonRecordList &list) {
     Names result;
     for (const auto &record : list) {
-        std::string line = record->name + ": " + nameOf(record->parent) + " |";
-        for (const SkelegonRecord *child : record->children)
+        std::string line = record->name + ": " + nameOf(record->parent()) + " |";
+        for (const SkelegonRecord *child : record->children())
             line += " " + child->name;
         result.push_back(line);
     }
@@ -117,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SkelegonRecords, LinkingAgainReplacesTheLinks) {
     SkelegonRecordList list = records({{"A", 1, 2}, {"B", 2, 3}});
     linkSkelegonRecords(list);
-    list[1]->headPoint = point(9); // B moved away from A
+    list.setPoints(1, point(9), point(3));               // B moved away from A
+    EXPECT_EQ(links(list), (Names{"A: - |", "B: - |"})); // unlinked until linked again
+    EXPECT_EQ(list[1]->headPoint(), point(9));
     linkSkelegonRecords(list);
     linkSkelegonRecords(list);
     EXPECT_EQ(links(list), (Names{"A: - |", "B: - |"}));
@@ -132,9 +132,8 @@ TEST(SkelegonRecords, AMovedListKeepsItsLinksAndAnAddedRecordUnlinksThem) {
     EXPECT_EQ(links(moved), (Names{"A: - | B", "B: A | C", "C: B |"}));
     EXPECT_EQ(names(collectDescendants(*moved[0])), (Names{"B", "C"}));
     EXPECT_EQ(parentIndex(moved, 2), 1);
-    SkelegonRecord &d = moved.append();
+    SkelegonRecord &d = moved.append(point(4), nullptr);
     d.name = "D";
-    d.headPoint = point(4);
     EXPECT_EQ(links(moved), (Names{"A: - |", "B: - |", "C: - |", "D: - |"}));
     EXPECT_EQ(moved.parentIndices(), nullptr);
     EXPECT_EQ(names(collectDescendants(*moved[0])), Names{});
@@ -268,7 +267,7 @@ PlainLinks pairwiseLink(const SkelegonRecordList &list) {
     PlainLinks links{std::vector<long>(list.size(), -1), std::vector<std::vector<long>>(list.size())};
     for (std::size_t p = 0; p < list.size(); ++p)
         for (std::size_t q = 0; q < list.size(); ++q)
-            if (list[p]->tailPoint && list[p]->tailPoint == list[q]->headPoint) {
+            if (list[p]->tailPoint() && list[p]->tailPoint() == list[q]->headPoint()) {
                 links.children[p].push_back(long(q));
                 links.parent[q] = long(p);
             }
@@ -362,9 +361,9 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
         for (std::size_t i = 0; i < n; ++i) {
             SCOPED_TRACE("round " + std::to_string(round) + " (" + ids.what + " ids), record " +
                          std::to_string(i));
-            ASSERT_EQ(indexIn(fast, fast[i]->parent), plain.parent[i]);
+            ASSERT_EQ(indexIn(fast, fast[i]->parent()), plain.parent[i]);
             ASSERT_EQ(parentIndex(fast, i), plain.parent[i]);
-            ASSERT_EQ(indices(fast, fast[i]->children), plain.children[i]);
+            ASSERT_EQ(indices(fast, fast[i]->children()), plain.children[i]);
             std::vector<long> below;
             for (const SkelegonRecord *record : collectDescendants(*fast[i]))
                 below.push_back(indexIn(fast, record));
@@ -372,7 +371,7 @@ TEST(SkelegonRecords, FastLinkingMatchesThePairwiseDescription) {
             // The ancestors parent by parent.
             const auto above = collectAncestors(*fast[i]);
             for (std::size_t k = 0; k < above.size(); ++k)
-                ASSERT_EQ(above[k], k == 0 ? fast[i]->parent : above[k - 1]->parent);
+                ASSERT_EQ(above[k], k == 0 ? fast[i]->parent() : above[k - 1]->parent());
         }
     }
 }
@@ -389,23 +388,23 @@ TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
         linkSkelegonRecords(fast);
         std::map<LWPntID, std::vector<long>> byHead, byTail;
         for (std::size_t i = 0; i < fast.size(); ++i) {
-            if (fast[i]->headPoint)
-                byHead[fast[i]->headPoint].push_back(long(i));
-            if (fast[i]->tailPoint)
-                byTail[fast[i]->tailPoint].push_back(long(i));
+            if (fast[i]->headPoint())
+                byHead[fast[i]->headPoint()].push_back(long(i));
+            if (fast[i]->tailPoint())
+                byTail[fast[i]->tailPoint()].push_back(long(i));
         }
         std::size_t linked = 0;
         for (std::size_t i = 0; i < fast.size(); ++i) {
             const SkelegonRecord &record = *fast[i];
-            const auto heads = record.tailPoint ? byHead.find(record.tailPoint) : byHead.end();
-            const auto tails = record.headPoint ? byTail.find(record.headPoint) : byTail.end();
-            ASSERT_EQ(indices(fast, record.children),
+            const auto heads = record.tailPoint() ? byHead.find(record.tailPoint()) : byHead.end();
+            const auto tails = record.headPoint() ? byTail.find(record.headPoint()) : byTail.end();
+            ASSERT_EQ(indices(fast, record.children()),
                       heads == byHead.end() ? std::vector<long>{} : heads->second)
                 << "record " << i;
-            ASSERT_EQ(indexIn(fast, record.parent), tails == byTail.end() ? -1 : tails->second.back())
+            ASSERT_EQ(indexIn(fast, record.parent()), tails == byTail.end() ? -1 : tails->second.back())
                 << "record " << i;
-            ASSERT_EQ(parentIndex(fast, i), indexIn(fast, record.parent)) << "record " << i;
-            linked += record.parent != nullptr;
+            ASSERT_EQ(parentIndex(fast, i), indexIn(fast, record.parent())) << "record " << i;
+            linked += record.parent() != nullptr;
         }
         EXPECT_GT(linked, fast.size() / 2); // the rig is mostly chains
         // Descendants of some records, breadth-first over the same children, each once.
@@ -414,7 +413,7 @@ TEST(SkelegonRecords, ALargeRigLinksAsTheRuleSays) {
             std::vector<bool> met(fast.size());
             met[from] = true;
             auto visit = [&](std::size_t i) {
-                const auto heads = fast[i]->tailPoint ? byHead.find(fast[i]->tailPoint) : byHead.end();
+                const auto heads = fast[i]->tailPoint() ? byHead.find(fast[i]->tailPoint()) : byHead.end();
                 if (heads != byHead.end())
                     for (long child : heads->second)
                         if (!met[std::size_t(child)]) {
@@ -499,13 +498,13 @@ TEST_F(BuildTest, RecordsCarryTheMeshAndLinkByPointNotByPosition) {
     ASSERT_EQ(records.size(), 5u);
     const SkelegonRecord &spine = *records[0], &arm = *records[2];
     EXPECT_EQ(spine.polygon, sim::Modeler::polygonId(1));
-    EXPECT_EQ(spine.headPoint, sim::Modeler::pointId(waist));
-    EXPECT_EQ(spine.tailPoint, sim::Modeler::pointId(neck));
+    EXPECT_EQ(spine.headPoint(), sim::Modeler::pointId(waist));
+    EXPECT_EQ(spine.tailPoint(), sim::Modeler::pointId(neck));
     EXPECT_EQ(spine.headPosition, (std::array<double, 3>{0, 1, 0}));
     EXPECT_EQ(spine.tailPosition, (std::array<double, 3>{0, 2.5, 0}));
     EXPECT_EQ(arm.headPosition, spine.tailPosition);
-    EXPECT_EQ(arm.parent, nullptr);
-    EXPECT_EQ(records[3]->parent, &spine); // the unnamed one starts at the spine's own tail
+    EXPECT_EQ(arm.parent(), nullptr);
+    EXPECT_EQ(records[3]->parent(), &spine); // the unnamed one starts at the spine's own tail
     for (const auto &record : records) {
         EXPECT_EQ(record->column, 0u);
         EXPECT_EQ(record->row, 0u);
@@ -525,9 +524,9 @@ TEST_F(BuildTest, APolygonWithoutInformationKeepsItsNameAndLinksToNothing) {
     const SkelegonRecordList records = buildSkelegonRecords(edit, polygons);
     edit.commit();
     EXPECT_EQ(links(records), (Names{"Upper: - |", "Lower: - |"}));
-    EXPECT_EQ(records[0]->headPoint, nullptr);
+    EXPECT_EQ(records[0]->headPoint(), nullptr);
     EXPECT_EQ(records[0]->tailPosition, (std::array<double, 3>{0, 0, 0}));
-    EXPECT_EQ(records[1]->headPoint, sim::Modeler::pointId(b));
+    EXPECT_EQ(records[1]->headPoint(), sim::Modeler::pointId(b));
 }
 
 TEST_F(BuildTest, PositionsAreKeptWhateverThePointQueryAnswers) {
