@@ -107,4 +107,11 @@ std::optional<std::size_t> Modeler::pointIndex(LWPntID id) {
 
 bool Modeler::editOpen() const { return !open_.empty(); }
 
+std::map<std::uint32_t, std::string> Modeler::PolygonBefore::tags(const Object &object) const {
+    std::map<std::uint32_t, std::string> out;
+    for (const Object::TagEntry &entry : entries)
+        out.emplace(entry.type, object.tagTexts[entry.text]); // the first of a type holds
+    return out;
+}
+
 } // namespace sim

@@ -66,11 +66,14 @@ public:
     void clearEdits() { edits_.clear(); }
     // True while an edit the module began has not been ended.
     bool editOpen() const;
-    // A polygon an edit changed, as it was at the edit's begin: its selection flags and its tags.
+    // A polygon an edit changed, as it was at the edit's begin: its selection flags and its tag
+    // list entry by entry (hidden entries too), in list order; the texts are the object's.
     struct PolygonBefore {
         std::size_t polygon = 0;
         std::uint8_t flags = 0;
-        std::map<std::uint32_t, std::string> tags;
+        std::vector<Object::TagEntry> entries;
+        // Its tags by type (the first entry of a type is the tag).
+        std::map<std::uint32_t, std::string> tags(const Object &object) const;
     };
     // Told of every edit that ended with success: the object as it is now, and the polygons the
     // edit changed (each once, in index order) as they were at its begin, the listener's to keep

@@ -32,14 +32,9 @@ struct Modeler::Edit {
     std::size_t record = 0;    // index into the record
     std::size_t object = 0;    // the object edited
     bool open = true;
-    // The polygons the edit changed, as at its begin (their tag lists entry by entry, hidden
-    // ones too), so that a failing done puts them back and a successful one tells what changed
-    // without looking at the polygons it did not touch.
-    struct Saved {
-        std::size_t polygon;
-        std::uint8_t flags;
-        std::vector<Object::TagEntry> tags; // in list order
-    };
+    // The polygons the edit changed, as at its begin, so that a failing done puts them back and
+    // a successful one tells what changed without looking at the polygons it did not touch.
+    using Saved = Modeler::PolygonBefore;
     std::vector<Saved> saved;
     std::unordered_map<std::size_t, std::size_t> savedAt; // polygon -> index in saved
     // Stable storage for the answers of polyInfo: one per polygon asked about, its points beside
@@ -100,7 +95,7 @@ struct Modeler::Edit {
             Saved s{polygon, object.polygons[polygon].flags, {}};
             for (std::uint32_t e = object.polygons[polygon].tags; e != Polygon::kNoTag;
                  e = object.tagEntries[e].next)
-                s.tags.push_back(object.tagEntries[e]);
+                s.entries.push_back(object.tagEntries[e]);
             saved.push_back(std::move(s));
         }
         return object;
@@ -111,24 +106,16 @@ struct Modeler::Edit {
             Polygon &p = object.polygons[s.polygon];
             p.flags = s.flags;
             p.tags = Polygon::kNoTag;
-            for (auto it = s.tags.rbegin(); it != s.tags.rend(); ++it)
+            for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it)
                 object.pushTag(s.polygon, it->type, it->text);
         }
     }
-    // The changed polygons as they were, in index order; what was saved is given up on the way
-    // (an edit of every polygon saves as many lists as the object has polygons).
-    std::vector<Modeler::PolygonBefore> takeBefore(const Object &object) {
-        std::vector<Modeler::PolygonBefore> out;
-        out.reserve(saved.size());
-        for (Saved &s : saved) {
-            Modeler::PolygonBefore b{s.polygon, s.flags, {}};
-            for (const Object::TagEntry &entry : s.tags)
-                b.tags.emplace(entry.type, object.tagTexts[entry.text]); // the first of a type holds
-            std::vector<Object::TagEntry>().swap(s.tags);
-            out.push_back(std::move(b));
-        }
-        std::vector<Saved>().swap(saved);
+    // The changed polygons as they were, in index order: what was saved, given up (an edit of
+    // every polygon saves as many lists as the object has polygons).
+    std::vector<Modeler::PolygonBefore> takeBefore() {
         std::unordered_map<std::size_t, std::size_t>().swap(savedAt);
+        std::vector<Modeler::PolygonBefore> out = std::move(saved);
+        saved.clear();
         std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
         return out;
     }

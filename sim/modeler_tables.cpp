@@ -28,10 +28,10 @@ void followWeightNames(Object &object, const std::vector<Modeler::Edit::Saved> &
     for (const Modeler::Edit::Saved &s : saved) {
         if (object.polygons[s.polygon].type != kBone)
             continue;
-        const auto had = std::find_if(s.tags.begin(), s.tags.end(),
+        const auto had = std::find_if(s.entries.begin(), s.entries.end(),
                                       [](const Object::TagEntry &e) { return e.type == kWeightName; });
         const std::string *now = object.tag(s.polygon, kWeightName);
-        const std::string old = had == s.tags.end() ? "" : object.tagTexts[had->text];
+        const std::string old = had == s.entries.end() ? "" : object.tagTexts[had->text];
         const std::string name = now ? *now : "";
         if (old.empty() || name == old)
             continue;
@@ -149,7 +149,7 @@ struct Entries {
         } else {
             followWeightNames(object(e), e->saved);
             if (m->onEditEnded)
-                m->onEditEnded(object(e), e->takeBefore(object(e)));
+                m->onEditEnded(object(e), e->takeBefore());
         }
         e->saved.clear();
         e->savedAt.clear();

@@ -95,7 +95,7 @@ TEST_F(Modeler, AnEditTellsThePolygonsItChangedAsTheyWere) {
         EXPECT_EQ(&after, mesh);
         for (const auto &p : changed) {
             told.push_back(p.polygon);
-            tagsThen.push_back(p.tags);
+            tagsThen.push_back(p.tags(after));
         }
     };
     MeshEditOp *op = begin();

@@ -215,7 +215,7 @@ void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler
     bool any = false;
     for (sim::Modeler::PolygonBefore &before : changed) {
         const std::size_t i = before.polygon;
-        const auto &old = before.tags;
+        const auto old = before.tags(after);
         const auto now = tagsOf(after, i);
         std::set<std::uint32_t> codes;
         for (const auto *tags : {&old, &now})
@@ -241,7 +241,7 @@ void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler
             changes.push_back(std::move(change));
         }
         // Freed as the changes grow: an edit of every skelegon has a record a polygon.
-        std::map<std::uint32_t, std::string>().swap(before.tags);
+        std::vector<sim::Object::TagEntry>().swap(before.entries);
     }
     if (!any || !whole)
         return;
