@@ -296,6 +296,31 @@ TEST(ModelerScript, OneSaveThatCannotBeWrittenLeavesTheOthersUnwritten) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// A save writes the object as it was at that line, whatever the script does after it; one that
+// cannot be stored is told by commit, and then nothing is written.
+TEST(ModelerScript, ASaveHoldsTheObjectAsAtItsLine) {
+    support::TempDir dir;
+    const std::string first = dir.path() + "/first.lwo";
+    Session s;
+    ASSERT_TRUE(s.script.run("save " + first + "\nrun Test:Panel\nset Skelegon Renamed\nclose\nsave\n"))
+        << s.script.error();
+    std::string error;
+    ASSERT_TRUE(s.script.commit(error)) << error;
+    for (const auto &[path, name] : {std::pair{first, "Hips"}, std::pair{s.saveTo, "Renamed"}}) {
+        sim::Object saved;
+        ASSERT_TRUE(sim::loadObject(path, saved, error)) << error;
+        EXPECT_EQ(saved.tags(0).at(sim::kBone), name) << path;
+    }
+
+    Session unstorable;
+    unstorable.modeler.current()->setTag(1, sim::kBone, std::string("Sp\0ine", 6));
+    ASSERT_TRUE(unstorable.script.run("save " + first + "x\nsave\n")) << unstorable.script.error();
+    EXPECT_FALSE(unstorable.script.commit(error));
+    EXPECT_EQ(error, first + "x: a 'BONE' tag text holds a NUL character");
+    EXPECT_FALSE(std::ifstream(unstorable.saveTo).good());
+    EXPECT_FALSE(std::ifstream(first + "x").good());
+}
+
 // Saving or picturing into a pipe fails its line at once instead of waiting for a reader.
 TEST(ModelerScript, SavesAndPicturesIntoAPipeFailTheirLine) {
     support::TempDir dir;

@@ -359,16 +359,16 @@ bool ModelerScript::commit(std::string &error) {
     // Every file written beside its target first; only when all are, each put in its place.
     std::vector<sim::StagedFile> staged(saves_.size());
     for (std::size_t i = 0; i < saves_.size(); ++i) {
-        std::string bytes;
-        if (!sim::writeObject(saves_[i].second, bytes, error)) {
-            error = sim::escaped(saves_[i].first) + ": " + error;
+        if (!saves_[i].stored) {
+            error = sim::escaped(saves_[i].path) + ": " + saves_[i].error;
             saves_.clear();
             return false;
         }
-        if (!staged[i].write(saves_[i].first, bytes, error)) {
+        if (!staged[i].write(saves_[i].path, saves_[i].bytes, error)) {
             saves_.clear();
             return false;
         }
+        std::string().swap(saves_[i].bytes);
     }
     saves_.clear();
     for (sim::StagedFile &file : staged)
@@ -525,7 +525,10 @@ bool ModelerScript::save(const Words &words, std::string &error) {
         error = "no object is open";
         return false;
     }
-    saves_.emplace_back(path, *object);
+    Save saved{path, {}, {}};
+    saved.stored = sim::writeObject(*object, saved.bytes, saved.error);
+    saved.bytes.shrink_to_fit(); // kept until the script has gone through
+    saves_.push_back(std::move(saved));
     emit({{"kind", "save"}, {"file", path}});
     return true;
 }

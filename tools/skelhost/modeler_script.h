@@ -111,7 +111,13 @@ private:
     bool keepEvents_ = false;
     static std::vector<std::string> otherLines(const nlohmann::json &event);
     std::set<std::string> savedTo_;
-    std::vector<std::pair<std::string, sim::Object>> saves_;
+    // A save of the script: the file and its bytes as at the save, or why it cannot be stored
+    // (told by commit). The bytes, not a copy of the object: they are a fraction of its size.
+    struct Save {
+        std::string path, bytes, error;
+        bool stored = false;
+    };
+    std::vector<Save> saves_;
     std::string error_;
     int errorLine_ = 0;
     std::string snapshotDir_;
