@@ -423,10 +423,10 @@ bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
     return false;
 }
 
-bool parent_by_names(const std::string &childName, const std::string &parentName) {
+bool parent_by_names(const std::string &childName, const std::string &parentName, bool childIsBone) {
     if (childName.empty() || parentName.empty())
         return true;
-    const LWItemID child = item::findByName(childName);
+    const LWItemID child = childIsBone ? item::findBoneByName(childName) : item::findByName(childName);
     const LWItemID parent = child ? item::findByName(parentName) : LWITEM_NULL;
     if (!child || !parent)
         return true;
@@ -438,8 +438,9 @@ bool parent_by_names(const std::string &childName, const std::string &parentName
 
 bool set_item_parent(const BonePropertyValues &v) {
     for (const auto &pair : kParentPairs)
+        // The skelegon's own name is its bone, found among bones as for its settings.
         if (!parent_by_names(v[static_cast<std::size_t>(pair.child)],
-                             v[static_cast<std::size_t>(pair.parent)])) {
+                             v[static_cast<std::size_t>(pair.parent)], pair.child == prop::SkelegonName)) {
             lw::report_error(kSource, __LINE__, "%s", "");
             return false;
         }

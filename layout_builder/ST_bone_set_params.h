@@ -46,7 +46,8 @@ inline constexpr ParentPair kParentPairs[] = {
 
 // Parents the bone and its auxiliary items as kParentPairs name; false at the first failure.
 bool set_item_parent(const BonePropertyValues &values);
-bool parent_by_names(const std::string &child, const std::string &parent);
+// The child is looked up among bones only when it is a bone's own name.
+bool parent_by_names(const std::string &child, const std::string &parent, bool childIsBone = false);
 
 // Visibility, colour and shape of the auxiliary items that exist.
 bool set_item_shape(const BonePropertyValues &values);

@@ -222,6 +222,28 @@ TEST_F(Conversion, TheBoneOfTheSkelegonGetsItsSettingsWhenAnObjectSharesItsName)
     EXPECT_FALSE(sent(commands, "StatusMsg item not found ! (Arm)"));
 }
 
+// Parenting the skelegon's bone finds the bone itself the same way: the object item "Arm" of
+// Arm.lwo stays where it is.
+TEST_F(Conversion, TheBoneItselfIsParentedNotTheObjectOfItsName) {
+    sim::Object o;
+    o.addLayer(0, "");
+    o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Arm");
+    o.setTag(0, kPlainTagBase + 51, "Lamp");
+    const auto items = load(folder.save(o, "Arm.lwo"));
+    ASSERT_EQ(items.size(), 1u);
+    sim::Layout::Item &object = *items[0];
+    sim::Layout::Item &lamp = layout.addLight("Lamp");
+    const Commands commands = run({&object}, true, false);
+    sim::Layout::Item *bone = nullptr;
+    for (const auto &item : layout.items())
+        if (item->type == LWI_BONE && item->name == "Arm")
+            bone = item.get();
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(bone->parent, &lamp);
+    EXPECT_EQ(object.parent, nullptr);
+    EXPECT_TRUE(sent(commands, "ParentItem " + hex(lamp.id)));
+}
+
 TEST_F(Conversion, LayerMatching) {
     sim::Object single;
     single.addLayer(0, "");

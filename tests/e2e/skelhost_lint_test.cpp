@@ -92,11 +92,6 @@ bool holds(const json &finding, const json &run, std::string &why) {
         }
         return true;
     }
-    if (rule == "name-clash" && message.find("that item is put under") != std::string::npos) {
-        const json *b = bone();
-        why = "the bone was put under the parent";
-        return b && (*b)["parent"] != quoted(message);
-    }
     if (rule == "name-clash" && message.find("names a bone, but") != std::string::npos) {
         // The test host numbers object items from 0x10000000, bones from 0x40000000.
         why = "nothing was parented to an object item";

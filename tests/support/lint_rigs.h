@@ -134,25 +134,21 @@ inline std::vector<LintFixture> lintFixtures() {
              "Layout's lookup by name gives that bone this skelegon's settings too, and its bone gets none "
              "of its settings",
          }},
-        // The bone is the first bone of its name: an object item of the name is no clash, until
-        // the bone builder parents by name.
+        // The bone is the first bone of its name: an object item of the name is no clash.
         {"skelegon named like the object item",
          "Arm.lwo",
          [] {
              return LintRig({"Arm", "Hand"}).set(0, 31, "50.000000").object;
          },
          {}},
-        {"name-clash object parented",
+        // The bone itself is parented, not the object item "Arm"; a parent named like the object
+        // item finds that item first.
+        {"name-clash parent named like the object item",
          "Arm.lwo",
          [] {
              return LintRig({"Arm", "Hand", "Tip"}).set(0, 51, "Light").set(2, 51, "Arm").object;
          },
          {
-             "Rig: Arm: error name-clash: ParentItem \"Light\" is set, but the bone builder parents by name "
-             "and "
-             "\"Arm\" finds the object item of that name first: that item is put under \"Light\", and the "
-             "bone "
-             "is not",
              "Rig: Tip: error name-clash: ParentItem \"Arm\" names a bone, but the bone builder parents by "
              "name "
              "and finds the object item of that name first: the bone is put under that item, not under the "

@@ -882,18 +882,8 @@ void run(Context &c, const std::string &fileName) {
                 const std::string &parentName = v[static_cast<std::size_t>(parent)];
                 if (childName.empty() || parentName.empty())
                     continue;
-                // Parenting looks both names up as items of any kind, not as bones.
-                const SceneItem *childItem = scene.find(childName), *parentItem = scene.find(parentName);
-                if (child == kName && childItem && childItem->kind != SceneItem::Bone && parentItem) {
-                    c.report("name-clash", s,
-                             std::string(settingName(parent)) + " " + quote(parentName) +
-                                 " is set, but the bone builder parents by name and " + quote(childName) +
-                                 " finds the " +
-                                 (childItem->kind == SceneItem::Object ? "object item" : "item") +
-                                 " of that name first: that item is put under " + quote(parentName) +
-                                 ", and the bone is not");
-                    continue;
-                }
+                // Parenting finds the bone itself among bones, and the parent as an item of any kind.
+                const SceneItem *parentItem = scene.find(parentName);
                 const SceneItem *parentBone = scene.findBone(parentName);
                 if (parentItem && parentItem->kind != SceneItem::Bone && parentBone) {
                     c.report("name-clash", s,
@@ -963,8 +953,8 @@ const std::vector<RuleInfo> &rules() {
         {"duplicate-name", Severity::Error,
          "a skelegon named like an earlier one, whose bone gets both settings"},
         {"name-clash", Severity::Error,
-         "a skelegon named like an auxiliary item another skelegon names, or like an item that parenting "
-         "by name finds first"},
+         "a skelegon named like an auxiliary item another skelegon names, or a parent that names a bone "
+         "and an item that parenting by name finds first"},
         {"missing-source", Severity::Error,
          "\"Use Bones From Object\" names no item; the settings step fails"},
         {"missing-parent", Severity::Warning, "a parent item that does not exist when the builder parents"},
