@@ -2,10 +2,11 @@
 # real X input events (xdotool) and wait on what the program records.
 set -euo pipefail
 
-# Every test is given the program and the sample; it works in a folder of its own, and the
-# program it starts ($app) ends with it.
+# Every test is given the program, the sample and the reader of window dumps (window_pixels); it
+# works in a folder of its own, and the program it starts ($app) ends with it.
 skelhost=$1
 sample=$2
+pixels=${3:-}
 out=$(mktemp -d)
 app=
 trap 'kill $app 2>/dev/null || true; rm -rf "$out"' EXIT
@@ -25,6 +26,50 @@ wait_lines() {
   fail "$file has not $n lines: $(cat "$file" 2>/dev/null)"
 }
 
+# Waits for the record's line N and checks it.
+expect_line() {
+  wait_lines "$1" "$2"
+  [ "$(sed -n "$2p" "$1")" = "$3" ] || fail "line $2 of the record is not '$3': $(cat "$1")"
+}
+
+# Waits until the command succeeds.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 1 600); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "$what"
+}
+
+# Waits until the window has the keyboard: keys typed then go to it.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+keys_to() { wait_until "window $1 did not take the keys" has_focus "$1"; }
+
+# What a window shows: of the pixels of a rectangle (--rect X,Y,W,H) that are a colour
+# (--is R,G,B) or are not (--not R,G,B), each channel within --near D, the count and the box
+# around them, "N X0 Y0 X1 Y1".
+look() {
+  local win=$1
+  shift
+  xwd -silent -id "$win" >"$out/look.xwd" || fail "no picture of window $win"
+  "$pixels" "$out/look.xwd" "$@"
+}
+
+# Waits until what `look` gives satisfies the test, an arithmetic expression of n, x0, y0, x1, y1;
+# the last picture's figures stay in them.
+wait_view() {
+  local what=$1 test=$2
+  shift 2
+  for _ in $(seq 1 300); do
+    read -r n x0 y0 x1 y1 < <(look "$@")
+    (($test)) && return 0
+    sleep 0.05
+  done
+  fail "$what (seen: $n pixels in $x0,$y0 - $x1,$y1)"
+}
+
 # The id of the window whose name starts with the text, once it is shown.
 window_of() {
   local id
@@ -37,11 +82,21 @@ click_in() {
   xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
 }
 
-# Gives a window the keys as a click does; the program takes the focus when it reads the click,
-# so the keys wait a moment for it.
+# A drag with a mouse button (1 left, 2 middle, 3 right) from one point of a window to another,
+# in one go as a quick hand does it, with the keys held (alt, shift) if given.
+drag_in() {
+  local win=$1 button=$2 x0=$3 y0=$4 x1=$5 y1=$6 keys=${7:-}
+  [ -z "$keys" ] || xdotool keydown "$keys"
+  xdotool mousemove --window "$win" "$x0" "$y0" mousedown "$button" \
+    mousemove --window "$win" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) \
+    mousemove --window "$win" "$x1" "$y1" mouseup "$button"
+  [ -z "$keys" ] || xdotool keyup "$keys"
+}
+
+# Gives the main window the keys as a click on its status line does.
 focus_on() {
   xdotool mousemove --window "$1" 480 630 click 1
-  sleep 0.3
+  keys_to "$1"
 }
 
 # Waits for the program to end by itself.

@@ -190,6 +190,10 @@ struct Win {
     sim::Image picture; // what it shows (panels: the panel's picture, with the typing on it)
     bool stale = true;
     int width = 0, height = 0;
+    // The pointer as the window's events placed it: a press is where the pointer was when it
+    // happened, not where it is when the program reads it.
+    bool pointerKnown = false;
+    double pointerX = 0, pointerY = 0;
 };
 
 struct Input {
@@ -255,10 +259,16 @@ public:
             glfwSetWindowPos(glfw, x, y);
         glfwSetMouseButtonCallback(glfw, [](GLFWwindow *g, int b, int a, int m) {
             double x, y;
-            glfwGetCursorPos(g, &x, &y);
+            const Win *w = theDesktop->find(idOf(g));
+            if (w && w->pointerKnown)
+                x = w->pointerX, y = w->pointerY;
+            else
+                glfwGetCursorPos(g, &x, &y);
             theDesktop->push({Input::Button, idOf(g), b, a, m, 0, x, y, 0});
         });
         glfwSetCursorPosCallback(glfw, [](GLFWwindow *g, double x, double y) {
+            if (Win *w = theDesktop->find(idOf(g)))
+                w->pointerKnown = true, w->pointerX = x, w->pointerY = y;
             theDesktop->push({Input::Move, idOf(g), 0, 0, 0, 0, x, y, 0});
         });
         glfwSetScrollCallback(glfw, [](GLFWwindow *g, double, double dy) {
@@ -551,7 +561,10 @@ int Session::run() {
             if (panel->id() == shown.panel)
                 win = w;
         if (win) {
-            glfwGetCursorPos(win->glfw, &cx, &cy);
+            if (win->pointerKnown)
+                cx = win->pointerX, cy = win->pointerY;
+            else
+                glfwGetCursorPos(win->glfw, &cx, &cy);
             glfwGetWindowPos(win->glfw, &wx, &wy);
         }
         auto chosen = pickList(shown.entries, wx + int(cx), wy + int(cy), std::max(shown.width, 60));

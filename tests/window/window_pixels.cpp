@@ -1,0 +1,114 @@
+// Reads a window dump (`xwd -silent -id WINDOW`, 24 or 32 bits a pixel) and prints, for the pixels
+// of a rectangle that match a colour (or that do not), their count and the box around them:
+//   window_pixels FILE.xwd [--rect X,Y,W,H] (--is R,G,B | --not R,G,B) [--near D]
+// prints "COUNT X0 Y0 X1 Y1" (the box's last pixel included; "0 -1 -1 -1 -1" when none match).
+// --near D lets each channel differ by up to D (anti-aliased lines).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint32_t card32(const std::vector<unsigned char> &data, std::size_t field) {
+    const std::size_t at = field * 4;
+    return std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+           std::uint32_t(data[at + 2]) << 8 | data[at + 3];
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: window_pixels FILE.xwd [--rect X,Y,W,H] (--is R,G,B | --not R,G,B) [--near D]\n");
+    return 2;
+}
+
+bool numbers(const char *text, int *out, int count) {
+    for (int i = 0; i < count; ++i) {
+        char *end = nullptr;
+        out[i] = int(std::strtol(text, &end, 10));
+        if (end == text || (i + 1 < count && *end != ','))
+            return false;
+        text = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2)
+        return usage();
+    int rect[4] = {0, 0, 1 << 30, 1 << 30}, colour[3] = {0, 0, 0}, near = 0;
+    bool match = true, haveColour = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        const char *v = argv[++i];
+        if (a == "--rect" && numbers(v, rect, 4))
+            continue;
+        if ((a == "--is" || a == "--not") && numbers(v, colour, 3)) {
+            match = a == "--is", haveColour = true;
+            continue;
+        }
+        if (a == "--near" && numbers(v, &near, 1))
+            continue;
+        return usage();
+    }
+    if (!haveColour)
+        return usage();
+    std::ifstream in(argv[1], std::ios::binary);
+    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    if (data.size() < 100) {
+        std::fprintf(stderr, "window_pixels: %s is not a window dump\n", argv[1]);
+        return 1;
+    }
+    const std::uint32_t headerSize = card32(data, 0), version = card32(data, 1), width = card32(data, 4),
+                        height = card32(data, 5), byteOrder = card32(data, 7),
+                        bitsPerPixel = card32(data, 11), bytesPerLine = card32(data, 12),
+                        redMask = card32(data, 14), greenMask = card32(data, 15), blueMask = card32(data, 16),
+                        colours = card32(data, 19);
+    const std::size_t pixels = std::size_t(headerSize) + std::size_t(colours) * 12;
+    if (version != 7 || (bitsPerPixel != 24 && bitsPerPixel != 32) ||
+        pixels + std::size_t(bytesPerLine) * height > data.size()) {
+        std::fprintf(stderr, "window_pixels: %s: not a 24 or 32 bit window dump\n", argv[1]);
+        return 1;
+    }
+    auto channel = [](std::uint32_t value, std::uint32_t mask) {
+        if (!mask)
+            return 0;
+        while (!(mask & 1))
+            mask >>= 1, value >>= 1;
+        return int(value & mask);
+    };
+    long count = 0;
+    int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+    for (int y = std::max(rect[1], 0); y < int(height) && y < rect[1] + rect[3]; ++y)
+        for (int x = std::max(rect[0], 0); x < int(width) && x < rect[0] + rect[2]; ++x) {
+            const unsigned char *p =
+                &data[pixels + std::size_t(y) * bytesPerLine + std::size_t(x) * (bitsPerPixel / 8)];
+            std::uint32_t value = 0;
+            for (std::uint32_t b = 0; b < bitsPerPixel / 8; ++b)
+                value |= std::uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bitsPerPixel / 8 - 1 - b));
+            const int rgb[3] = {channel(value, redMask), channel(value, greenMask), channel(value, blueMask)};
+            bool same = true;
+            for (int c = 0; c < 3; ++c)
+                same = same && std::abs(rgb[c] - colour[c]) <= near;
+            if (same != match)
+                continue;
+            ++count;
+            if (x0 < 0 || x < x0)
+                x0 = x;
+            if (y0 < 0 || y < y0)
+                y0 = y;
+            x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    std::printf("%ld %d %d %d %d\n", count, x0, y0, x1, y1);
+    return 0;
+}
