@@ -36,7 +36,9 @@ struct Modeler::Edit {
     // a successful one tells what changed without looking at the polygons it did not touch.
     using Saved = Modeler::PolygonBefore;
     std::vector<Saved> saved;
-    std::unordered_map<std::size_t, std::size_t> savedAt; // polygon -> index in saved
+    // A bit a polygon: saved by this edit. Cleared when the edit ends and handed to the next
+    // with the answers, so that neither a map of every polygon nor a fresh table is needed.
+    std::vector<bool> isSaved;
     // Stable storage for the answers of polyInfo: one per polygon asked about, its points beside
     // the others', in blocks that never move. An ended edit hands its storage to the next, so
     // that the many edits of a large mesh neither allocate nor touch fresh memory for them.
@@ -91,10 +93,17 @@ struct Modeler::Edit {
 
     // The object, about to change the polygon: saved first when this edit has not yet.
     Object &changing(Object &object, std::size_t polygon) {
-        if (savedAt.emplace(polygon, saved.size()).second) {
+        if (isSaved.size() < object.polygons.size())
+            isSaved.resize(object.polygons.size());
+        if (!isSaved[polygon]) {
+            isSaved[polygon] = true;
             Saved s{polygon, object.polygons[polygon].flags, {}};
-            for (std::uint32_t e = object.polygons[polygon].tags; e != Polygon::kNoTag;
-                 e = object.tagEntries[e].next)
+            const std::uint32_t first = object.polygons[polygon].tags;
+            std::size_t count = 0; // counted first: an edit of every polygon saves a list each
+            for (std::uint32_t e = first; e != Polygon::kNoTag; e = object.tagEntries[e].next)
+                ++count;
+            s.entries.reserve(count);
+            for (std::uint32_t e = first; e != Polygon::kNoTag; e = object.tagEntries[e].next)
                 s.entries.push_back(object.tagEntries[e]);
             saved.push_back(std::move(s));
         }
@@ -110,10 +119,14 @@ struct Modeler::Edit {
                 object.pushTag(s.polygon, it->type, it->text);
         }
     }
+    // At the end: no polygon saved by this edit any more (what was saved is still there).
+    void unmarkSaved() {
+        for (const Saved &s : saved)
+            isSaved[s.polygon] = false;
+    }
     // The changed polygons as they were, in index order: what was saved, given up (an edit of
     // every polygon saves as many lists as the object has polygons).
     std::vector<Modeler::PolygonBefore> takeBefore() {
-        std::unordered_map<std::size_t, std::size_t>().swap(savedAt);
         std::vector<Modeler::PolygonBefore> out = std::move(saved);
         saved.clear();
         std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.polygon < b.polygon; });

@@ -131,8 +131,10 @@ struct Entries {
         op.pointPos = pointPos;
         op.polyType = polyType;
         op.fastPolyScan = fastPolyScan;
-        if (m->ended_)
+        if (m->ended_) {
             e->answers = std::exchange(m->ended_->answers, {});
+            e->isSaved = std::exchange(m->ended_->isSaved, {});
+        }
         m->edits_.push_back({mode, true, 0});
         m->open_.push_back(std::move(e));
         return &op;
@@ -143,6 +145,7 @@ struct Entries {
         if (!e)
             return;
         e->open = false;
+        e->unmarkSaved();
         Modeler *m = e->modeler;
         if (result != 0) {
             e->restore(object(e));
@@ -152,7 +155,6 @@ struct Entries {
                 m->onEditEnded(object(e), e->takeBefore());
         }
         e->saved.clear();
-        e->savedAt.clear();
         e->answers.forget();
         if (e->record < m->edits_.size()) {
             m->edits_[e->record].open = false;
