@@ -1,6 +1,6 @@
 // The desktop window's 3D view on rigs of many skelegons, drawn offscreen by Mesa's software
-// renderer at the window's view size: one frame, and a click from the pick to the frame that
-// shows the skelegon highlighted.
+// renderer at the window's view size: one frame of an orbit, and a click from the pick to the
+// frame that shows the skelegon highlighted.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES
@@ -33,6 +33,7 @@ skelhost::window::Gl offscreenGl() {
     gl.LineWidth = glLineWidth, gl.RasterPos2i = glRasterPos2i, gl.PixelZoom = glPixelZoom;
     gl.PixelStorei = glPixelStorei, gl.DrawPixels = glDrawPixels, gl.ReadPixels = glReadPixels;
     gl.Scissor = glScissor, gl.Finish = glFinish, gl.DepthFunc = glDepthFunc;
+    gl.AlphaFunc = glAlphaFunc;
     gl.GenBuffers = glGenBuffers, gl.BindBuffer = glBindBuffer, gl.BufferData = glBufferData;
     gl.BufferSubData = glBufferSubData;
     return gl;
@@ -78,10 +79,13 @@ struct View {
     }
 };
 
+// A frame of an orbit: the camera turned by a pixel's drag since the frame before.
 void BM_ViewportFrame(benchmark::State &state) {
     View view(int(state.range(0)));
-    for (auto _ : state)
+    for (auto _ : state) {
+        view.camera.orbit(1, 0);
         view.frame();
+    }
     state.counters["skelegons"] = double(state.range(0));
 }
 BENCHMARK(BM_ViewportFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -40,6 +40,7 @@ bool loadGl(Gl &gl) {
     SKELHOST_GL(Scissor);
     SKELHOST_GL(Finish);
     SKELHOST_GL(DepthFunc);
+    SKELHOST_GL(AlphaFunc);
 #undef SKELHOST_GL
     if (!load(gl.GenBuffers, "glGenBuffers") || !load(gl.BindBuffer, "glBindBuffer") ||
         !load(gl.BufferData, "glBufferData") || !load(gl.BufferSubData, "glBufferSubData"))

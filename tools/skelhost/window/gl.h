@@ -33,6 +33,7 @@ struct Gl {
     void (*Scissor)(GLint, GLint, GLsizei, GLsizei);
     void (*Finish)();
     void (*DepthFunc)(GLenum);
+    void (*AlphaFunc)(GLenum, GLclampf);
     // Buffer objects, where the library has them: the view's vertices then stay in the
     // renderer between frames instead of being copied at every draw.
     void (*GenBuffers)(GLsizei, GLuint *);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <malloc.h>
 
 #include "lwtool2/lwtool2.h"
@@ -62,18 +63,31 @@ void Camera::matrices(float p[16], float m[16]) const {
     m[15] = 1;
 }
 
-bool Camera::project(const Vec3 &point, float &x, float &y) const {
-    const Frame fr = frameOf(*this);
-    const Vec3 d = sub(point, fr.eye);
-    const float depth = -dot(d, fr.back);
-    if (depth <= distance * 0.01f)
-        return false;
-    const float f = 1.0f / std::tan(kFov / 2), aspect = float(width) / float(std::max(height, 1));
-    const float nx = dot(d, fr.right) * f / aspect / depth, ny = dot(d, fr.up) * f / depth;
-    x = (nx + 1) * 0.5f * float(width);
-    y = (1 - ny) * 0.5f * float(height);
-    return true;
-}
+namespace {
+
+// The camera's projection to view pixels, its frame worked out once for many points.
+struct Projector {
+    Frame fr;
+    float nearest, f, aspect, width, height;
+    explicit Projector(const Camera &c)
+        : fr(frameOf(c)), nearest(c.distance * 0.01f), f(1.0f / std::tan(kFov / 2)),
+          aspect(float(c.width) / float(std::max(c.height, 1))), width(float(c.width)),
+          height(float(c.height)) {}
+    bool operator()(const Vec3 &point, float &x, float &y) const {
+        const Vec3 d = sub(point, fr.eye);
+        const float depth = -dot(d, fr.back);
+        if (depth <= nearest)
+            return false;
+        const float nx = dot(d, fr.right) * f / aspect / depth, ny = dot(d, fr.up) * f / depth;
+        x = (nx + 1) * 0.5f * width;
+        y = (1 - ny) * 0.5f * height;
+        return true;
+    }
+};
+
+} // namespace
+
+bool Camera::project(const Vec3 &point, float &x, float &y) const { return Projector(*this)(point, x, y); }
 
 void Camera::fit(const Vec3 &lo, const Vec3 &hi) {
     target = scale(add(lo, hi), 0.5f);
@@ -104,7 +118,8 @@ void Batch::vertex(const Vec3 &p, const std::uint8_t colour[4]) {
 }
 
 void Scene::clear() {
-    lines.clear(), points.clear(), thick.clear();
+    lines.clear(), points.clear(), thick.clear(), bones.clear();
+    picture.valid = false;
     empty = true;
 }
 
@@ -179,7 +194,7 @@ void buildModelerScene(const sim::Object &object, const std::set<int> &foregroun
                 std::copy(kBackground, kBackground + 4, colour);
             else
                 skelegonColour(object, i, colour);
-            addBone(scene.lines, head, tail, colour, simple);
+            addBone(simple ? scene.bones : scene.lines, head, tail, colour, simple);
             if (front)
                 pickable.push_back({i, head, tail});
             continue;
@@ -207,11 +222,12 @@ void buildModelerSelection(const sim::Object &object, const std::vector<Pickable
 
 long pickNearest(const Camera &camera, const std::vector<Pickable> &pickable, float x, float y,
                  float radius) {
+    const Projector project(camera);
     long best = -1;
     float bestDistance = radius * radius;
     for (std::size_t i = 0; i < pickable.size(); ++i) {
         float ax, ay, bx, by;
-        if (!camera.project(pickable[i].head, ax, ay) || !camera.project(pickable[i].tail, bx, by))
+        if (!project(pickable[i].head, ax, ay) || !project(pickable[i].tail, bx, by))
             continue;
         const float dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
         const float t = l2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / l2, 0.0f, 1.0f) : 0.0f;
@@ -228,13 +244,13 @@ std::vector<std::size_t> pickRectangle(const Camera &camera, const std::vector<P
                                        float y1, float x2, float y2) {
     const float left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2),
                 bottom = std::max(y1, y2);
+    const Projector project(camera);
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < pickable.size(); ++i) {
         bool inside = true;
         for (const Vec3 *p : {&pickable[i].head, &pickable[i].tail}) {
             float px, py;
-            inside = inside && camera.project(*p, px, py) && px >= left && px <= right && py >= top &&
-                     py <= bottom;
+            inside = inside && project(*p, px, py) && px >= left && px <= right && py >= top && py <= bottom;
         }
         if (inside)
             out.push_back(i);
@@ -242,11 +258,183 @@ std::vector<std::size_t> pickRectangle(const Camera &camera, const std::vector<P
     return out;
 }
 
+namespace {
+
+// A point in the renderer's clip coordinates.
+struct Clip {
+    float x, y, z, w;
+};
+
+Clip clipOf(const float t[16], const float *p) {
+    return {t[0] * p[0] + t[4] * p[1] + t[8] * p[2] + t[12], t[1] * p[0] + t[5] * p[1] + t[9] * p[2] + t[13],
+            t[2] * p[0] + t[6] * p[1] + t[10] * p[2] + t[14],
+            t[3] * p[0] + t[7] * p[1] + t[11] * p[2] + t[15]};
+}
+
+Clip lerp(const Clip &a, const Clip &b, float s) {
+    return {a.x + (b.x - a.x) * s, a.y + (b.y - a.y) * s, a.z + (b.z - a.z) * s, a.w + (b.w - a.w) * s};
+}
+
+// Cuts the line to the part between the near and far planes, as the renderer does; false when
+// nothing is left.
+bool clipDepth(Clip &a, Clip &b) {
+    float from = 0, to = 1;
+    for (float sign : {1.0f, -1.0f}) { // near: z + w >= 0; far: w - z >= 0
+        const float da = a.w + sign * a.z, db = b.w + sign * b.z;
+        if (da < 0 && db < 0)
+            return false;
+        if (da < 0)
+            from = std::max(from, da / (da - db));
+        else if (db < 0)
+            to = std::min(to, da / (da - db));
+    }
+    if (from > to)
+        return false;
+    const Clip start = a;
+    if (from > 0)
+        a = lerp(start, b, from);
+    if (to < 1)
+        b = lerp(start, b, to);
+    return a.w > 0 && b.w > 0;
+}
+
+void mark(LinePicture &picture, int x, int y, std::uint32_t colour) {
+    picture.rgba[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] = colour;
+    picture.left = std::min(picture.left, x), picture.right = std::max(picture.right, x + 1);
+    picture.bottom = std::min(picture.bottom, y), picture.top = std::max(picture.top, y + 1);
+}
+
+// The pixels of a one-pixel line by the renderer's rule: along its major axis (0 x, 1 y), every
+// pixel centre from the start (included) to the end (excluded), in the row or column the line
+// crosses there. `a` and `b` are window coordinates.
+template <int along>
+bool plotMajor(LinePicture &picture, const float a[2], const float b[2], std::uint32_t colour) {
+    constexpr int across = 1 - along;
+    const int size[2] = {picture.width, picture.height};
+    const float d = b[along] - a[along], slope = (b[across] - a[across]) / d;
+    // The first and last pixel centres c + 0.5 in [a, b) when going up, in (b, a] going down.
+    float first, last;
+    if (d > 0)
+        first = std::ceil(a[along] - 0.5f), last = std::ceil(b[along] - 0.5f) - 1;
+    else
+        first = std::floor(b[along] - 0.5f) + 1, last = std::floor(a[along] - 0.5f);
+    first = std::clamp(first, 0.0f, float(size[along])), last = std::min(last, float(size[along] - 1));
+    if (!(first <= last))
+        return false;
+    const int c0 = int(first), c1 = int(last);
+    const float base = a[across] + slope * (first + 0.5f - a[along]), limit = float(size[across]);
+    const std::size_t width = std::size_t(picture.width);
+    std::uint32_t *pixels = picture.rgba.data();
+    int lo = size[across], hi = -1, from = size[along], to = -1;
+    for (int c = c0; c <= c1; ++c) {
+        const float other = base + slope * float(c - c0);
+        if (!(other >= 0 && other < limit))
+            continue;
+        const int o = int(other); // the floor, as it is not negative
+        pixels[along == 0 ? std::size_t(o) * width + std::size_t(c)
+                          : std::size_t(c) * width + std::size_t(o)] = colour;
+        lo = std::min(lo, o), hi = std::max(hi, o), from = std::min(from, c), to = c;
+    }
+    if (to < 0)
+        return false;
+    int *box[2][2] = {{&picture.left, &picture.right}, {&picture.bottom, &picture.top}};
+    *box[along][0] = std::min(*box[along][0], from), *box[along][1] = std::max(*box[along][1], to + 1);
+    *box[across][0] = std::min(*box[across][0], lo), *box[across][1] = std::max(*box[across][1], hi + 1);
+    return true;
+}
+
+} // namespace
+
+void drawLines(const Batch &batch, const float transform[16], int width, int height, LinePicture &picture) {
+    width = std::max(width, 1), height = std::max(height, 1);
+    if (width == picture.width && height == picture.height) {
+        // Only what the last drawing marked is cleared: most of a view is empty.
+        for (int y = picture.bottom; y < picture.top; ++y)
+            std::fill_n(picture.rgba.begin() + std::ptrdiff_t(y) * width + picture.left,
+                        picture.right - picture.left, 0u);
+    } else {
+        picture.width = width, picture.height = height;
+        picture.rgba.assign(std::size_t(width) * std::size_t(height), 0);
+    }
+    std::copy(transform, transform + 16, picture.transform);
+    picture.left = width, picture.bottom = height, picture.right = 0, picture.top = 0;
+    picture.valid = true;
+    const float w = float(width), h = float(height);
+    for (std::size_t v = 0; v + 1 < batch.count(); v += 2) {
+        Clip a = clipOf(transform, &batch.xyz[v * 3]), b = clipOf(transform, &batch.xyz[v * 3 + 3]);
+        if (!clipDepth(a, b))
+            continue;
+        const std::uint8_t *c = &batch.rgba[v * 4];
+        const std::uint8_t bytes[4] = {c[0], c[1], c[2], 255}; // opaque: 0 stays "nothing"
+        std::uint32_t colour;
+        std::memcpy(&colour, bytes, 4);
+        const float from[2] = {(a.x / a.w + 1) * 0.5f * w, (a.y / a.w + 1) * 0.5f * h};
+        const float to[2] = {(b.x / b.w + 1) * 0.5f * w, (b.y / b.w + 1) * 0.5f * h};
+        if (!std::isfinite(from[0] + from[1] + to[0] + to[1]))
+            continue;
+        const float dx = to[0] - from[0], dy = to[1] - from[1];
+        bool drawn = false;
+        if (std::fabs(dx) >= std::fabs(dy))
+            drawn = dx != 0 && plotMajor<0>(picture, from, to, colour);
+        else
+            drawn = plotMajor<1>(picture, from, to, colour);
+        if (!drawn && from[0] >= 0 && from[0] < w && from[1] >= 0 && from[1] < h)
+            mark(picture, int(from[0]), int(from[1]), colour);
+    }
+}
+
 void keepFreedMemoryBetweenFrames() {
 #ifdef M_TRIM_THRESHOLD
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
 }
+
+namespace {
+
+// The bones' picture over what is drawn so far, drawn anew when the camera moved.
+void drawPicture(const Gl &gl, const Camera &camera, const Scene &scene, const float projection[16],
+                 const float modelView[16], int x, int y) {
+    float transform[16];
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[k * 4 + row] * modelView[col * 4 + k];
+            transform[col * 4 + row] = sum;
+        }
+    LinePicture &picture = scene.picture;
+    if (!picture.valid || picture.width != camera.width || picture.height != camera.height ||
+        !std::equal(transform, transform + 16, picture.transform))
+        drawLines(scene.bones, transform, camera.width, camera.height, picture);
+    if (picture.right > picture.left && picture.top > picture.bottom) {
+        gl.Viewport(x, y, camera.width, camera.height);
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.Ortho(0, camera.width, 0, camera.height, -1, 1);
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadIdentity();
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, picture.width);
+        gl.PixelStorei(GL_UNPACK_SKIP_PIXELS, picture.left);
+        gl.PixelStorei(GL_UNPACK_SKIP_ROWS, picture.bottom);
+        gl.PixelZoom(1, 1);
+        gl.RasterPos2i(picture.left, picture.bottom);
+        gl.Enable(GL_ALPHA_TEST); // the pixels with no line keep what is under them
+        gl.AlphaFunc(GL_GREATER, 0);
+        gl.DrawPixels(picture.right - picture.left, picture.top - picture.bottom, GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture.rgba.data());
+        gl.Disable(GL_ALPHA_TEST);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl.PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        gl.PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadMatrixf(projection);
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadMatrixf(modelView);
+    }
+}
+
+} // namespace
 
 void drawScene(const Gl &gl, const Camera &camera, const Scene &scene, int x, int y) {
     gl.Viewport(x, y, camera.width, camera.height);
@@ -268,10 +456,17 @@ void drawScene(const Gl &gl, const Camera &camera, const Scene &scene, int x, in
         const Batch *batch;
         GLenum mode;
         float size;
-    } passes[] = {{&scene.lines, GL_LINES, 1}, {&scene.points, GL_POINTS, 3}, {&scene.thick, GL_LINES, 2}};
+    } passes[] = {{&scene.lines, GL_LINES, 1},
+                  {&scene.bones, GL_LINES, 1},
+                  {&scene.points, GL_POINTS, 3},
+                  {&scene.thick, GL_LINES, 2}};
     for (const auto &pass : passes) {
         if (pass.batch->count() == 0)
             continue;
+        if (pass.batch == &scene.bones) {
+            drawPicture(gl, camera, scene, projection, modelView, x, y);
+            continue;
+        }
         const Batch &batch = *pass.batch;
         const void *xyz = batch.xyz.data(), *rgba = batch.rgba.data();
         if (gl.GenBuffers) {

@@ -43,13 +43,32 @@ struct Batch {
     std::size_t count() const { return xyz.size() / 3; }
 };
 
+// One-pixel lines the view draws into a picture of its own and hands to the renderer whole: a
+// software renderer sets up every line it is given at some tenths of a microsecond, which at
+// 100,000 bones is longer than a frame may take. Kept while the camera stands, so that a
+// selection redraws only what it changes.
+struct LinePicture {
+    std::vector<std::uint32_t> rgba; // bottom row first, as the renderer takes it; 0 is nothing
+    int width = 0, height = 0;
+    float transform[16]{}; // projection times model-view, as drawn
+    bool valid = false;
+    int left = 0, bottom = 0, right = 0, top = 0; // the box of what was drawn (right, top excluded)
+};
+
 struct Scene {
     Batch lines, points, thick; // thick: selected bones and links, drawn wider
-    Vec3 lo{}, hi{};            // the bounds of what is shown
+    Batch bones;                // the bones of large rigs, drawn as one-pixel lines into `picture`
+    mutable LinePicture picture;
+    Vec3 lo{}, hi{}; // the bounds of what is shown
     bool empty = true;
     void clear();
     void include(const Vec3 &p);
 };
+
+// Draws the lines of the batch, seen through the transform (projection times model-view), as
+// the renderer draws one-pixel lines into a width x height viewport. A line that covers no
+// pixel centre still marks the pixel of its head, so that every bone shows.
+void drawLines(const Batch &batch, const float transform[16], int width, int height, LinePicture &picture);
 
 // One skelegon (or bone) the view can pick: its polygon (or item) index and its two ends.
 struct Pickable {
@@ -66,7 +85,8 @@ constexpr std::size_t kShapedBones = 5000;
 
 // The Modeler object as the view shows it: foreground layers' polygons dark, background ones
 // light, points, skelegons in their display colour (the selected ones highlighted). Fills the
-// skelegons the view can pick (those of foreground layers).
+// skelegons the view can pick (those of foreground layers). The bones of rigs of more than
+// kShapedBones go to the scene's `bones`, drawn over the polygons.
 void buildModelerScene(const sim::Object &object, const std::set<int> &foreground,
                        const std::set<int> &background, Scene &scene, std::vector<Pickable> &pickable);
 
