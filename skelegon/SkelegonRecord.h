@@ -85,10 +85,9 @@ struct SkelegonRecord {
     std::uint32_t column = 0; // set and read by the rename engine
     std::uint32_t row = 0;
 
-    LWPntID headPoint() const {
-        return table_ ? table_->ends[index_].head : nullptr;
-    } // the polygon's first point
-    LWPntID tailPoint() const { return table_ ? table_->ends[index_].tail : nullptr; } // its second
+    // The polygon's first and second points; null for none.
+    LWPntID headPoint() const { return table_ ? table_->ends[index_].head : nullptr; }
+    LWPntID tailPoint() const { return table_ ? table_->ends[index_].tail : nullptr; }
     // Null when it has none, or while its list is not linked.
     SkelegonRecord *parent() const {
         const std::uint32_t at = linked() ? table_->parent[index_] : SkelegonLinkTable::kNone;
