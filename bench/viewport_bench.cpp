@@ -90,6 +90,20 @@ void BM_ViewportFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_ViewportFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with every skelegon selected (Select All), each highlighted over its bone.
+void BM_ViewportFrameAllSelected(benchmark::State &state) {
+    View view(int(state.range(0)));
+    for (sim::Polygon &p : view.object.polygons)
+        p.flags |= sim::kSelected;
+    skelhost::window::buildModelerSelection(view.object, view.pickable, view.scene);
+    for (auto _ : state) {
+        view.camera.orbit(1, 0);
+        view.frame();
+    }
+    state.counters["skelegons"] = double(state.range(0));
+}
+BENCHMARK(BM_ViewportFrameAllSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A click on a skelegon: picked by the mouse, selected in the object, the highlight built again
 // and the view drawn with it.
 void BM_ClickToHighlightedSelection(benchmark::State &state) {

@@ -83,11 +83,15 @@ struct View {
     // The same scene with its bones handed to the renderer as lines.
     sim::Image drawnByRenderer() {
         Scene lines = scene;
-        lines.lines.buffer = lines.bones.buffer = lines.points.buffer = lines.thick.buffer = 0;
+        lines.lines.buffer = lines.points.buffer = lines.thick.buffer = 0;
         lines.lines.uploaded = lines.points.uploaded = lines.thick.uploaded = false;
         lines.lines.xyz.insert(lines.lines.xyz.end(), lines.bones.xyz.begin(), lines.bones.xyz.end());
         lines.lines.rgba.insert(lines.lines.rgba.end(), lines.bones.rgba.begin(), lines.bones.rgba.end());
-        lines.bones.clear();
+        lines.thick.xyz.insert(lines.thick.xyz.end(), lines.selectedBones.xyz.begin(),
+                               lines.selectedBones.xyz.end());
+        lines.thick.rgba.insert(lines.thick.rgba.end(), lines.selectedBones.rgba.begin(),
+                                lines.selectedBones.rgba.end());
+        lines.bones.clear(), lines.selectedBones.clear();
         return draw(lines);
     }
 };
@@ -119,7 +123,18 @@ std::map<std::uint32_t, int> colourCounts(const sim::Image &image) {
     return counts;
 }
 
-TEST(ViewportPixels, LargeRigsBonesAreTheRenderersLinesFromEveryCamera) {
+bool isHighlight(const std::uint8_t *p) { return p[0] == 90 && p[1] == 230 && p[2] == 255; }
+
+void select(View &view, std::size_t every) {
+    for (std::size_t i = 0; i < view.pickable.size(); ++i) {
+        std::uint8_t &flags = view.object.polygons[view.pickable[i].index].flags;
+        flags = every && i % every == 0 ? std::uint8_t(flags | sim::kSelected)
+                                        : std::uint8_t(flags & ~sim::kSelected);
+    }
+    skelhost::window::buildModelerSelection(view.object, view.pickable, view.scene);
+}
+
+TEST(ViewportPixels, LargeRigsBonesAndHighlightAreTheRenderersLinesFromEveryCamera) {
     View view(rig(6000, 0.5f));
     ASSERT_GT(view.scene.bones.count(), 0u) << "a rig this large draws its bones into a picture";
     // Whole, turned and tilted, close up with bones across the edges and behind the eye.
@@ -130,22 +145,34 @@ TEST(ViewportPixels, LargeRigsBonesAreTheRenderersLinesFromEveryCamera) {
     for (const auto &c : cameras) {
         view.camera.orbit(c.yaw, c.pitch);
         view.camera.zoom(c.zoom);
-        const sim::Image mine = view.draw(view.scene), renderer = view.drawnByRenderer();
-        const Difference d = compare(mine, renderer);
         SCOPED_TRACE("camera " + std::to_string(c.yaw) + " " + std::to_string(c.pitch) + " " +
                      std::to_string(c.zoom));
+        select(view, 0);
+        const sim::Image mine = view.draw(view.scene), renderer = view.drawnByRenderer();
+        const Difference d = compare(mine, renderer);
         EXPECT_GT(d.lit, 2000);
         // A pixel here and there where a line starts or ends.
         EXPECT_LT(d.differing, d.lit / 33) << d.differing << " of " << d.lit << " pixels differ";
-        if (!c.whole)
-            continue;
-        // Every colour of the rig shows.
-        const auto counts = colourCounts(mine);
-        for (const char *name : kColours) {
-            const DisplayColour dc = displayColour(lw::colour_index(name));
-            const auto it = counts.find(std::uint32_t(dc.r) << 16 | std::uint32_t(dc.g) << 8 | dc.b);
-            EXPECT_TRUE(it != counts.end() && it->second > 20) << name;
+        if (c.whole) { // every colour of the rig shows
+            const auto counts = colourCounts(mine);
+            for (const char *name : kColours) {
+                const DisplayColour dc = displayColour(lw::colour_index(name));
+                const auto it = counts.find(std::uint32_t(dc.r) << 16 | std::uint32_t(dc.g) << 8 | dc.b);
+                EXPECT_TRUE(it != counts.end() && it->second > 20) << name;
+            }
         }
+        // Every seventh selected: the highlight, two pixels wide, where the renderer's wide
+        // lines put it, but for a row at some ends.
+        select(view, 7);
+        const sim::Image lit = view.draw(view.scene), wide = view.drawnByRenderer();
+        int both = 0, onlyMine = 0, onlyRenderer = 0;
+        for (int y = 0; y < lit.height; ++y)
+            for (int x = 0; x < lit.width; ++x) {
+                const bool m = isHighlight(lit.at(x, y)), r = isHighlight(wide.at(x, y));
+                both += m && r, onlyMine += m && !r, onlyRenderer += r && !m;
+            }
+        EXPECT_GT(both, 500);
+        EXPECT_LT(onlyMine + onlyRenderer, both / 5) << onlyMine << " and " << onlyRenderer << " of " << both;
     }
 }
 
@@ -169,10 +196,8 @@ TEST(ViewportPixels, SelectionHighlightsOverTheBonesAndGoes) {
     const sim::Image selected = view.draw(view.scene);
     int highlighted = 0;
     for (int y = 0; y < selected.height; ++y)
-        for (int x = 0; x < selected.width; ++x) {
-            const std::uint8_t *p = selected.at(x, y);
-            highlighted += p[0] == 90 && p[1] == 230 && p[2] == 255;
-        }
+        for (int x = 0; x < selected.width; ++x)
+            highlighted += isHighlight(selected.at(x, y));
     EXPECT_GT(highlighted, 3);
     view.object.polygons[chosen].flags &= std::uint8_t(~sim::kSelected);
     skelhost::window::buildModelerSelection(view.object, view.pickable, view.scene);

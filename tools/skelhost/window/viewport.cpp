@@ -118,8 +118,7 @@ void Batch::vertex(const Vec3 &p, const std::uint8_t colour[4]) {
 }
 
 void Scene::clear() {
-    lines.clear(), points.clear(), thick.clear(), bones.clear();
-    picture.valid = false;
+    lines.clear(), points.clear(), thick.clear(), bones.clear(), selectedBones.clear();
     empty = true;
 }
 
@@ -213,11 +212,11 @@ void buildModelerScene(const sim::Object &object, const std::set<int> &foregroun
 }
 
 void buildModelerSelection(const sim::Object &object, const std::vector<Pickable> &pickable, Scene &scene) {
-    scene.thick.clear();
+    scene.thick.clear(), scene.selectedBones.clear();
     const bool simple = pickable.size() > kShapedBones;
     for (const Pickable &p : pickable)
         if (object.polygons[p.index].flags & sim::kSelected)
-            addBone(scene.thick, p.head, p.tail, kSelected, simple);
+            addBone(simple ? scene.selectedBones : scene.thick, p.head, p.tail, kSelected, simple);
 }
 
 long pickNearest(const Camera &camera, const std::vector<Pickable> &pickable, float x, float y,
@@ -304,11 +303,12 @@ void mark(LinePicture &picture, int x, int y, std::uint32_t colour) {
     picture.bottom = std::min(picture.bottom, y), picture.top = std::max(picture.top, y + 1);
 }
 
-// The pixels of a one-pixel line by the renderer's rule: along its major axis (0 x, 1 y), every
-// pixel centre from the start (included) to the end (excluded), in the row or column the line
-// crosses there. `a` and `b` are window coordinates.
+// The pixels of a line by the renderer's rule: along its major axis (0 x, 1 y), every pixel
+// centre from the start (included) to the end (excluded), and across it the `thickness` pixels
+// whose centres are nearest the line there. `a` and `b` are window coordinates.
 template <int along>
-bool plotMajor(LinePicture &picture, const float a[2], const float b[2], std::uint32_t colour) {
+bool plotMajor(LinePicture &picture, const float a[2], const float b[2], int thickness,
+               std::uint32_t colour) {
     constexpr int across = 1 - along;
     const int size[2] = {picture.width, picture.height};
     const float d = b[along] - a[along], slope = (b[across] - a[across]) / d;
@@ -322,30 +322,35 @@ bool plotMajor(LinePicture &picture, const float a[2], const float b[2], std::ui
     if (!(first <= last))
         return false;
     const int c0 = int(first), c1 = int(last);
-    const float base = a[across] + slope * (first + 0.5f - a[along]), limit = float(size[across]);
+    const float base = a[across] + slope * (first + 0.5f - a[along]) - float(thickness - 1) * 0.5f,
+                limit = float(size[across]);
     const std::size_t width = std::size_t(picture.width);
     std::uint32_t *pixels = picture.rgba.data();
-    int lo = size[across], hi = -1, from = size[along], to = -1;
+    int lo = size[across], hi = -1, low = size[along], high = -1;
     for (int c = c0; c <= c1; ++c) {
-        const float other = base + slope * float(c - c0);
-        if (!(other >= 0 && other < limit))
-            continue;
-        const int o = int(other); // the floor, as it is not negative
-        pixels[along == 0 ? std::size_t(o) * width + std::size_t(c)
-                          : std::size_t(c) * width + std::size_t(o)] = colour;
-        lo = std::min(lo, o), hi = std::max(hi, o), from = std::min(from, c), to = c;
+        const float start = base + slope * float(c - c0);
+        for (int k = 0; k < thickness; ++k) {
+            const float other = start + float(k);
+            if (!(other >= 0 && other < limit))
+                continue;
+            const int o = int(other); // the floor, as it is not negative
+            pixels[along == 0 ? std::size_t(o) * width + std::size_t(c)
+                              : std::size_t(c) * width + std::size_t(o)] = colour;
+            lo = std::min(lo, o), hi = std::max(hi, o), low = std::min(low, c), high = c;
+        }
     }
-    if (to < 0)
+    if (high < 0)
         return false;
     int *box[2][2] = {{&picture.left, &picture.right}, {&picture.bottom, &picture.top}};
-    *box[along][0] = std::min(*box[along][0], from), *box[along][1] = std::max(*box[along][1], to + 1);
+    *box[along][0] = std::min(*box[along][0], low), *box[along][1] = std::max(*box[along][1], high + 1);
     *box[across][0] = std::min(*box[across][0], lo), *box[across][1] = std::max(*box[across][1], hi + 1);
     return true;
 }
 
 } // namespace
 
-void drawLines(const Batch &batch, const float transform[16], int width, int height, LinePicture &picture) {
+void drawLines(const Batch &batch, const float transform[16], int width, int height, int thickness,
+               LinePicture &picture) {
     width = std::max(width, 1), height = std::max(height, 1);
     if (width == picture.width && height == picture.height) {
         // Only what the last drawing marked is cleared: most of a view is empty.
@@ -358,7 +363,6 @@ void drawLines(const Batch &batch, const float transform[16], int width, int hei
     }
     std::copy(transform, transform + 16, picture.transform);
     picture.left = width, picture.bottom = height, picture.right = 0, picture.top = 0;
-    picture.valid = true;
     const float w = float(width), h = float(height);
     for (std::size_t v = 0; v + 1 < batch.count(); v += 2) {
         Clip a = clipOf(transform, &batch.xyz[v * 3]), b = clipOf(transform, &batch.xyz[v * 3 + 3]);
@@ -375,9 +379,9 @@ void drawLines(const Batch &batch, const float transform[16], int width, int hei
         const float dx = to[0] - from[0], dy = to[1] - from[1];
         bool drawn = false;
         if (std::fabs(dx) >= std::fabs(dy))
-            drawn = dx != 0 && plotMajor<0>(picture, from, to, colour);
+            drawn = dx != 0 && plotMajor<0>(picture, from, to, thickness, colour);
         else
-            drawn = plotMajor<1>(picture, from, to, colour);
+            drawn = plotMajor<1>(picture, from, to, thickness, colour);
         if (!drawn && from[0] >= 0 && from[0] < w && from[1] >= 0 && from[1] < h)
             mark(picture, int(from[0]), int(from[1]), colour);
     }
@@ -391,9 +395,10 @@ void keepFreedMemoryBetweenFrames() {
 
 namespace {
 
-// The bones' picture over what is drawn so far, drawn anew when the camera moved.
-void drawPicture(const Gl &gl, const Camera &camera, const Scene &scene, const float projection[16],
-                 const float modelView[16], int x, int y) {
+// The batch's picture over what is drawn so far, drawn anew when the batch changed or the camera
+// moved.
+void drawPicture(const Gl &gl, const Camera &camera, const Batch &batch, int thickness, LinePicture &picture,
+                 const float projection[16], const float modelView[16], int x, int y) {
     float transform[16];
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) {
@@ -402,10 +407,11 @@ void drawPicture(const Gl &gl, const Camera &camera, const Scene &scene, const f
                 sum += projection[k * 4 + row] * modelView[col * 4 + k];
             transform[col * 4 + row] = sum;
         }
-    LinePicture &picture = scene.picture;
-    if (!picture.valid || picture.width != camera.width || picture.height != camera.height ||
-        !std::equal(transform, transform + 16, picture.transform))
-        drawLines(scene.bones, transform, camera.width, camera.height, picture);
+    if (!batch.uploaded || picture.width != camera.width || picture.height != camera.height ||
+        !std::equal(transform, transform + 16, picture.transform)) {
+        drawLines(batch, transform, camera.width, camera.height, thickness, picture);
+        batch.uploaded = true;
+    }
     if (picture.right > picture.left && picture.top > picture.bottom) {
         gl.Viewport(x, y, camera.width, camera.height);
         gl.MatrixMode(GL_PROJECTION);
@@ -456,15 +462,17 @@ void drawScene(const Gl &gl, const Camera &camera, const Scene &scene, int x, in
         const Batch *batch;
         GLenum mode;
         float size;
-    } passes[] = {{&scene.lines, GL_LINES, 1},
-                  {&scene.bones, GL_LINES, 1},
-                  {&scene.points, GL_POINTS, 3},
-                  {&scene.thick, GL_LINES, 2}};
+        LinePicture *picture; // drawn by the view, else by the renderer
+    } passes[] = {{&scene.lines, GL_LINES, 1, nullptr},
+                  {&scene.bones, GL_LINES, 1, &scene.bonesPicture},
+                  {&scene.points, GL_POINTS, 3, nullptr},
+                  {&scene.thick, GL_LINES, 2, nullptr},
+                  {&scene.selectedBones, GL_LINES, 2, &scene.selectedPicture}};
     for (const auto &pass : passes) {
         if (pass.batch->count() == 0)
             continue;
-        if (pass.batch == &scene.bones) {
-            drawPicture(gl, camera, scene, projection, modelView, x, y);
+        if (pass.picture) {
+            drawPicture(gl, camera, *pass.batch, int(pass.size), *pass.picture, projection, modelView, x, y);
             continue;
         }
         const Batch &batch = *pass.batch;

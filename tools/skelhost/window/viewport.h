@@ -34,8 +34,8 @@ struct Camera {
 struct Batch {
     std::vector<float> xyz;
     std::vector<std::uint8_t> rgba;
-    // The buffer object holding the batch in the one context that draws it, and whether it
-    // holds what the batch holds now.
+    // The buffer object holding the batch in the one context that draws it, and whether it (or
+    // the picture the batch is drawn into) holds what the batch holds now.
     mutable GLuint buffer = 0;
     mutable bool uploaded = false;
     void clear() { xyz.clear(), rgba.clear(), uploaded = false; }
@@ -50,15 +50,15 @@ struct Batch {
 struct LinePicture {
     std::vector<std::uint32_t> rgba; // bottom row first, as the renderer takes it; 0 is nothing
     int width = 0, height = 0;
-    float transform[16]{}; // projection times model-view, as drawn
-    bool valid = false;
+    float transform[16]{};                        // projection times model-view, as drawn
     int left = 0, bottom = 0, right = 0, top = 0; // the box of what was drawn (right, top excluded)
 };
 
 struct Scene {
     Batch lines, points, thick; // thick: selected bones and links, drawn wider
-    Batch bones;                // the bones of large rigs, drawn as one-pixel lines into `picture`
-    mutable LinePicture picture;
+    // The bones of large rigs and their highlight, drawn by the view into pictures.
+    Batch bones, selectedBones;
+    mutable LinePicture bonesPicture, selectedPicture;
     Vec3 lo{}, hi{}; // the bounds of what is shown
     bool empty = true;
     void clear();
@@ -66,9 +66,10 @@ struct Scene {
 };
 
 // Draws the lines of the batch, seen through the transform (projection times model-view), as
-// the renderer draws one-pixel lines into a width x height viewport. A line that covers no
-// pixel centre still marks the pixel of its head, so that every bone shows.
-void drawLines(const Batch &batch, const float transform[16], int width, int height, LinePicture &picture);
+// the renderer draws lines `thickness` pixels wide into a width x height viewport. A line that
+// covers no pixel centre still marks the pixel of its head, so that every bone shows.
+void drawLines(const Batch &batch, const float transform[16], int width, int height, int thickness,
+               LinePicture &picture);
 
 // One skelegon (or bone) the view can pick: its polygon (or item) index and its two ends.
 struct Pickable {
@@ -86,7 +87,8 @@ constexpr std::size_t kShapedBones = 5000;
 // The Modeler object as the view shows it: foreground layers' polygons dark, background ones
 // light, points, skelegons in their display colour (the selected ones highlighted). Fills the
 // skelegons the view can pick (those of foreground layers). The bones of rigs of more than
-// kShapedBones go to the scene's `bones`, drawn over the polygons.
+// kShapedBones go to the scene's `bones` (their highlight to `selectedBones`), drawn over the
+// polygons.
 void buildModelerScene(const sim::Object &object, const std::set<int> &foreground,
                        const std::set<int> &background, Scene &scene, std::vector<Pickable> &pickable);
 
