@@ -32,15 +32,14 @@ expect_line() {
   [ "$(sed -n "$2p" "$1")" = "$3" ] || fail "line $2 of the record is not '$3': $(cat "$1")"
 }
 
-# Waits until the command succeeds.
+# Waits until the command succeeds, for up to 30 seconds.
 wait_until() {
-  local what=$1
+  local what=$1 end=$((SECONDS + 30))
   shift
-  for _ in $(seq 1 600); do
-    "$@" && return 0
+  until "$@"; do
+    [ $SECONDS -lt $end ] || fail "$what"
     sleep 0.05
   done
-  fail "$what"
 }
 
 # Waits until the window has the keyboard: keys typed then go to it.
@@ -60,14 +59,24 @@ look() {
 # Waits until what `look` gives satisfies the test, an arithmetic expression of n, x0, y0, x1, y1;
 # the last picture's figures stay in them.
 wait_view() {
-  local what=$1 test=$2
+  local what=$1 test=$2 end=$((SECONDS + 30))
   shift 2
-  for _ in $(seq 1 300); do
-    read -r n x0 y0 x1 y1 < <(look "$@")
-    (($test)) && return 0
+  while read -r n x0 y0 x1 y1 < <(look "$@"); ! (($test)); do
+    [ $SECONDS -lt $end ] || fail "$what (seen: $n pixels in $x0,$y0 - $x1,$y1)"
     sleep 0.05
   done
-  fail "$what (seen: $n pixels in $x0,$y0 - $x1,$y1)"
+}
+
+# What `look` gives once the window has stopped changing (the same twice, a moment apart).
+steady() {
+  local a= b
+  b=$(look "$@")
+  until [ "$a" = "$b" ]; do
+    sleep 0.1
+    a=$b
+    b=$(look "$@")
+  done
+  echo "$b"
 }
 
 # The id of the window whose name starts with the text, once it is shown.

@@ -60,7 +60,8 @@ expect_line "$out/session.txt" 10 'set @189,152 Limb_[col]_[row]'
 # Escape leaves a field as it was, and shows it so: typing into the template, then into
 # "Number of Digits".
 template=(--rect 100,142,180,22 --not 255,255,255)
-shown=$(look "$renamer" "${template[@]}")
+wait_view "the template field still has the keys" 'n == 0' "$renamer" --rect 100,142,180,22 --is 40,90,200
+shown=$(steady "$renamer" "${template[@]}")
 click_in "$renamer" 188 152
 xdotool type Broken
 wait_until "the typing is not shown" eval '[ "$(look "$renamer" "${template[@]}")" != "$shown" ]'

@@ -14,7 +14,7 @@ view=(--rect 0,46,960,572)
 lit=("${view[@]}" --is 90,230,255 --near 8)      # the selection's light blue
 drawn=("${view[@]}" --not 158,158,163 --near 2)   # anything but the view's background
 wait_view "the view shows no object" 'n > 1000' "$main" "${drawn[@]}"
-fitted="$n $x0 $y0 $x1 $y1"
+fitted=$(steady "$main" "${drawn[@]}")
 
 # Selection: the action, the line it records, and where the highlight must be (a test of the
 # highlight's box). The sample stands facing the view: its right leg on the view's left.

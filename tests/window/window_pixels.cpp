@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,9 +61,10 @@ int main(int argc, char **argv) {
     }
     if (!haveColour)
         return usage();
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> data(in ? std::size_t(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char *>(data.data()), std::streamsize(data.size()));
     if (data.size() < 100) {
         std::fprintf(stderr, "window_pixels: %s is not a window dump\n", argv[1]);
         return 1;
@@ -80,35 +80,40 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "window_pixels: %s: not a 24 or 32 bit window dump\n", argv[1]);
         return 1;
     }
-    auto channel = [](std::uint32_t value, std::uint32_t mask) {
-        if (!mask)
-            return 0;
-        while (!(mask & 1))
-            mask >>= 1, value >>= 1;
-        return int(value & mask);
-    };
+    // Each channel's place and width in a pixel's value.
+    int shift[3];
+    std::uint32_t bits[3];
+    const std::uint32_t masks[3] = {redMask, greenMask, blueMask};
+    for (int c = 0; c < 3; ++c) {
+        std::uint32_t m = masks[c];
+        shift[c] = 0;
+        while (m && !(m & 1))
+            m >>= 1, ++shift[c];
+        bits[c] = m;
+    }
+    const std::uint32_t bytes = bitsPerPixel / 8;
     long count = 0;
     int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
-    for (int y = std::max(rect[1], 0); y < int(height) && y < rect[1] + rect[3]; ++y)
+    for (int y = std::max(rect[1], 0); y < int(height) && y < rect[1] + rect[3]; ++y) {
+        const unsigned char *row = &data[pixels + std::size_t(y) * bytesPerLine];
         for (int x = std::max(rect[0], 0); x < int(width) && x < rect[0] + rect[2]; ++x) {
-            const unsigned char *p =
-                &data[pixels + std::size_t(y) * bytesPerLine + std::size_t(x) * (bitsPerPixel / 8)];
+            const unsigned char *p = row + std::size_t(x) * bytes;
             std::uint32_t value = 0;
-            for (std::uint32_t b = 0; b < bitsPerPixel / 8; ++b)
-                value |= std::uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bitsPerPixel / 8 - 1 - b));
-            const int rgb[3] = {channel(value, redMask), channel(value, greenMask), channel(value, blueMask)};
+            for (std::uint32_t b = 0; b < bytes; ++b)
+                value |= std::uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bytes - 1 - b));
             bool same = true;
-            for (int c = 0; c < 3; ++c)
-                same = same && std::abs(rgb[c] - colour[c]) <= near;
+            for (int c = 0; c < 3 && same; ++c)
+                same = std::abs(int((value >> shift[c]) & bits[c]) - colour[c]) <= near;
             if (same != match)
                 continue;
             ++count;
             if (x0 < 0 || x < x0)
                 x0 = x;
-            if (y0 < 0 || y < y0)
+            if (y0 < 0)
                 y0 = y;
-            x1 = std::max(x1, x), y1 = std::max(y1, y);
+            x1 = std::max(x1, x), y1 = y;
         }
+    }
     std::printf("%ld %d %d %d %d\n", count, x0, y0, x1, y1);
     return 0;
 }

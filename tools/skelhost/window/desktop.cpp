@@ -257,7 +257,15 @@ public:
         glfwSetWindowUserPointer(glfw, reinterpret_cast<void *>(std::intptr_t(win->id)));
         if (x >= 0 && y >= 0)
             glfwSetWindowPos(glfw, x, y);
+        // A window that loses the focus is told its buttons went up, though they are still held
+        // (the window under the pointer holds the focus when no window does, and loses it as the
+        // click gives it to a window): those releases are not the user's and are left out.
+        glfwSetWindowFocusCallback(
+            glfw, [](GLFWwindow *g, int focused) { theDesktop->unfocused_ = focused ? 0 : idOf(g); });
         glfwSetMouseButtonCallback(glfw, [](GLFWwindow *g, int b, int a, int m) {
+            if (a == GLFW_RELEASE && theDesktop->unfocused_ == idOf(g))
+                return;
+            theDesktop->unfocused_ = 0;
             double x, y;
             const Win *w = theDesktop->find(idOf(g));
             if (w && w->pointerKnown)
@@ -267,6 +275,7 @@ public:
             theDesktop->push({Input::Button, idOf(g), b, a, m, 0, x, y, 0});
         });
         glfwSetCursorPosCallback(glfw, [](GLFWwindow *g, double x, double y) {
+            theDesktop->unfocused_ = 0;
             if (Win *w = theDesktop->find(idOf(g)))
                 w->pointerKnown = true, w->pointerX = x, w->pointerY = y;
             theDesktop->push({Input::Move, idOf(g), 0, 0, 0, 0, x, y, 0});
@@ -275,9 +284,12 @@ public:
             theDesktop->push({Input::Scroll, idOf(g), 0, 0, 0, 0, 0, dy, 0});
         });
         glfwSetKeyCallback(glfw, [](GLFWwindow *g, int key, int, int a, int m) {
+            if (a != GLFW_RELEASE)
+                theDesktop->unfocused_ = 0;
             theDesktop->push({Input::Key, idOf(g), 0, a, m, key, 0, 0, 0});
         });
         glfwSetCharCallback(glfw, [](GLFWwindow *g, unsigned cp) {
+            theDesktop->unfocused_ = 0;
             theDesktop->push({Input::Char, idOf(g), 0, 0, 0, 0, 0, 0, cp});
         });
         glfwSetWindowCloseCallback(glfw, [](GLFWwindow *g) {
@@ -357,6 +369,7 @@ public:
     bool glLoaded() const { return glLoaded_; }
 
     Gl gl{};
+    int unfocused_ = 0; // the window whose focus just went: its button releases that follow
 
 private:
     static int idOf(GLFWwindow *g) {
@@ -1131,7 +1144,7 @@ int Session::dialog(const std::string &title, const std::vector<std::string> &li
     for (const std::string &l : lines)
         if (!l.empty())
             shown.push_back(l);
-    int width = 240;
+    int width = field ? 480 : 240; // a field: room for a path
     for (const std::string &l : shown)
         width = std::max(width, sim::textWidth(l) + 40);
     const int buttonWidth = 80, fieldTop = 16 + int(shown.size()) * kRow + 6;
