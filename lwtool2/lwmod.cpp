@@ -134,6 +134,13 @@ void poly::write_tags(Edit &edit, const PolygonList &polygons, const TagList &ta
     }
 }
 
+void poly::write_tags(Edit &edit, const PolygonList &polygons, LWID tag, const std::string &value) {
+    const char *text = !value.empty() || standardTag(tag) ? value.c_str() : nullptr;
+    for (LWPolID polygon : polygons)
+        if (!(info(edit.op(), polygon)->flags & PPDF_DELETE))
+            edit.set_tag(polygon, tag, text);
+}
+
 PolygonList skelegon::all() { return skelegons(kModeGlobal, kAllLayers, false); }
 
 PolygonList skelegon::selected() { return skelegons(kModeUser, kForegroundLayers, true); }

@@ -92,6 +92,8 @@ std::string read_tag(LWPolID polygon, LWID tag);
 // to the empty text and removes any other tag.
 void write_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags, const TextList &values);
 void write_tags(Edit &edit, const PolygonList &polygons, const TagList &tags, const TextList &values);
+// The same with one tag and value for every polygon (no list of copies for an edit of many).
+void write_tags(Edit &edit, const PolygonList &polygons, LWID tag, const std::string &value);
 } // namespace poly
 
 namespace skelegon {

@@ -40,6 +40,15 @@ void write(const Triples &triples) {
     edit.commit();
 }
 
+// The same in one mesh edit: the tag and text on every polygon.
+void write(const PolygonList &polygons, PropertyTagCode tag, const std::string &text) {
+    if (polygons.empty())
+        return;
+    lw::mod::Edit edit(lw::mod::kModeGlobal);
+    lw::mod::poly::write_tags(edit, polygons, tag, text);
+    edit.commit();
+}
+
 void notify(PropertyStoreState &state, int code) { CSkgPanelRegistry::instance().notifyOthers(&state, code); }
 
 template <class Each>
@@ -131,19 +140,19 @@ void writeControlValue(PropertyStoreState &state, ControlPosition position, cons
     if (text == propertyDefault(index))
         text.clear();
 
-    Triples triples;
+    PolygonList polygons;
     if (isObjectLevelProperty(index)) {
         std::set<int> layers;
         forSelected(state, [&](SkelegonEntry &entry) { layers.insert(entry.layer); });
         for (std::uint32_t i = 0; i < state.store.all.count(); ++i) {
             const SkelegonEntry &entry = state.store.all.get(i);
             if (layers.count(entry.layer))
-                triples.add(entry.polygon, tag, text);
+                polygons.push_back(entry.polygon);
         }
     } else {
-        forSelected(state, [&](SkelegonEntry &entry) { triples.add(entry.polygon, tag, text); });
+        polygons = selectedPolygons(state);
     }
-    write(triples);
+    write(polygons, tag, text);
     notify(state, CSkgPanelRegistry::changePropertyValues);
 }
 

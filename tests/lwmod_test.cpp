@@ -150,6 +150,33 @@ TEST_F(MeshEdit, WriteTagsKeepsEmptyStandardTagsAndRemovesEmptyPropertyTags) {
     EXPECT_EQ(tag(kDeleted, LWPTAG_BONE), "Gone"); // deleted polygons are skipped
 }
 
+// One tag and value for every polygon: the same rules as a list of them.
+TEST_F(MeshEdit, WriteOneTagOnManyPolygonsFollowsTheSameRules) {
+    struct Case {
+        LWID tag;
+        const char *value;
+        std::optional<std::string> spine, untagged; // after the write; none: absent
+    };
+    const Case cases[] = {
+        {kStrength, "75.000000", "75.000000", "75.000000"},
+        {kStrength, "", std::nullopt, std::nullopt},
+        {LWPTAG_BNWT, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        mesh->setTag(kSpine, c.tag, "old");
+        mesh->removeTag(kUntagged, c.tag);
+        mesh->setTag(kDeleted, c.tag, "kept");
+        {
+            lw::mod::Edit edit(lw::mod::kModeGlobal);
+            lw::mod::poly::write_tags(edit, ids({kSpine, kUntagged, kDeleted}), c.tag, c.value);
+            edit.commit();
+        }
+        EXPECT_EQ(tag(kSpine, c.tag), c.spine) << c.value;
+        EXPECT_EQ(tag(kUntagged, c.tag), c.untagged) << c.value;
+        EXPECT_EQ(tag(kDeleted, c.tag), "kept") << "deleted polygons are skipped";
+    }
+}
+
 TEST_F(MeshEdit, SelectWithAnEmptyListDeselectsOnlyForegroundSkelegons) {
     modeler.setForeground({1});
     lw::mod::skelegon::select({});
