@@ -922,7 +922,16 @@ public:
             if (f_.chunks[i].shared && data(i) != f_.bytes(f_.chunks[i].written))
                 changedTags.insert(key(f_.chunks[i].group, f_.chunks[i].type));
 
+        // Room for the file as it was and an eighth more, the FORM's header first: a large file
+        // is then neither copied as it grows nor once more at the end.
+        std::size_t was = 12;
+        for (const ObjectFile::Chunk &c : f_.chunks)
+            was += 8 + c.length + (c.padded ? 1 : 0);
         Writer out;
+        out.bytes.reserve(was + was / 8 + f_.trailing.size());
+        out.u4(fourcc("FORM"));
+        out.u4(0); // its length, set below
+        out.u4(f_.formType);
         for (std::size_t i = 0; i < f_.chunks.size(); ++i) {
             const ObjectFile::Chunk &c = f_.chunks[i];
             if (i == firstLayer && !newTags.bytes.empty())
@@ -942,11 +951,11 @@ public:
             for (const auto &[id, data] : after[i])
                 out.chunk(id, data);
         }
-        Writer form;
-        form.u4(fourcc("FORM"));
-        form.u4(static_cast<std::uint32_t>(out.bytes.size() + 4));
-        form.u4(f_.formType);
-        return form.bytes + out.bytes + f_.trailing;
+        Writer length;
+        length.u4(static_cast<std::uint32_t>(out.bytes.size() - 8));
+        out.bytes.replace(4, 4, length.bytes);
+        out.bytes += f_.trailing;
+        return std::move(out.bytes);
     }
 
 private:

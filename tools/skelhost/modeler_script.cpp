@@ -526,8 +526,7 @@ bool ModelerScript::save(const Words &words, std::string &error) {
         return false;
     }
     Save saved{path, {}, {}};
-    saved.stored = sim::writeObject(*object, saved.bytes, saved.error);
-    saved.bytes.shrink_to_fit(); // kept until the script has gone through
+    saved.stored = sim::writeObject(*object, saved.bytes, saved.error); // kept until the script went through
     saves_.push_back(std::move(saved));
     emit({{"kind", "save"}, {"file", path}});
     return true;
