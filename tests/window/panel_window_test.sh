@@ -39,7 +39,19 @@ slide() {
 slide 200 140 220 'set "Limit Bone Num" 14'
 click_in "$panel" 90 54
 line=$((line + 1))
-slide 262 159 202 'set Strength 50'
+# While the button is held the field shows the value the drag gives: the one the panel shows
+# once it is set.
+strength=(--rect 206,151,118,18 --is 0,0,0 --near 90) # the field's text
+before=$(steady "$panel" "${strength[@]}")
+xdotool mousemove --window "$panel" 262 159 mousedown 1 mousemove --window "$panel" 232 159 \
+  mousemove --window "$panel" 202 159
+changed() { [ "$(look "$panel" "${strength[@]}")" != "$before" ]; }
+wait_until "the value being dragged is not shown" changed
+during=$(steady "$panel" "${strength[@]}")
+xdotool mouseup 1
+line=$((line + 1))
+expect_line "$out/session.txt" $line 'set Strength 50'
+[ "$(steady "$panel" "${strength[@]}")" = "$during" ] || fail "the field shows other than the value dragged to"
 slide 262 159 400 'set Strength 100'
 slide 262 159 232 'set Strength 75'
 

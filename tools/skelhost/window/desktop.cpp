@@ -102,6 +102,18 @@ std::string numberText(double v, bool integer) {
     return buffer;
 }
 
+// A slider's value dragged from a start by pixels sideways: its range over the field's width.
+std::string sliderText(const sim::Control &s, double start, int dx) {
+    const bool integer = s.kind() != sim::Control::Kind::Float;
+    double step = integer ? 0.5 : 0.01;
+    if (s.rangeMax() > s.rangeMin())
+        step = double(s.rangeMax() - s.rangeMin()) / std::max(s.hot().w, 1);
+    double value = start + dx * step;
+    if (s.rangeMax() > s.rangeMin())
+        value = std::clamp(value, double(s.rangeMin()), double(s.rangeMax()));
+    return numberText(value, integer);
+}
+
 // ---- Text being typed into a field ----
 
 struct TextEdit {
@@ -653,6 +665,14 @@ void Session::drawPanel(Win &win) {
             fill(win.picture, {x0 + sim::textWidth(e.text.substr(0, e.caret)), hot.y + 3, 1, hot.h - 6},
                  kText);
         }
+        if (press_.slider && press_.moved && press_.window == win.id) {
+            // The value a slider being dragged will take, drawn as the panel draws a field.
+            const sim::Rect hot = press_.slider->hot();
+            fill(win.picture, hot, {255, 255, 255});
+            frame(win.picture, hot, kFrame, kFrame);
+            text(win.picture, hot.x + 4, hot.y,
+                 sliderText(*press_.slider, press_.start, press_.x - press_.x0), kText);
+        }
     }
     win.stale = false;
     desktop_.present(win, win.picture);
@@ -1001,14 +1021,7 @@ void Session::panelRelease(Win &win, int button, int mods, int x, int y) {
     }
     if (p.slider && p.moved) {
         sim::Control &s = *p.slider;
-        const bool integer = s.kind() != sim::Control::Kind::Float;
-        double step = integer ? 0.5 : 0.01;
-        if (s.rangeMax() > s.rangeMin())
-            step = double(s.rangeMax() - s.rangeMin()) / std::max(s.hot().w, 1);
-        double value = p.start + (x - p.x0) * step;
-        if (s.rangeMax() > s.rangeMin())
-            value = std::clamp(value, double(s.rangeMin()), double(s.rangeMax()));
-        act("set " + word(reference(panel, s, p.x0, p.y0)) + " " + numberText(value, integer), &panel);
+        act("set " + word(reference(panel, s, p.x0, p.y0)) + " " + sliderText(s, p.start, x - p.x0), &panel);
         return;
     }
     // Anywhere else (an OpenGL view, say): the panel's own mouse callbacks.
