@@ -2,7 +2,9 @@
 // skelegons with settings on every skelegon. Each run reports its time over the same run at a
 // tenth of the size (over_tenth; the goal is at most 12) and its peak memory (peak_MB, and for
 // the Modeler runs peak_over_object: the session's peak over the empty session's, in units of
-// the object's size in memory; the goal is at most 4). SKELHOST and SKELHOST_MODULE name
+// the object's size in memory; the goal is at most 4; and growth_over_object: the peak over the
+// same run's at 1,000 skelegons, in units of what the object grew by, which leaves out what a
+// run takes at any size, such as the selector's renderer). SKELHOST and SKELHOST_MODULE name
 // another skelhost and module to measure (an earlier build, say).
 #include <benchmark/benchmark.h>
 
@@ -177,11 +179,16 @@ Outcome run(std::vector<std::string> args) {
     return out;
 }
 
-// The times of the runs so far, by run and size, for the ratios.
+// The times and peaks of the runs so far, by run and size, for the ratios.
 std::map<std::pair<std::string, std::size_t>, double> &times() {
     static std::map<std::pair<std::string, std::size_t>, double> t;
     return t;
 }
+std::map<std::pair<std::string, std::size_t>, double> &peaks() {
+    static std::map<std::pair<std::string, std::size_t>, double> p;
+    return p;
+}
+constexpr std::size_t kSmall = 1000; // the size whose peak growth_over_object starts from
 
 double emptySessionPeak() {
     static const double peak = [] {
@@ -204,11 +211,16 @@ void measure(benchmark::State &state, const std::string &name, bool modeler,
         state.SetIterationTime(outcome.seconds);
     }
     times()[{name, n}] = outcome.seconds;
+    peaks()[{name, n}] = outcome.peakBytes;
     if (auto tenth = times().find({name, n / 10}); tenth != times().end())
         state.counters["over_tenth"] = outcome.seconds / tenth->second;
     state.counters["peak_MB"] = outcome.peakBytes / 1e6;
-    if (modeler)
+    if (modeler) {
         state.counters["peak_over_object"] = (outcome.peakBytes - emptySessionPeak()) / rigs().objectBytes(n);
+        if (auto small = peaks().find({name, kSmall}); n > kSmall && small != peaks().end())
+            state.counters["growth_over_object"] =
+                (outcome.peakBytes - small->second) / (rigs().objectBytes(n) - rigs().objectBytes(kSmall));
+    }
 }
 
 std::string rootsScript(std::size_t n) {
