@@ -49,6 +49,10 @@ read -r _ fx0 fy0 fx1 fy1 <<<"$fitted"
 drag_in "$main" 2 480 300 580 340
 wait_view "a middle drag did not pan the view" \
   "x0 - $fx0 >= 80 && x0 - $fx0 <= 140 && y0 - $fy0 >= 30 && y0 - $fy0 <= 60" "$main" "${drawn[@]}"
+# Shift + Alt + left drag pans too: back by as much.
+drag_in "$main" 1 580 340 480 300 shift+alt
+wait_until "Shift + Alt + left drag did not pan the view back" same_as_fitted
+[ "$(wc -l <"$out/session.txt")" = $line ] || fail "a drag with Alt selected: $(cat "$out/session.txt")"
 # Zoom: two steps of the wheel forward bring the figure closer.
 xdotool mousemove --window "$main" 480 300 click 4 click 4
 wait_view "the wheel did not zoom in" "x1 - x0 > ($fx1 - $fx0) * 11 / 10" "$main" "${drawn[@]}"
