@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The renamer by hand: the legs selected in the view, the renamer's advanced face chosen from its
-# Mode popup, the legs registered, a template typed into "Based Name" with the caret keys, Shift
+# Mode popup's list by the mouse, the legs registered, the Target popup's entry by the keys, a template typed into "Based Name" with the caret keys, Shift
 # selection, Backspace and Delete; Tab and Shift+Tab between the text fields (each leaving one
 # sets it), Escape (the typing undone); Run, Ctrl+S. The saved names and the record are checked,
 # and the record replayed as a script saves the same bytes.
@@ -31,7 +31,10 @@ choose 170 9 5 # Mode: "Advanced Setting"; the panel grows to show that face
 grown() { [ "$(xdotool getwindowgeometry "$renamer" | grep -c 'Geometry: 320x630')" = 1 ]; }
 wait_until "the advanced face was not shown" grown
 click_in "$renamer" 217 105 # Add
-choose 170 81 2             # Target: "Registration + Children"
+# Target: "Registration + Children", by the keys in the popup's list (from "Selection").
+click_in "$renamer" 170 81
+keys_to "$(window_of menu)"
+xdotool key Down Down Return
 click_in "$renamer" 12 152  # the "Based Name" box
 
 # The template, typed: a click selects the field's text, typing replaces it.

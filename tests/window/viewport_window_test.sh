@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Modeler window's view by hand: skelegons selected by a click, Shift+click, a rectangle,
 # Shift+rectangle and a click in empty space (the record's lines and the highlight drawn); the
-# camera orbited (right drag, Alt + left drag), panned (middle drag), zoomed (wheel) and fitted
-# (F); the layer bar's foreground and background layers. Every drag is one quick gesture.
+# camera orbited (right drag, Alt + left drag), panned (middle drag, Shift + Alt + left drag),
+# zoomed (the wheel both ways) and fitted (F, View > Fit); the layer bar's foreground and
+# background layers. Every drag is one quick gesture.
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" modeler "$sample" --window --record "$out/session.txt" >"$out/events.txt" &
@@ -60,6 +61,12 @@ wait_view "the wheel did not zoom in" "x1 - x0 > ($fx1 - $fx0) * 11 / 10" "$main
 focus_on "$main"
 xdotool key f
 wait_until "F did not fit the view as at the start" same_as_fitted
+# The wheel backward takes it away; View > Fit brings it back.
+xdotool mousemove --window "$main" 480 300 click 5 click 5
+wait_view "the wheel did not zoom out" "x1 - x0 < ($fx1 - $fx0) * 9 / 10" "$main" "${drawn[@]}"
+click_in "$main" 97 10
+xdotool mousemove --window "$(window_of menu)" 40 11 click 1
+wait_until "View > Fit did not fit the view as at the start" same_as_fitted
 
 # The layer bar: a layer's upper half makes it the foreground (Shift adds); its lower half shows
 # or hides it as a background layer, drawn in grey, and is not recorded. Layer 1 holds the body's
