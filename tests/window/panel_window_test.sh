@@ -72,12 +72,17 @@ expect_line "$out/session.txt" $((line + 3)) 'resize 100 100'
 wait_until "the selector's window did not take the panel's smallest size" sized "$selector" 250x100
 line=$((line + 3))
 
-# File > Save As: the path typed over the selected one, Enter saves there.
+# File > Save As: the object's path edited (End, Backspace over its name, a new one typed; Home
+# and Delete then undo a stray letter at its start), Enter saves there.
 click_in "$main" 20 10
 xdotool mousemove --window "$(window_of menu)" 50 31 click 1
 keys_to "$(window_of "Save As")"
-xdotool type "$out/as.lwo"
-xdotool key Return
+xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace \
+  BackSpace BackSpace # "figure.lwo"
+xdotool type as.lwo
+xdotool key Home
+xdotool type x
+xdotool key Left Delete Return
 line=$((line + 1))
 expect_line "$out/session.txt" $line "save $out/as.lwo"
 cmp -s "$sample" "$out/figure.lwo" || fail "the object was written over"

@@ -82,7 +82,9 @@ expect_line "$out/session.txt" 14 'press Run'
 focus_on "$main"
 xdotool key ctrl+s
 wait_lines "$out/session.txt" 15
-xdotool key ctrl+q
+# File > Quit: all is saved, so it quits without asking.
+click_in "$main" 20 10
+xdotool mousemove --window "$(window_of menu)" 50 51 click 1
 wait_exit $app || fail "the window ended with an error"
 
 expected=$(
