@@ -230,7 +230,8 @@ std::string rootsScript(std::size_t n) {
     return "layers 1\nrun VX:SkelegonRenamer\nset Mode \"Advanced Setting\"\n" + line +
            "\npress Add\nset Target#1 \"Registration + Children\"\nset \"Based Name\" on\n"
            "set @150,150 \"Limb_[col]_[row]\"\nset \"Column Character\" on\nset \"Row Digit\" on\n"
-           "press Run\nsave\n";
+           // The column letters repeat after 24 chains: the names may repeat.
+           "set \"Overlap Check\" off\npress Run\nsave\n";
 }
 
 void Layout(benchmark::State &state) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <regex>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "lwtool2/lwmod.h"
@@ -239,17 +239,28 @@ using lw::mod::PolygonList;
 // The model of one rename: every skelegon of the object, linked, with lookup by polygon.
 struct Model {
     SkelegonRecordList records;
-    std::unordered_map<LWPolID, SkelegonRecord *> byPolygon;
+    // The records by polygon, the first of a polygon first: one flat array, a node a record
+    // being several times its size on a large rig.
+    std::vector<std::pair<LWPolID, SkelegonRecord *>> byPolygon;
 
-    // The records of the ids, in list order; ids that no longer name a skelegon are skipped.
+    // The records of the ids, in the ids' order; ids that no longer name a skelegon are skipped.
     std::vector<SkelegonRecord *> recordsOf(const PolygonList &ids) {
-        if (byPolygon.empty())
+        const auto before = [](const std::pair<LWPolID, SkelegonRecord *> &a,
+                               const std::pair<LWPolID, SkelegonRecord *> &b) {
+            return std::less<LWPolID>()(a.first, b.first);
+        };
+        if (byPolygon.empty()) {
+            byPolygon.reserve(records.size());
             for (const auto &record : records)
-                byPolygon.emplace(record->polygon, record.get());
+                byPolygon.emplace_back(record->polygon, record.get());
+            std::stable_sort(byPolygon.begin(), byPolygon.end(), before);
+        }
         std::vector<SkelegonRecord *> result;
+        result.reserve(ids.size());
         for (LWPolID id : ids) {
-            const auto found = byPolygon.find(id);
-            if (found != byPolygon.end())
+            const auto found = std::lower_bound(byPolygon.begin(), byPolygon.end(),
+                                                std::pair<LWPolID, SkelegonRecord *>(id, nullptr), before);
+            if (found != byPolygon.end() && found->first == id)
                 result.push_back(found->second);
         }
         return result;
@@ -355,6 +366,7 @@ RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const Poly
         // read per record of a large rig is.
         constexpr std::uint32_t kNone = 0xFFFFFFFFu;
         std::vector<std::uint32_t> place(model.records.size(), kNone);
+        sets.renamed.reserve(model.records.size()); // at most every record, without regrowing
         const auto take = [&](SkelegonRecord *r) {
             std::uint32_t &at = place[model.index(r)];
             if (at != kNone)
@@ -387,6 +399,7 @@ RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const Poly
     }
     case targetAll:
     default:
+        sets.renamed.reserve(model.records.size());
         for (const auto &record : model.records)
             sets.renamed.push_back(record.get());
         sets.heads = headsOf(model, sets.renamed);

@@ -50,6 +50,16 @@ std::uint8_t newWalk(const SkelegonLinkTable &table) {
 
 } // namespace
 
+void SkelegonRecordList::reserve(std::size_t n) {
+    if (!links_)
+        links_ = std::make_unique<SkelegonLinkTable>();
+    if (n > records_.capacity())
+        unlink(); // the array moves
+    links_->ends.reserve(n);
+    records_.reserve(n);
+    links_->records = records_.data();
+}
+
 SkelegonRecord &SkelegonRecordList::append(LWPntID head, LWPntID tail) {
     if (!links_)
         links_ = std::make_unique<SkelegonLinkTable>();

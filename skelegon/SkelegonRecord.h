@@ -163,7 +163,8 @@ public:
     const_iterator begin() const { return const_iterator(at(0)); }
     const_iterator end() const { return const_iterator(at(0) + records_.size()); }
 
-    void reserve(std::size_t n) { records_.reserve(n); }
+    // Room for n records and their points; unlinks the records when the array must move.
+    void reserve(std::size_t n);
     // Per record, in list order, the index of its parent, or kNoParent: a compact copy of the
     // records' parents, for walks up a large rig that would otherwise read record after record.
     // Null while the list is not linked.
