@@ -14,6 +14,7 @@
 #include "renamer/MST_CSkgRenameTexts.h"
 #include "skelegon/SkelegonRecord.h"
 #include "skelegon/catalogue.h"
+#include "skelegon/prefetch.h"
 
 namespace {
 
@@ -525,7 +526,15 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
     {
         // A write that fails leaves the edit, which then discards the names already written.
         lw::mod::Edit edit(lw::mod::kModeGlobal);
-        for (const SkelegonRecord *r : sets.renamed)
+        const std::vector<SkelegonRecord *> &order = sets.renamed;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            // Chains renamed from their heads meet the records out of list order: the records a
+            // few places on are asked for ahead.
+            if (k + 8 < order.size()) {
+                skelegon_detail::prefetch(&order[k + 8]->polygon);
+                skelegon_detail::prefetch(&order[k + 8]->column);
+            }
+            const SkelegonRecord *r = order[k];
             for (LWID tag : tags) {
                 const char *held = edit.tag(r->polygon, tag);
                 const std::string value = held ? held : "";
@@ -533,6 +542,7 @@ bool renameAdvanced(const CSkgRenameParam &settings, const std::vector<LWPolID> 
                 if (renamed != value)
                     edit.set_tag(r->polygon, tag, renamed.c_str());
             }
+        }
         edit.commit();
     }
     reportRegexFailure(regex);
