@@ -42,6 +42,23 @@ struct Conversion : ::testing::Test, support::LayoutSession {
         runConversion(nullptr, &state);
         return host.commands();
     }
+    // Arm.lwo: one layer, so that its object item is named "Arm" too, with one skelegon "Arm"
+    // holding the setting. Its object item, or null when it did not load as one.
+    sim::Layout::Item *loadArm(std::uint32_t tag, const std::string &value) {
+        sim::Object o;
+        o.addLayer(0, "");
+        o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Arm");
+        o.setTag(0, tag, value);
+        const auto items = load(folder.save(o, "Arm.lwo"));
+        return items.size() == 1 && items[0]->name == "Arm" ? items[0] : nullptr;
+    }
+    // The first bone of the name, or null.
+    sim::Layout::Item *firstBone(const std::string &name) {
+        for (const auto &item : layout.items())
+            if (item->type == LWI_BONE && item->name == name)
+                return item.get();
+        return nullptr;
+    }
     sim::Layout::Item &bone(const std::string &name) {
         sim::Layout::Item *found = layout.find(name);
         EXPECT_NE(found, nullptr) << name;
@@ -202,19 +219,12 @@ TEST_F(Conversion, TheBoneIsTheFirstBoneOfItsNameNotAnItemOfAnotherKind) {
 }
 
 TEST_F(Conversion, TheBoneOfTheSkelegonGetsItsSettingsWhenAnObjectSharesItsName) {
-    sim::Object o;
-    o.addLayer(0, "");
-    o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Arm");
-    o.setTag(0, kPlainTagBase + 31, "50.000000");
-    const auto items = load(folder.save(o, "Arm.lwo"));
-    ASSERT_EQ(items.size(), 1u);
-    sim::Layout::Item &object = *items[0];
+    sim::Layout::Item *arm = loadArm(kPlainTagBase + 31, "50.000000");
+    ASSERT_NE(arm, nullptr);
+    sim::Layout::Item &object = *arm;
     layout.setRotation(object, 0.5, 0, 0);
     const Commands commands = run({&object}, true, true);
-    sim::Layout::Item *bone = nullptr;
-    for (const auto &item : layout.items())
-        if (item->type == LWI_BONE && item->name == "Arm")
-            bone = item.get();
+    sim::Layout::Item *bone = firstBone("Arm");
     ASSERT_NE(bone, nullptr);
     EXPECT_EQ(bone->settings.at("BoneStrength"), "0.5000000000");
     EXPECT_EQ(object.settings.count("BoneStrength"), 0u);
@@ -225,19 +235,12 @@ TEST_F(Conversion, TheBoneOfTheSkelegonGetsItsSettingsWhenAnObjectSharesItsName)
 // Parenting the skelegon's bone finds the bone itself the same way: the object item "Arm" of
 // Arm.lwo stays where it is.
 TEST_F(Conversion, TheBoneItselfIsParentedNotTheObjectOfItsName) {
-    sim::Object o;
-    o.addLayer(0, "");
-    o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Arm");
-    o.setTag(0, kPlainTagBase + 51, "Lamp");
-    const auto items = load(folder.save(o, "Arm.lwo"));
-    ASSERT_EQ(items.size(), 1u);
-    sim::Layout::Item &object = *items[0];
+    sim::Layout::Item *arm = loadArm(kPlainTagBase + 51, "Lamp");
+    ASSERT_NE(arm, nullptr);
+    sim::Layout::Item &object = *arm;
     sim::Layout::Item &lamp = layout.addLight("Lamp");
     const Commands commands = run({&object}, true, false);
-    sim::Layout::Item *bone = nullptr;
-    for (const auto &item : layout.items())
-        if (item->type == LWI_BONE && item->name == "Arm")
-            bone = item.get();
+    sim::Layout::Item *bone = firstBone("Arm");
     ASSERT_NE(bone, nullptr);
     EXPECT_EQ(bone->parent, &lamp);
     EXPECT_EQ(object.parent, nullptr);
