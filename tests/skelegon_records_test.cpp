@@ -145,6 +145,19 @@ TEST(SkelegonRecords, AMovedListKeepsItsLinksAndAnAddedRecordUnlinksThem) {
     EXPECT_EQ(names(collectAncestors(copy)), (Names{"A"}));
 }
 
+// Room that fits keeps the links; room that moves the array unlinks, as an added record does.
+TEST(SkelegonRecords, ReservingRoomUnlinksOnlyWhenTheRecordsMove) {
+    SkelegonRecordList list = records({{"A", 1, 2}, {"B", 2, 3}});
+    linkSkelegonRecords(list);
+    list.reserve(list.size());
+    EXPECT_EQ(links(list), (Names{"A: - | B", "B: A |"}));
+    list.reserve(1000);
+    EXPECT_EQ(links(list), (Names{"A: - |", "B: - |"}));
+    EXPECT_EQ(list[1]->headPoint(), point(2)); // the points stay
+    linkSkelegonRecords(list);
+    EXPECT_EQ(links(list), (Names{"A: - | B", "B: A |"}));
+}
+
 TEST(SkelegonRecords, DescendantsAreBreadthFirst) {
     SkelegonRecordList list = records({{"a2", 4, 6},
                                        {"b1", 3, 5},
