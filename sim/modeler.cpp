@@ -107,10 +107,13 @@ std::optional<std::size_t> Modeler::pointIndex(LWPntID id) {
 
 bool Modeler::editOpen() const { return !open_.empty(); }
 
-std::map<std::uint32_t, std::string> Modeler::PolygonBefore::tags(const Object &object) const {
+std::map<std::uint32_t, std::string> Modeler::EditBefore::tags(const PolygonBefore &polygon,
+                                                               const Object &object) const {
     std::map<std::uint32_t, std::string> out;
-    for (const Object::TagEntry &entry : entries)
+    for (std::uint32_t k = 0; k < polygon.count; ++k) {
+        const Object::TagEntry &entry = entries[polygon.first + k];
         out.emplace(entry.type, object.tagTexts[entry.text]); // the first of a type holds
+    }
     return out;
 }
 

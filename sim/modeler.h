@@ -67,18 +67,24 @@ public:
     // True while an edit the module began has not been ended.
     bool editOpen() const;
     // A polygon an edit changed, as it was at the edit's begin: its selection flags and its tag
-    // list entry by entry (hidden entries too), in list order; the texts are the object's.
+    // list entry by entry (hidden entries too), in list order, as a run of the edit's entries.
     struct PolygonBefore {
         std::size_t polygon = 0;
         std::uint8_t flags = 0;
-        std::vector<Object::TagEntry> entries;
-        // Its tags by type (the first entry of a type is the tag).
-        std::map<std::uint32_t, std::string> tags(const Object &object) const;
+        std::uint32_t first = 0, count = 0; // its tag list in EditBefore::entries
     };
-    // Told of every edit that ended with success: the object as it is now, and the polygons the
-    // edit changed (each once, in index order) as they were at its begin, the listener's to keep
-    // or free as it reads them.
-    std::function<void(const Object &after, std::vector<PolygonBefore> changed)> onEditEnded;
+    // The polygons an edit changed, each once, as they were at its begin. Their tag lists are
+    // kept one after another (an edit of every polygon saves a list each: one block of them
+    // takes a fraction of a list each); the texts are the object's.
+    struct EditBefore {
+        std::vector<PolygonBefore> polygons; // in index order
+        std::deque<Object::TagEntry> entries;
+        // A polygon's tags by type (the first entry of a type is the tag).
+        std::map<std::uint32_t, std::string> tags(const PolygonBefore &polygon, const Object &object) const;
+    };
+    // Told of every edit that ended with success: the object as it is now, and what the edit
+    // changed as it was at its begin, the listener's to keep.
+    std::function<void(const Object &after, EditBefore changed)> onEditEnded;
 
     // ---- Faults ----
     struct Faults {

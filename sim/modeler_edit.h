@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ struct Modeler::Edit {
     // a successful one tells what changed without looking at the polygons it did not touch.
     using Saved = Modeler::PolygonBefore;
     std::vector<Saved> saved;
+    std::deque<Object::TagEntry> savedEntries; // the saved polygons' tag lists, one after another
     // A bit a polygon: saved by this edit. Cleared when the edit ends and handed to the next
     // with the answers, so that neither a map of every polygon nor a fresh table is needed.
     std::vector<bool> isSaved;
@@ -97,15 +99,11 @@ struct Modeler::Edit {
             isSaved.resize(object.polygons.size());
         if (!isSaved[polygon]) {
             isSaved[polygon] = true;
-            Saved s{polygon, object.polygons[polygon].flags, {}};
-            const std::uint32_t first = object.polygons[polygon].tags;
-            std::size_t count = 0; // counted first: an edit of every polygon saves a list each
-            for (std::uint32_t e = first; e != Polygon::kNoTag; e = object.tagEntries[e].next)
-                ++count;
-            s.entries.reserve(count);
-            for (std::uint32_t e = first; e != Polygon::kNoTag; e = object.tagEntries[e].next)
-                s.entries.push_back(object.tagEntries[e]);
-            saved.push_back(std::move(s));
+            Saved s{polygon, object.polygons[polygon].flags, std::uint32_t(savedEntries.size()), 0};
+            for (std::uint32_t e = object.polygons[polygon].tags; e != Polygon::kNoTag;
+                 e = object.tagEntries[e].next, ++s.count)
+                savedEntries.push_back(object.tagEntries[e]);
+            saved.push_back(s);
         }
         return object;
     }
@@ -115,8 +113,10 @@ struct Modeler::Edit {
             Polygon &p = object.polygons[s.polygon];
             p.flags = s.flags;
             p.tags = Polygon::kNoTag;
-            for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it)
-                object.pushTag(s.polygon, it->type, it->text);
+            for (std::uint32_t k = s.count; k-- > 0;) {
+                const Object::TagEntry &entry = savedEntries[s.first + k];
+                object.pushTag(s.polygon, entry.type, entry.text);
+            }
         }
     }
     // At the end: no polygon saved by this edit any more (what was saved is still there).
@@ -126,10 +126,12 @@ struct Modeler::Edit {
     }
     // The changed polygons as they were, in index order: what was saved, given up (an edit of
     // every polygon saves as many lists as the object has polygons).
-    std::vector<Modeler::PolygonBefore> takeBefore() {
-        std::vector<Modeler::PolygonBefore> out = std::move(saved);
+    Modeler::EditBefore takeBefore() {
+        Modeler::EditBefore out{std::move(saved), std::move(savedEntries)};
         saved.clear();
-        std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
+        savedEntries.clear();
+        std::sort(out.polygons.begin(), out.polygons.end(),
+                  [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
         return out;
     }
 };

@@ -20,20 +20,28 @@ namespace {
 
 // A weight map follows the skelegons that name it: when an edit has given every skelegon whose
 // 'BNWT' tag named a map one new name, the map takes that name (unless another map has it), so
-// that the bones still find their weights. `saved` holds the polygons the edit changed, as they
+// that the bones still find their weights. The edit has saved the polygons it changed, as they
 // were at its begin.
-void followWeightNames(Object &object, const std::vector<Modeler::Edit::Saved> &saved) {
+void followWeightNames(Object &object, const Modeler::Edit &edit) {
     constexpr std::uint32_t kWeightName = LWPTAG_BNWT;
-    std::map<std::string, std::optional<std::string>> renamed; // old name: the one new name, if one
-    for (const Modeler::Edit::Saved &s : saved) {
+    std::unordered_map<std::string, std::size_t> maps;
+    for (std::size_t m = 0; m < object.weightMaps.size(); ++m)
+        maps.emplace(object.weightMaps[m].name, m);
+    if (maps.empty())
+        return; // no map to follow
+    // Old map name: the one new name, if one. Only names of maps are kept: an edit of every
+    // skelegon has a name a skelegon.
+    std::map<std::string, std::optional<std::string>> renamed;
+    for (const Modeler::Edit::Saved &s : edit.saved) {
         if (object.polygons[s.polygon].type != kBone)
             continue;
-        const auto had = std::find_if(s.entries.begin(), s.entries.end(),
+        const auto entries = edit.savedEntries.begin() + s.first;
+        const auto had = std::find_if(entries, entries + s.count,
                                       [](const Object::TagEntry &e) { return e.type == kWeightName; });
         const std::string *now = object.tag(s.polygon, kWeightName);
-        const std::string old = had == s.entries.end() ? "" : object.tagTexts[had->text];
+        const std::string old = had == entries + s.count ? "" : object.tagTexts[had->text];
         const std::string name = now ? *now : "";
-        if (old.empty() || name == old)
+        if (old.empty() || name == old || !maps.count(old))
             continue;
         const auto entry = renamed.emplace(old, name);
         if (!entry.second && entry.first->second != name)
@@ -45,9 +53,6 @@ void followWeightNames(Object &object, const std::vector<Modeler::Edit::Saved> &
         if (object.polygons[i].type == kBone && !(object.polygons[i].flags & kDeleted))
             if (const std::string *name = object.tag(i, kWeightName))
                 renamed.erase(*name); // still named: the map stays as it is
-    std::unordered_map<std::string, std::size_t> maps;
-    for (std::size_t m = 0; m < object.weightMaps.size(); ++m)
-        maps.emplace(object.weightMaps[m].name, m);
     for (const auto &[old, name] : renamed) {
         const auto from = maps.find(old);
         if (!name || name->empty() || from == maps.end() || maps.count(*name))
@@ -150,11 +155,12 @@ struct Entries {
         if (result != 0) {
             e->restore(object(e));
         } else {
-            followWeightNames(object(e), e->saved);
+            followWeightNames(object(e), *e);
             if (m->onEditEnded)
                 m->onEditEnded(object(e), e->takeBefore());
         }
         e->saved.clear();
+        e->savedEntries.clear();
         e->answers.forget();
         if (e->record < m->edits_.size()) {
             m->edits_[e->record].open = false;

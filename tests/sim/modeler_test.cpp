@@ -90,12 +90,11 @@ TEST_F(Modeler, AnEditTellsThePolygonsItChangedAsTheyWere) {
     const sim::Object before = *mesh;
     std::vector<std::size_t> told;
     std::vector<std::map<std::uint32_t, std::string>> tagsThen;
-    modeler.onEditEnded = [&](const sim::Object &after,
-                              const std::vector<sim::Modeler::PolygonBefore> &changed) {
+    modeler.onEditEnded = [&](const sim::Object &after, const sim::Modeler::EditBefore &changed) {
         EXPECT_EQ(&after, mesh);
-        for (const auto &p : changed) {
+        for (const auto &p : changed.polygons) {
             told.push_back(p.polygon);
-            tagsThen.push_back(p.tags(after));
+            tagsThen.push_back(changed.tags(p, after));
         }
     };
     MeshEditOp *op = begin();

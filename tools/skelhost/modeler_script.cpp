@@ -177,9 +177,8 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
         emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}});
     };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
-    modeler_.onEditEnded = [this](const sim::Object &after,
-                                  std::vector<sim::Modeler::PolygonBefore> changed) {
-        editEnded(after, std::move(changed));
+    modeler_.onEditEnded = [this](const sim::Object &after, sim::Modeler::EditBefore changed) {
+        editEnded(after, changed);
     };
     host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
 }
@@ -207,15 +206,15 @@ void ModelerScript::pass(nlohmann::json event) {
         events_.push_back(std::move(event));
 }
 
-void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler::PolygonBefore> changed) {
+void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::EditBefore &changed) {
     // An edit of every skelegon has a change a polygon, and as JSON they take many times the
     // object's size: made only for those that take whole events.
     const bool whole = onEvent || keepEvents_;
     nlohmann::json changes = nlohmann::json::array();
     bool any = false;
-    for (sim::Modeler::PolygonBefore &before : changed) {
+    for (const sim::Modeler::PolygonBefore &before : changed.polygons) {
         const std::size_t i = before.polygon;
-        const auto old = before.tags(after);
+        const auto old = changed.tags(before, after);
         const auto now = tagsOf(after, i);
         std::set<std::uint32_t> codes;
         for (const auto *tags : {&old, &now})
@@ -240,8 +239,6 @@ void ModelerScript::editEnded(const sim::Object &after, std::vector<sim::Modeler
             change["new"] = optionalText(is);
             changes.push_back(std::move(change));
         }
-        // Freed as the changes grow: an edit of every skelegon has a record a polygon.
-        std::vector<sim::Object::TagEntry>().swap(before.entries);
     }
     if (!any || !whole)
         return;

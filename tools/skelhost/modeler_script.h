@@ -98,7 +98,7 @@ private:
     bool afterLine(int line, std::string &error);
     void menuShown(const sim::ContextMenus::Shown &shown);
     sim::Panel *front(std::string &error);
-    void editEnded(const sim::Object &after, std::vector<sim::Modeler::PolygonBefore> changed);
+    void editEnded(const sim::Object &after, const sim::Modeler::EditBefore &changed);
 
     sim::Host &host_;
     sim::Modeler &modeler_;
