@@ -59,10 +59,6 @@ void meet(std::size_t n, const KeyPacking &packing, SkelegonLinkTable &table,
     }
 }
 
-} // namespace
-
-namespace {
-
 // Dense keys (a few per record, as the ids of points kept in arrays are) index flat tables
 // directly, and nothing is sorted: the heads are counted per key, placed in list order, and each
 // tail's key gives its record's children and the parent of the records that start there.
