@@ -135,19 +135,13 @@ void LintFile(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(LintObject)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK(LintFile)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+// The rig sizes, each double the one before, and the growth fitted over them.
+void rigSizes(benchmark::internal::Benchmark *b) {
+    for (int n : {12500, 25000, 50000, 100000})
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->Complexity();
+}
+BENCHMARK(LintObject)->Apply(rigSizes);
+BENCHMARK(LintFile)->Apply(rigSizes);
 
 } // namespace

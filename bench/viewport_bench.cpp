@@ -3,13 +3,11 @@
 // frame that shows the skelegon highlighted.
 #include <benchmark/benchmark.h>
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-
 #include <cmath>
 
 #include "sim/object.h"
 #include "sim/opengl.h"
+#include "tests/support/offscreen_view.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace {
@@ -19,25 +17,6 @@ using skelhost::window::Pickable;
 using skelhost::window::Scene;
 
 constexpr int kWidth = 960, kHeight = 594; // the Modeler window's view
-
-// The offscreen Mesa's own calls.
-skelhost::window::Gl offscreenGl() {
-    skelhost::window::Gl gl{};
-    gl.Viewport = glViewport, gl.ClearColor = glClearColor, gl.Clear = glClear, gl.MatrixMode = glMatrixMode;
-    gl.LoadIdentity = glLoadIdentity, gl.LoadMatrixf = glLoadMatrixf, gl.Ortho = glOrtho,
-    gl.Enable = glEnable;
-    gl.Disable = glDisable, gl.EnableClientState = glEnableClientState;
-    gl.DisableClientState = glDisableClientState, gl.VertexPointer = glVertexPointer;
-    gl.ColorPointer = glColorPointer, gl.DrawArrays = glDrawArrays, gl.DrawElements = glDrawElements,
-    gl.PointSize = glPointSize;
-    gl.LineWidth = glLineWidth, gl.RasterPos2i = glRasterPos2i, gl.PixelZoom = glPixelZoom;
-    gl.PixelStorei = glPixelStorei, gl.DrawPixels = glDrawPixels, gl.ReadPixels = glReadPixels;
-    gl.Scissor = glScissor, gl.Finish = glFinish, gl.DepthFunc = glDepthFunc;
-    gl.AlphaFunc = glAlphaFunc;
-    gl.GenBuffers = glGenBuffers, gl.BindBuffer = glBindBuffer, gl.BufferData = glBufferData;
-    gl.BufferSubData = glBufferSubData;
-    return gl;
-}
 
 // A rig of chains of ten skelegons each, fanned out on a grid, named Bone0, Bone1, ...
 sim::Object rig(int count) {
@@ -56,27 +35,12 @@ sim::Object rig(int count) {
     return o;
 }
 
-struct View {
-    sim::Object object;
-    Scene scene;
-    std::vector<Pickable> pickable;
-    Camera camera;
-    sim::GLSurface surface;
-    skelhost::window::Gl gl = offscreenGl();
-
-    explicit View(int count) : object(rig(count)) {
+struct View : support::OffscreenView {
+    explicit View(int count) : OffscreenView(rig(count), kWidth, kHeight) {
         skelhost::window::keepFreedMemoryBetweenFrames();
-        build();
-        camera.width = kWidth, camera.height = kHeight;
-        camera.fit(scene.lo, scene.hi);
         frame(); // the renderer's first frame compiles its programs
     }
-    void build() { skelhost::window::buildModelerScene(object, {0}, {}, scene, pickable); }
-    void frame() {
-        sim::CurrentSurface current(surface, kWidth, kHeight);
-        skelhost::window::drawScene(gl, camera, scene, 0, 0);
-        gl.Finish();
-    }
+    void frame() { render(scene); }
 };
 
 // A frame of an orbit: the camera turned by a pixel's drag since the frame before.

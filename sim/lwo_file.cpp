@@ -614,6 +614,16 @@ private:
     }
 };
 
+// A layer's LAYR chunk data: number, flags, pivot, name and, when it has one, its parent.
+void writeLayer(Writer &w, const Layer &layer) {
+    w.u2(static_cast<std::uint32_t>(layer.number));
+    w.u2(layer.flags);
+    w.vec12(layer.pivot);
+    w.s0(layer.name);
+    if (layer.parent)
+        w.u2(static_cast<std::uint32_t>(*layer.parent));
+}
+
 bool storableText(const std::string &text) { return text.find('\0') == std::string::npos; }
 
 // A layer on a loop of parents, if any: such a file has no hierarchy, and walking it would
@@ -818,16 +828,7 @@ public:
                 for (std::uint32_t text : added_)
                     w.s0(o_.tagTexts[text]);
             break;
-        case ObjectFile::kLayer: {
-            const Layer &layer = o_.layers[c.layer];
-            w.u2(static_cast<std::uint32_t>(layer.number));
-            w.u2(layer.flags);
-            w.vec12(layer.pivot);
-            w.s0(layer.name);
-            if (layer.parent)
-                w.u2(static_cast<std::uint32_t>(*layer.parent));
-            break;
-        }
+        case ObjectFile::kLayer: writeLayer(w, o_.layers[c.layer]); break;
         case ObjectFile::kPoints:
             for (std::size_t i = c.first; i < c.first + c.count; ++i)
                 w.vec12(o_.points[i].position);
@@ -1274,12 +1275,7 @@ bool writeNew(const Object &object, std::string &bytes, std::string &error) {
     for (std::size_t slot = 0; slot < layerCount; ++slot) {
         const Layer &layer = object.layers[slot];
         Writer l;
-        l.u2(static_cast<std::uint32_t>(layer.number));
-        l.u2(layer.flags);
-        l.vec12(layer.pivot);
-        l.s0(layer.name);
-        if (layer.parent)
-            l.u2(static_cast<std::uint32_t>(*layer.parent));
+        writeLayer(l, layer);
         file.chunk(fourcc("LAYR"), l.bytes);
 
         if (layerPoints[slot].size() > 0xFFFFFF) {

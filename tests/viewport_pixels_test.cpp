@@ -2,9 +2,6 @@
 // offscreen OpenGL: their bones as the renderer's own lines would draw them.
 #include <gtest/gtest.h>
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-
 #include <map>
 #include <string>
 
@@ -12,6 +9,7 @@
 #include "sim/object.h"
 #include "sim/opengl.h"
 #include "skelegon/catalogue.h"
+#include "tests/support/offscreen_view.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace {
@@ -21,22 +19,6 @@ using skelhost::window::Pickable;
 using skelhost::window::Scene;
 
 constexpr int kWidth = 480, kHeight = 300;
-
-skelhost::window::Gl offscreenGl() {
-    skelhost::window::Gl gl{};
-    gl.Viewport = glViewport, gl.ClearColor = glClearColor, gl.Clear = glClear, gl.MatrixMode = glMatrixMode;
-    gl.LoadIdentity = glLoadIdentity, gl.LoadMatrixf = glLoadMatrixf, gl.Ortho = glOrtho,
-    gl.Enable = glEnable;
-    gl.Disable = glDisable, gl.EnableClientState = glEnableClientState;
-    gl.DisableClientState = glDisableClientState, gl.VertexPointer = glVertexPointer;
-    gl.ColorPointer = glColorPointer, gl.DrawArrays = glDrawArrays, gl.DrawElements = glDrawElements;
-    gl.PointSize = glPointSize, gl.LineWidth = glLineWidth, gl.RasterPos2i = glRasterPos2i;
-    gl.PixelZoom = glPixelZoom, gl.PixelStorei = glPixelStorei, gl.DrawPixels = glDrawPixels;
-    gl.ReadPixels = glReadPixels, gl.Scissor = glScissor, gl.Finish = glFinish, gl.DepthFunc = glDepthFunc;
-    gl.AlphaFunc = glAlphaFunc, gl.GenBuffers = glGenBuffers, gl.BindBuffer = glBindBuffer;
-    gl.BufferData = glBufferData, gl.BufferSubData = glBufferSubData;
-    return gl;
-}
 
 const char *const kColours[] = {"Red", "Green", "Blue", "Orang", "Magen", "Cyan", "White", "Black"};
 
@@ -60,24 +42,10 @@ sim::Object rig(int count, float length) {
     return o;
 }
 
-struct View {
-    sim::Object object;
-    Scene scene;
-    std::vector<Pickable> pickable;
-    Camera camera;
-    sim::GLSurface surface;
-    skelhost::window::Gl gl = offscreenGl();
-
-    explicit View(sim::Object o) : object(std::move(o)) {
-        build();
-        camera.width = kWidth, camera.height = kHeight;
-        camera.fit(scene.lo, scene.hi);
-    }
-    void build() { skelhost::window::buildModelerScene(object, {0}, {}, scene, pickable); }
+struct View : support::OffscreenView {
+    explicit View(sim::Object o) : OffscreenView(std::move(o), kWidth, kHeight) {}
     sim::Image draw(const Scene &what) {
-        sim::CurrentSurface current(surface, kWidth, kHeight);
-        skelhost::window::drawScene(gl, camera, what, 0, 0);
-        gl.Finish();
+        render(what);
         return surface.image();
     }
     // The same scene with its bones handed to the renderer as lines.

@@ -31,6 +31,7 @@
 #include "layout_builder/ST_lwo_reader.h"
 #include "selector/HierarchyView.h"
 #include "tests/support/tree_model.h"
+#include "tools/skelhost/reader_json.h"
 
 namespace {
 
@@ -143,36 +144,13 @@ int checkModule(const char *path) {
 
 // ---- The object reader ------------------------------------------------------------------
 
-// What the reader kept, in the form of the Linux build's `skelhost read --json`.
-nlohmann::ordered_json toJson(const LwoObject &object) {
-    nlohmann::ordered_json layers = nlohmann::ordered_json::array();
-    for (const LwoLayer &layer : object.layers) {
-        nlohmann::ordered_json bones = nlohmann::ordered_json::array();
-        for (const LwoBonePolygon &bone : layer.bones) {
-            nlohmann::ordered_json tags = nlohmann::ordered_json::array();
-            for (const LwoPolygonTag &tag : bone.tags)
-                tags.push_back({{"type", tag.type}, {"tag", tag.tag}});
-            bones.push_back({{"points", bone.points.vector()}, {"tags", std::move(tags)}});
-        }
-        layers.push_back({{"number", layer.number},
-                          {"flags", layer.flags},
-                          {"pivot", layer.pivot},
-                          {"name", layer.name},
-                          {"parent", layer.parent},
-                          {"points", layer.points.size()},
-                          {"faces", layer.faces.size()},
-                          {"bones", std::move(bones)}});
-    }
-    return {{"ok", true}, {"path", object.path}, {"tags", object.tags}, {"layers", std::move(layers)}};
-}
-
 // Texts that are not UTF-8 are compared as the Linux build prints them (U+FFFD).
 nlohmann::json readJson(const std::string &path) {
     LwoObject object;
     if (!loadLwoObject(object, path))
         return {{"ok", false}};
     return nlohmann::json::parse(
-        toJson(object).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        skelhost::readerJson(object).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 int checkReads(int count, char **args) {
@@ -348,7 +326,8 @@ int checkCodePage(const char *object, const char *folder) {
     check(loadLwoObject(japanese, ansiName, why),
           "read the copy by its Shift-JIS name" + (why.empty() ? "" : ": " + why));
     japanese.path = plain.path;
-    check(toJson(japanese) == toJson(plain), "the copy holds what the original holds");
+    check(skelhost::readerJson(japanese) == skelhost::readerJson(plain),
+          "the copy holds what the original holds");
     lwp::st::CFileStream stream;
     check(stream.open(ansiName) && stream.size() > 0, "the file stream opens it too");
     DeleteFileW(wideName.c_str());

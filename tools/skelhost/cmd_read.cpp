@@ -7,6 +7,7 @@
 #include "sim/escape.h"
 #include "sim/files.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/reader_json.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -18,28 +19,6 @@ struct Options {
     std::string path;
     bool json = false;
 };
-
-nlohmann::ordered_json toJson(const LwoObject &object) {
-    nlohmann::ordered_json layers = nlohmann::ordered_json::array();
-    for (const LwoLayer &layer : object.layers) {
-        nlohmann::ordered_json bones = nlohmann::ordered_json::array();
-        for (const LwoBonePolygon &bone : layer.bones) {
-            nlohmann::ordered_json tags = nlohmann::ordered_json::array();
-            for (const LwoPolygonTag &tag : bone.tags)
-                tags.push_back({{"type", tag.type}, {"tag", tag.tag}});
-            bones.push_back({{"points", bone.points.vector()}, {"tags", std::move(tags)}});
-        }
-        layers.push_back({{"number", layer.number},
-                          {"flags", layer.flags},
-                          {"pivot", layer.pivot},
-                          {"name", layer.name},
-                          {"parent", layer.parent},
-                          {"points", layer.points.size()},
-                          {"faces", layer.faces.size()},
-                          {"bones", std::move(bones)}});
-    }
-    return {{"ok", true}, {"path", object.path}, {"tags", object.tags}, {"layers", std::move(layers)}};
-}
 
 void printText(const LwoObject &object) {
     std::printf("%s: %zu tags, %zu layers\n", sim::escaped(object.path).c_str(), object.tags.size(),
@@ -94,9 +73,9 @@ skelhost::Registration registration(
             }
             // Names and tags from the file need not be UTF-8: such bytes print as U+FFFD.
             if (o->json)
-                std::printf(
-                    "%s\n",
-                    toJson(object).dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+                std::printf("%s\n", skelhost::readerJson(object)
+                                        .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                                        .c_str());
             else
                 printText(object);
             return int{skelhost::kOk};
