@@ -25,22 +25,6 @@ const ConversionPanelLabels *g_labels = &kEnglish;
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
-// A name as a status line can carry it: control characters as '?', cut short at a character.
-std::string shown(const std::string &name) {
-    constexpr std::size_t kMost = 64;
-    std::string out = name;
-    if (out.size() > kMost) {
-        std::size_t cut = kMost;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out = out.substr(0, cut) + "...";
-    }
-    for (char &c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return out;
-}
-
 // One step of a skelegon's work; a failure raised inside it counts as the step failing.
 template <class Body>
 bool step(Body &&body) {
@@ -202,7 +186,7 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation) {
         if (name.empty())
             continue;
         if (!bone_names_sendable(values)) {
-            lw::status_msg("name not sendable ! (%s)", shown(name).c_str());
+            lw::status_msg("name not sendable ! (%s)", lw::shown(name, 64).c_str());
             continue;
         }
         const LWItemID bone = item::findBoneByName(name);

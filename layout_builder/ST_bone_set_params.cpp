@@ -318,14 +318,6 @@ bool selectItem(LWItemID item) {
     return !lw::eval(command);
 }
 
-// The stored text shown in a message: printable, and cut when long.
-std::string shownValue(const std::string &text) {
-    std::string out;
-    for (unsigned char c : text.substr(0, 32))
-        out += c < 0x20 || c == 0x7f ? '?' : char(c);
-    return text.size() > 32 ? out + "..." : out;
-}
-
 } // namespace
 
 BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::size_t count,
@@ -406,17 +398,25 @@ bool bone_names_sendable(const BonePropertyValues &v) {
 bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
     if (!selectItem(bone))
         return false;
-    g_badNumber = nullptr;
-    const bool applied = applySettings(bone, values);
-    const std::string *bad = g_badNumber;
-    g_badNumber = nullptr;
+    // The mark lives for this bone's settings only, however they end (a failing null throws).
+    struct BadNumberScope {
+        BadNumberScope() { g_badNumber = nullptr; }
+        ~BadNumberScope() { g_badNumber = nullptr; }
+    };
+    bool applied = false;
+    const std::string *bad = nullptr;
+    {
+        const BadNumberScope scope;
+        applied = applySettings(bone, values);
+        bad = g_badNumber;
+    }
     if (applied)
         return true;
     if (bad && bad >= values.data() && bad < values.data() + values.size()) {
         const PropertyRow *row = propertyRow(static_cast<PropertyIndex>(bad - values.data()));
         lw::report_error(kSource, __LINE__, "number out of range ! (%s: %s %s)",
-                         shownValue(values[prop::SkelegonName]).c_str(), row ? row->name : "?",
-                         shownValue(*bad).c_str());
+                         lw::shown(values[prop::SkelegonName], 32).c_str(), row ? row->name : "?",
+                         lw::shown(*bad, 32).c_str());
     } else {
         lw::report_error(kSource, __LINE__, "%s", "");
     }

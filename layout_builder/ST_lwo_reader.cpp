@@ -431,7 +431,6 @@ struct CountPass {
     bool onExistingLayer = false; // the first count is the object's last layer, kept before
     std::vector<LayerCount> layers;
     std::vector<Piece> pieces;
-    std::size_t bytes = 0; // to fill
 
     explicit CountPass(const LwoObject &object) {
         if (!object.layers.empty()) {
@@ -475,7 +474,6 @@ struct CountPass {
             return false;
         for (std::size_t k = firstPiece; k + 1 < pieces.size(); ++k)
             pieces[k].e = pieces[k + 1].p;
-        bytes += std::size_t(e - p);
         return true;
     }
     bool faces(const std::uint8_t *p, const std::uint8_t *e) {
@@ -496,15 +494,11 @@ struct CountPass {
         if (!countTags(p, e, bones, c.tagsPerBone.data(), c.tagsSorted, starts))
             return false;
         c.tagChunks.emplace_back(p, e, bones, std::move(starts));
-        bytes += std::size_t(e - p);
         return true;
     }
 
 private:
-    void add(const Piece &piece) {
-        pieces.push_back(piece);
-        bytes += std::size_t(piece.e - piece.p);
-    }
+    void add(const Piece &piece) { pieces.push_back(piece); }
 };
 
 // Allocates every list once, to the counted sizes, and fills them.

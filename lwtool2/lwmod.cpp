@@ -111,19 +111,6 @@ TextList poly::read_tags(const PolygonList &polygons, const TagList &tags) {
 
 std::string poly::read_tag(LWPolID polygon, LWID tag) { return read_tags({polygon}, {tag}).front(); }
 
-void poly::write_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags,
-                      const TextList &values) {
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        if (info(op, polygons[i])->flags & PPDF_DELETE)
-            continue;
-        const LWID tag = tags.at(i);
-        const std::string &value = values.at(i);
-        const char *text = !value.empty() || standardTag(tag) ? value.c_str() : nullptr;
-        if (op->polTag(op->state, polygons[i], tag, text) != 0)
-            fail("polTag() !");
-    }
-}
-
 void poly::write_tags(Edit &edit, const PolygonList &polygons, const TagList &tags, const TextList &values) {
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         if (info(edit.op(), polygons[i])->flags & PPDF_DELETE)

@@ -90,7 +90,6 @@ std::string read_tag(LWPolID polygon, LWID tag);
 // Within an open edit that the caller ends: the i-th value as the i-th tag of the i-th
 // polygon, deleted polygons skipped. An empty value sets 'BONE', 'PART', 'BNWT' and 'COLR'
 // to the empty text and removes any other tag.
-void write_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags, const TextList &values);
 void write_tags(Edit &edit, const PolygonList &polygons, const TagList &tags, const TextList &values);
 // The same with one tag and value for every polygon (no list of copies for an edit of many).
 void write_tags(Edit &edit, const PolygonList &polygons, LWID tag, const std::string &value);

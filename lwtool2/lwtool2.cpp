@@ -183,13 +183,7 @@ bool has_control_character(const std::string &text) {
 }
 
 // Control characters of outside text shown as '?', so an error can still be shown.
-std::string printable(const std::string &text) {
-    std::string out = text;
-    for (char &c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return out;
-}
+std::string printable(const std::string &text) { return shown(text, std::string::npos); }
 
 } // namespace
 

@@ -154,6 +154,10 @@ std::string sformat(const char *format, ...) LW_PRINTF(1, 2);
 // Every occurrence of search, from left to right, replaced; inserted text is not searched.
 std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement);
 
+// Outside text as a message can carry it: control characters as '?', and past `most` bytes cut
+// at a character's start, followed by "...".
+std::string shown(const std::string &text, std::size_t most);
+
 // The 16 colour names, in colour order ("Modeler", 15, leaves the colour to the host).
 constexpr int colourCount = 16;
 extern const char *const colourNames[colourCount];

@@ -58,6 +58,20 @@ std::string sformat(const char *fmt, ...) {
     return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+std::string shown(const std::string &text, std::size_t most) {
+    std::string out = text;
+    if (out.size() > most) {
+        std::size_t cut = most;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;
+        out = out.substr(0, cut) + "...";
+    }
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
+}
+
 std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement) {
     if (search.empty())
         return text;

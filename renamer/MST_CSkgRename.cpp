@@ -267,9 +267,7 @@ struct Model {
         return result;
     }
     // A record's place in the list, so that per-record state lives in flat arrays.
-    std::size_t index(const SkelegonRecord *record) const {
-        return std::size_t(record - records.front().get());
-    }
+    std::size_t index(const SkelegonRecord *record) const { return record->index(); }
     // The place of the parent of the record at a place, or kNoParent.
     std::uint32_t parentOf(std::size_t i) const {
         const std::uint32_t *parents = records.parentIndices();

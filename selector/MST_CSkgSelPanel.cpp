@@ -13,6 +13,7 @@
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "renamer/MST_CSkgRenamePanel.h"
+#include "skelegon/SkelegonKeySort.h"
 #include "skelegon/SkelegonRecord.h"
 #include "skelegon/catalogue.h"
 

@@ -11,7 +11,6 @@
 
 #include "host/lwmeshedit.h"
 #include "lwtool2/buffers.h"
-#include "skelegon/SkelegonKeySort.h"
 
 namespace lw::mod {
 class Edit;

@@ -137,12 +137,13 @@ TEST_F(MeshEdit, WriteTagsKeepsEmptyStandardTagsAndRemovesEmptyPropertyTags) {
     for (LWID type : {LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice})
         mesh->setTag(kSpine, type, "old");
     mesh->setTag(kUntagged, kStrength, "50.000000");
-    MeshEditOp *op = lw::mod::edit::begin(0);
-    lw::mod::poly::write_tags(op, ids({kSpine, kSpine, kSpine, kSpine, kSpine, kSpine, kUntagged, kDeleted}),
+    lw::mod::Edit edit(0);
+    lw::mod::poly::write_tags(edit,
+                              ids({kSpine, kSpine, kSpine, kSpine, kSpine, kSpine, kUntagged, kDeleted}),
                               {LWPTAG_BONE, LWPTAG_PART, LWPTAG_BNWT, LWPTAG_COLR, kStrength, kColourChoice,
                                kStrength, LWPTAG_BONE},
                               {"", "", "", "", "", "", "75.000000", "Back"});
-    op->done(op->state, 0, 0);
+    edit.commit();
     const std::map<std::uint32_t, std::string> spine = {
         {LWPTAG_BONE, ""}, {LWPTAG_PART, ""}, {LWPTAG_BNWT, ""}, {LWPTAG_COLR, ""}};
     EXPECT_EQ(mesh->tags(kSpine), spine);
@@ -259,13 +260,9 @@ const auto selectUntagged = [] { lw::mod::skelegon::select(ids({kUntagged})); };
 const auto names = [] { lw::mod::skelegon::names(ids({kSpine, kUntagged})); };
 const auto readTags = [] { lw::mod::poly::read_tags(ids({kSpine, kUntagged}), {LWPTAG_BONE, LWPTAG_BONE}); };
 const auto writeTags = [] {
-    MeshEditOp *op = lw::mod::edit::begin(0);
-    try {
-        lw::mod::poly::write_tags(op, ids({kSpine, kUntagged}), {kStrength, kStrength}, {"1", "2"});
-    } catch (...) {
-        op->done(op->state, 1, 0);
-        throw;
-    }
+    lw::mod::Edit edit(0); // ended by its scope: discarded once written to, else committed
+    lw::mod::poly::write_tags(edit, ids({kSpine, kUntagged}), {kStrength, kStrength}, {"1", "2"});
+    edit.commit();
 };
 const auto beginNull = [](sim::Modeler::Faults &f) { f.beginNull = true; };
 const auto scanFails = [](sim::Modeler::Faults &f) { f.scan = 7; };
@@ -285,13 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"info_select", noInfo, selectUntagged, "polyInfo() !", {{0x8002, 0}}},
         Failure{"info_names", noInfo, names, "polyInfo() !", {{0, 0}}},
         Failure{"info_read_tags", noInfo, readTags, "polyInfo() !", {{0, 0}}},
-        Failure{"info_write_tags", noInfo, writeTags, "polyInfo() !", {{0, 1}}},
+        Failure{"info_write_tags", noInfo, writeTags, "polyInfo() !", {{0, 4}}},
         Failure{"pol_select",
                 [](sim::Modeler::Faults &f) { f.polSelect = 3; },
                 selectUntagged,
                 "polSelect() !",
                 {{0x8002, 3}}},
-        Failure{"pol_tag", [](sim::Modeler::Faults &f) { f.polTag = 4; }, writeTags, "polTag() !", {{0, 1}}}),
+        Failure{"pol_tag", [](sim::Modeler::Faults &f) { f.polTag = 4; }, writeTags, "polTag() !", {{0, 4}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MeshEditInLayout, TheFailureIsShownOnTheStatusLine) {
@@ -305,14 +302,15 @@ TEST(MeshEditInLayout, TheFailureIsShownOnTheStatusLine) {
 TEST_F(MeshEdit, AFailedWriteLeavesEarlierTagsInTheEditUntilItIsDiscarded) {
     modeler.faults.polTag = 4;
     modeler.faults.polTagOn = kUntagged;
-    MeshEditOp *op = lw::mod::edit::begin(0);
-    EXPECT_THROW(lw::mod::poly::write_tags(op, ids({kSpine, kUntagged}), {kStrength, kStrength},
-                                           {"1.000000", "2.000000"}),
-                 lw::ex::CBaseEx);
-    EXPECT_STREQ(op->polyTag(op->state, id(kSpine), kStrength), "1.000000");
-    op->done(op->state, 1, 0);
+    {
+        lw::mod::Edit edit(0);
+        EXPECT_THROW(lw::mod::poly::write_tags(edit, ids({kSpine, kUntagged}), {kStrength, kStrength},
+                                               {"1.000000", "2.000000"}),
+                     lw::ex::CBaseEx);
+        EXPECT_STREQ(edit.tag(id(kSpine), kStrength), "1.000000");
+    } // the scope discards the edit it wrote to
     EXPECT_EQ(tag(kSpine, kStrength), std::nullopt);
-    EXPECT_EQ(edits(), (Edits{{0, 1}}));
+    EXPECT_EQ(edits(), (Edits{{0, EDERR_USERABORT}}));
 }
 
 // ---- The edit scope ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "lwtool2/lwtool2.h"
 #include "sim/host.h"
 #include "sim/modeler.h"
+#include "skelegon/SkelegonKeySort.h"
 #include "skelegon/SkelegonRecord.h"
 
 namespace {
