@@ -4,12 +4,14 @@
 
 namespace sim {
 
-std::string escaped(const std::string &text) {
+namespace {
+
+std::string escapedBytes(const std::string &text, bool backslashes) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
+        if (c == '\\' && backslashes) {
             out += "\\\\";
         } else if (byte < 0x20 || byte == 0x7F) {
             char hex[8];
@@ -21,5 +23,10 @@ std::string escaped(const std::string &text) {
     }
     return out;
 }
+
+} // namespace
+
+std::string escaped(const std::string &text) { return escapedBytes(text, true); }
+std::string escapedControls(const std::string &text) { return escapedBytes(text, false); }
 
 } // namespace sim

@@ -80,9 +80,10 @@ void Layout::skelegonsToBones(Item &object) {
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> byTail;
     for (std::size_t j = 0; j < skelegons.size(); ++j)
         byTail[skelegons[j].tailPoint].push_back(j);
-    std::vector<std::size_t> set(skelegons.size()), top(skelegons.size());
+    // A tree's root is its top: a bone is hung under another only while it is a root itself.
+    std::vector<std::size_t> set(skelegons.size());
     for (std::size_t i = 0; i < skelegons.size(); ++i)
-        set[i] = top[i] = i;
+        set[i] = i;
     const auto find = [&](std::size_t i) {
         while (set[i] != i)
             i = set[i] = set[set[i]];
@@ -95,7 +96,7 @@ void Layout::skelegonsToBones(Item &object) {
         if (candidates == byTail.end())
             continue;
         for (auto j = candidates->second.rbegin(); j != candidates->second.rend(); ++j) {
-            if (*j == i || (made[*j] && top[find(*j)] == i))
+            if (*j == i || (made[*j] && find(*j) == i))
                 continue;
             bones[i]->parent = bones[*j];
             if (made[*j]) {

@@ -32,7 +32,6 @@ struct Modeler::Edit {
     std::uintptr_t number = 0; // its state handle, less kStateBase
     std::size_t record = 0;    // index into the record
     std::size_t object = 0;    // the object edited
-    bool open = true;
     // The polygons the edit changed, as at its begin, so that a failing done puts them back and
     // a successful one tells what changed without looking at the polygons it did not touch.
     using Saved = Modeler::PolygonBefore;

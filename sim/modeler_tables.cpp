@@ -149,7 +149,6 @@ struct Entries {
         Modeler::Edit *e = edit(state, "done");
         if (!e)
             return;
-        e->open = false;
         e->unmarkSaved();
         Modeler *m = e->modeler;
         if (result != 0) {

@@ -1,15 +1,14 @@
 // The user's mouse and resizing on the test host's panels, and the drawing of OpenGL controls.
 #include <algorithm>
 
+#include "sim/escape.h"
 #include "sim/opengl_control.h"
 #include "sim/panels.h"
 #include "sim/validator.h"
 
 namespace sim {
 
-namespace {
-std::string quote(const std::string &text) { return "\"" + text + "\""; }
-} // namespace
+namespace {} // namespace
 
 void Panels::drawOpenGL(Control &control) {
     Panel &panel = *control.panel_;
@@ -26,7 +25,7 @@ void Panels::mouseButton(Panel &panel, int qualifiers, int x, int y) {
     LWPanelID id = panel.id_;
     void *data = panel.userData_;
     beginAction(&panel);
-    validator::callModule("the mouse-button callback of panel " + quote(panel.title_),
+    validator::callModule("the mouse-button callback of panel " + quoted(panel.title_),
                           [&] { reinterpret_cast<LWPanMouseFunc>(hook)(id, data, qualifiers, x, y); });
     endAction();
 }
@@ -38,7 +37,7 @@ void Panels::mouseMove(Panel &panel, int qualifiers, int x, int y) {
     LWPanelID id = panel.id_;
     void *data = panel.userData_;
     beginAction(&panel);
-    validator::callModule("the mouse-move callback of panel " + quote(panel.title_),
+    validator::callModule("the mouse-move callback of panel " + quoted(panel.title_),
                           [&] { reinterpret_cast<LWPanMouseFunc>(hook)(id, data, qualifiers, x, y); });
     endAction();
 }
@@ -54,7 +53,7 @@ void Panels::resize(Panel &panel, int width, int height) {
         LWPanelID id = panel.id_;
         void *data = panel.userData_;
         const int w = panel.w_, h = panel.h_;
-        validator::callModule("the resize callback of panel " + quote(panel.title_),
+        validator::callModule("the resize callback of panel " + quoted(panel.title_),
                               [&] { reinterpret_cast<LWPanResizeFunc>(hook)(id, data, w, h); });
     }
     drawPanel(panel, DR_RENDER);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "sim/escape.h"
 #include "sim/host.h"
 #include "sim/panels.h"
 #include "sim/process.h"
@@ -18,8 +19,6 @@ namespace {
 using namespace panel_rule;
 
 std::set<const LWControl *> &liveControls() { return process().liveControls; }
-
-std::string quote(const std::string &text) { return "\"" + text + "\""; }
 
 struct ControlType {
     const char *name;
@@ -279,7 +278,7 @@ struct PanelEntries {
             p->onOpen(*panel);
         if (void *hook = panel->hooks_[PAN_USEROPEN]) {
             void *data = panel->userData_;
-            validator::callModule("the open callback of panel " + quote(panel->title_),
+            validator::callModule("the open callback of panel " + quoted(panel->title_),
                                   [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
         }
         if (panel->open_)

@@ -1,4 +1,5 @@
 #include "sim/panels.h"
+#include "sim/escape.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,8 +21,6 @@ using namespace panel_rule;
 
 std::vector<std::unique_ptr<Panel>> &orphans() { return process().orphanPanels; }
 std::vector<Panels *> &livingPanels() { return process().livingPanels; }
-
-std::string quote(const std::string &text) { return "\"" + text + "\""; }
 
 std::string shownText(const std::string &label) {
     return !label.empty() && label[0] == kIconByte ? label.substr(1) : label;
@@ -102,8 +101,8 @@ std::vector<std::string> Control::entries() {
     std::vector<std::string> out;
     if (!countFn_ || !nameFn_)
         return out;
-    const std::string what =
-        "the entry callbacks of custom popup " + quote(shownLabel()) + " of panel " + quote(panel_->title());
+    const std::string what = "the entry callbacks of custom popup " + quoted(shownLabel()) + " of panel " +
+                             quoted(panel_->title());
     int count = 0;
     validator::callModule(what, [&] { count = countFn_(userData_); });
     count = std::clamp(count, 0, kMaxEntries);
@@ -203,10 +202,10 @@ Panel *Panels::findOpen(const std::string &prefix, std::string &error) const {
         return found.front();
     std::string titles;
     for (Panel *p : order_)
-        titles += (titles.empty() ? "" : ", ") + quote(p->title_);
+        titles += (titles.empty() ? "" : ", ") + quoted(p->title_);
     error =
         (found.empty() ? "no open panel's title starts with " : "several open panels' titles start with ") +
-        quote(prefix) + " (open panels: " + (titles.empty() ? "none" : titles) + ")";
+        quoted(prefix) + " (open panels: " + (titles.empty() ? "none" : titles) + ")";
     return nullptr;
 }
 
@@ -229,7 +228,7 @@ void Panels::drawPanel(Panel &panel, int mode) {
     panel.inDraw_ = true;
     LWPanelID id = panel.id_;
     void *data = panel.userData_;
-    validator::callModule("the draw callback of panel " + quote(panel.title_),
+    validator::callModule("the draw callback of panel " + quoted(panel.title_),
                           [&] { reinterpret_cast<LWPanDrawFunc>(hook)(id, data, mode); });
     panel.inDraw_ = false;
     panel.borders_ = panel.drawing_;
@@ -245,7 +244,7 @@ void Panels::closePanel(Panel &panel) {
     if (void *hook = panel.hooks_[PAN_USERCLOSE]) {
         LWPanelID id = panel.id_;
         void *data = panel.userData_;
-        validator::callModule("the close callback of panel " + quote(panel.title_),
+        validator::callModule("the close callback of panel " + quoted(panel.title_),
                               [&] { reinterpret_cast<LWPanHookFunc>(hook)(id, data); });
     }
 }
@@ -272,8 +271,8 @@ void Panels::fire(Control &control) {
     LWControl *handle = control.handle_.get();
     void *data = control.userData_;
     LWCtlEventFunc event = control.event_;
-    validator::callModule("the event of control " + quote(control.shownLabel()) + " of panel " +
-                              quote(control.panel_->title_),
+    validator::callModule("the event of control " + quoted(control.shownLabel()) + " of panel " +
+                              quoted(control.panel_->title_),
                           [&] { event(handle, data); });
 }
 
@@ -292,7 +291,7 @@ namespace {
 std::string labelList(const Panel &panel) {
     std::string out;
     for (const std::string &label : Panels::shownLabels(panel))
-        out += (out.empty() ? "" : ", ") + quote(label);
+        out += (out.empty() ? "" : ", ") + quoted(label);
     return "shown labels: " + (out.empty() ? std::string("none") : out);
 }
 
@@ -305,7 +304,7 @@ Control *Panels::find(Panel &panel, const std::string &name, std::string &error)
         int x = 0, y = 0;
         if (comma == std::string::npos || !parseInt(name.substr(1, comma - 1), x) ||
             !parseInt(name.substr(comma + 1), y)) {
-            error = quote(name) + " is not a point: write @X,Y with whole numbers";
+            error = quoted(name) + " is not a point: write @X,Y with whole numbers";
             return nullptr;
         }
         std::vector<Control *> at;
@@ -336,8 +335,8 @@ Control *Panels::find(Panel &panel, const std::string &name, std::string &error)
     if (same.size() == 1)
         return same.front();
     if (same.size() > 1) {
-        error = quote(name) + " names " + std::to_string(same.size()) + " shown controls (write " +
-                quote(name + "#1") + " to " + quote(name + "#" + std::to_string(same.size())) + "); " +
+        error = quoted(name) + " names " + std::to_string(same.size()) + " shown controls (write " +
+                quoted(name + "#1") + " to " + quoted(name + "#" + std::to_string(same.size())) + "); " +
                 labelList(panel);
         return nullptr;
     }
@@ -352,17 +351,18 @@ Control *Panels::find(Panel &panel, const std::string &name, std::string &error)
         if (static_cast<std::size_t>(n) <= numbered.size())
             return numbered[n - 1];
         if (!numbered.empty()) {
-            error = quote(label) + " names only " + std::to_string(numbered.size()) +
+            error = quoted(label) + " names only " + std::to_string(numbered.size()) +
                     " shown controls, not " + std::to_string(n) + "; " + labelList(panel);
             return nullptr;
         }
     }
-    error = quote(name) + " names no shown control of panel " + quote(panel.title_) + "; " + labelList(panel);
+    error =
+        quoted(name) + " names no shown control of panel " + quoted(panel.title_) + "; " + labelList(panel);
     return nullptr;
 }
 
 bool Panels::set(Control &control, const std::string &value, std::string &error) {
-    const std::string name = quote(control.shownLabel());
+    const std::string name = quoted(control.shownLabel());
     if (!control.shown() || control.ghosted()) {
         error = name + (control.ghosted() ? " is ghosted" : " is not shown");
         return false;
@@ -378,7 +378,7 @@ bool Panels::set(Control &control, const std::string &value, std::string &error)
     }
     if (type == "BoolControl" || type == "BoolButtonControl") {
         if (value != "on" && value != "off") {
-            error = name + " is a check box: write on or off, not " + quote(value);
+            error = name + " is a check box: write on or off, not " + quoted(value);
             return false;
         }
         control.int_ = value == "on";
@@ -396,8 +396,8 @@ bool Panels::set(Control &control, const std::string &value, std::string &error)
             if (it == entries.end()) {
                 std::string list;
                 for (const std::string &e : entries)
-                    list += (list.empty() ? "" : ", ") + quote(e);
-                error = name + " has no entry " + quote(value) +
+                    list += (list.empty() ? "" : ", ") + quoted(e);
+                error = name + " has no entry " + quoted(value) +
                         " (entries: " + (list.empty() ? "none" : list) + ")";
                 return false;
             }
@@ -409,14 +409,14 @@ bool Panels::set(Control &control, const std::string &value, std::string &error)
     } else if (control.kind() == Control::Kind::Int) {
         int number = 0;
         if (!parseInt(value, number)) {
-            error = name + " takes a whole number, not " + quote(value);
+            error = name + " takes a whole number, not " + quoted(value);
             return false;
         }
         control.int_ = number;
     } else if (control.kind() == Control::Kind::Float) {
         double number = 0;
         if (!parseDouble(value, number)) {
-            error = name + " takes a number, not " + quote(value);
+            error = name + " takes a number, not " + quoted(value);
             return false;
         }
         control.float_ = number;
@@ -428,7 +428,7 @@ bool Panels::set(Control &control, const std::string &value, std::string &error)
 }
 
 bool Panels::press(Control &control, std::string &error) {
-    const std::string name = quote(control.shownLabel());
+    const std::string name = quoted(control.shownLabel());
     if (!control.shown() || control.ghosted()) {
         error = name + (control.ghosted() ? " is ghosted" : " is not shown");
         return false;
@@ -452,7 +452,7 @@ bool Panels::pickTab(Panel &panel, const std::string &entry, std::string &error)
         if (c->type() != "TabChoiceControl" || c->ghosted())
             continue;
         for (const std::string &e : c->items_) {
-            all += (all.empty() ? "" : ", ") + quote(e);
+            all += (all.empty() ? "" : ", ") + quoted(e);
             if (e == entry && std::find(found.begin(), found.end(), c) == found.end())
                 found.push_back(c);
         }
@@ -460,7 +460,7 @@ bool Panels::pickTab(Panel &panel, const std::string &entry, std::string &error)
     if (found.size() != 1) {
         error = (found.empty() ? "no shown tab chooser has the entry "
                                : "several shown tab choosers have the entry ") +
-                quote(entry) + " (tabs: " + (all.empty() ? "none" : all) + ")";
+                quoted(entry) + " (tabs: " + (all.empty() ? "none" : all) + ")";
         return false;
     }
     return set(*found.front(), entry, error);

@@ -330,6 +330,12 @@ void drawControl(Canvas &canvas, Writer &writer, Control &control) {
         canvas.fade(r);
 }
 
+// One writer for every picture: its font is opened once and its glyphs are kept.
+Writer &writer() {
+    static Writer one;
+    return one;
+}
+
 } // namespace
 
 Image panelPicture(Panel &panel) {
@@ -340,9 +346,8 @@ Image panelPicture(Panel &panel) {
     image.rgba.assign(std::size_t(image.width) * image.height * 4, 255);
     Canvas canvas(image);
     canvas.fill({0, 0, image.width, image.height}, kFace);
-    Writer writer;
     for (Control *control : panel.shownControls())
-        drawControl(canvas, writer, *control);
+        drawControl(canvas, writer(), *control);
     for (const Panel::Border &b : panel.borders()) {
         const bool sunken = b.indent > 0;
         if (b.h == 0) {
@@ -356,9 +361,9 @@ Image panelPicture(Panel &panel) {
 }
 
 void writeText(Image &image, int x, int top, const std::string &text, const std::uint8_t colour[3]) {
-    static Writer writer;
     Canvas canvas(image);
-    writer.write(canvas, x, top, text, {colour[0], colour[1], colour[2]}, {0, 0, image.width, image.height});
+    writer().write(canvas, x, top, text, {colour[0], colour[1], colour[2]},
+                   {0, 0, image.width, image.height});
 }
 
 bool writePanelPicture(Panel &panel, const std::string &path, std::string &error) {

@@ -80,18 +80,7 @@ std::string messageLine(std::string error, const std::vector<std::string> &words
             replaceAll(error, sim::escaped(word), sim::escaped(cut(word)));
             replaceAll(error, word, cut(word));
         }
-    std::string out;
-    for (const char c : error) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return sim::escapedControls(error);
 }
 
 } // namespace
