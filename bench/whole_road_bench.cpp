@@ -1,11 +1,12 @@
 // The whole road as a user runs it: skelhost as a process on rigs of 1,000, 10,000 and 100,000
 // skelegons with settings on every skelegon. Each run reports its time over the same run at a
-// tenth of the size (over_tenth; the goal is at most 12) and its peak memory (peak_MB, and for
-// the Modeler runs peak_over_object: the session's peak over the empty session's, in units of
-// the object's size in memory; the goal is at most 4; and growth_over_object: the peak over the
-// same run's at 1,000 skelegons, in units of what the object grew by, which leaves out what a
-// run takes at any size, such as the selector's renderer). SKELHOST and SKELHOST_MODULE name
-// another skelhost and module to measure (an earlier build, say).
+// tenth of the size (over_tenth; the goal is at most 12) and its peak memory (peak_MB), and a
+// Modeler run, in units of the object's size in memory: peak_over_object, its peak over the same
+// run's in an empty session (a rig of one skelegon; the goal is at most 4); peak_over_idle, its
+// peak over an empty session that only loads, which counts what a run takes at any size, such as
+// the selector's renderer; and growth_over_object, its peak over the same run's at 1,000
+// skelegons, in units of what the object grew by. SKELHOST and SKELHOST_MODULE name another
+// skelhost and module to measure (an earlier build, say).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,20 +192,30 @@ std::map<std::pair<std::string, std::size_t>, double> &peaks() {
 }
 constexpr std::size_t kSmall = 1000; // the size whose peak growth_over_object starts from
 
-double emptySessionPeak() {
+// A run's arguments for a rig of a given size.
+using Args = std::function<std::vector<std::string>(std::size_t)>;
+
+// The peak of a session that loads a rig of one skelegon and does nothing else.
+double idleSessionPeak() {
     static const double peak = [] {
-        const std::string empty = rigs().script("empty.txt", "layers 1\n");
-        return run({"modeler", rigs().file(1), "--script", empty}).peakBytes;
+        const std::string idle = rigs().script("idle.txt", "layers 1\n");
+        return run({"modeler", rigs().file(1), "--script", idle}).peakBytes;
     }();
     return peak;
 }
 
-void measure(benchmark::State &state, const std::string &name, bool modeler,
-             const std::vector<std::string> &args) {
+// The peak of a run in an empty session: the same run on a rig of one skelegon, once a run.
+double emptySessionPeak(const std::string &name, const Args &args) {
+    static std::map<std::string, double> peaks;
+    auto found = peaks.find(name);
+    return found != peaks.end() ? found->second : peaks[name] = run(args(1)).peakBytes;
+}
+
+void measure(benchmark::State &state, const std::string &name, bool modeler, const Args &args) {
     const std::size_t n = std::size_t(state.range(0));
     Outcome outcome;
     for (auto _ : state) {
-        outcome = run(args);
+        outcome = run(args(n));
         if (!outcome.ok) {
             state.SkipWithError("skelhost failed");
             return;
@@ -216,10 +228,12 @@ void measure(benchmark::State &state, const std::string &name, bool modeler,
         state.counters["over_tenth"] = outcome.seconds / tenth->second;
     state.counters["peak_MB"] = outcome.peakBytes / 1e6;
     if (modeler) {
-        state.counters["peak_over_object"] = (outcome.peakBytes - emptySessionPeak()) / rigs().objectBytes(n);
+        const double object = rigs().objectBytes(n);
+        state.counters["peak_over_object"] = (outcome.peakBytes - emptySessionPeak(name, args)) / object;
+        state.counters["peak_over_idle"] = (outcome.peakBytes - idleSessionPeak()) / object;
         if (auto small = peaks().find({name, kSmall}); n > kSmall && small != peaks().end())
             state.counters["growth_over_object"] =
-                (outcome.peakBytes - small->second) / (rigs().objectBytes(n) - rigs().objectBytes(kSmall));
+                (outcome.peakBytes - small->second) / (object - rigs().objectBytes(kSmall));
     }
 }
 
@@ -235,41 +249,42 @@ std::string rootsScript(std::size_t n) {
 }
 
 void Layout(benchmark::State &state) {
-    const std::size_t n = std::size_t(state.range(0));
-    measure(state, "layout", false,
-            {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"});
+    measure(state, "layout", false, [](std::size_t n) -> std::vector<std::string> {
+        return {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"};
+    });
 }
 
 void PropertyEditorOnAll(benchmark::State &state) {
-    const std::size_t n = std::size_t(state.range(0));
     const std::string script =
         rigs().script("strength.txt", "layers 1\nselect all\nrun VX:SkelegonProperty\ntab \"Bone Property\"\n"
                                       "set Strength 80\nsave\n");
-    measure(state, "strength", true,
-            {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"});
+    measure(state, "strength", true, [script](std::size_t n) -> std::vector<std::string> {
+        return {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"};
+    });
 }
 
 void RenameAll(benchmark::State &state) {
-    const std::size_t n = std::size_t(state.range(0));
     const std::string script =
         rigs().script("rename.txt", "layers 1\nselect all\nrun VX:SkelegonRenamer\nset Mode Prefix\n"
                                     "set @150,30 New_\npress Run\nsave\n");
-    measure(state, "rename", true,
-            {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"});
+    measure(state, "rename", true, [script](std::size_t n) -> std::vector<std::string> {
+        return {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"};
+    });
 }
 
 void ChainRootsByName(benchmark::State &state) {
-    const std::size_t n = std::size_t(state.range(0));
-    const std::string script = rigs().script("roots" + std::to_string(n) + ".txt", rootsScript(n));
-    measure(state, "roots", true,
-            {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"});
+    measure(state, "roots", true, [](std::size_t n) -> std::vector<std::string> {
+        const std::string script = rigs().script("roots" + std::to_string(n) + ".txt", rootsScript(n));
+        return {"modeler", rigs().file(n), "--script", script, "--save", rigs().dir() + "/out.lwo"};
+    });
 }
 
 void SelectorSnapshot(benchmark::State &state) {
-    const std::size_t n = std::size_t(state.range(0));
     const std::string script = rigs().script("selector.txt", "layers 1\nrun VX:SkelegonSelector\nsnapshot " +
                                                                  rigs().dir() + "/selector.png\n");
-    measure(state, "selector", true, {"modeler", rigs().file(n), "--script", script});
+    measure(state, "selector", true, [script](std::size_t n) -> std::vector<std::string> {
+        return {"modeler", rigs().file(n), "--script", script};
+    });
 }
 
 #define ROAD(name)                                                                                           \
