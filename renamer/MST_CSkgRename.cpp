@@ -267,7 +267,7 @@ struct Model {
         return result;
     }
     // A record's place in the list, so that per-record state lives in flat arrays.
-    std::size_t index(const SkelegonRecord *record) const { return record->index(); }
+    std::size_t index(const SkelegonRecord *record) const { return records.indexOf(record); }
     // The place of the parent of the record at a place, or kNoParent.
     std::uint32_t parentOf(std::size_t i) const {
         const std::uint32_t *parents = records.parentIndices();
@@ -389,7 +389,7 @@ RenameSets collectSets(const CSkgRenameParam &settings, Model &model, const Poly
         // lists it and was taken earlier would have had it collected then).
         sets.collectedFrom.assign(model.records.size(), nullptr);
         for (const SkelegonRecord *holder : sets.renamed)
-            for (const SkelegonRecord *child : holder->children()) {
+            for (const SkelegonRecord *child : model.records.childrenOf(model.index(holder))) {
                 const SkelegonRecord *&by = sets.collectedFrom[model.index(child)];
                 if (!by && place[model.index(child)] != kNone)
                     by = holder;

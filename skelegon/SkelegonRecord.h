@@ -171,6 +171,17 @@ public:
     const std::uint32_t *parentIndices() const {
         return links_ && links_->linked ? links_->parent.data() : nullptr;
     }
+    // A record's place, from its address: on a large rig a read of the record itself is a
+    // cache miss, and walks meet records out of order.
+    std::size_t indexOf(const SkelegonRecord *record) const { return std::size_t(record - records_.data()); }
+    // The children of the record at a place, read from the link table alone; none while the
+    // list is not linked.
+    SkelegonChildren childrenOf(std::size_t i) const {
+        if (!links_ || !links_->linked)
+            return {};
+        const SkelegonLinkTable::Run run = links_->children[i];
+        return {links_.get(), run.first, run.count};
+    }
     // A new record at the end, with its points (null for none). The first one after linking
     // unlinks every record (the array may move): link the list again when it is complete.
     SkelegonRecord &append(LWPntID head = nullptr, LWPntID tail = nullptr);
