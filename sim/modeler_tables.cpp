@@ -24,6 +24,8 @@ namespace {
 // were at its begin.
 void followWeightNames(Object &object, const Modeler::Edit &edit) {
     constexpr std::uint32_t kWeightName = LWPTAG_BNWT;
+    if (edit.saved.empty())
+        return; // nothing changed: a read of a rig with a map a bone must not index the maps
     std::unordered_map<std::string, std::size_t> maps;
     for (std::size_t m = 0; m < object.weightMaps.size(); ++m)
         maps.emplace(object.weightMaps[m].name, m);
