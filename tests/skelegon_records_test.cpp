@@ -54,6 +54,7 @@ const SkelegonRecord &find(const SkelegonRecordList &list, const std::string &na
 using Names = std::vector<std::string>;
 
 // The links of every record, "name: parent | children", in list order.
+// The list answers a record's place and children as the record does.
 Names links(const SkelegonRecordList &list) {
     Names result;
     for (const auto &record : list) {
@@ -61,6 +62,10 @@ Names links(const SkelegonRecordList &list) {
         for (const SkelegonRecord *child : record->children())
             line += " " + child->name;
         result.push_back(line);
+        const std::size_t at = list.indexOf(record.get());
+        EXPECT_EQ(at, record->index());
+        const SkelegonChildren mine = record->children(), listed = list.childrenOf(at);
+        EXPECT_TRUE(std::equal(mine.begin(), mine.end(), listed.begin(), listed.end())) << line;
     }
     return result;
 }
