@@ -10,6 +10,11 @@
 struct LwoListAccess {
     static LwoVector<std::uint32_t> &indices(LwoPolygonList &list) { return list.indices_; }
     static LwoVector<std::uint32_t> &offsets(LwoPolygonList &list) { return list.offsets_; }
+    static std::uint32_t each(const LwoPolygonList &list) { return list.each_; }
+    static void grow(LwoPolygonList &list, std::uint32_t polygons, std::uint32_t indices,
+                     std::uint32_t each) {
+        list.grow(polygons, indices, each);
+    }
     static LwoPolygonList &polygons(LwoBoneList &bones) { return bones.polygons_; }
     static LwoVector<LwoPolygonTag> &tags(LwoBoneList &bones) { return bones.tags_; }
     static LwoVector<std::uint32_t> &tagOffsets(LwoBoneList &bones) { return bones.tagOffsets_; }
@@ -129,12 +134,14 @@ inline std::uint32_t wideMarks(const std::uint8_t *p) {
 // FACE or BONE polygons that fill [p, e) exactly: a count word (its low 10 bits), then that
 // many variable-length indices. mark(p, polygon, index) is called at the start of every
 // kPiecePolygons-th polygon, counted from the chunk's first, so that the chunk can be filled in
-// pieces.
+// pieces. each is the count of points the polygons counted so far share: kNoPolygonYet before
+// the first, LwoPolygonList::kMixed once two differ.
 constexpr std::uint32_t kPiecePolygons = 1u << 15;
+constexpr std::uint32_t kNoPolygonYet = 0xFFFFFFFEu;
 
 template <class Mark>
 bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons,
-                   std::uint32_t &indices, Mark mark) {
+                   std::uint32_t &indices, std::uint32_t &each, Mark mark) {
     std::uint32_t np = 0, ni = 0;
     while (p < e) {
         if (e - p < 2)
@@ -142,6 +149,8 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
         if (np % kPiecePolygons == 0)
             mark(p, np, ni);
         const std::uint32_t count = be16(p) & 0x3FFu; // the high six bits are flags
+        if (count != each)
+            each = each == kNoPolygonYet ? count : LwoPolygonList::kMixed;
         if (count <= 4 && e - p >= 18) {
             p += 2 + 2 * kSlotTable.slots[count][wideMarks(p + 2)];
         } else {
@@ -162,8 +171,9 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
 }
 
 bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons,
-                   std::uint32_t &indices) {
-    return countPolygons(p, e, polygons, indices, [](const std::uint8_t *, std::uint32_t, std::uint32_t) {});
+                   std::uint32_t &indices, std::uint32_t &each) {
+    return countPolygons(p, e, polygons, indices, each,
+                         [](const std::uint8_t *, std::uint32_t, std::uint32_t) {});
 }
 
 // Writes the polygons of [p, e), as counted, from the given polygon and point index on; false
@@ -174,7 +184,10 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
         return true; // no polygon: the lists may have no storage at all
     LwoVector<std::uint32_t> &indices = Access::indices(list);
     LwoVector<std::uint32_t> &offsets = Access::offsets(list);
-    if (index > indices.size() || std::size_t{polygon} + 1 > offsets.size())
+    // Without offsets every polygon has the list's one count, and a polygon's place is its
+    // first index's.
+    const bool kept = !offsets.empty();
+    if (index > indices.size() || std::size_t{polygon} + 1 > (kept ? offsets.size() : list.size() + 1))
         return false;
     std::uint32_t *out = indices.data() + index;
     const std::uint32_t *const outEnd = indices.data() + indices.size();
@@ -183,7 +196,7 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
     while (p < e) {
         const std::uint32_t count = be16(p) & 0x3FFu;
         p += 2;
-        if (offset == offsetEnd || std::size_t(outEnd - out) < count)
+        if ((kept ? offset == offsetEnd : count != Access::each(list)) || std::size_t(outEnd - out) < count)
             return false;
         if (e - p >= std::ptrdiff_t{4} * count) {
             for (std::uint32_t i = 0; i < count; ++i) { // every index may be read as four bytes
@@ -202,7 +215,8 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
                 }
             }
         }
-        *offset++ = std::uint32_t(out - indices.data());
+        if (kept)
+            *offset++ = std::uint32_t(out - indices.data());
     }
     return true;
 }
@@ -335,6 +349,7 @@ void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *
 struct LayerCount {
     LwoLayer header; // of a new layer: its fields without lists
     std::uint32_t points = 0, faces = 0, faceIndices = 0, bones = 0, boneIndices = 0;
+    std::uint32_t faceEach = kNoPolygonYet, boneEach = kNoPolygonYet; // see countPolygons
     bool tagsSorted = true;
     std::uint32_t bonesBefore = 0;          // bones the layer already held
     std::vector<std::uint32_t> tagsPerBone; // new tags of every bone of the layer
@@ -354,18 +369,11 @@ LayerCount countOf(const LwoLayer &layer) {
     return count;
 }
 
-void growPolygons(LwoPolygonList &list, std::uint32_t polygons, std::uint32_t indices, std::uint32_t &polygon,
-                  std::uint32_t &index) {
+void growPolygons(LwoPolygonList &list, std::uint32_t polygons, std::uint32_t indices, std::uint32_t each,
+                  std::uint32_t &polygon, std::uint32_t &index) {
     polygon = std::uint32_t(list.size());
     index = std::uint32_t(list.indices().size());
-    if (polygons == 0)
-        return;
-    Access::indices(list).resize(std::size_t{index} + indices);
-    LwoVector<std::uint32_t> &offsets = Access::offsets(list);
-    const bool first = offsets.empty();
-    offsets.resize(std::size_t{polygon} + polygons + 1);
-    if (first)
-        offsets[0] = 0;
+    Access::grow(list, polygons, indices, each);
 }
 
 // Room for each bone's new tags after the tags it has: one flat array grouped by bone.
@@ -405,8 +413,8 @@ void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone,
 void grow(LwoLayer &layer, const LayerCount &count, LayerCursor &cursor) {
     cursor.point = std::uint32_t(layer.points.size());
     layer.points.resize(layer.points.size() + count.points);
-    growPolygons(layer.faces, count.faces, count.faceIndices, cursor.face, cursor.faceIndex);
-    growPolygons(Access::polygons(layer.bones), count.bones, count.boneIndices, cursor.bone,
+    growPolygons(layer.faces, count.faces, count.faceIndices, count.faceEach, cursor.face, cursor.faceIndex);
+    growPolygons(Access::polygons(layer.bones), count.bones, count.boneIndices, count.boneEach, cursor.bone,
                  cursor.boneIndex);
     growTags(layer.bones, count.tagsPerBone, cursor.tags);
 }
@@ -464,13 +472,13 @@ struct CountPass {
         return true;
     }
     bool polygons(Piece::Kind kind, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &count,
-                  std::uint32_t &indices) {
+                  std::uint32_t &indices, std::uint32_t &each) {
         const std::size_t firstPiece = pieces.size();
         const std::uint32_t layer = layerNow(), before = count, indicesBefore = indices;
         const auto mark = [&](const std::uint8_t *at, std::uint32_t polygon, std::uint32_t index) {
             pieces.push_back({kind, layer, at, e, before + polygon, indicesBefore + index});
         };
-        if (!countPolygons(p, e, count, indices, mark))
+        if (!countPolygons(p, e, count, indices, each, mark))
             return false;
         for (std::size_t k = firstPiece; k + 1 < pieces.size(); ++k)
             pieces[k].e = pieces[k + 1].p;
@@ -478,11 +486,11 @@ struct CountPass {
     }
     bool faces(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCount &c = layers.back();
-        return polygons(Piece::kFaces, p, e, c.faces, c.faceIndices);
+        return polygons(Piece::kFaces, p, e, c.faces, c.faceIndices, c.faceEach);
     }
     bool bones(const std::uint8_t *p, const std::uint8_t *e) {
         LayerCount &c = layers.back();
-        if (!polygons(Piece::kBones, p, e, c.bones, c.boneIndices))
+        if (!polygons(Piece::kBones, p, e, c.bones, c.boneIndices, c.boneEach))
             return false;
         c.tagsPerBone.resize(std::size_t{c.bonesBefore} + c.bones);
         return true;
@@ -605,11 +613,29 @@ bool readInto(std::FILE *file, std::uint8_t *buffer, std::size_t count) {
 
 } // namespace
 
+void LwoPolygonList::grow(std::uint32_t polygons, std::uint32_t indices, std::uint32_t each) {
+    if (polygons == 0)
+        return;
+    indices_.resize(indices_.size() + indices);
+    if (offsets_.empty() && each != kMixed && (size_ == 0 || each == each_)) {
+        each_ = each;
+    } else {
+        if (offsets_.empty()) { // the polygons so far no longer share a count with all
+            offsets_.resize(size_ + 1);
+            for (std::size_t i = 0; i <= size_; ++i)
+                offsets_[i] = std::uint32_t(i * each_);
+        }
+        offsets_.resize(size_ + polygons + 1);
+    }
+    size_ += polygons;
+}
+
 void LwoPolygonList::append(const std::uint32_t *points, std::size_t count) {
-    if (offsets_.empty())
-        offsets_.push_back(0);
-    indices_.insert(indices_.end(), points, points + count);
-    offsets_.push_back(std::uint32_t(indices_.size()));
+    const std::size_t at = indices_.size();
+    grow(1, std::uint32_t(count), std::uint32_t(count));
+    std::copy(points, points + count, indices_.begin() + std::ptrdiff_t(at));
+    if (!offsets_.empty())
+        offsets_[size_] = std::uint32_t(indices_.size());
 }
 
 void LwoBoneList::append(std::initializer_list<std::uint32_t> points,
@@ -831,8 +857,8 @@ bool CLWOFileStream::readPOLS(LwoLayer &layer, std::uint32_t chunkSize, int &kin
     kind = type == kFACE ? 1 : type == kBONE ? 2 : 3;
     if (kind != 3) {
         LayerCount count = countOf(layer);
-        const bool ok = kind == 1 ? countPolygons(p, e, count.faces, count.faceIndices)
-                                  : countPolygons(p, e, count.bones, count.boneIndices);
+        const bool ok = kind == 1 ? countPolygons(p, e, count.faces, count.faceIndices, count.faceEach)
+                                  : countPolygons(p, e, count.bones, count.boneIndices, count.boneEach);
         if (!ok)
             return false;
         count.tagsPerBone.resize(std::size_t{count.bonesBefore} + count.bones);

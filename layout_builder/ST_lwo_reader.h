@@ -108,38 +108,54 @@ private:
     std::size_t index_;
 };
 
-// Polygons as one flat array of point indices: polygon i holds indices()[offsets()[i]] up to
-// indices()[offsets()[i + 1]].
+// Polygons as one flat array of point indices. While every polygon has the same count of
+// points (quads, skelegons), polygon i is the i-th run of that count and no offsets are kept:
+// on a large mesh they would be a tenth of the file. Otherwise polygon i holds
+// indices()[offsets_[i]] up to indices()[offsets_[i + 1]].
 class LwoPolygonList {
 public:
     using value_type = LwoPointIndices;
     using const_iterator = LwoListIterator<LwoPolygonList, LwoPointIndices>;
 
-    std::size_t size() const { return offsets_.empty() ? 0 : offsets_.size() - 1; }
-    bool empty() const { return size() == 0; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
     LwoPointIndices operator[](std::size_t i) const {
+        if (offsets_.empty())
+            return {indices_.data() + i * each_, each_};
         return {indices_.data() + offsets_[i], std::size_t{offsets_[i + 1] - offsets_[i]}};
     }
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
     const LwoVector<std::uint32_t> &indices() const { return indices_; }
-    // size() + 1 entries, or none without polygons.
-    const LwoVector<std::uint32_t> &offsets() const { return offsets_; }
 
     // One more polygon, for objects made by hand; the reader fills its lists at once.
     void append(std::initializer_list<std::uint32_t> points) { append(points.begin(), points.size()); }
     void append(const std::uint32_t *points, std::size_t count);
 
     friend bool operator==(const LwoPolygonList &a, const LwoPolygonList &b) {
-        return a.size() == b.size() && a.indices_ == b.indices_ && (a.empty() || a.offsets_ == b.offsets_);
+        if (a.size_ != b.size_ || a.indices_ != b.indices_)
+            return false;
+        for (std::size_t i = 0; i < a.size_; ++i)
+            if (a[i].size() != b[i].size())
+                return false;
+        return true;
     }
     friend bool operator!=(const LwoPolygonList &a, const LwoPolygonList &b) { return !(a == b); }
 
+    // A count of points that stands for polygons of different counts.
+    static constexpr std::uint32_t kMixed = 0xFFFFFFFFu;
+
 private:
     friend struct LwoListAccess;
+    // Room for polygons more, with indices more point indices among them, each of `each`
+    // points (kMixed: of different counts); their offsets, when kept, are left to be written.
+    void grow(std::uint32_t polygons, std::uint32_t indices, std::uint32_t each);
+
     LwoVector<std::uint32_t> indices_;
-    LwoVector<std::uint32_t> offsets_;
+    LwoVector<std::uint32_t> offsets_; // size() + 1, or none while every polygon has each_ points
+    std::size_t size_ = 0;
+    std::uint32_t each_ = 0;
 };
 
 // One skelegon: its point indices (head, then tail) and its polygon tags in file order; both

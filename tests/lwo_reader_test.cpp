@@ -436,7 +436,44 @@ TEST(LwoReader, ChunkReadersAddToWhatTheLayerHolds) {
     EXPECT_TRUE(layer.bones == expected);
     EXPECT_EQ(layer.bones.tags().size(), 6u);
     EXPECT_EQ(layer.bones.tagOffsets(), (LwoVector<std::uint32_t>{0, 3, 4, 5, 6}));
-    EXPECT_EQ(layer.faces.offsets(), (LwoVector<std::uint32_t>{0, 3, 6}));
+}
+
+// Polygons of one count keep no offsets; a polygon of another count, in the same chunk or a
+// later one, gives every polygon its own extent.
+TEST(LwoReader, PolygonsOfDifferentCountsKeepTheirOwnPoints) {
+    struct Case {
+        const char *what;
+        std::vector<std::vector<std::vector<std::uint32_t>>> chunks;
+        const char *faces;
+    } cases[] = {
+        {"quads in two chunks",
+         {{{0, 1, 2, 3}}, {{4, 5, 6, 7}, {1, 2, 3, 4}}},
+         "[0 1 2 3][4 5 6 7][1 2 3 4]"},
+        {"a triangle among quads", {{{0, 1, 2, 3}, {4, 5, 6}, {7, 0, 1, 2}}}, "[0 1 2 3][4 5 6][7 0 1 2]"},
+        {"triangles, then a quad chunk", {{{0, 1, 2}, {3, 4, 5}}, {{6, 7, 0, 1}}}, "[0 1 2][3 4 5][6 7 0 1]"},
+        {"a polygon without points among quads",
+         {{{0, 1, 2, 3}, {}}, {{4, 5, 6, 7}}},
+         "[0 1 2 3][][4 5 6 7]"},
+    };
+    for (const Case &c : cases) {
+        B file;
+        file.layer(0).points(
+            {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+        for (const auto &chunk : c.chunks)
+            file.polygons("FACE", chunk);
+        const Load load = loadBytes(file.bytes());
+        ASSERT_TRUE(load.ok) << c.what;
+        const LwoPolygonList &faces = load.object.layers.at(0).faces;
+        std::string got;
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            got += list(faces[i]);
+        EXPECT_EQ(got, c.faces) << c.what;
+        LwoPolygonList byHand;
+        for (const auto &chunk : c.chunks)
+            for (const auto &polygon : chunk)
+                byHand.append(polygon.data(), polygon.size());
+        EXPECT_TRUE(faces == byHand) << c.what;
+    }
 }
 
 TEST(LwoReader, AFailingChunkReaderKeepsNothingOfItsChunk) {
