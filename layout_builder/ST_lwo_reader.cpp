@@ -191,8 +191,8 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
         return false;
     std::uint32_t *out = indices.data() + index;
     const std::uint32_t *const outEnd = indices.data() + indices.size();
-    std::uint32_t *offset = offsets.data() + polygon + 1;
-    const std::uint32_t *const offsetEnd = offsets.data() + offsets.size();
+    std::uint32_t *offset = kept ? offsets.data() + polygon + 1 : nullptr;
+    const std::uint32_t *const offsetEnd = kept ? offsets.data() + offsets.size() : nullptr;
     while (p < e) {
         const std::uint32_t count = be16(p) & 0x3FFu;
         p += 2;
