@@ -177,7 +177,7 @@ bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &
 }
 
 // Writes the polygons of [p, e), as counted, from the given polygon and point index on; false
-// only when the list has no room for them.
+// only when the list has no room for them, or keeps no offsets and one has another count.
 bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t polygon,
                   std::uint32_t index) {
     if (p == e)

@@ -148,7 +148,7 @@ public:
 
 private:
     friend struct LwoListAccess;
-    // Room for polygons more, with indices more point indices among them, each of `each`
+    // Room for `polygons` more polygons holding `indices` point indices in all, each of `each`
     // points (kMixed: of different counts); their offsets, when kept, are left to be written.
     void grow(std::uint32_t polygons, std::uint32_t indices, std::uint32_t each);
 
