@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,11 +205,14 @@ double idleSessionPeak() {
     return peak;
 }
 
-// The peak of a run in an empty session: the same run on a rig of one skelegon, once a run.
-double emptySessionPeak(const std::string &name, const Args &args) {
-    static std::map<std::string, double> peaks;
-    auto found = peaks.find(name);
-    return found != peaks.end() ? found->second : peaks[name] = run(args(1)).peakBytes;
+// The peak of a run in an empty session: the same run on a rig of one skelegon, once a run;
+// none when that run fails.
+std::optional<double> emptySessionPeak(const std::string &name, const Args &args) {
+    static std::map<std::string, std::optional<double>> peaks;
+    if (auto found = peaks.find(name); found != peaks.end())
+        return found->second;
+    const Outcome empty = run(args(1));
+    return peaks[name] = empty.ok ? std::optional<double>(empty.peakBytes) : std::nullopt;
 }
 
 void measure(benchmark::State &state, const std::string &name, bool modeler, const Args &args) {
@@ -229,7 +233,12 @@ void measure(benchmark::State &state, const std::string &name, bool modeler, con
     state.counters["peak_MB"] = outcome.peakBytes / 1e6;
     if (modeler) {
         const double object = rigs().objectBytes(n);
-        state.counters["peak_over_object"] = (outcome.peakBytes - emptySessionPeak(name, args)) / object;
+        const std::optional<double> empty = emptySessionPeak(name, args);
+        if (!empty) {
+            state.SkipWithError("skelhost failed on the rig of one skelegon");
+            return;
+        }
+        state.counters["peak_over_object"] = (outcome.peakBytes - *empty) / object;
         state.counters["peak_over_idle"] = (outcome.peakBytes - idleSessionPeak()) / object;
         if (auto small = peaks().find({name, kSmall}); n > kSmall && small != peaks().end())
             state.counters["growth_over_object"] =
