@@ -55,6 +55,12 @@ bool standardTag(LWID tag) {
     return tag == LWPTAG_BONE || tag == LWPTAG_PART || tag == LWPTAG_BNWT || tag == LWPTAG_COLR;
 }
 
+// What a value is written as: an empty one sets a standard tag to the empty text and removes
+// any other tag.
+const char *tagText(LWID tag, const std::string &value) {
+    return !value.empty() || standardTag(tag) ? value.c_str() : nullptr;
+}
+
 // The scene's index of the current object, or -1 (also outside Modeler).
 int currentObject() {
     if (!in_modeler() || !slot::stateQuery || !slot::sceneObjects)
@@ -115,14 +121,12 @@ void poly::write_tags(Edit &edit, const PolygonList &polygons, const TagList &ta
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         if (info(edit.op(), polygons[i])->flags & PPDF_DELETE)
             continue;
-        const LWID tag = tags.at(i);
-        const std::string &value = values.at(i);
-        edit.set_tag(polygons[i], tag, !value.empty() || standardTag(tag) ? value.c_str() : nullptr);
+        edit.set_tag(polygons[i], tags.at(i), tagText(tags.at(i), values.at(i)));
     }
 }
 
 void poly::write_tags(Edit &edit, const PolygonList &polygons, LWID tag, const std::string &value) {
-    const char *text = !value.empty() || standardTag(tag) ? value.c_str() : nullptr;
+    const char *text = tagText(tag, value);
     for (LWPolID polygon : polygons)
         if (!(info(edit.op(), polygon)->flags & PPDF_DELETE))
             edit.set_tag(polygon, tag, text);

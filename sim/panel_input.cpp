@@ -8,8 +8,6 @@
 
 namespace sim {
 
-namespace {} // namespace
-
 void Panels::drawOpenGL(Control &control) {
     Panel &panel = *control.panel_;
     if (!panel.open_ || !control.shown())

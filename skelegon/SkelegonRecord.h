@@ -55,6 +55,13 @@ public:
     SkelegonChildren() = default;
     SkelegonChildren(const SkelegonLinkTable *table, std::uint32_t first, std::uint32_t count)
         : table_(table), first_(first), count_(count) {}
+    // The children of the record at a place of the table; none while it is not linked.
+    static SkelegonChildren of(const SkelegonLinkTable *table, std::size_t i) {
+        if (!table || !table->linked)
+            return {};
+        const SkelegonLinkTable::Run run = table->children[i];
+        return {table, run.first, run.count};
+    }
 
     const_iterator begin() const { return count_ ? table_->members.data() + first_ : nullptr; }
     const_iterator end() const { return begin() + count_; }
@@ -93,12 +100,7 @@ struct SkelegonRecord {
         return at == SkelegonLinkTable::kNone ? nullptr : table_->records + at;
     }
     // In list order; none while its list is not linked.
-    SkelegonChildren children() const {
-        if (!linked())
-            return {};
-        const SkelegonLinkTable::Run run = table_->children[index_];
-        return {table_, run.first, run.count};
-    }
+    SkelegonChildren children() const { return SkelegonChildren::of(table_, index_); }
     // Its list's link table, and its place in the list; a copy keeps both.
     const SkelegonLinkTable *table() const { return table_; }
     std::uint32_t index() const { return index_; }
@@ -171,17 +173,12 @@ public:
     const std::uint32_t *parentIndices() const {
         return links_ && links_->linked ? links_->parent.data() : nullptr;
     }
-    // A record's place, from its address: on a large rig a read of the record itself is a
-    // cache miss, and walks meet records out of order.
+    // The place of one of its records, from its address: on a large rig a read of the record
+    // itself is a cache miss, and walks meet records out of order.
     std::size_t indexOf(const SkelegonRecord *record) const { return std::size_t(record - records_.data()); }
     // The children of the record at a place, read from the link table alone; none while the
     // list is not linked.
-    SkelegonChildren childrenOf(std::size_t i) const {
-        if (!links_ || !links_->linked)
-            return {};
-        const SkelegonLinkTable::Run run = links_->children[i];
-        return {links_.get(), run.first, run.count};
-    }
+    SkelegonChildren childrenOf(std::size_t i) const { return SkelegonChildren::of(links_.get(), i); }
     // A new record at the end, with its points (null for none). The first one after linking
     // unlinks every record (the array may move): link the list again when it is complete.
     SkelegonRecord &append(LWPntID head = nullptr, LWPntID tail = nullptr);

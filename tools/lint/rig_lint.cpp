@@ -33,10 +33,6 @@ using Values = BonePropertyValues;
 // The bone builder's formatter holds this many characters; a longer command is not sent.
 constexpr std::size_t kCommandLimit = 511;
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr PropertyIndex kName = prop::SkelegonName, kBonesFromObject = prop::BonesFromObject,
-                        kWeightMap = prop::BoneWeightMap, kParentItem = prop::ParentItem,
-                        kGoalItem = prop::GoalItem, kBoneColor = prop::BoneColor,
-                        kInitialParent = prop::InitialPositionItemParent;
 
 const char *settingName(PropertyIndex p) {
     const PropertyRow *row = propertyRow(p);
@@ -93,15 +89,15 @@ struct Facts {
 bool on(const std::string &text) { return propertyInt(text) != 0; }
 
 bool holds(const Send &s, const Values &v, const Facts &f) {
-    const auto goal = [&] { return !v[kGoalItem].empty(); };
+    const auto goal = [&] { return !v[prop::GoalItem].empty(); };
     const auto controller = [&](int channel) {
         return propertyInt(
             v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(channel)].controller)]);
     };
     switch (s.when) {
     case When::Always: return true;
-    case When::WeightMap: return !v[kWeightMap].empty();
-    case When::WeightMapOnly: return !v[kWeightMap].empty() && on(v[prop::UseWeightMapOnly]);
+    case When::WeightMap: return !v[prop::BoneWeightMap].empty();
+    case When::WeightMapOnly: return !v[prop::BoneWeightMap].empty() && on(v[prop::UseWeightMapOnly]);
     case When::LimitedRange: return on(v[prop::LimitedRange]);
     case When::JointComp: return on(v[prop::JointComp]) || on(v[prop::JointCompParent]);
     case When::MuscleFlex: return on(v[prop::MuscleFlex]) || on(v[prop::MuscleFlexParent]);
@@ -250,16 +246,16 @@ const std::vector<Send> &sends() {
               std::pair{"PathAlignReliableDist %.10f", prop::PathReliableDistance}})
             t.push_back({command, p, none, Conv::Float, When::PathAlign, 0, false});
         t.push_back({"ItemVisibility %d", prop::BoneVisibility, none, Conv::OnOff, When::Always, 0, false});
-        t.push_back({"ItemColor %d", kBoneColor, none, Conv::Colour, When::Always, 0, false});
+        t.push_back({"ItemColor %d", prop::BoneColor, none, Conv::Colour, When::Always, 0, false});
         for (int a = 0; a < static_cast<int>(AuxiliaryItems.size()); ++a) {
             const AuxiliaryItem &aux = AuxiliaryItems[static_cast<std::size_t>(a)];
-            if (aux.parent != kInitialParent)
+            if (aux.parent != prop::InitialPositionItemParent)
                 t.push_back({"ParentItem", aux.parent, none, Conv::Int, When::Auxiliary, a, false});
             t.push_back({"ApplyServer", aux.shape, none, Conv::OnOff, When::Auxiliary, a, false});
             t.push_back({"ItemVisibility", aux.visibility, none, Conv::OnOff, When::Auxiliary, a, false});
             t.push_back({"ItemColor", aux.colour, none, Conv::Colour, When::Auxiliary, a, false});
         }
-        t.push_back({"ParentItem", kInitialParent, none, Conv::Int, When::Never, 0, false});
+        t.push_back({"ParentItem", prop::InitialPositionItemParent, none, Conv::Int, When::Never, 0, false});
         return t;
     }();
     return table;
@@ -441,12 +437,12 @@ void matchLayers(Context &c, const std::string &fileName, std::vector<std::strin
 // others.
 PropertyIndex propertyOfTag(PropertyTagCode type) {
     if (type == kColourTag)
-        return kBoneColor;
+        return prop::BoneColor;
     if ((type & 0xFFFFFF00u) == kPlainTagBase) {
         const PropertyIndex p = static_cast<PropertyIndex>(type & 0xFFu);
-        return p < kPropertyCount && (propertyTagCode(p) == type || p == kBoneColor) ? p : kNoProperty;
+        return p < kPropertyCount && (propertyTagCode(p) == type || p == prop::BoneColor) ? p : kNoProperty;
     }
-    for (PropertyIndex p : {kName, kWeightMap})
+    for (PropertyIndex p : {prop::SkelegonName, prop::BoneWeightMap})
         if (propertyTagCode(p) == type)
             return p;
     return kNoProperty;
@@ -612,7 +608,7 @@ void checkSendable(Context &c, const Skelegon &s, const Values &v) {
     if (bone_names_sendable(v))
         return;
     static Values probe;
-    std::vector<PropertyIndex> names = {kName, kWeightMap};
+    std::vector<PropertyIndex> names = {prop::SkelegonName, prop::BoneWeightMap};
     for (const AuxiliaryItem &aux : AuxiliaryItems)
         names.push_back(aux.name);
     std::string which;
@@ -790,7 +786,7 @@ void run(Context &c, const std::string &fileName) {
             }
         for (std::size_t i = 0; i < layer.bones.size(); ++i) {
             const Values v = read_bone_properties(layer.bones[i], o.tags, objectNames[k]);
-            const Skelegon s{m, static_cast<long>(i), v[kName]};
+            const Skelegon s{m, static_cast<long>(i), v[prop::SkelegonName]};
             const LwoPointIndices ends = polygons[i];
             if (ends.size() == 2 && ends[0] < layer.points.size() && ends[1] < layer.points.size() &&
                 layer.points[ends[0]] == layer.points[ends[1]])
@@ -836,23 +832,23 @@ void run(Context &c, const std::string &fileName) {
                 facts.parentBone = t && t->count > (ends[1] == ends[0] ? 1 : 0);
             }
             // "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
-            if (!v[kBonesFromObject].empty() && !scene.find(v[kBonesFromObject]) &&
-                sources.insert(v[kBonesFromObject]).second)
+            if (!v[prop::BonesFromObject].empty() && !scene.find(v[prop::BonesFromObject]) &&
+                sources.insert(v[prop::BonesFromObject]).second)
                 c.report("missing-source", s,
-                         "BonesFromObject " + quote(v[kBonesFromObject]) +
+                         "BonesFromObject " + quote(v[prop::BonesFromObject]) +
                              " names no item in the scene: " + kStepFails);
             checkValues(c, s, v, facts, changed);
-            if (!v[kWeightMap].empty() && !maps.count(v[kWeightMap]))
+            if (!v[prop::BoneWeightMap].empty() && !maps.count(v[prop::BoneWeightMap]))
                 c.report(
                     "missing-weight-map", s,
-                    "BoneWeightMap " + quote(v[kWeightMap]) +
+                    "BoneWeightMap " + quote(v[prop::BoneWeightMap]) +
                         " names no weight map of the object: the bone is given a map that does not exist");
             for (int ch = 3; ch < 6; ++ch)
                 rotationIK[i] =
                     rotationIK[i] || propertyInt(v[static_cast<std::size_t>(
                                          ChannelBlocks[static_cast<std::size_t>(ch)].controller)]) == 3;
-            if (!v[kGoalItem].empty())
-                goals.push_back({s, v[kGoalItem]});
+            if (!v[prop::GoalItem].empty())
+                goals.push_back({s, v[prop::GoalItem]});
             // Auxiliary items: found by name, else a null is made.
             for (std::size_t a = 0; a < AuxiliaryItems.size(); ++a) {
                 const AuxiliaryItem &aux = AuxiliaryItems[a];
@@ -891,7 +887,7 @@ void run(Context &c, const std::string &fileName) {
                                  " names a bone, but " + "the bone builder parents by name and finds the " +
                                  (parentItem->kind == SceneItem::Object ? "object item" : "item") +
                                  " of that name first: " +
-                                 (child == kName ? std::string("the bone") : quote(childName)) +
+                                 (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
                                  " is put under that item, not under the bone");
                     continue;
                 }
@@ -902,7 +898,7 @@ void run(Context &c, const std::string &fileName) {
                 c.report("missing-parent", s,
                          std::string(settingName(parent)) + " " + quote(parentName) +
                              " names no item that exists when the bone builder parents " +
-                             (child == kName ? std::string("the bone") : quote(childName)) +
+                             (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
                              ": the parenting is skipped");
             }
         }

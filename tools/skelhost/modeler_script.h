@@ -99,17 +99,17 @@ private:
     void menuShown(const sim::ContextMenus::Shown &shown);
     sim::Panel *front(std::string &error);
     void editEnded(const sim::Object &after, const sim::Modeler::EditBefore &changed);
+    // An event's way on after its lines were given to onLine.
+    void pass(nlohmann::json event);
+    // The lines of an event other than an edit.
+    static std::vector<std::string> otherLines(const nlohmann::json &event);
 
     sim::Host &host_;
     sim::Modeler &modeler_;
     sim::Module *module_;
     std::string saveTo_;
-    // An event's way on after its lines were given to onLine.
-    void pass(nlohmann::json event);
-
     nlohmann::json events_ = nlohmann::json::array();
     bool keepEvents_ = false;
-    static std::vector<std::string> otherLines(const nlohmann::json &event);
     std::set<std::string> savedTo_;
     // A save of the script: the file and its bytes as at the save, or why it cannot be stored
     // (told by commit). The bytes, not a copy of the object: they are a fraction of its size.
