@@ -11,6 +11,7 @@
 #include "sim/escape.h"
 #include "sim/validator.h"
 #include "tools/skelhost/subcommand.h"
+#include "tools/skelhost/version.h"
 
 namespace skelhost {
 
@@ -63,6 +64,7 @@ int main(int argc, char **argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"skelhost: runs the skelegon tools against a simulated Modeler and Layout"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("skelhost ") + skelhost::kVersion);
     std::map<CLI::App *, skelhost::Job> jobs;
     auto &entries = skelhost::registry();
     std::sort(entries.begin(), entries.end(), [](auto &a, auto &b) { return a.name < b.name; });
@@ -80,6 +82,8 @@ int main(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
         app.exit(e);
