@@ -277,21 +277,49 @@ Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
     return *parent.owned.back();
 }
 
+namespace {
+constexpr std::size_t kChannelBlock = 4096;
+} // namespace
+
+Layout::Channel *Layout::newChannel() {
+    if (channelBlocks_.empty() || channelsInLast_ == kChannelBlock) {
+        channelBlocks_.push_back(std::make_unique<Channel[]>(kChannelBlock));
+        channelBlockByStart_[reinterpret_cast<const char *>(channelBlocks_.back().get())] =
+            channelBlocks_.size() - 1;
+        channelsInLast_ = 0;
+    }
+    return &channelBlocks_.back()[channelsInLast_++];
+}
+
+// The channel whose member at `offset` bytes is at the address, or null when no channel given
+// out has it there.
+Layout::Channel *Layout::channelAt(const void *address, std::size_t offset) const {
+    const char *at = static_cast<const char *>(address);
+    auto block = channelBlockByStart_.upper_bound(at);
+    if (block == channelBlockByStart_.begin())
+        return nullptr;
+    --block;
+    const std::size_t bytes = std::size_t(at - block->first);
+    const std::size_t index = bytes / sizeof(Channel);
+    const std::size_t used = block->second + 1 == channelBlocks_.size() ? channelsInLast_ : kChannelBlock;
+    if (index >= used || bytes % sizeof(Channel) != offset)
+        return nullptr;
+    return &channelBlocks_[block->second][index];
+}
+
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
-    auto channel = std::make_unique<Channel>();
+    Channel *channel = newChannel();
     channel->name = name;
     channel->group = &group;
-    channel->envelope.channel = channel.get();
-    channels_[channel.get()] = channel.get();
-    channels_[&channel->envelope] = channel.get();
-    group.channels.push_back(std::move(channel));
-    return *group.channels.back();
+    channel->envelope.channel = channel;
+    group.channels.push_back(channel);
+    return *channel;
 }
 
 Layout::Channel *Layout::channel(Item &item, const std::string &path) {
-    for (auto &c : item.group->channels)
+    for (Channel *c : item.group->channels)
         if (c->name == path)
-            return c.get();
+            return c;
     return nullptr;
 }
 
@@ -442,17 +470,19 @@ Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) con
 }
 
 Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
-    const auto found = channels_.find(reinterpret_cast<const void *>(id));
-    if (found != channels_.end() && static_cast<const void *>(found->second) == id)
-        return found->second;
+    if (Channel *found = channelAt(id, 0))
+        return found;
     validator::misuse(std::string(entry) + " called with a channel the host never gave out");
     return nullptr;
 }
 
 Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
-    const auto found = channels_.find(reinterpret_cast<const void *>(id));
-    if (found != channels_.end() && static_cast<const void *>(&found->second->envelope) == id)
-        return &found->second->envelope;
+    static const std::size_t kEnvelopeOffset = [] {
+        const Channel c;
+        return std::size_t(reinterpret_cast<const char *>(&c.envelope) - reinterpret_cast<const char *>(&c));
+    }();
+    if (Channel *found = channelAt(id, kEnvelopeOffset))
+        return &found->envelope;
     validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
     return nullptr;
 }

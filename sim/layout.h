@@ -60,7 +60,7 @@ public:
         std::string name;
         Group *parent = nullptr;
         std::vector<Group *> subgroups;
-        std::vector<std::unique_ptr<Channel>> channels;
+        std::vector<Channel *> channels;           // kept in the Layout's channel blocks
         std::vector<std::unique_ptr<Group>> owned; // subgroups that are no item's root group
     };
 
@@ -239,7 +239,13 @@ private:
     std::unordered_map<const Item *, std::size_t> siblingPosition_;
     std::vector<Group *> roots_;                            // the items' root groups, in order
     std::unordered_map<const void *, std::size_t> groupAt_; // every group: its place in its list
-    std::unordered_map<const void *, Channel *> channels_;  // every channel and envelope: its channel
+    // Every channel, in blocks that never move: a channel or envelope handle is checked by the
+    // block its address lies in, without an entry a channel in a table.
+    Channel *newChannel();
+    Channel *channelAt(const void *address, std::size_t offset) const;
+    std::vector<std::unique_ptr<Channel[]>> channelBlocks_;
+    std::size_t channelsInLast_ = 0;                          // used in the last block
+    std::map<const char *, std::size_t> channelBlockByStart_; // block by its first byte
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

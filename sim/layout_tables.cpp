@@ -211,14 +211,14 @@ LWChannelID chanNextChannel(LWChanGroupID id, LWChannelID previous) {
         return nullptr;
     auto &channels = group->channels;
     if (!previous)
-        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front().get());
+        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front());
     auto it = std::find_if(channels.begin(), channels.end(),
-                           [&](auto &c) { return reinterpret_cast<LWChannelID>(c.get()) == previous; });
+                           [&](Layout::Channel *c) { return reinterpret_cast<LWChannelID>(c) == previous; });
     if (it == channels.end()) {
         validator::misuse("channel info nextChannel called with a previous channel not in the group");
         return nullptr;
     }
-    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(it->get());
+    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(*it);
 }
 
 const char *chanGroupName(LWChanGroupID id) {

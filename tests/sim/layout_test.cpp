@@ -190,6 +190,19 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
              auto *g = layout.addNull("H").group.get();
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(g));
          }},
+        // Addresses among the channels that are none given out: the next place after the newest
+        // channel, the middle of a channel.
+        {"the place after the newest channel",
+         [&] {
+             auto *c = layout.addNull("P").group->channels.back();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(c + 1));
+         }},
+        {"inside a channel",
+         [&] {
+             auto *c = layout.addNull("M").group->channels.front();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .channelName(reinterpret_cast<LWChannelID>(reinterpret_cast<char *>(c) + 8));
+         }},
         {"previous group of another parent",
          [&] {
              auto &object = layout.addObject("O");
