@@ -1,7 +1,8 @@
 // The whole road as a user runs it: skelhost as a process on rigs of 1,000, 10,000 and 100,000
 // skelegons with settings on every skelegon. Each run reports its time over the same run at a
 // tenth of the size (over_tenth; the goal is at most 12) and its peak memory (peak_MB), and a
-// Modeler run, in units of the object's size in memory: peak_over_object, its peak over the same
+// Modeler run its time over a session that only loads the same rig (over_load; the goal is at
+// most 2) and, in units of the object's size in memory: peak_over_object, its peak over the same
 // run's in an empty session (a rig of one skelegon; the goal is at most 4); peak_over_idle, its
 // peak over an empty session that only loads, which counts what a run takes at any size, such as
 // the selector's renderer; and growth_over_object, its peak over the same run's at 1,000
@@ -261,6 +262,16 @@ double idleSessionPeak() {
     return peak;
 }
 
+// The time of a session that loads the rig of n skelegons and does nothing else, once a size.
+double loadOnlySeconds(std::size_t n) {
+    static std::map<std::size_t, double> seconds;
+    if (auto found = seconds.find(n); found != seconds.end())
+        return found->second;
+    const std::string idle = rigs().script("idle.txt", "layers 1\n");
+    const Outcome outcome = run({"modeler", rigs().file(n), "--script", idle});
+    return seconds[n] = outcome.ok ? outcome.seconds : 0;
+}
+
 // The peak of a run in an empty session: the same run on a rig of one skelegon, once a run;
 // none when that run fails.
 std::optional<double> emptySessionPeak(const std::string &name, const Args &args) {
@@ -288,6 +299,8 @@ void measure(benchmark::State &state, const std::string &name, bool modeler, con
         state.counters["over_tenth"] = outcome.seconds / tenth->second;
     state.counters["peak_MB"] = outcome.peakBytes / 1e6;
     if (modeler) {
+        if (const double load = loadOnlySeconds(n); load > 0)
+            state.counters["over_load"] = outcome.seconds / load;
         const double object = rigs().objectBytes(n);
         const std::optional<double> empty = emptySessionPeak(name, args);
         if (!empty) {

@@ -337,7 +337,7 @@ void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key>
 std::vector<Layout::Key> Layout::keys(Item &item, const std::string &path) {
     std::vector<Key> out;
     if (Channel *c = channel(item, path))
-        for (auto &key : c->envelope.keys)
+        for (const Key *key : c->envelope.keys)
             out.push_back(*key);
     return out;
 }
@@ -493,21 +493,22 @@ Layout::Key *Layout::keyHandle(Envelope &envelope, LWEnvKeyframeID id, const cha
             validator::misuse(std::string(entry) + " called with a null key");
         return nullptr;
     }
-    for (auto &key : envelope.keys)
-        if (reinterpret_cast<LWEnvKeyframeID>(key.get()) == id)
-            return key.get();
+    for (Key *key : envelope.keys)
+        if (reinterpret_cast<LWEnvKeyframeID>(key) == id)
+            return key;
     validator::misuse(std::string(entry) + " called with a key not of that envelope");
     return nullptr;
 }
 
 Layout::Key *Layout::createKey(Envelope &envelope, double time, double value) {
     auto &keys = envelope.keys;
-    auto it = std::find_if(keys.begin(), keys.end(), [&](auto &k) { return k->time >= time; });
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const Key *k) { return k->time >= time; });
     if (it != keys.end() && (*it)->time == time) {
         (*it)->value = value;
-        return it->get();
+        return *it;
     }
-    return keys.insert(it, std::make_unique<Key>(Key{time, value}))->get();
+    keys_.push_back(Key{time, value});
+    return *keys.insert(it, &keys_.back());
 }
 
 const char *Layout::kindName(const Item &item) {

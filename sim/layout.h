@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,8 +49,8 @@ public:
     struct Channel;
     struct Envelope {
         Channel *channel = nullptr;
-        std::vector<std::unique_ptr<Key>> keys; // in time order
-        double value(double time) const;        // linear between keys, constant outside
+        std::vector<Key *> keys;         // in time order, kept in the Layout's keys
+        double value(double time) const; // linear between keys, constant outside
     };
     struct Channel {
         std::string name;
@@ -246,6 +247,7 @@ private:
     std::vector<std::unique_ptr<Channel[]>> channelBlocks_;
     std::size_t channelsInLast_ = 0;                          // used in the last block
     std::map<const char *, std::size_t> channelBlockByStart_; // block by its first byte
+    std::deque<Key> keys_; // every key made; one an envelope let go stays unused
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

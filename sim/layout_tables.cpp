@@ -264,11 +264,11 @@ LWEnvKeyframeID envNextKey(LWEnvelopeID id, LWEnvKeyframeID previous) {
         return nullptr;
     Layout::Key *key = layout().keyHandle(*e, previous, "envelope nextKey", true);
     if (!previous)
-        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front().get());
+        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front());
     if (!key)
         return nullptr;
-    auto it = std::find_if(e->keys.begin(), e->keys.end(), [&](auto &k) { return k.get() == key; });
-    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(it->get());
+    auto it = std::find(e->keys.begin(), e->keys.end(), key);
+    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(*it);
 }
 
 int envKeySet(LWEnvelopeID id, LWEnvKeyframeID keyId, LWKeyTag tag, void *value) {

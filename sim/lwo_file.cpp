@@ -291,6 +291,7 @@ public:
         });
         for (WeightMap &map : out_.weightMaps)
             map.values.sortAppended();
+        out_.packTags();
         file_.layerFirstPoint.push_back(out_.points.size());
         file_.texts = tagCount_;
         file_.keptTexts = out_.tagTexts.size();

@@ -153,6 +153,9 @@ struct Object {
     // Adds a tag in front of the polygon's others: it hides an older one of its type. For a
     // loader, so that many tag types on one polygon cost no search each.
     void pushTag(std::size_t polygon, std::uint32_t type, std::uint32_t text);
+    // Lays each polygon's tags out one after another, in polygon order (a loader's pushes
+    // interleave them): a lookup then reads one run of entries, not entries far apart.
+    void packTags();
     // Every tag of the polygon, by type.
     std::map<std::uint32_t, std::string> tags(std::size_t polygon) const;
     // The index of the text in tagTexts, added when new.
