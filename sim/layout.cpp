@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "sim/layout_tables.h"
@@ -41,6 +42,38 @@ std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
     const std::array<Vec3d, 3> rh = {Vec3d{std::cos(h), 0, -std::sin(h)}, Vec3d{0, 1, 0},
                                      Vec3d{std::sin(h), 0, std::cos(h)}};
     return times(times(rb, rp), rh);
+}
+
+Settings::Settings(std::initializer_list<value_type> values) {
+    values_.reserve(values.size());
+    for (const value_type &value : values)
+        if (!count(value.first))
+            operator[](value.first) = value.second;
+}
+
+std::vector<Settings::value_type>::iterator Settings::place(const std::string &word) {
+    return std::lower_bound(values_.begin(), values_.end(), word,
+                            [](const value_type &v, const std::string &w) { return v.first < w; });
+}
+
+std::string &Settings::operator[](const std::string &word) {
+    auto at = place(word);
+    if (at == values_.end() || at->first != word)
+        at = values_.insert(at, {word, ""});
+    return at->second;
+}
+
+Settings::const_iterator Settings::find(const std::string &word) const {
+    const auto at = std::lower_bound(values_.begin(), values_.end(), word,
+                                     [](const value_type &v, const std::string &w) { return v.first < w; });
+    return at != values_.end() && at->first == word ? at : values_.end();
+}
+
+const std::string &Settings::at(const std::string &word) const {
+    const auto found = find(word);
+    if (found == end())
+        throw std::out_of_range("no setting " + word);
+    return found->second;
 }
 
 double Layout::Envelope::value(double time) const {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,35 @@ namespace sim {
 
 // The rows of R for a heading, pitch and bank (see the convention above).
 std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
+
+// An item's settings by command word ("BoneStrength" -> "0.5000000000"), in the words' order:
+// one flat list, for a bone has about 25 and a scene may have a million bones.
+class Settings {
+public:
+    using key_type = std::string;
+    using mapped_type = std::string;
+    using value_type = std::pair<std::string, std::string>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = const_iterator;
+
+    Settings() = default;
+    Settings(std::initializer_list<value_type> values); // of repeated words the first holds
+
+    std::string &operator[](const std::string &word);     // found or added as ""
+    const std::string &at(const std::string &word) const; // throws std::out_of_range when none
+    const_iterator find(const std::string &word) const;
+    std::size_t count(const std::string &word) const { return find(word) != end() ? 1 : 0; }
+    const_iterator begin() const { return values_.begin(); }
+    const_iterator end() const { return values_.end(); }
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+    friend bool operator==(const Settings &a, const Settings &b) { return a.values_ == b.values_; }
+    friend bool operator!=(const Settings &a, const Settings &b) { return !(a == b); }
+
+private:
+    std::vector<value_type>::iterator place(const std::string &word);
+    std::vector<value_type> values_;
+};
 
 class Layout {
 public:
@@ -95,7 +125,7 @@ public:
         std::vector<std::pair<std::string, std::string>> servers; // class, name
         // Further settings by command word ("BoneStrength" -> "0.5000000000"), as last sent;
         // a converted bone starts with those of sim/layout_rig.cpp.
-        std::map<std::string, std::string> settings;
+        Settings settings;
         Vec3d pivotRotation;             // heading, pitch, bank recorded by "RecordPivotRotation"
         std::vector<Skelegon> skelegons; // objects: the skelegons of their file layer
     };
@@ -139,7 +169,7 @@ public:
     // parented along their chains; bones it already has of those names are kept, not copied.
     void skelegonsToBones(Item &object);
     // A converted bone's settings before any command changed them.
-    static const std::map<std::string, std::string> &freshBoneSettings();
+    static const Settings &freshBoneSettings();
     // Scene-wide switches by command word ("EnableIK" -> "1"), as last sent.
     const std::map<std::string, std::string> &switches() const { return switches_; }
 
