@@ -7,10 +7,14 @@
 // peak over an empty session that only loads, which counts what a run takes at any size, such as
 // the selector's renderer; and growth_over_object, its peak over the same run's at 1,000
 // skelegons, in units of what the object grew by. SKELHOST and SKELHOST_MODULE name another
-// skelhost and module to measure (an earlier build, say).
+// skelhost and module to measure (an earlier build, say). The Layout run also reports, from the
+// same run in this process, the module's own time (module_s: the run less the time the host took
+// over its commands), skelhost's time over it (over_module; the goal is at most 3) and what the
+// test host's Layout holds a bone, its log of commands left out (layout_bytes_a_bone; at most 2 KB).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "layout_builder/ST_CSkgConvPanel.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/host.h"
+#include "sim/layout.h"
+#include "sim/layout_object.h"
 #include "sim/lwo_file.h"
 #include "sim/object.h"
 #include "skelegon/catalogue.h"
@@ -328,10 +337,63 @@ std::string rootsScript(std::size_t n) {
            "set \"Overlap Check\" off\npress Run\nsave\n";
 }
 
+// The command interface the module is given in the run below: the host's, timed.
+double g_commandSeconds = 0;
+int timedCommand(const char *command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int result = sim::Host::current(sim::App::Layout).evaluateLayout(command);
+    g_commandSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+struct BuilderShare {
+    double moduleSeconds = 0, bytesPerBone = 0;
+};
+
+// The bone builder's run in this process on the rig's Skeleton layer, every option on: the
+// module's own time (the run less the time the host took over its commands) and what the test
+// host's Layout holds a bone afterwards, its log of commands left out.
+BuilderShare builderShare(std::size_t n) {
+    BuilderShare share;
+    const std::size_t before = mallinfo2().uordblks;
+    {
+        sim::Host host(sim::App::Layout);
+        host.provide(LWCOMMANDINTERFACE_GLOBAL, reinterpret_cast<void *>(&timedCommand));
+        sim::Layout &layout = host.layout();
+        std::string error;
+        const auto items = sim::loadLayoutObject(layout, rigs().file(n), error);
+        if (items.size() != 2 || !lw::AcquireHostServices(true, host.global(), nullptr))
+            return share;
+        layout.setSelection({items[1]->id});
+        ConversionPanelState state;
+        g_commandSeconds = 0;
+        const auto start = std::chrono::steady_clock::now();
+        runConversion(nullptr, &state);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        host.clearCommands(); // its texts freed; the list's room is left out below
+        const std::size_t logRoom = host.commands().capacity() * sizeof(std::string);
+        std::size_t bones = 0;
+        for (const auto &item : layout.items())
+            bones += item->type == LWI_BONE;
+        share.moduleSeconds = seconds - g_commandSeconds;
+        share.bytesPerBone =
+            bones ? (double(mallinfo2().uordblks - before) - double(logRoom)) / double(bones) : 0;
+    }
+    return share;
+}
+
 void Layout(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
     measure(state, "layout", false, [](std::size_t n) -> std::vector<std::string> {
         return {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"};
     });
+    const BuilderShare share = builderShare(n);
+    if (share.moduleSeconds > 0) {
+        state.counters["module_s"] = share.moduleSeconds;
+        state.counters["over_module"] = times()[{"layout", n}] / share.moduleSeconds;
+        state.counters["layout_bytes_a_bone"] = share.bytesPerBone;
+    }
 }
 
 // One wall time of a run, counted in times() for the ratios below.
