@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "sim/layout_tables.h"
@@ -44,29 +45,35 @@ std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
     return times(times(rb, rp), rh);
 }
 
-Settings::Settings(std::initializer_list<value_type> values) {
-    values_.reserve(values.size());
-    for (const value_type &value : values)
-        if (!count(value.first))
-            operator[](value.first) = value.second;
+namespace {
+
+// The words of every item's settings, each once; never moved.
+const std::string *keptWord(const std::string &word) {
+    static std::unordered_set<std::string> words;
+    return &*words.insert(word).first;
 }
 
-std::vector<Settings::value_type>::iterator Settings::place(const std::string &word) {
-    return std::lower_bound(values_.begin(), values_.end(), word,
-                            [](const value_type &v, const std::string &w) { return v.first < w; });
+bool before(const Settings::value_type &v, const std::string &word) { return *v.first < word; }
+
+} // namespace
+
+Settings::Settings(std::initializer_list<std::pair<std::string, std::string>> values) {
+    values_.reserve(values.size());
+    for (const auto &[word, value] : values)
+        if (!count(word))
+            operator[](word) = value;
 }
 
 std::string &Settings::operator[](const std::string &word) {
-    auto at = place(word);
-    if (at == values_.end() || at->first != word)
-        at = values_.insert(at, {word, ""});
+    auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
+    if (at == values_.end() || *at->first != word)
+        at = values_.insert(at, {keptWord(word), ""});
     return at->second;
 }
 
 Settings::const_iterator Settings::find(const std::string &word) const {
-    const auto at = std::lower_bound(values_.begin(), values_.end(), word,
-                                     [](const value_type &v, const std::string &w) { return v.first < w; });
-    return at != values_.end() && at->first == word ? at : values_.end();
+    const auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
+    return at != values_.end() && *at->first == word ? at : values_.end();
 }
 
 const std::string &Settings::at(const std::string &word) const {

@@ -40,17 +40,15 @@ namespace sim {
 std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
 
 // An item's settings by command word ("BoneStrength" -> "0.5000000000"), in the words' order:
-// one flat list, for a bone has about 25 and a scene may have a million bones.
+// one flat list, each word kept once for all items, for a bone has about 25 and a scene may
+// have a million bones.
 class Settings {
 public:
-    using key_type = std::string;
-    using mapped_type = std::string;
-    using value_type = std::pair<std::string, std::string>;
+    using value_type = std::pair<const std::string *, std::string>; // the word, its value
     using const_iterator = std::vector<value_type>::const_iterator;
-    using iterator = const_iterator;
 
     Settings() = default;
-    Settings(std::initializer_list<value_type> values); // of repeated words the first holds
+    Settings(std::initializer_list<std::pair<std::string, std::string>> values); // the first holds
 
     std::string &operator[](const std::string &word);     // found or added as ""
     const std::string &at(const std::string &word) const; // throws std::out_of_range when none
@@ -60,13 +58,21 @@ public:
     const_iterator end() const { return values_.end(); }
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
+    // Words are kept once, so the same word is the same pointer.
     friend bool operator==(const Settings &a, const Settings &b) { return a.values_ == b.values_; }
     friend bool operator!=(const Settings &a, const Settings &b) { return !(a == b); }
 
 private:
-    std::vector<value_type>::iterator place(const std::string &word);
     std::vector<value_type> values_;
 };
+
+// A JSON object of the settings, for the JSON library.
+template <class Json>
+void to_json(Json &json, const Settings &settings) {
+    json = Json::object();
+    for (const auto &[word, value] : settings)
+        json[*word] = value;
+}
 
 class Layout {
 public:
