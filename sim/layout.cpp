@@ -83,6 +83,20 @@ const std::string &Settings::at(const std::string &word) const {
     return found->second;
 }
 
+Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
+    const std::size_t i = std::size_t(at - begin());
+    if (size_ == 0) {
+        one_ = key;
+        size_ = 1;
+        return &one_;
+    }
+    if (size_ == 1)
+        more_.assign(1, one_);
+    more_.insert(more_.begin() + std::ptrdiff_t(i), key);
+    size_ = more_.size();
+    return more_.data() + i;
+}
+
 double Layout::Envelope::value(double time) const {
     if (keys.empty())
         return 0.0;
@@ -349,7 +363,7 @@ Layout::Channel *Layout::channelAt(const void *address, std::size_t offset) cons
 
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
     Channel *channel = newChannel();
-    channel->name = name;
+    channel->name = channelNames_.insert(name).first->c_str();
     channel->group = &group;
     channel->envelope.channel = channel;
     group.channels.push_back(channel);

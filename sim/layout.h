@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -83,13 +84,36 @@ public:
     };
     struct Group;
     struct Channel;
+    // An envelope's keys (kept in the Layout's store) in time order. Most envelopes hold one,
+    // which takes no list of its own.
+    class KeyList {
+    public:
+        Key *const *begin() const { return size_ > 1 ? more_.data() : &one_; }
+        Key *const *end() const { return begin() + size_; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Key *front() const { return *begin(); }
+        Key *back() const { return end()[-1]; }
+        Key *operator[](std::size_t i) const { return begin()[i]; }
+        void clear() {
+            size_ = 0;
+            std::vector<Key *>().swap(more_);
+        }
+        // Puts the key before `at` (an element of this list or its end); where it now is.
+        Key *const *insert(Key *const *at, Key *key);
+
+    private:
+        Key *one_ = nullptr;
+        std::vector<Key *> more_; // all of them, from two on
+        std::size_t size_ = 0;
+    };
     struct Envelope {
         Channel *channel = nullptr;
-        std::vector<Key *> keys;         // in time order, kept in the Layout's keys
+        KeyList keys;
         double value(double time) const; // linear between keys, constant outside
     };
     struct Channel {
-        std::string name;
+        const char *name = ""; // kept once in the Layout
         Group *group = nullptr;
         Envelope envelope;
     };
@@ -284,6 +308,7 @@ private:
     std::size_t channelsInLast_ = 0;                          // used in the last block
     std::map<const char *, std::size_t> channelBlockByStart_; // block by its first byte
     std::deque<Key> keys_; // every key made; one an envelope let go stays unused
+    std::unordered_set<std::string> channelNames_;
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

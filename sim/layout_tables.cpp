@@ -228,7 +228,7 @@ const char *chanGroupName(LWChanGroupID id) {
 
 const char *chanChannelName(LWChannelID id) {
     Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelName") : nullptr;
-    return c ? c->name.c_str() : nullptr;
+    return c ? c->name : nullptr;
 }
 
 LWChanGroupID chanGroupParent(LWChanGroupID id) {
