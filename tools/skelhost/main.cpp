@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -36,7 +37,17 @@ Registration::Registration(const char *name, const char *description, Setup setu
 std::string defaultModulePath() {
     if (const char *env = std::getenv("SKELHOST_MODULE"); env && *env)
         return env;
-    return SKELHOST_DEFAULT_MODULE;
+    // Found from this program's own place, so that a build tree, an installed tree and an
+    // unpacked package work from any folder and under any prefix.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return SKELHOST_MODULE_FILE;
+    const fs::path beside = self.parent_path() / SKELHOST_MODULE_FILE;
+    if (fs::exists(beside, error))
+        return beside.string();
+    return (self.parent_path() / SKELHOST_INSTALLED_MODULE).lexically_normal().string();
 }
 
 void addModuleOption(CLI::App &command, std::string &path) {
