@@ -90,7 +90,8 @@ if [ -f "$zip" ]; then
     "CHANGELOG.txt LICENSE.txt README-Windows.txt THIRD-PARTY.txt skelegon_tools.dll skelegon_tools.dll.debug "
   sections=$(x86_64-w64-mingw32-objdump -h "$top/skelegon_tools.dll")
   verdict "the DLL carries no debug information" bash -c '! grep -q "\.debug_" <<<"$1"' _ "$sections"
-  link=$(x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink=/dev/stdout "$top/skelegon_tools.dll" | head -z -n 1 | tr -d '\0')
+  link=$(x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$top/skelegon_tools.dll" \
+    "$work/scratch.dll" 2>&1 && head -z -n 1 "$work/debuglink" | tr -d '\0') || true
   verdict "the DLL names its debug file" same "$link" "skelegon_tools.dll.debug"
   verdict "the debug file holds the debug information" grep -q "\.debug_info" \
     <<<"$(x86_64-w64-mingw32-objdump -h "$top/skelegon_tools.dll.debug")"
