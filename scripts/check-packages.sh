@@ -61,8 +61,10 @@ if [ -f "$deb" ]; then
   for library in libc6 libstdc++6 libosmesa6 libglfw3 libfreetype6 libpng16-16 fonts-ipafont-gothic; do
     verdict "the .deb depends on $library" grep -q "\\b$library\\b" <<<"$depends"
   done
-  verdict "the .deb carries the man page" test -s "$work/deb/usr/share/man/man1/skelhost.1.gz" -o \
-    -s "$work/deb/usr/share/man/man1/skelhost.1"
+  man=$(find "$work/deb/usr/share/man/man1" -name 'skelhost.1*' -exec zcat -f {} + 2>/dev/null || true)
+  verdict "the .deb's man page is skelhost's of $version" grep -q "^\.TH SKELHOST \"1\" .* \"skelhost $version\"" <<<"$man"
+  verdict "the man page lists the subcommands and SKELHOST_MODULE" \
+    bash -c 'grep -q "^lint" <<<"$1" && grep -q "SKELHOST_MODULE" <<<"$1"' _ "$man"
   for file in LICENSE THIRD-PARTY CHANGELOG.md README.md docs/skelhost.md; do
     verdict "the .deb carries $file" test -s "$work/deb/usr/share/doc/skelegon-tools/$file"
   done
