@@ -90,6 +90,9 @@ if [ -f "$zip" ]; then
   verdict "the zip holds the DLL, its debug information and the texts" same \
     "$(cd "$top" && LC_ALL=C ls | tr '\n' ' ')" \
     "CHANGELOG.txt LICENSE.txt README-Windows.txt THIRD-PARTY.txt skelegon_tools.dll skelegon_tools.dll.debug "
+  verdict "README-Windows.txt names this release, with Windows line ends" same \
+    "$(head -n 1 "$top/README-Windows.txt")" $'Skelegon tools '"$version"$' for 64-bit Windows\r'
+  verdict "the texts have Windows line ends only" bash -c '! grep -qv $'"'"'\r$'"'"' "$@"' _ "$top"/*.txt
   sections=$(x86_64-w64-mingw32-objdump -h "$top/skelegon_tools.dll")
   verdict "the DLL carries no debug information" bash -c '! grep -q "\.debug_" <<<"$1"' _ "$sections"
   link=$(x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$top/skelegon_tools.dll" \
