@@ -52,7 +52,10 @@ std::string defaultModulePath() {
 
 void addModuleOption(CLI::App &command, std::string &path) {
     path = defaultModulePath();
-    command.add_option("--module", path, "the plugin module file to load")
+    command
+        .add_option("--module", path,
+                    "the plugin module file to load (default: SKELHOST_MODULE, else the module of skelhost's "
+                    "own tree)")
         ->capture_default_str()
         ->check([](const std::string &value) {
             return value.empty() ? std::string("names no file") : std::string();
