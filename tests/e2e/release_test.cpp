@@ -71,11 +71,16 @@ TEST(Skelhost, FindsTheModuleFromItsOwnFolder) {
         SCOPED_TRACE(c.tree);
         support::TempDir dir;
         const std::string program = layTree(fs::path(dir.path()) / "top", c.module);
-        fs::create_directory(fs::path(dir.path()) / "elsewhere");
-        const auto r = runIn(fs::path(dir.path()) / "elsewhere", {program, "servers"});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(support::lines(r.out).size(), 4u) << r.out;
-        EXPECT_NE(r.out.find("LayoutGeneric VX:SkelegonOptimize"), std::string::npos) << r.out;
+        const fs::path elsewhere = fs::path(dir.path()) / "elsewhere";
+        fs::create_directory(elsewhere);
+        // A link to the program, as in a folder of the PATH, leads to the program's own tree.
+        fs::create_symlink(program, elsewhere / "skelhost");
+        for (const std::string &run : {program, (elsewhere / "skelhost").string()}) {
+            const auto r = runIn(elsewhere, {run, "servers"});
+            EXPECT_EQ(r.exitCode, 0) << run << r.err;
+            EXPECT_EQ(support::lines(r.out).size(), 4u) << r.out;
+            EXPECT_NE(r.out.find("LayoutGeneric VX:SkelegonOptimize"), std::string::npos) << r.out;
+        }
     }
 }
 
