@@ -42,7 +42,7 @@ std::string defaultModulePath() {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error)
+    if (error) // no /proc: the module in the current folder, and the error says so
         return SKELHOST_MODULE_FILE;
     const fs::path beside = self.parent_path() / SKELHOST_MODULE_FILE;
     if (fs::exists(beside, error))
