@@ -171,6 +171,9 @@ TEST(ModelerScript, EventsAreKeptOnlyWhenAsked) {
     ASSERT_TRUE(
         s.script.run("layers 1\nselect Hips\nrun Test:Panel\nset Skelegon \"Hip Bone\"\nclose\nsave\n"))
         << s.script.error();
+    EXPECT_EQ(seen.size(), 3u); // the save is told when it has landed
+    std::string error;
+    ASSERT_TRUE(s.script.commit(error)) << error;
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "open \"Test Panel(1.20) \"",
                         "edit polygon 0 \"Hip Bone\" BONE \"Hips\" -> \"Hip Bone\"",
@@ -290,7 +293,7 @@ TEST(ModelerScript, OneSaveThatCannotBeWrittenLeavesTheOthersUnwritten) {
     ASSERT_TRUE(s.script.run("save " + first + "\nsave " + missing + "\nsave\n")) << s.script.error();
     std::string error;
     EXPECT_FALSE(s.script.commit(error));
-    EXPECT_EQ(error, missing + ": cannot be written");
+    EXPECT_EQ(error, missing + ": cannot be written: its folder does not exist");
     EXPECT_EQ(support::readFile(first), "old");
     EXPECT_FALSE(std::ifstream(s.saveTo).good());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

@@ -67,7 +67,8 @@ TEST(ModelerCommand, ASaveWithoutRoomLeavesTheOldFileWhole) {
     const auto run = support::run({"/bin/sh", "-c", "ulimit -f 2; exec \"$0\" \"$@\"", SKELHOST_PATH,
                                    "modeler", object, "--script", script.path(), "--save", object});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "skelhost: " + object + ": cannot be written\n");
+    EXPECT_EQ(run.err, "skelhost: " + object +
+                           ": cannot be written: the file would be too large; nothing was saved\n");
     EXPECT_EQ(support::readFile(object), original);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }

@@ -322,7 +322,7 @@ TEST(LwoFile, FilesThatCannotBeReadOrWrittenAreReported) {
     EXPECT_FALSE(sim::loadObject("/dev/zero", object, error));
     EXPECT_EQ(error, "/dev/zero: is not a regular file");
     EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/x.lwo", error));
-    EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written");
+    EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written: its folder does not exist");
 }
 
 // A PTAG counts the polygons of the latest POLS chunk's type in its layer, those of earlier
@@ -422,7 +422,7 @@ TEST(LwoFile, PathsInMessagesAreEscaped) {
     EXPECT_FALSE(sim::parseObject("", "in\rmemory", object, error));
     EXPECT_EQ(error, "in\\x0Dmemory: too short for an object file (0 bytes)");
     EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/\t.lwo", error));
-    EXPECT_EQ(error, "/nonexistent/\\x09.lwo: cannot be written");
+    EXPECT_EQ(error, "/nonexistent/\\x09.lwo: cannot be written: its folder does not exist");
 }
 
 TEST(LwoFile, ObjectsThatCannotBeStoredAreRefused) {
