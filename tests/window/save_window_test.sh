@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Saving from the Modeler window: the edits of a script run before the window count as not
+# saved (Ctrl+Q asks, and Enter saves them); an existing record is left as it was until the
+# session ends, then replaced whole; a save that fails is recorded as one that wrote nothing.
+. "$(dirname "$0")/common.sh"
+
+printf 'layers 1\nselect Head\nrun VX:SkelegonProperty\ntab "Bone Property"\nset Strength 50\nclose\n' >"$out/script.txt"
+printf 'an earlier record\n' >"$out/record.txt"
+"$skelhost" modeler "$sample" --script "$out/script.txt" --window --record "$out/record.txt" \
+  --save "$out/saved.lwo" >"$out/events.txt" &
+app=$!
+main=$(window_of "skelhost Modeler")
+focus_on "$main"
+xdotool key ctrl+q
+quit=$(window_of "Quit") # asked: the script's edit is not saved
+[ "$(cat "$out/record.txt")" = "an earlier record" ] || fail "the record was touched early: $(cat "$out/record.txt")"
+keys_to "$quit"
+xdotool key Return # Save
+wait_exit $app || fail "the window ended with an error"
+"$skelhost" inspect "$out/saved.lwo" | grep -q 'Strength "50.000000"' || fail "the script's edit was not saved"
+[ "$(cat "$out/record.txt")" = "save $out/saved.lwo" ] || fail "the record is not the session: $(cat "$out/record.txt")"
+
+# A save that cannot land is recorded as a comment: replayed, it writes nothing either.
+"$skelhost" modeler "$sample" --window --record "$out/failed.txt" --save "$out/missing/x.lwo" >"$out/events2.txt" &
+app=$!
+main=$(window_of "skelhost Modeler")
+focus_on "$main"
+xdotool key ctrl+s
+wait_lines "$out/failed.txt" 1
+expected="# failed: save $out/missing/x.lwo: $out/missing/x.lwo: cannot be written: its folder does not exist"
+[ "$(cat "$out/failed.txt")" = "$expected" ] || fail "the failed save is recorded as: $(cat "$out/failed.txt")"
+grep -q '^save' "$out/events2.txt" && fail "a save was told: $(cat "$out/events2.txt")"
+"$skelhost" modeler "$sample" --script "$out/failed.txt" >"$out/replay.txt" || fail "the replay failed"
+[ ! -s "$out/replay.txt" ] || fail "the replay did something: $(cat "$out/replay.txt")"
+echo "ok"
