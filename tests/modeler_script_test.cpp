@@ -417,9 +417,10 @@ TEST(ModelerScript, ASaveOverTheObjectChangedOnDiskIsRefusedUnlessForced) {
     // Another run saves it (a new file renamed over it).
     const std::string theirs = "another run's object";
     ASSERT_TRUE(sim::writeFileWhole(object, theirs, error)) << error;
-    ASSERT_TRUE(s.script.run("save " + object + "\n")) << s.script.error();
+    const std::string spelled = dir.path() + "/./rig.lwo";
+    ASSERT_TRUE(s.script.run("save " + spelled + "\n")) << s.script.error();
     EXPECT_FALSE(s.script.commit(error));
-    EXPECT_EQ(error, object + ": it changed on disk since it was opened; --force saves over it");
+    EXPECT_EQ(error, spelled + ": it changed on disk since it was opened; --force saves over it");
     EXPECT_EQ(s.script.events().back(), (nlohmann::json{{"kind", "error"}, {"line", 0}, {"message", error}}));
     EXPECT_EQ(support::readFile(object), theirs);
     // Another name is free to take the object.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -344,10 +345,23 @@ bool ModelerScript::run(const std::string &script) {
     return true;
 }
 
+namespace {
+
+// The file a save to `path` writes, as one spelling whatever the path's ("./a" and "a" alike);
+// empty for a loop of links.
+std::string fileOf(const std::string &path) {
+    std::string file, why;
+    if (!sim::savedFile(path, file, why))
+        return "";
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal().string();
+}
+
+} // namespace
+
 void ModelerScript::setOpened(const std::string &path, const sim::FileStamp &stamp) {
-    std::string why;
-    if (!sim::savedFile(path, opened_, why))
-        opened_.clear();
+    opened_ = fileOf(path);
     openedStamp_ = stamp;
 }
 
@@ -376,8 +390,7 @@ bool ModelerScript::commit(std::string &error) {
     for (std::size_t i = 0; i < saves.size(); ++i) {
         if (!saves[i].stored)
             return fail(sim::escaped(saves[i].path) + ": " + saves[i].error);
-        std::string target, why;
-        if (sim::savedFile(saves[i].path, target, why) && !opened_.empty() && target == opened_) {
+        if (!opened_.empty() && fileOf(saves[i].path) == opened_) {
             overOpened = true;
             if (!force_ && sim::stampOf(opened_) != openedStamp_)
                 return fail(sim::escaped(saves[i].path) +
