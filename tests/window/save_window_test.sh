@@ -32,4 +32,21 @@ expected="# failed: save $out/missing/x.lwo: $out/missing/x.lwo: cannot be writt
 grep -q '^save' "$out/events2.txt" && fail "a save was told: $(cat "$out/events2.txt")"
 "$skelhost" modeler "$sample" --script "$out/failed.txt" >"$out/replay.txt" || fail "the replay failed"
 [ ! -s "$out/replay.txt" ] || fail "the replay did something: $(cat "$out/replay.txt")"
+
+# Two runs on one object: the window's save does not silently undo the other run's.
+kill $app
+cp "$sample" "$out/object.lwo"
+"$skelhost" modeler "$out/object.lwo" --window --record "$out/both.txt" >/dev/null &
+app=$!
+main=$(window_of "skelhost Modeler")
+printf 'layers 1\nselect Head\nrun VX:SkelegonProperty\ntab "Bone Property"\nset Strength 70\nclose\n' >"$out/other.txt"
+"$skelhost" modeler "$out/object.lwo" --script "$out/other.txt" --save "$out/object.lwo" >/dev/null ||
+  fail "the other run did not save"
+cp "$out/object.lwo" "$out/theirs.lwo"
+focus_on "$main"
+xdotool key ctrl+s
+wait_lines "$out/both.txt" 1
+expected="# failed: save $out/object.lwo: $out/object.lwo: it changed on disk since it was opened; --force saves over it"
+[ "$(cat "$out/both.txt")" = "$expected" ] || fail "the second save is recorded as: $(cat "$out/both.txt")"
+cmp "$out/object.lwo" "$out/theirs.lwo" || fail "the other run's save was overwritten"
 echo "ok"
