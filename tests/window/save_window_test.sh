@@ -49,4 +49,13 @@ wait_lines "$out/both.txt" 1
 expected="# failed: save $out/object.lwo: $out/object.lwo: it changed on disk since it was opened; --force saves over it"
 [ "$(cat "$out/both.txt")" = "$expected" ] || fail "the second save is recorded as: $(cat "$out/both.txt")"
 cmp "$out/object.lwo" "$out/theirs.lwo" || fail "the other run's save was overwritten"
+
+# A control byte in the object's path is shown in the title, not handed to the window system.
+kill $app
+cp "$sample" "$out/tab"$'\t'"bed.lwo"
+"$skelhost" modeler "$out/tab"$'\t'"bed.lwo" --window >/dev/null &
+app=$!
+main=$(window_of "skelhost Modeler")
+title=$(xdotool getwindowname "$main")
+[ "$title" = "skelhost Modeler - $out/tab\\x09bed.lwo" ] || fail "the title is: $title"
 echo "ok"
