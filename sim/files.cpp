@@ -302,7 +302,8 @@ std::string unwritableFile(const std::string &path) {
 
 bool FileStamp::operator==(const FileStamp &o) const {
     return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           seconds == o.seconds && nanoseconds == o.nanoseconds;
+           seconds == o.seconds && nanoseconds == o.nanoseconds && changeSeconds == o.changeSeconds &&
+           changeNanoseconds == o.changeNanoseconds;
 }
 
 FileStamp stampOf(const std::string &path) {
@@ -316,6 +317,8 @@ FileStamp stampOf(const std::string &path) {
     stamp.size = info.st_size;
     stamp.seconds = info.st_mtim.tv_sec;
     stamp.nanoseconds = info.st_mtim.tv_nsec;
+    stamp.changeSeconds = info.st_ctim.tv_sec;
+    stamp.changeNanoseconds = info.st_ctim.tv_nsec;
     return stamp;
 }
 

@@ -25,12 +25,12 @@ std::string unwritableFile(const std::string &path);
 bool savedFile(const std::string &path, std::string &file, std::string &why);
 
 // What a file was at one moment, to tell whether it has changed since (its identity, size and
-// time of last change); `exists` false when there was none.
+// times of last change, of its bytes and of the file); `exists` false when there was none.
 struct FileStamp {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
-    std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+    std::int64_t size = 0, seconds = 0, nanoseconds = 0, changeSeconds = 0, changeNanoseconds = 0;
     bool operator==(const FileStamp &other) const;
     bool operator!=(const FileStamp &other) const { return !(*this == other); }
 };

@@ -34,7 +34,7 @@ grep -q '^save' "$out/events2.txt" && fail "a save was told: $(cat "$out/events2
 [ ! -s "$out/replay.txt" ] || fail "the replay did something: $(cat "$out/replay.txt")"
 
 # Two runs on one object: the window's save does not silently undo the other run's.
-kill $app
+kill $app && wait $app 2>/dev/null || true # its window gone before the next opens
 cp "$sample" "$out/object.lwo"
 "$skelhost" modeler "$out/object.lwo" --window --record "$out/both.txt" >/dev/null &
 app=$!
@@ -51,7 +51,7 @@ expected="# failed: save $out/object.lwo: $out/object.lwo: it changed on disk si
 cmp "$out/object.lwo" "$out/theirs.lwo" || fail "the other run's save was overwritten"
 
 # A control byte in the object's path is shown in the title, not handed to the window system.
-kill $app
+kill $app && wait $app 2>/dev/null || true # its window gone before the next opens
 cp "$sample" "$out/tab"$'\t'"bed.lwo"
 "$skelhost" modeler "$out/tab"$'\t'"bed.lwo" --window >/dev/null &
 app=$!
