@@ -1,6 +1,7 @@
 #include "sim/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -162,19 +164,20 @@ void syncFolder(const std::string &file) {
 
 // ---- Temporaries removed when SIGINT or SIGTERM ends the process ----
 //
-// The list changes only while the two signals are held, so the handler never sees it half
-// changed; it unlinks what is listed, then lets the signal do what it did before.
+// A fixed table of names that the handler reads without a lock, on whichever thread the signal
+// lands (the renderer's threads block neither signal): a slot is taken and given up in one
+// atomic step, its name set before. The handler unlinks what is listed, then lets the signal do
+// what it did before.
 
-std::vector<std::string> &temporaries() {
-    static auto *list = new std::vector<std::string>; // outlives every static that may hold a file
-    return *list;
-}
+constexpr std::size_t kSlots = 1024; // files staged at once; beyond that a signal leaves them
+std::atomic<char *> slots[kSlots];
+std::atomic<int> listed{0};
 struct sigaction previousInt, previousTerm;
-bool handling = false;
 
 void onSignal(int signal) {
-    for (const std::string &path : temporaries())
-        ::unlink(path.c_str());
+    for (std::atomic<char *> &slot : slots)
+        if (const char *path = slot.load())
+            ::unlink(path);
     ::sigaction(signal, signal == SIGINT ? &previousInt : &previousTerm, nullptr);
     ::raise(signal);
 }
@@ -186,9 +189,9 @@ public:
         sigemptyset(&both);
         sigaddset(&both, SIGINT);
         sigaddset(&both, SIGTERM);
-        ::sigprocmask(SIG_BLOCK, &both, &old_);
+        ::pthread_sigmask(SIG_BLOCK, &both, &old_);
     }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     SignalsHeld(const SignalsHeld &) = delete;
     SignalsHeld &operator=(const SignalsHeld &) = delete;
 
@@ -198,7 +201,7 @@ private:
 
 void listTemporary(const std::string &path) {
     SignalsHeld held;
-    if (!handling) {
+    if (listed++ == 0) {
         struct sigaction action {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
@@ -209,23 +212,28 @@ void listTemporary(const std::string &path) {
             ::sigaction(SIGINT, &previousInt, nullptr);
         if (previousTerm.sa_handler == SIG_IGN)
             ::sigaction(SIGTERM, &previousTerm, nullptr);
-        handling = true;
     }
-    temporaries().push_back(path);
+    char *name = ::strdup(path.c_str());
+    for (std::atomic<char *> &slot : slots) {
+        char *none = nullptr;
+        if (name && slot.compare_exchange_strong(none, name))
+            return;
+    }
+    std::free(name);
 }
 
 void unlistTemporary(const std::string &path) {
     SignalsHeld held;
-    auto &list = temporaries();
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (*it == path) {
-            list.erase(it);
+    for (std::atomic<char *> &slot : slots) {
+        char *name = slot.load();
+        if (name && path == name && slot.compare_exchange_strong(name, nullptr)) {
+            std::free(name);
             break;
         }
-    if (list.empty() && handling) {
+    }
+    if (--listed == 0) {
         ::sigaction(SIGINT, &previousInt, nullptr);
         ::sigaction(SIGTERM, &previousTerm, nullptr);
-        handling = false;
     }
 }
 
