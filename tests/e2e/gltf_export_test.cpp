@@ -347,6 +347,35 @@ TEST(GltfExport, FacesAreWrittenFacingWhereLayoutShowsThem) {
         EXPECT_NEAR(n[v + 2], 1.0, 1e-6);
 }
 
+TEST(GltfExport, APointThatIsNoNumberLeavesItsFaceOutOrRefusesItsBone) {
+    const float nan = std::nanf("");
+    sim::Object faces;
+    faces.addLayer(0, "Cards");
+    for (float x : {0.0f, 2.0f}) {
+        const auto a = faces.addPoint(0, {x, 0, 0}), b = faces.addPoint(0, {x, 1, 0}),
+                   c = faces.addPoint(0, {x == 0 ? 1.0f : nan, 1, 0});
+        faces.addPolygon(sim::kFace, 0, {a, b, c});
+    }
+    const support::RigFolder folder;
+    const std::string out = folder.dir() + "/Cards.glb";
+    exported(folder.save(faces, "Cards.lwo"), out);
+    expectValid(out);
+    const support::GltfFile file(out);
+    EXPECT_EQ(file.json["accessors"][file.json["meshes"][0]["primitives"][0]["indices"].get<std::size_t>()]
+                       ["count"],
+              3);
+
+    // A skelegon whose end is no number gives a bone that has no place: said, and nothing written.
+    sim::Object rig;
+    rig.addLayer(0, "Rig");
+    rig.addSkelegon(0, {0, 0, 0}, {nan, 1, 0}, "Lost");
+    const std::string refused = folder.dir() + "/Lost.glb";
+    const auto run = support::skelhost({"layout", folder.save(rig, "Lost.lwo"), "--export-gltf", refused});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Lost"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
 TEST(GltfExport, ABadTargetIsRefusedAndWritesNothing) {
     const support::TempDir dir;
     struct Case {

@@ -348,6 +348,15 @@ bool exportGltf(sim::Layout &layout, const sim::Object &object, const std::strin
         tinygltf::Node &node = model.nodes[i + 1];
         node.name = name(item.name);
         const Local local = locals[i + 1] = localOf(layout, item);
+        const double numbers[] = {local.translation.x, local.translation.y, local.translation.z,
+                                  local.rotation[0],   local.rotation[1],   local.rotation[2],
+                                  local.rotation[3],   local.scale.x,       local.scale.y,
+                                  local.scale.z};
+        if (!std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); })) {
+            error = "the item " + sim::escaped(item.name) +
+                    " has no place that glTF can hold (a value is not finite)";
+            return false;
+        }
         node.translation = {local.translation.x, local.translation.y, local.translation.z};
         node.rotation = {local.rotation[0], local.rotation[1], local.rotation[2], local.rotation[3]};
         if (local.scale.x != 1 || local.scale.y != 1 || local.scale.z != 1)
@@ -415,8 +424,10 @@ bool exportGltf(sim::Layout &layout, const sim::Object &object, const std::strin
                 break;
             const sim::Vec3 &p = object.points[points[k]].position;
             corners.push_back(transformPoint(m, mirrored({p[0], p[1], p[2]})));
+            known = std::isfinite(corners.back().x) && std::isfinite(corners.back().y) &&
+                    std::isfinite(corners.back().z);
         }
-        if (!known)
+        if (!known) // a point off the map (a damaged file) leaves the face out
             continue;
         sim::Vec3d normal; // Newell's, over the corners in the order written
         for (std::size_t k = 0; k < corners.size(); ++k) {
