@@ -15,6 +15,7 @@
 #include "tests/support/gltf_file.h"
 #include "tests/support/process.h"
 #include "tests/support/rig_files.h"
+#include "tests/support/road_rig.h"
 #include "tests/support/temp_file.h"
 
 namespace {
@@ -74,37 +75,25 @@ TEST(GltfExport, TheSampleIsValidAsBinaryAndAsText) {
     EXPECT_EQ(support::readFile(dir.path() + "/figure.gltf").substr(0, 1), "{");
 }
 
-// A rig of the benchmarks' shape: chains of ten skelegons, each name shared by five chains, each
-// skelegon with a weight map of its name and a goal object; and a body of one box around each
-// skelegon, its points in the skelegon's weight map.
+// The whole road's rig (each skelegon with a weight map of its name and a goal object), with a
+// body of one box around each skelegon, its points in the skelegon's weight map.
 sim::Object largeRig(std::size_t n) {
-    sim::Object o;
-    o.addLayer(0, "Body");
-    o.addLayer(1, "Skeleton", 0);
-    const std::size_t names = std::max<std::size_t>(1, n / 50);
     const std::uint32_t goal =
         std::uint32_t('s') << 24 | std::uint32_t('g') << 16 | std::uint32_t('1') << 8 | 55;
-    std::uint32_t tail = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t chain = i / 10, link = i % 10, named = chain % names;
-        const float x = float(chain % 100), z = float(chain / 100), y = float(link);
-        const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
-        tail = o.addPoint(1, {x, y + 1, z});
-        const std::string name =
-            link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
-        const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
+    sim::Object o = support::roadLayers();
+    support::addRoadChains(o, n, [&](sim::Object &o, std::size_t p, const std::string &name, sim::Vec3 at) {
         o.setTag(p, sim::fourcc("BNWT"), name);
         o.setTag(p, goal, name + "_goal");
         std::uint32_t box[8];
         for (int k = 0; k < 8; ++k)
-            box[k] = o.addPoint(
-                0, {x + (k & 1 ? 0.2f : -0.2f), y + (k & 4 ? 1.0f : 0.0f), z + (k & 2 ? 0.2f : -0.2f)});
+            box[k] = o.addPoint(0, {at[0] + (k & 1 ? 0.2f : -0.2f), at[1] + (k & 4 ? 1.0f : 0.0f),
+                                    at[2] + (k & 2 ? 0.2f : -0.2f)});
         for (auto side : {std::array<int, 4>{0, 1, 5, 4}, {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}})
             o.addPolygon(sim::kFace, 0, {box[side[0]], box[side[1]], box[side[2]], box[side[3]]});
         sim::WeightMap &map = o.weightMap(name);
         for (std::uint32_t point : box)
             map.values.append(point, 1.0f);
-    }
+    });
     for (sim::WeightMap &map : o.weightMaps)
         map.values.sortAppended();
     return o;
