@@ -75,6 +75,40 @@ TEST(GltfExport, TheSampleIsValidAsBinaryAndAsText) {
     EXPECT_EQ(support::readFile(dir.path() + "/figure.gltf").substr(0, 1), "{");
 }
 
+// What `assimp info` says of a file: its triangle count and bounds.
+std::string assimpShape(const std::string &path) {
+    const auto info = support::run({kAssimp, "info", path});
+    EXPECT_EQ(info.exitCode, 0) << path << ": " << info.err;
+    std::string shape;
+    for (const std::string &line : support::lines(info.out))
+        if (line.rfind("Faces:", 0) == 0 || line.rfind("Minimum point", 0) == 0 ||
+            line.rfind("Maximum point", 0) == 0)
+            shape += line + "\n";
+    return shape;
+}
+
+TEST(GltfExport, RealObjectsExportValidWithTheTrianglesAndBoundsAssimpSeesInThem) {
+    ASSERT_TRUE(std::filesystem::exists(kAssimp))
+        << "assimp is missing: scripts/deps.sh installs assimp-utils";
+    const support::TempDir dir;
+    std::size_t judged = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(SKELEGON_TEST_DATA "/real/")) {
+        if (entry.path().extension() != ".lwo" ||
+            support::readFile(entry.path().string()).substr(8, 4) == "LWOB")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string out = dir.path() + "/" + entry.path().stem().string() + ".glb";
+        exported(entry.path().string(), out);
+        expectValid(out);
+        // assimp turns the object into right-handed triangles too: the same count, the same box.
+        const std::string seen = assimpShape(entry.path().string());
+        EXPECT_NE(seen.find("Faces:"), std::string::npos);
+        EXPECT_EQ(assimpShape(out), seen);
+        ++judged;
+    }
+    EXPECT_GE(judged, 7u); // subdivision cages, several layers, n-gons among them
+}
+
 // The whole road's rig (each skelegon with a weight map of its name and a goal object), with a
 // body of one box around each skelegon, its points in the skelegon's weight map.
 sim::Object largeRig(std::size_t n) {

@@ -290,6 +290,12 @@ bool endsWith(const std::string &text, const char *suffix) {
     return true;
 }
 
+// Faces, and the cages of subdivision surfaces as their faces: what the object shows of them
+// without its subdivision.
+bool isFace(std::uint32_t type) {
+    return type == sim::kFace || type == sim::fourcc("PTCH") || type == sim::fourcc("SUBD");
+}
+
 } // namespace
 
 bool gltfPath(const std::string &path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
@@ -411,7 +417,7 @@ bool exportGltf(sim::Layout &layout, const sim::Object &object, const std::strin
     std::vector<std::uint32_t> triangles;
     for (std::size_t f = 0; f < object.polygons.size(); ++f) {
         const sim::Polygon &polygon = object.polygons[f];
-        if (polygon.type != sim::kFace || polygon.count < 3 || (polygon.flags & sim::kDeleted))
+        if (!isFace(polygon.type) || polygon.count < 3 || (polygon.flags & sim::kDeleted))
             continue;
         const auto place = layerPlace.find(polygon.layer);
         const Mat4 m = place == layerPlace.end() ? Mat4{} : place->second;
@@ -576,6 +582,8 @@ bool exportGltf(sim::Layout &layout, const sim::Object &object, const std::strin
     result.nodes = model.nodes.size();
     result.joints = joints.size();
 
+    if (model.buffers[0].data.empty())
+        model.buffers.clear(); // nothing to hold: a buffer of no bytes is not allowed
     tinygltf::Scene scene;
     scene.name = model.nodes[0].name;
     scene.nodes = {0};
