@@ -212,29 +212,37 @@ double distance(const std::array<double, 3> &a, const std::array<double, 3> &b) 
 }
 
 TEST(GltfExport, TheBonesStandOnTheirSkelegonsInGltfCoordinates) {
-    const support::TempDir dir;
-    const std::string out = dir.path() + "/figure.glb";
-    exported(kSample, out);
-    const support::GltfFile file(out);
-    const auto world = file.worlds(file.locals());
-    // Layout is left-handed: a point (x, y, z) of the object is (x, y, -z) in glTF.
     const auto inspect = support::skelhost({"inspect", kSample, "--json"});
     ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
     const nlohmann::json object = nlohmann::json::parse(inspect.out);
-    std::size_t checked = 0;
-    for (const auto &s : object["skelegons"]) {
-        const int node = file.node(s["name"]);
-        ASSERT_GE(node, 0) << s["name"];
-        const auto &w = world[std::size_t(node)];
-        const std::array<double, 3> head = {s["head"][0], s["head"][1], -s["head"][2].get<double>()},
-                                    tail = {s["tail"][0], s["tail"][1], -s["tail"][2].get<double>()};
-        EXPECT_LT(distance({w[12], w[13], w[14]}, head), 1e-5) << s["name"];
-        // The bone's forward axis, Layout's +Z of the bone, is -Z of its node: it reaches the tail.
-        const double length = distance(head, tail);
-        EXPECT_LT(distance(support::apply(w, {0, 0, -length}), tail), 1e-5) << s["name"];
-        ++checked;
+    const support::TempDir dir;
+    // With the pivot rotations recorded (the rotation channels 0) and without.
+    for (const bool pivot : {true, false}) {
+        SCOPED_TRACE(pivot ? "pivot rotations recorded" : "--no-pivot");
+        const std::string out = dir.path() + (pivot ? "/pivot.glb" : "/no_pivot.glb");
+        std::vector<std::string> args = {"layout", kSample, "--export-gltf", out};
+        if (!pivot)
+            args.push_back("--no-pivot");
+        const auto run = support::skelhost(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const support::GltfFile file(out);
+        const auto world = file.worlds(file.locals());
+        // Layout is left-handed: a point (x, y, z) of the object is (x, y, -z) in glTF.
+        std::size_t checked = 0;
+        for (const auto &s : object["skelegons"]) {
+            const int node = file.node(s["name"]);
+            ASSERT_GE(node, 0) << s["name"];
+            const auto &w = world[std::size_t(node)];
+            const std::array<double, 3> head = {s["head"][0], s["head"][1], -s["head"][2].get<double>()},
+                                        tail = {s["tail"][0], s["tail"][1], -s["tail"][2].get<double>()};
+            EXPECT_LT(distance({w[12], w[13], w[14]}, head), 1e-5) << s["name"];
+            // The bone's forward axis, Layout's +Z of the bone, is -Z of its node: it reaches the tail.
+            const double length = distance(head, tail);
+            EXPECT_LT(distance(support::apply(w, {0, 0, -length}), tail), 1e-5) << s["name"];
+            ++checked;
+        }
+        EXPECT_EQ(checked, 21u);
     }
-    EXPECT_EQ(checked, 21u);
 }
 
 TEST(GltfExport, PosingTheUpperArmMovesOnlyTheVerticesWeightedToItsArm) {
