@@ -296,6 +296,321 @@ bool isFace(std::uint32_t type) {
     return type == sim::kFace || type == sim::fourcc("PTCH") || type == sim::fourcc("SUBD");
 }
 
+// One export: the model built part by part, each part from what the ones before it made.
+class Writer {
+public:
+    Writer(sim::Layout &layout, const sim::Object &object, const std::string &path, GltfExport &result)
+        : layout_(layout), object_(object), path_(path), result_(result) {
+        model_.asset.version = "2.0";
+        model_.asset.generator = std::string("skelhost ") + kVersion;
+        model_.buffers.emplace_back();
+    }
+
+    bool write(std::string &error) {
+        if (!nodes(error))
+            return false;
+        faces();
+        if (!weights(error) || !skin(error))
+            return false;
+        mesh();
+        result_.nodes = model_.nodes.size();
+        result_.joints = joints_.size();
+        if (model_.buffers[0].data.empty())
+            model_.buffers.clear(); // nothing to hold: a buffer of no bytes is not allowed
+        tinygltf::Scene scene;
+        scene.name = model_.nodes[0].name;
+        scene.nodes = {0};
+        model_.scenes.push_back(scene);
+        model_.defaultScene = 0;
+        std::ostringstream bytes;
+        try {
+            if (!tinygltf::TinyGLTF().WriteGltfSceneToStream(&model_, bytes, false,
+                                                             endsWith(path_, ".glb"))) {
+                error = "the glTF writer refused the scene";
+                return false;
+            }
+        } catch (const std::exception &e) {
+            error = std::string("the glTF writer failed: ") + e.what();
+            return false;
+        }
+        return sim::writeFileWhole(path_, bytes.str(), error);
+    }
+
+private:
+    using Influence = std::pair<std::uint32_t, float>; // joint, weight
+
+    std::string name(const std::string &text) {
+        std::string out;
+        if (!utf8(text, out))
+            result_.notes.push_back("the name " + sim::escaped(text) + " is not UTF-8: written as " + out);
+        return out;
+    }
+    std::string fileName(bool extension) const {
+        return fileBase(object_.filename.empty() ? path_ : object_.filename, extension);
+    }
+    std::size_t parentNode(std::size_t node) const {
+        const Item *parent = exported_[node - 1]->parent;
+        return std::size_t(parent ? nodeOf_.at(parent) : 0);
+    }
+
+    // The file's root (named after the object file; it carries the mesh), then the scene's
+    // objects, nulls and bones and the items above them, in the scene's order, each placed in
+    // its parent; and where each is in the world.
+    bool nodes(std::string &error) {
+        for (const auto &item : layout_.items())
+            if (item->type == LWI_OBJECT || item->type == LWI_BONE)
+                for (const Item *i = item.get(); i && !nodeOf_.count(i); i = i->parent)
+                    nodeOf_[i] = -1;
+        for (const auto &item : layout_.items())
+            if (nodeOf_.count(item.get())) {
+                nodeOf_[item.get()] = int(exported_.size() + 1);
+                exported_.push_back(item.get());
+            }
+        model_.nodes.resize(exported_.size() + 1);
+        model_.nodes[0].name = name(fileName(true));
+        std::vector<Local> locals(exported_.size() + 1);
+        for (std::size_t i = 0; i < exported_.size(); ++i) {
+            const Item &item = *exported_[i];
+            const Local local = locals[i + 1] = localOf(layout_, item);
+            const double numbers[] = {local.translation.x, local.translation.y, local.translation.z,
+                                      local.rotation[0],   local.rotation[1],   local.rotation[2],
+                                      local.rotation[3],   local.scale.x,       local.scale.y,
+                                      local.scale.z};
+            if (!std::all_of(std::begin(numbers), std::end(numbers),
+                             [](double v) { return std::isfinite(v); })) {
+                error = "the item " + sim::escaped(item.name) +
+                        " has no place that glTF can hold (a value is not finite)";
+                return false;
+            }
+            tinygltf::Node &node = model_.nodes[i + 1];
+            node.name = name(item.name);
+            node.translation = {local.translation.x, local.translation.y, local.translation.z};
+            node.rotation = {local.rotation[0], local.rotation[1], local.rotation[2], local.rotation[3]};
+            if (local.scale.x != 1 || local.scale.y != 1 || local.scale.z != 1)
+                node.scale = {local.scale.x, local.scale.y, local.scale.z};
+            model_.nodes[parentNode(i + 1)].children.push_back(int(i + 1));
+            if (item.type == LWI_BONE)
+                joints_.push_back(i + 1);
+        }
+        // Parents first: a parent may come after its child in the scene's order.
+        world_.resize(model_.nodes.size());
+        std::vector<bool> placed(model_.nodes.size(), false);
+        placed[0] = true;
+        for (std::size_t n = 1; n < world_.size(); ++n) {
+            std::vector<std::size_t> chain;
+            for (std::size_t k = n; !placed[k]; k = parentNode(k))
+                chain.push_back(k);
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                world_[*it] = world_[parentNode(*it)] * locals[*it].matrix;
+                placed[*it] = true;
+            }
+        }
+        return true;
+    }
+
+    // The faces, triangulated: their corners in glTF's space, each placed by the item of its
+    // layer, with the face's normal, and the point each corner is.
+    void faces() {
+        std::unordered_map<int, Mat4> layerPlace;
+        for (const auto &item : layout_.items())
+            if (item->type == LWI_OBJECT && !item->null && item->fileName == object_.filename &&
+                !layerPlace.count(item->layer))
+                layerPlace[item->layer] = world_[std::size_t(nodeOf_.at(item.get()))];
+        std::vector<sim::Vec3d> corners;
+        std::vector<std::uint32_t> triangles;
+        for (const sim::Polygon &polygon : object_.polygons) {
+            if (!isFace(polygon.type) || polygon.count < 3 || (polygon.flags & sim::kDeleted))
+                continue;
+            const auto place = layerPlace.find(polygon.layer);
+            const Mat4 m = place == layerPlace.end() ? Mat4{} : place->second;
+            const sim::PointList points = object_.pointsOf(polygon);
+            corners.clear();
+            bool known = true;
+            for (std::size_t k = points.size(); known && k-- > 0;) {
+                known = points[k] < object_.points.size();
+                if (!known)
+                    break;
+                const sim::Vec3 &p = object_.points[points[k]].position;
+                corners.push_back(transformPoint(m, mirrored({p[0], p[1], p[2]})));
+                known = std::isfinite(corners.back().x) && std::isfinite(corners.back().y) &&
+                        std::isfinite(corners.back().z);
+            }
+            if (!known) // a point off the map (a damaged file) leaves the face out
+                continue;
+            sim::Vec3d normal; // Newell's, over the corners in the order written
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                const sim::Vec3d &a = corners[k], &b = corners[(k + 1) % corners.size()];
+                normal.x += (a.y - b.y) * (a.z + b.z);
+                normal.y += (a.z - b.z) * (a.x + b.x);
+                normal.z += (a.x - b.x) * (a.y + b.y);
+            }
+            const double length = std::sqrt(sim::dot(normal, normal));
+            if (!(length > 1e-20)) // no area: nothing to see, no normal to give
+                continue;
+            normal = sim::scaled(normal, 1 / length);
+            triangles.clear();
+            triangulate(corners, normal, triangles);
+            const auto first = std::uint32_t(positions_.size() / 3);
+            for (std::size_t k = 0; k < corners.size(); ++k) {
+                positions_.insert(positions_.end(),
+                                  {float(corners[k].x), float(corners[k].y), float(corners[k].z)});
+                normals_.insert(normals_.end(), {float(normal.x), float(normal.y), float(normal.z)});
+                cornerPoints_.push_back(points[points.size() - 1 - k]);
+            }
+            for (std::uint32_t t : triangles)
+                indices_.push_back(first + t);
+            result_.triangles += triangles.size() / 3;
+        }
+        result_.vertices = positions_.size() / 3;
+    }
+
+    // Each corner's four strongest influences from the weight maps the bones name, normalised;
+    // a point none reaches is the root's, which then joins the joints.
+    bool weights(std::string &error) {
+        if (joints_.empty() || positions_.empty())
+            return true;
+        std::unordered_map<std::string, const sim::WeightMap *> maps;
+        for (const sim::WeightMap &map : object_.weightMaps)
+            maps.emplace(map.name, &map);
+        std::vector<std::vector<Influence>> influences(object_.points.size());
+        for (std::size_t j = 0; j < joints_.size(); ++j) {
+            const std::string &map = exported_[joints_[j] - 1]->weightMap;
+            const auto found = maps.find(map);
+            if (map.empty() || found == maps.end())
+                continue;
+            for (const auto &[point, weight] : found->second->values)
+                if (point < influences.size() && weight > 0 && std::isfinite(weight))
+                    influences[point].push_back({std::uint32_t(j), weight});
+        }
+        for (std::vector<Influence> &list : influences) {
+            std::sort(list.begin(), list.end(), [](const Influence &a, const Influence &b) {
+                return a.second != b.second ? a.second > b.second : a.first < b.first;
+            });
+            if (list.size() > 4)
+                list.resize(4);
+        }
+        std::vector<bool> counted(object_.points.size(), false);
+        const auto root = std::uint32_t(joints_.size());
+        for (std::uint32_t point : cornerPoints_) {
+            const std::vector<Influence> &list = influences[point];
+            double sum = 0;
+            for (const Influence &i : list)
+                sum += i.second;
+            if (list.empty() || !(sum > 0)) {
+                result_.unweightedPoints += counted[point] ? 0 : 1;
+                counted[point] = true;
+                jointIndices_.insert(jointIndices_.end(), {root, 0, 0, 0});
+                weights_.insert(weights_.end(), {1.0f, 0, 0, 0});
+                continue;
+            }
+            float w[4] = {0, 0, 0, 0};
+            std::uint32_t j[4] = {0, 0, 0, 0};
+            float total = 0;
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                j[k] = list[k].first;
+                w[k] = float(list[k].second / sum);
+                total += w[k];
+            }
+            w[0] += 1.0f - total; // what rounding left over goes to the strongest
+            jointIndices_.insert(jointIndices_.end(), j, j + 4);
+            weights_.insert(weights_.end(), w, w + 4);
+        }
+        if (result_.unweightedPoints)
+            joints_.push_back(0);
+        if (joints_.size() > 65535) {
+            error = "a skin holds at most 65,535 joints: the scene has " + std::to_string(joints_.size());
+            return false;
+        }
+        return true;
+    }
+
+    // The joints with their inverse bind matrices: the inverse of where each is now.
+    bool skin(std::string &error) {
+        if (joints_.empty())
+            return true;
+        std::vector<float> ibm;
+        ibm.reserve(joints_.size() * 16);
+        for (std::size_t node : joints_) {
+            Mat4 inv;
+            if (!inverse(world_[node], inv)) {
+                error = "the bone " + sim::escaped(model_.nodes[node].name) +
+                        " cannot be a joint: its scale, or that of an item above it, is 0";
+                return false;
+            }
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r)
+                    ibm.push_back(r == 3 ? (c == 3 ? 1.0f : 0.0f) : float(inv.at(r, c)));
+        }
+        tinygltf::Skin skin;
+        skin.name = model_.nodes[0].name;
+        skin.skeleton = 0;
+        for (std::size_t node : joints_)
+            skin.joints.push_back(int(node));
+        skin.inverseBindMatrices =
+            buffer_.accessor(ibm, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 16, 0);
+        model_.skins.push_back(skin);
+        return true;
+    }
+
+    // The mesh on the root, skinned when there are joints.
+    void mesh() {
+        if (positions_.empty())
+            return;
+        tinygltf::Primitive primitive;
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        const int position = buffer_.accessor(positions_, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
+                                              3, TINYGLTF_TARGET_ARRAY_BUFFER);
+        auto &bounds = model_.accessors[std::size_t(position)];
+        bounds.minValues = {positions_[0], positions_[1], positions_[2]};
+        bounds.maxValues = bounds.minValues;
+        for (std::size_t i = 0; i < positions_.size(); ++i) {
+            bounds.minValues[i % 3] = std::min(bounds.minValues[i % 3], double(positions_[i]));
+            bounds.maxValues[i % 3] = std::max(bounds.maxValues[i % 3], double(positions_[i]));
+        }
+        primitive.attributes["POSITION"] = position;
+        primitive.attributes["NORMAL"] = buffer_.accessor(
+            normals_, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER);
+        if (!joints_.empty()) {
+            primitive.attributes["JOINTS_0"] =
+                joints_.size() <= 256
+                    ? buffer_.accessor(std::vector<std::uint8_t>(jointIndices_.begin(), jointIndices_.end()),
+                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, 4,
+                                       TINYGLTF_TARGET_ARRAY_BUFFER)
+                    : buffer_.accessor(std::vector<std::uint16_t>(jointIndices_.begin(), jointIndices_.end()),
+                                       TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, 4,
+                                       TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.attributes["WEIGHTS_0"] = buffer_.accessor(
+                weights_, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER);
+            model_.nodes[0].skin = 0;
+        }
+        primitive.indices =
+            result_.vertices <= 65535
+                ? buffer_.accessor(std::vector<std::uint16_t>(indices_.begin(), indices_.end()),
+                                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 1,
+                                   TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER)
+                : buffer_.accessor(indices_, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, 1,
+                                   TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        tinygltf::Mesh mesh;
+        mesh.name = name(fileName(false));
+        mesh.primitives.push_back(primitive);
+        model_.meshes.push_back(mesh);
+        model_.nodes[0].mesh = 0;
+    }
+
+    sim::Layout &layout_;
+    const sim::Object &object_;
+    const std::string &path_;
+    GltfExport &result_;
+    tinygltf::Model model_;
+    Buffer buffer_{model_};
+    std::unordered_map<const Item *, int> nodeOf_; // the exported items' nodes
+    std::vector<const Item *> exported_;           // node n is exported_[n - 1]
+    std::vector<Mat4> world_;                      // each node's
+    std::vector<std::size_t> joints_;              // nodes
+    std::vector<float> positions_, normals_, weights_;
+    std::vector<std::uint32_t> indices_, cornerPoints_, jointIndices_;
+};
+
 } // namespace
 
 bool gltfPath(const std::string &path) { return endsWith(path, ".glb") || endsWith(path, ".gltf"); }
@@ -316,291 +631,7 @@ bool exportGltf(sim::Layout &layout, const sim::Object &object, const std::strin
         error = "a glTF file ends in .glb or .gltf: " + sim::escaped(path);
         return false;
     }
-    tinygltf::Model model;
-    model.asset.version = "2.0";
-    model.asset.generator = std::string("skelhost ") + kVersion;
-    model.buffers.emplace_back();
-    Buffer buffer{model};
-
-    const auto name = [&](const std::string &text) {
-        std::string out;
-        if (!utf8(text, out))
-            result.notes.push_back("the name " + sim::escaped(text) + " is not UTF-8: written as " + out);
-        return out;
-    };
-
-    // The nodes: the file's root (named after the object file; it carries the mesh), then the
-    // scene's objects, nulls and bones and the items above them, in the scene's order.
-    const auto &items = layout.items();
-    std::unordered_map<const Item *, int> nodeOf;
-    std::vector<const Item *> exported;
-    for (const auto &item : items)
-        if (item->type == LWI_OBJECT || item->type == LWI_BONE)
-            for (const Item *i = item.get(); i && !nodeOf.count(i); i = i->parent)
-                nodeOf[i] = -1;
-    for (const auto &item : items)
-        if (nodeOf.count(item.get())) {
-            nodeOf[item.get()] = int(exported.size() + 1);
-            exported.push_back(item.get());
-        }
-    model.nodes.resize(exported.size() + 1);
-    model.nodes[0].name = name(fileBase(object.filename.empty() ? path : object.filename, true));
-    std::vector<Mat4> world(exported.size() + 1);
-    std::vector<bool> placed(exported.size() + 1, false);
-    placed[0] = true;
-    std::vector<Local> locals(exported.size() + 1);
-    for (std::size_t i = 0; i < exported.size(); ++i) {
-        const Item &item = *exported[i];
-        tinygltf::Node &node = model.nodes[i + 1];
-        node.name = name(item.name);
-        const Local local = locals[i + 1] = localOf(layout, item);
-        const double numbers[] = {local.translation.x, local.translation.y, local.translation.z,
-                                  local.rotation[0],   local.rotation[1],   local.rotation[2],
-                                  local.rotation[3],   local.scale.x,       local.scale.y,
-                                  local.scale.z};
-        if (!std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); })) {
-            error = "the item " + sim::escaped(item.name) +
-                    " has no place that glTF can hold (a value is not finite)";
-            return false;
-        }
-        node.translation = {local.translation.x, local.translation.y, local.translation.z};
-        node.rotation = {local.rotation[0], local.rotation[1], local.rotation[2], local.rotation[3]};
-        if (local.scale.x != 1 || local.scale.y != 1 || local.scale.z != 1)
-            node.scale = {local.scale.x, local.scale.y, local.scale.z};
-        model.nodes[std::size_t(item.parent ? nodeOf.at(item.parent) : 0)].children.push_back(int(i + 1));
-    }
-    // World matrices, parents first: a parent may come after its child in the scene's order.
-    const auto parentNode = [&](std::size_t node) {
-        const Item *parent = exported[node - 1]->parent;
-        return std::size_t(parent ? nodeOf.at(parent) : 0);
-    };
-    for (std::size_t n = 1; n < world.size(); ++n) {
-        std::vector<std::size_t> chain;
-        for (std::size_t k = n; !placed[k]; k = parentNode(k))
-            chain.push_back(k);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            world[*it] = world[parentNode(*it)] * locals[*it].matrix;
-            placed[*it] = true;
-        }
-    }
-
-    // The joints: every bone, in the scene's order.
-    std::vector<std::size_t> joints; // nodes
-    for (std::size_t i = 0; i < exported.size(); ++i)
-        if (exported[i]->type == LWI_BONE)
-            joints.push_back(i + 1);
-
-    // Each point's influences from the weight maps the bones name, the four strongest kept.
-    std::unordered_map<std::string, const sim::WeightMap *> maps;
-    for (const sim::WeightMap &map : object.weightMaps)
-        maps.emplace(map.name, &map);
-    using Influence = std::pair<std::uint32_t, float>; // joint, weight
-    std::vector<std::vector<Influence>> influences(object.points.size());
-    for (std::size_t j = 0; j < joints.size(); ++j) {
-        const auto found = maps.find(exported[joints[j] - 1]->weightMap);
-        if (exported[joints[j] - 1]->weightMap.empty() || found == maps.end())
-            continue;
-        for (const auto &[point, weight] : found->second->values)
-            if (point < influences.size() && weight > 0 && std::isfinite(weight))
-                influences[point].push_back({std::uint32_t(j), weight});
-    }
-
-    // The faces: corners in glTF's space, each placed by the item of its layer.
-    std::unordered_map<int, Mat4> layerPlace;
-    for (const auto &item : items)
-        if (item->type == LWI_OBJECT && !item->null && item->fileName == object.filename &&
-            !layerPlace.count(item->layer))
-            layerPlace[item->layer] = world[std::size_t(nodeOf.at(item.get()))];
-    std::vector<float> positions, normals;
-    std::vector<std::uint32_t> indices, cornerPoints;
-    std::vector<sim::Vec3d> corners;
-    std::vector<std::uint32_t> triangles;
-    for (std::size_t f = 0; f < object.polygons.size(); ++f) {
-        const sim::Polygon &polygon = object.polygons[f];
-        if (!isFace(polygon.type) || polygon.count < 3 || (polygon.flags & sim::kDeleted))
-            continue;
-        const auto place = layerPlace.find(polygon.layer);
-        const Mat4 m = place == layerPlace.end() ? Mat4{} : place->second;
-        const sim::PointList points = object.pointsOf(polygon);
-        corners.clear();
-        bool known = true;
-        for (std::size_t k = points.size(); k-- > 0;) {
-            known = known && points[k] < object.points.size();
-            if (!known)
-                break;
-            const sim::Vec3 &p = object.points[points[k]].position;
-            corners.push_back(transformPoint(m, mirrored({p[0], p[1], p[2]})));
-            known = std::isfinite(corners.back().x) && std::isfinite(corners.back().y) &&
-                    std::isfinite(corners.back().z);
-        }
-        if (!known) // a point off the map (a damaged file) leaves the face out
-            continue;
-        sim::Vec3d normal; // Newell's, over the corners in the order written
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-            const sim::Vec3d &a = corners[k], &b = corners[(k + 1) % corners.size()];
-            normal.x += (a.y - b.y) * (a.z + b.z);
-            normal.y += (a.z - b.z) * (a.x + b.x);
-            normal.z += (a.x - b.x) * (a.y + b.y);
-        }
-        const double length = std::sqrt(sim::dot(normal, normal));
-        if (!(length > 1e-20)) // no area: nothing to see, no normal to give
-            continue;
-        normal = sim::scaled(normal, 1 / length);
-        triangles.clear();
-        triangulate(corners, normal, triangles);
-        const auto first = std::uint32_t(positions.size() / 3);
-        for (std::size_t k = 0; k < corners.size(); ++k) {
-            positions.insert(positions.end(),
-                             {float(corners[k].x), float(corners[k].y), float(corners[k].z)});
-            normals.insert(normals.end(), {float(normal.x), float(normal.y), float(normal.z)});
-            cornerPoints.push_back(points[points.size() - 1 - k]);
-        }
-        for (std::uint32_t t : triangles)
-            indices.push_back(first + t);
-        result.triangles += triangles.size() / 3;
-    }
-    result.vertices = positions.size() / 3;
-
-    const bool skinned = !joints.empty() && !positions.empty();
-    std::vector<float> weights;
-    std::vector<std::uint32_t> jointIndices;
-    if (skinned) {
-        std::vector<bool> counted(object.points.size(), false);
-        // The root joins the joints only when some point needs it.
-        const auto root = std::uint32_t(joints.size());
-        for (std::uint32_t point : cornerPoints) {
-            std::vector<Influence> &list = influences[point];
-            std::sort(list.begin(), list.end(), [](const Influence &a, const Influence &b) {
-                return a.second != b.second ? a.second > b.second : a.first < b.first;
-            });
-            if (list.size() > 4)
-                list.resize(4);
-            double sum = 0;
-            for (const Influence &i : list)
-                sum += i.second;
-            if (list.empty() || !(sum > 0)) {
-                if (!counted[point])
-                    ++result.unweightedPoints;
-                counted[point] = true;
-                jointIndices.insert(jointIndices.end(), {root, 0, 0, 0});
-                weights.insert(weights.end(), {1.0f, 0, 0, 0});
-                continue;
-            }
-            float w[4] = {0, 0, 0, 0};
-            std::uint32_t j[4] = {0, 0, 0, 0};
-            float total = 0;
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                j[k] = list[k].first;
-                w[k] = float(list[k].second / sum);
-                total += w[k];
-            }
-            w[0] += 1.0f - total; // what rounding left over goes to the strongest
-            jointIndices.insert(jointIndices.end(), j, j + 4);
-            weights.insert(weights.end(), w, w + 4);
-        }
-        if (result.unweightedPoints)
-            joints.push_back(0);
-    }
-    if (joints.size() > 65535) {
-        error = "a skin holds at most 65,535 joints: the scene has " + std::to_string(joints.size());
-        return false;
-    }
-
-    if (!positions.empty()) {
-        tinygltf::Primitive primitive;
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
-        const int position = buffer.accessor(positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 3,
-                                             TINYGLTF_TARGET_ARRAY_BUFFER);
-        auto &bounds = model.accessors[std::size_t(position)];
-        bounds.minValues = {positions[0], positions[1], positions[2]};
-        bounds.maxValues = bounds.minValues;
-        for (std::size_t i = 0; i < positions.size(); ++i) {
-            bounds.minValues[i % 3] = std::min(bounds.minValues[i % 3], double(positions[i]));
-            bounds.maxValues[i % 3] = std::max(bounds.maxValues[i % 3], double(positions[i]));
-        }
-        primitive.attributes["POSITION"] = position;
-        primitive.attributes["NORMAL"] = buffer.accessor(normals, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                                         TINYGLTF_TYPE_VEC3, 3, TINYGLTF_TARGET_ARRAY_BUFFER);
-        if (skinned) {
-            if (joints.size() <= 256) {
-                const std::vector<std::uint8_t> small(jointIndices.begin(), jointIndices.end());
-                primitive.attributes["JOINTS_0"] =
-                    buffer.accessor(small, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, 4,
-                                    TINYGLTF_TARGET_ARRAY_BUFFER);
-            } else {
-                const std::vector<std::uint16_t> wide(jointIndices.begin(), jointIndices.end());
-                primitive.attributes["JOINTS_0"] =
-                    buffer.accessor(wide, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, 4,
-                                    TINYGLTF_TARGET_ARRAY_BUFFER);
-            }
-            primitive.attributes["WEIGHTS_0"] = buffer.accessor(
-                weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER);
-        }
-        if (result.vertices <= 65535) {
-            const std::vector<std::uint16_t> small(indices.begin(), indices.end());
-            primitive.indices =
-                buffer.accessor(small, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 1,
-                                TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        } else {
-            primitive.indices =
-                buffer.accessor(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, 1,
-                                TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        }
-        tinygltf::Mesh mesh;
-        mesh.name = name(fileBase(object.filename.empty() ? path : object.filename, false));
-        mesh.primitives.push_back(primitive);
-        model.meshes.push_back(mesh);
-        model.nodes[0].mesh = 0;
-    }
-
-    if (!joints.empty()) {
-        // Each joint's inverse bind matrix: the inverse of where it is now.
-        std::vector<float> ibm;
-        ibm.reserve(joints.size() * 16);
-        for (std::size_t node : joints) {
-            Mat4 inv;
-            if (!inverse(world[node], inv)) {
-                error = "the bone " + sim::escaped(model.nodes[node].name) +
-                        " cannot be a joint: its scale, or that of an item above it, is 0";
-                return false;
-            }
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r)
-                    ibm.push_back(r == 3 ? (c == 3 ? 1.0f : 0.0f) : float(inv.at(r, c)));
-        }
-        tinygltf::Skin skin;
-        skin.name = model.nodes[0].name;
-        skin.skeleton = 0;
-        for (std::size_t node : joints)
-            skin.joints.push_back(int(node));
-        skin.inverseBindMatrices =
-            buffer.accessor(ibm, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 16, 0);
-        model.skins.push_back(skin);
-        if (skinned)
-            model.nodes[0].skin = 0;
-    }
-    result.nodes = model.nodes.size();
-    result.joints = joints.size();
-
-    if (model.buffers[0].data.empty())
-        model.buffers.clear(); // nothing to hold: a buffer of no bytes is not allowed
-    tinygltf::Scene scene;
-    scene.name = model.nodes[0].name;
-    scene.nodes = {0};
-    model.scenes.push_back(scene);
-    model.defaultScene = 0;
-
-    std::ostringstream bytes;
-    try {
-        if (!tinygltf::TinyGLTF().WriteGltfSceneToStream(&model, bytes, false, endsWith(path, ".glb"))) {
-            error = "the glTF writer refused the scene";
-            return false;
-        }
-    } catch (const std::exception &e) {
-        error = std::string("the glTF writer failed: ") + e.what();
-        return false;
-    }
-    return sim::writeFileWhole(path, bytes.str(), error);
+    return Writer(layout, object, path, result).write(error);
 }
 
 bool exportGltfReporting(sim::Layout &layout, const std::string &objectPath, const std::string &path,
