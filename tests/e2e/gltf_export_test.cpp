@@ -443,7 +443,11 @@ TEST(GltfExport, NamesAreKeptAsTheyAreAndAnyThatIsNotUtf8IsSaid) {
     const std::string out = folder.dir() + "/Names.gltf";
     const auto run = support::skelhost({"layout", folder.save(o, "Names.lwo"), "--export-gltf", out});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("not UTF-8"), std::string::npos) << run.err;
+    // Said once, the byte that breaks it shown as \xNN.
+    EXPECT_EQ(
+        support::lines(run.err),
+        std::vector<std::string>{"skelhost: the name \"\\x98r\" is not UTF-8: written with U+FFFD for each "
+                                 "byte that breaks it"});
     expectValid(out);
     const support::GltfFile file(out);
     EXPECT_GE(file.node("\xE8\x85\x95_L"), 0);

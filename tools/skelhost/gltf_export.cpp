@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -150,9 +151,11 @@ Local localOf(const sim::Layout &layout, const Item &item) {
     return local;
 }
 
-// The text as it is when it is UTF-8; otherwise each byte that breaks it becomes U+FFFD.
-bool utf8(const std::string &text, std::string &out) {
+// The text as it is when it is UTF-8; otherwise each byte that breaks it becomes U+FFFD, and
+// `shown` has it as \xNN.
+bool utf8(const std::string &text, std::string &out, std::string &shown) {
     out.clear();
+    shown.clear();
     bool valid = true;
     const auto *b = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t n = text.size();
@@ -173,12 +176,16 @@ bool utf8(const std::string &text, std::string &out) {
             ok = cp >= least[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
         }
         if (!ok) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b[i]);
+            shown += hex;
             out += "\xEF\xBF\xBD";
             valid = false;
             ++i;
             continue;
         }
         out.append(text, i, length);
+        shown += sim::escaped(text.substr(i, length));
         i += length;
     }
     return valid;
@@ -310,9 +317,11 @@ public:
         if (!nodes(error))
             return false;
         faces();
-        if (!weights(error) || !skin(error))
+        if (!weights(error))
             return false;
         mesh();
+        if (!skin(error))
+            return false;
         result_.nodes = model_.nodes.size();
         result_.joints = joints_.size();
         if (model_.buffers[0].data.empty())
@@ -340,9 +349,10 @@ private:
     using Influence = std::pair<std::uint32_t, float>; // joint, weight
 
     std::string name(const std::string &text) {
-        std::string out;
-        if (!utf8(text, out))
-            result_.notes.push_back("the name " + sim::escaped(text) + " is not UTF-8: written as " + out);
+        std::string out, shown;
+        if (!utf8(text, out, shown) && noted_.insert(text).second)
+            result_.notes.push_back("the name \"" + shown +
+                                    "\" is not UTF-8: written with U+FFFD for each byte that breaks it");
         return out;
     }
     std::string fileName(bool extension) const {
@@ -609,6 +619,7 @@ private:
     std::vector<std::size_t> joints_;              // nodes
     std::vector<float> positions_, normals_, weights_;
     std::vector<std::uint32_t> indices_, cornerPoints_, jointIndices_;
+    std::set<std::string> noted_; // names said not to be UTF-8
 };
 
 } // namespace
