@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "sim/host.h"
 #include "sim/layout.h"
@@ -71,6 +72,21 @@ TEST(GltfExportPlacing, PivotsScalesAndTurnsUnderTurnedParentsLandWhereLayoutHas
             EXPECT_LT(distance(moved, {axis[0] * s, axis[1] * s, axis[2] * s}), 1e-9) << "axis " << k;
         }
     }
+}
+
+TEST(GltfExportPlacing, ABoneUnderAScaleOfZeroIsSaidAndNothingIsWritten) {
+    sim::Host host(sim::App::Layout);
+    sim::Layout &layout = host.layout();
+    sim::Layout::Item &object = layout.addObject("Flat");
+    layout.setScale(object, {1, 0, 1});
+    layout.addBone(object, "Squashed");
+    const support::TempDir dir;
+    const std::string path = dir.path() + "/Flat.glb";
+    skelhost::GltfExport result;
+    std::string error;
+    EXPECT_FALSE(skelhost::exportGltf(layout, sim::Object{}, path, result, error));
+    EXPECT_NE(error.find("Squashed"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace
