@@ -1662,14 +1662,32 @@ protected:
     std::vector<std::string> menuTitles() override { return {"File", "View"}; }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
-            return {"Quit   Ctrl+Q"};
+            return options_.exportGltf ? std::vector<std::string>{"Export glTF...", "Quit   Ctrl+Q"}
+                                       : std::vector<std::string>{"Quit   Ctrl+Q"};
         return {"Fit   F"};
     }
-    void menuChosen(std::size_t menu, std::size_t) override {
-        if (menu == 0)
+    void menuChosen(std::size_t menu, std::size_t entry) override {
+        if (menu == 0 && options_.exportGltf && entry == 0)
+            exportGltf();
+        else if (menu == 0)
             quit_ = true;
         else
             fitScene();
+    }
+    // The scene as it is now, to a file the person names (the object's, as .glb, at first).
+    void exportGltf() {
+        TextEdit field;
+        const std::string &object = options_.objectPath;
+        const std::size_t dot = object.rfind('.');
+        field.text = (dot == std::string::npos ? object : object.substr(0, dot)) + ".glb";
+        field.selectAll();
+        if (dialog("Export glTF", {"Export the scene as glTF (.glb or .gltf):"}, {"Export", "Cancel"},
+                   &field) != 0 ||
+            field.text.empty())
+            return;
+        std::string message;
+        const bool done = options_.exportGltf(field.text, message);
+        status(done ? message : "error: " + message);
     }
     bool key(int, int) override { return false; }
 
