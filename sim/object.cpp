@@ -175,6 +175,13 @@ void Object::packTags() {
     tagEntries.resize(linked);
 }
 
+void Object::tagRefs(std::size_t polygon, TagRefs &out) const {
+    out.clear();
+    for (std::uint32_t e = polygons.at(polygon).tags; e != Polygon::kNoTag; e = tagEntries[e].next)
+        addTagRef(out, tagEntries[e].type, &tagTexts[tagEntries[e].text]);
+    sortTagRefs(out);
+}
+
 std::map<std::uint32_t, std::string> Object::tags(std::size_t polygon) const {
     std::map<std::uint32_t, std::string> out;
     for (std::uint32_t e = polygons.at(polygon).tags; e != Polygon::kNoTag; e = tagEntries[e].next)
