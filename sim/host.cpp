@@ -216,11 +216,12 @@ int Host::evaluateLayout(const char *command) {
         validator::misuse("the command interface was called with a null command");
         return 0;
     }
-    commands_.emplace_back(command);
-    if (refused_.count(command) || (layoutRefuses_ && layoutRefuses_(command)))
+    const std::string text(command); // one text for the checks and every handler
+    commands_.push_back(text);
+    if (refused_.count(text) || (layoutRefuses_ && layoutRefuses_(text)))
         return 0;
     for (auto &handler : handlers_)
-        handler.second(command);
+        handler.second(text);
     return 1;
 }
 

@@ -266,7 +266,8 @@ public:
     // A command the host accepted, split at its first blank: "AddNull Left Arm" is the word
     // "AddNull" and the argument "Left Arm".
     struct Command {
-        std::string text, word, argument;
+        const std::string &text; // the host's, for the time of the command
+        std::string word, argument;
     };
 
 private:
