@@ -91,10 +91,10 @@ Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
         return &one_;
     }
     if (size_ == 1)
-        more_.assign(1, one_);
-    more_.insert(more_.begin() + std::ptrdiff_t(i), key);
-    size_ = more_.size();
-    return more_.data() + i;
+        more_ = std::make_unique<std::vector<Key *>>(1, one_);
+    more_->insert(more_->begin() + std::ptrdiff_t(i), key);
+    size_ = more_->size();
+    return more_->data() + i;
 }
 
 double Layout::Envelope::value(double time) const {

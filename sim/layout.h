@@ -88,7 +88,7 @@ public:
     // which takes no list of its own.
     class KeyList {
     public:
-        Key *const *begin() const { return size_ > 1 ? more_.data() : &one_; }
+        Key *const *begin() const { return size_ > 1 ? more_->data() : &one_; }
         Key *const *end() const { return begin() + size_; }
         std::size_t size() const { return size_; }
         bool empty() const { return size_ == 0; }
@@ -97,14 +97,14 @@ public:
         Key *operator[](std::size_t i) const { return begin()[i]; }
         void clear() {
             size_ = 0;
-            std::vector<Key *>().swap(more_);
+            more_.reset();
         }
         // Puts the key before `at` (an element of this list or its end); where it now is.
         Key *const *insert(Key *const *at, Key *key);
 
     private:
         Key *one_ = nullptr;
-        std::vector<Key *> more_; // all of them, from two on
+        std::unique_ptr<std::vector<Key *>> more_; // all of them, from two on
         std::size_t size_ = 0;
     };
     struct Envelope {
