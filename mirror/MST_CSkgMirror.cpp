@@ -12,50 +12,12 @@
 
 namespace {
 
-bool letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool upper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
-bool lower(char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }
-
-// Whether the marker at `at` stands on its own: the letters around it do not carry its word
-// on ("_Lower", "Cleft"), though a capital may begin a new word after it ("leftArm") and a
-// marker's capital may begin one after a small letter ("armLeft").
-bool markerAt(const std::string &name, std::size_t at, const std::string &marker) {
-    if (marker.empty() || name.compare(at, marker.size(), marker) != 0)
-        return false;
-    if (at > 0 && letter(marker.front()) && letter(name[at - 1]) &&
-        !(upper(marker.front()) && lower(name[at - 1])))
-        return false;
-    const std::size_t end = at + marker.size();
-    if (end < name.size() && letter(marker.back()) && letter(name[end]) &&
-        !(lower(marker.back()) && upper(name[end])))
-        return false;
-    return true;
-}
-
 enum class Side { None, Left, Right, Both };
 
 Side sideOf(const SideSwap &swap) {
     if (swap.left && swap.right)
         return Side::Both;
     return swap.left ? Side::Left : swap.right ? Side::Right : Side::None;
-}
-
-// The limits a mirror across X turns round: X position, heading, bank.
-bool mirroredLimit(PropertyIndex index, PropertyIndex &minimum, PropertyIndex &maximum) {
-    for (const int channel : {0, 3, 5}) {
-        const ChannelBlock &block = ChannelBlocks[channel];
-        if (index == block.limitMin || index == block.limitMax) {
-            minimum = block.limitMin;
-            maximum = block.limitMax;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool holdsItemName(PropertyIndex index) {
-    return std::find(ItemReferenceProperties.begin(), ItemReferenceProperties.end(), index) !=
-           ItemReferenceProperties.end();
 }
 
 std::vector<const SkelegonEntry *> selectedEntries(const PropertyStore &store) {
@@ -86,23 +48,6 @@ void addColour(PropertyTriples &triples, const MirrorPlan::Pair &pair, int value
 
 } // namespace
 
-const std::array<SideMarkers, 5> &commonSideMarkers() {
-    static const std::array<SideMarkers, 5> pairs = {{
-        {"_L", "_R"},
-        {"L_", "R_"},
-        {".L", ".R"},
-        {"Left", "Right"},
-        {"left", "right"},
-    }};
-    return pairs;
-}
-
-bool usableMarkers(const SideMarkers &markers) {
-    return !markers.left.empty() && !markers.right.empty() &&
-           markers.left.find(markers.right) == std::string::npos &&
-           markers.right.find(markers.left) == std::string::npos;
-}
-
 const std::vector<PropertyIndex> &pageProperties(int page) {
     static const std::array<std::vector<PropertyIndex>, kMirrorPageCount> pages = [] {
         std::array<std::vector<PropertyIndex>, kMirrorPageCount> built;
@@ -120,29 +65,6 @@ const std::vector<PropertyIndex> &pageProperties(int page) {
     }();
     static const std::vector<PropertyIndex> none;
     return page >= 0 && page < kMirrorPageCount ? pages[static_cast<std::size_t>(page)] : none;
-}
-
-SideSwap swapSides(const std::string &name, const SideMarkers &markers) {
-    SideSwap swap;
-    if (!usableMarkers(markers)) {
-        swap.name = name;
-        return swap;
-    }
-    swap.name.reserve(name.size() + 8);
-    for (std::size_t at = 0; at < name.size();) {
-        if (markerAt(name, at, markers.left)) {
-            swap.name += markers.right;
-            swap.left = true;
-            at += markers.left.size();
-        } else if (markerAt(name, at, markers.right)) {
-            swap.name += markers.left;
-            swap.right = true;
-            at += markers.right.size();
-        } else {
-            swap.name += name[at++];
-        }
-    }
-    return swap;
 }
 
 MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings) {
@@ -256,17 +178,9 @@ PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan
                 // A copy keeps the target's own weight map: it is the bone's, not a setting.
                 if (index == prop::BoneWeightMap && copying)
                     continue;
-                std::string text = pair.values[static_cast<std::size_t>(index)];
-                PropertyIndex minimum = kNoProperty, maximum = kNoProperty;
-                if ((holdsItemName(index) || index == prop::BoneWeightMap) && swapNames) {
-                    text = swapSides(text, settings.markers).name;
-                } else if (settings.mirrorLimits && swapNames && mirroredLimit(index, minimum, maximum)) {
-                    // min' = -max, max' = -min
-                    PropertyValue value;
-                    value.number =
-                        0.0 - propertyFloat(pair.values[index == minimum ? maximum : minimum]); // never -0
-                    text = formatPropertyValue(PropertyKind::Float, value);
-                }
+                std::string text = swapNames ? mirroredText(index, pair.values.data(), settings.markers,
+                                                            settings.mirrorLimits)
+                                             : pair.values[static_cast<std::size_t>(index)];
                 const std::string stored = storedPropertyText(index, std::move(text));
                 for (LWPolID polygon : propertyWriteTargets(store, index, target))
                     if (polygon != pair.target->polygon ||

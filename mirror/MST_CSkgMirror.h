@@ -7,18 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "mirror/MST_CSkgMirrorNames.h"
 #include "property_editor/MST_CSkgPropStore.h"
 
 enum class MirrorMode : int { LeftToRight, RightToLeft, CopyToSelected };
-
-// The texts that mark a name's side, such as "_L" and "_R".
-struct SideMarkers {
-    std::string left, right;
-};
-// The common pairs of the markers popup, in its order; its last entry is a pair of the user's.
-const std::array<SideMarkers, 5> &commonSideMarkers();
-// Two markers the tool can tell apart: both given, and neither within the other.
-bool usableMarkers(const SideMarkers &markers);
 
 // The pages of the property editor ("Group", "Bone Property", "IK Option", "Controllers and
 // Limits"); a page's properties are those its controls write, the name never among them.
@@ -32,15 +24,6 @@ struct MirrorSettings {
     // The heading, bank and X position limits change sign and swap, as a mirror across X needs.
     bool mirrorLimits = true;
 };
-
-// A name with its sides swapped: every left marker made the right one and every right one the
-// left one. A marker counts where it does not run on into a word ("Arm_L", "L_Arm", "armLeft",
-// "Foot_L_goal"; not "Arm_Lower" or "Cleft").
-struct SideSwap {
-    std::string name;
-    bool left = false, right = false; // the markers it carried
-};
-SideSwap swapSides(const std::string &name, const SideMarkers &markers);
 
 // What a run would do, found before anything is written.
 struct MirrorPlan {

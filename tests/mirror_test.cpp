@@ -56,7 +56,7 @@ protected:
 
     // A skelegon of the layer with its weight map, which the object has unless told otherwise.
     std::size_t add(const std::string &name, int layer = 0, bool withMap = true) {
-        const double x = static_cast<double>(object.polygons.size());
+        const float x = static_cast<float>(object.polygons.size());
         const std::size_t polygon = object.addSkelegon(layer, {x, 0, 0}, {x, 1, 0}, name);
         object.setTag(polygon, sim::fourcc("BNWT"), name);
         if (withMap)
