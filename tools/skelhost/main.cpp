@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -36,12 +37,25 @@ Registration::Registration(const char *name, const char *description, Setup setu
 std::string defaultModulePath() {
     if (const char *env = std::getenv("SKELHOST_MODULE"); env && *env)
         return env;
-    return SKELHOST_DEFAULT_MODULE;
+    // Found from this program's own place, so that a build tree, an installed tree and an
+    // unpacked package work from any folder and under any prefix.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) // no /proc: the module in the current folder, and the error says so
+        return SKELHOST_MODULE_FILE;
+    const fs::path beside = self.parent_path() / SKELHOST_MODULE_FILE;
+    if (fs::exists(beside, error))
+        return beside.string();
+    return (self.parent_path() / SKELHOST_INSTALLED_MODULE).lexically_normal().string();
 }
 
 void addModuleOption(CLI::App &command, std::string &path) {
     path = defaultModulePath();
-    command.add_option("--module", path, "the plugin module file to load")
+    command
+        .add_option("--module", path,
+                    "the plugin module file to load (default: SKELHOST_MODULE, else the module of skelhost's "
+                    "own tree)")
         ->capture_default_str()
         ->check([](const std::string &value) {
             return value.empty() ? std::string("names no file") : std::string();
