@@ -1,7 +1,5 @@
 #include "mirror/MST_CSkgMirror.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -146,7 +144,8 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
         for (PropertyIndex i = 0; i < kPropertyCount; ++i)
             if (pair.values[i].empty())
                 pair.values[i] = propertyDefault(i);
-        if (settings.mode != MirrorMode::CopyToSelected && settings.pages[1]) {
+        if (settings.mode != MirrorMode::CopyToSelected &&
+            settings.pages[static_cast<std::size_t>(pageOfControl(ctl::BoneWeightMap))]) {
             const std::string weightMap = swapSides(pair.values[prop::BoneWeightMap], settings.markers).name;
             if (!weightMap.empty() && !maps.count(weightMap))
                 plan.missingWeightMaps.push_back({pair.target, weightMap});
