@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/process.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -81,6 +82,24 @@ TEST(MirrorScript, TheLeftLegsSettingsReachTheRightLegsBonesInLayout) {
         std::transform(left.begin(), left.end(), left.begin(), swapped);
         EXPECT_EQ(right, left);
     }
+}
+
+// In Japanese: the panel's labels and popups, the preview and the message follow the host's
+// language; what is written is the same.
+TEST(MirrorScript, InJapanese) {
+    support::TempFile script("layers 1\n"
+                             "select Foot_L Hand_L Hips\n"
+                             "run VX:SkelegonMirror\n"
+                             "set モード 左から右へミラー\n"
+                             "set 左右の印 \"_L / _R\"\n"
+                             "set 制限を反転 off\n"
+                             "press 実行\n",
+                             ".txt");
+    const auto run = support::skelhost({"modeler", kFigure, "--locale", "ja", "--script", script.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(support::lines(run.out), (Lines{"open \"VX:SkelegonMirror(1.00) \"",
+                                              "info \"2個のスケルゴンに設定を写しました。\" \"相手なし "
+                                              "1、両方の印 0、ウェイトマップなし 0\""}));
 }
 
 } // namespace

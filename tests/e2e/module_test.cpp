@@ -101,6 +101,9 @@ TEST(Skelhost, ActivationResultAndCommands) {
         {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}},
         {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}},
         {{"VX:SkelegonProperty", "--missing", "LWXPanel 3"}, {"result 2"}},
+        {{"VX:SkelegonMirror"}, {"result 0"}}, // its panel opens; Modeler shows no status line
+        {{"VX:SkelegonMirror", "--version", "3"}, {"result 1"}},
+        {{"VX:SkelegonMirror", "--missing", "LWM: State Query 5"}, {"result 2"}},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"activate"};
