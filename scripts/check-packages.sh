@@ -58,7 +58,7 @@ if [ -f "$deb" ]; then
   dpkg -x "$deb" "$work/deb"
   verdict "the .deb's version is $version" same "$(dpkg-deb -f "$deb" Version)" "$version"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libstdc++6 libosmesa6 libglfw3 libfreetype6 libpng16-16 fonts-ipafont-gothic; do
+  for library in libc6 libstdc++6 libosmesa6 libglfw3 libfreetype6 libpng16-16 libtinygltf2d fonts-ipafont-gothic; do
     verdict "the .deb depends on $library" grep -q "\\b$library\\b" <<<"$depends"
   done
   man=$(find "$work/deb/usr/share/man/man1" -name 'skelhost.1*' -exec zcat -f {} + 2>/dev/null || true)

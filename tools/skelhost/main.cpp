@@ -79,6 +79,10 @@ int main(int argc, char **argv) {
     CLI::App app{"skelhost: runs the skelegon tools against a simulated Modeler and Layout"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("skelhost ") + skelhost::kVersion);
+    // The parser's errors repeat what was typed: a control byte in it is shown, not sent.
+    app.failure_message([](const CLI::App *, const CLI::Error &e) {
+        return sim::escaped(e.what()) + "\nRun with --help for more information.\n";
+    });
     std::map<CLI::App *, skelhost::Job> jobs;
     auto &entries = skelhost::registry();
     std::sort(entries.begin(), entries.end(), [](auto &a, auto &b) { return a.name < b.name; });
@@ -90,7 +94,7 @@ int main(int argc, char **argv) {
     if (argc > 1 && argv[1][0] != '-' &&
         std::none_of(entries.begin(), entries.end(), [&](const auto &e) { return e.name == argv[1]; })) {
         std::fprintf(stderr, "skelhost: unknown subcommand '%s'\nRun with --help for more information.\n",
-                     argv[1]);
+                     sim::escaped(argv[1]).c_str());
         return skelhost::kUsage;
     }
     try {
