@@ -7,180 +7,25 @@
 // the selector's renderer; and growth_over_object, its peak over the same run's at 1,000
 // skelegons, in units of what the object grew by. SKELHOST and SKELHOST_MODULE name another
 // skelhost and module to measure (an earlier build, say).
-#include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "sim/lwo_file.h"
-#include "sim/object.h"
-#include "skelegon/catalogue.h"
-
-extern char **environ;
+#include "bench/road.h"
 
 namespace {
+
+using road::chainNames;
+using road::Outcome;
+using road::rigs;
+using road::run;
 
 const bool g_context =
     (benchmark::AddCustomContext("goal", "each run within 12 times its time at a tenth of the size; "
                                          "a Modeler session's peak within 4 times the object in memory"),
-     benchmark::AddCustomContext("rig",
-                                 "chains of 10 skelegons from roots R<n>, each name shared by 5 chains "
-                                 "(a file holds at most 65,535 texts), each skelegon with a strength, a "
-                                 "colour, a weight map name and a goal object"),
-     true);
-
-constexpr std::size_t kChain = 10, kShared = 5;
-
-// The distinct chain names of a rig of n skelegons.
-std::size_t chainNames(std::size_t n) { return std::max<std::size_t>(1, n / kChain / kShared); }
-constexpr const char *kMeasure = "--measure-child";
-
-std::string skelhostPath() {
-    const char *path = std::getenv("SKELHOST");
-    return path && *path ? path : SKELHOST_PATH;
-}
-
-// The rig's file, made once per size in a folder of its own.
-class Rigs {
-public:
-    Rigs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skelegon_road_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
-    }
-    ~Rigs() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    const std::string &dir() const { return dir_; }
-
-    // The file of a rig of n skelegons, and the object's size in memory.
-    const std::string &file(std::size_t n) {
-        auto found = files_.find(n);
-        if (found != files_.end())
-            return found->second;
-        sim::Object object = rig(n);
-        objectBytes_[n] = bytesOf(object);
-        const std::string path = dir_ + "/Rig" + std::to_string(n) + ".lwo";
-        std::string error;
-        if (!sim::saveObject(object, path, error))
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
-        return files_[n] = path;
-    }
-    double objectBytes(std::size_t n) {
-        file(n);
-        return objectBytes_[n];
-    }
-    std::string script(const std::string &name, const std::string &text) {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path) << text;
-        return path;
-    }
-
-private:
-    static sim::Object rig(std::size_t n) {
-        sim::Object o;
-        o.addLayer(0, "Body");
-        o.addLayer(1, "Skeleton", 0);
-        const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
-        o.addPolygon(sim::kFace, 0, {a, b, c});
-        std::uint32_t tail = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            // A file holds at most 65,535 distinct tag texts: each name is shared by kShared chains.
-            const std::size_t chain = i / kChain, link = i % kChain, named = chain % chainNames(n);
-            const float x = float(chain % 100), z = float(chain / 100), y = float(link);
-            const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
-            tail = o.addPoint(1, {x, y + 1, z});
-            const std::string name =
-                link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
-            const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
-            o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
-            o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
-            o.setTag(p, kWeightMapTag, name);
-            o.setTag(p, kColourTag, "Red");
-        }
-        return o;
-    }
-    static double bytesOf(const sim::Object &o) {
-        double bytes =
-            double(o.points.size() * sizeof(sim::Point) + o.polygons.size() * sizeof(sim::Polygon) +
-                   o.polygonPoints.size() * 4 + o.tagEntries.size() * sizeof(sim::Object::TagEntry));
-        for (const std::string &text : o.tagTexts)
-            bytes += double(sizeof(std::string) + (text.size() > 15 ? text.size() + 1 : 0));
-        return bytes;
-    }
-
-    std::string dir_;
-    std::map<std::size_t, std::string> files_;
-    std::map<std::size_t, double> objectBytes_;
-};
-
-Rigs &rigs() {
-    static Rigs r;
-    return r;
-}
-
-struct Outcome {
-    double seconds = 0, peakBytes = 0;
-    bool ok = false;
-};
-
-// One skelhost process, its output thrown away: its wall time and its peak resident memory.
-// It is started by this program run afresh as a helper (see main): a child started straight
-// from here would count this process's memory in its peak.
-Outcome run(std::vector<std::string> args) {
-    args.insert(args.begin(), skelhostPath());
-    if (const char *module = std::getenv("SKELHOST_MODULE"); module && *module) {
-        args.push_back("--module");
-        args.push_back(module);
-    }
-    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    args.insert(args.begin(), {self, kMeasure});
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    Outcome out;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return out;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    close(pipeEnds[1]);
-    std::string report;
-    char buffer[64];
-    for (ssize_t got; spawned && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(got));
-    close(pipeEnds[0]);
-    if (spawned && waitpid(pid, &status, 0) == pid)
-        out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out.peakBytes = std::atof(report.c_str()) * 1024;
-    posix_spawn_file_actions_destroy(&actions);
-    return out;
-}
+     benchmark::AddCustomContext("rig", road::kRigShape), true);
 
 // The times and peaks of the runs so far, by run and size, for the ratios.
 std::map<std::pair<std::string, std::size_t>, double> &times() {
@@ -305,35 +150,6 @@ ROAD(RenameAll);
 ROAD(ChainRootsByName);
 ROAD(SelectorSnapshot);
 
-// The helper: runs the command, its output thrown away, and prints its peak resident memory
-// in KiB; the exit status is the command's.
-int measureChild(char **command) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(command[0], command);
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return 1;
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("%ld\n", long(usage.ru_maxrss));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 } // namespace
 
-int main(int argc, char **argv) {
-    if (argc > 2 && std::string(argv[1]) == kMeasure)
-        return measureChild(argv + 2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return road::main(argc, argv); }

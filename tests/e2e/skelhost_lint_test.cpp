@@ -50,7 +50,10 @@ std::vector<std::vector<const json *>> bonesByLayer(const json &run) {
 bool untouched(const json &bone) {
     json settings = bone["settings"];
     settings.erase("BoneRestLength");
-    const json fresh = sim::Layout::freshBoneSettings();
+    // The output gives the settings as numbers.
+    json fresh = json::object();
+    for (const auto &[word, value] : sim::Layout::freshBoneSettings())
+        fresh[word] = json::parse(value);
     return settings == fresh && bone["boneFlags"] == json({"active", "strength multiplied by rest length"}) &&
            bone["weightMap"].is_null() && bone["goal"].is_null();
 }
