@@ -91,6 +91,8 @@ void measure(benchmark::State &state, const std::string &name, bool modeler, con
     }
 }
 
+std::string fileStem(const std::string &path) { return std::filesystem::path(path).stem().string(); }
+
 std::string rootsScript(std::size_t n) {
     std::string line = "select";
     for (std::size_t chain = 0; chain < chainNames(n); ++chain)
@@ -106,6 +108,42 @@ void Layout(benchmark::State &state) {
     measure(state, "layout", false, [](std::size_t n) -> std::vector<std::string> {
         return {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"};
     });
+}
+
+// One wall time of a run, counted in times() for the ratios below.
+double timeRun(benchmark::State &state, const std::string &name, const std::vector<std::string> &args) {
+    Outcome outcome;
+    for (auto _ : state) {
+        outcome = run(args);
+        if (!outcome.ok) {
+            state.SkipWithError("skelhost failed");
+            return 0;
+        }
+        state.SetIterationTime(outcome.seconds);
+    }
+    state.counters["peak_MB"] = outcome.peakBytes / 1e6;
+    return times()[{name, std::size_t(state.range(0))}] = outcome.seconds;
+}
+
+// Every layer of a file of many layers, each item selected: the goal is 4,000 layers within 5
+// times 1,000 (over_1000).
+void LayoutLayers(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    const double seconds = timeRun(state, "layers", {"layout", rigs().layeredFile(n)});
+    if (auto first = times().find({"layers", 1000}); seconds > 0 && n > 1000 && first != times().end())
+        state.counters["over_1000"] = seconds / first->second;
+}
+
+// Three layers of a large object against one: the goal is within 1.1 times (over_one).
+void LayoutLargeObject(benchmark::State &state) {
+    const std::size_t layers = std::size_t(state.range(0));
+    const std::string &file = rigs().largeFile(3000000);
+    std::vector<std::string> args = {"layout", file};
+    for (std::size_t l = 1; l <= layers; ++l)
+        args.insert(args.end(), {"--item", fileStem(file) + ":S" + std::to_string(l)});
+    const double seconds = timeRun(state, "large", args);
+    if (auto one = times().find({"large", 1}); seconds > 0 && layers > 1 && one != times().end())
+        state.counters["over_one"] = seconds / one->second;
 }
 
 void PropertyEditorOnAll(benchmark::State &state) {
@@ -149,6 +187,14 @@ ROAD(PropertyEditorOnAll);
 ROAD(RenameAll);
 ROAD(ChainRootsByName);
 ROAD(SelectorSnapshot);
+BENCHMARK(LayoutLayers)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutLargeObject)->Arg(1)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
