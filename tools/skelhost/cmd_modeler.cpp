@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "sim/escape.h"
 #include "sim/files.h"
 #include "sim/modeler.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/modeler_script.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
@@ -22,10 +24,65 @@ struct Options {
     bool json = false, window = false;
 };
 
-void print(const nlohmann::json &value) {
-    // Texts from the mesh need not be UTF-8: replace what is not, rather than fail.
-    std::printf("%s\n", value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+// An edit's change with its old and new values typed by the property its tag stores.
+nlohmann::ordered_json typedChange(const nlohmann::json &change) {
+    nlohmann::ordered_json out = change;
+    if (change.contains("index"))
+        for (const char *key : {"old", "new"})
+            if (change[key].is_string())
+                out[key] =
+                    skelhost::typedPropertyValue(change["index"].get<int>(), change[key].get<std::string>());
+    return out;
 }
+
+// The events as JSON, each written as it happens: {"events": [...]} after the opening keys, an
+// edit's changes one at a time; an "error" object when the session failed.
+class JsonEvents {
+public:
+    JsonEvents(skelhost::ModelerScript &script, const std::string &file, bool wholeEdits) {
+        skelhost::beginDocument(out_, file);
+        out_.key("events").beginArray();
+        script.onEvent = [this](const nlohmann::json &event) {
+            if (event["kind"] != "edit") {
+                out_.value(event);
+                return;
+            }
+            out_.beginObject();
+            out_.member("kind", "edit");
+            out_.key("changes").beginArray();
+            for (const auto &change : event["changes"])
+                out_.value(typedChange(change));
+            out_.endArray();
+            out_.endObject();
+        };
+        if (wholeEdits)
+            return;
+        script.onChange = [this](const nlohmann::json &change) {
+            if (!inEdit_) {
+                out_.beginObject();
+                out_.member("kind", "edit");
+                out_.key("changes").beginArray();
+                inEdit_ = true;
+            }
+            out_.value(typedChange(change));
+        };
+        script.onEditEnd = [this] {
+            out_.endArray();
+            out_.endObject();
+            inEdit_ = false;
+        };
+    }
+    void finish(const std::string &error) {
+        out_.endArray();
+        if (!error.empty())
+            out_.member("error", skelhost::errorObject(error));
+        out_.finish();
+    }
+
+private:
+    skelhost::JsonWriter out_;
+    bool inEdit_ = false;
+};
 
 skelhost::Registration registration(
     "modeler", "run a script of user actions in the simulated Modeler on an object",
@@ -46,14 +103,18 @@ skelhost::Registration registration(
         command.add_option("--snapshot-dir", o->snapshotDir,
                            "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
-            if (o->script.empty() && !o->window) {
-                std::fprintf(stderr, "skelhost: modeler needs --script FILE, or --window\n");
-                return int{skelhost::kUsage};
-            }
-            if (!o->record.empty() && !o->window) {
-                std::fprintf(stderr, "skelhost: --record records a session in the window: add --window\n");
-                return int{skelhost::kUsage};
-            }
+            // A failure before the session: said on standard error, and with --json as the error
+            // document too.
+            const auto fail = [o](const std::string &message, int code) {
+                if (o->json)
+                    skelhost::printJsonError(o->object, message);
+                std::fprintf(stderr, "skelhost: %s\n", message.c_str());
+                return code;
+            };
+            if (o->script.empty() && !o->window)
+                return fail("modeler needs --script FILE, or --window", skelhost::kUsage);
+            if (!o->record.empty() && !o->window)
+                return fail("--record records a session in the window: add --window", skelhost::kUsage);
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end.
             const std::string shownScript = sim::escaped(o->script);
@@ -70,33 +131,35 @@ skelhost::Registration registration(
                 if (!in && !in.eof())
                     why = "it cannot be read";
             }
-            if (!why.empty()) {
-                std::fprintf(stderr, "skelhost: cannot read the script %s: %s\n", shownScript.c_str(),
-                             why.c_str());
-                return int{skelhost::kFailed};
-            }
+            if (!why.empty())
+                return fail("cannot read the script " + shownScript + ": " + why, skelhost::kFailed);
 
             sim::Host host(sim::App::Modeler);
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
             sim::Modeler &modeler = host.modeler();
             std::string error;
-            if (!modeler.load(o->object, error)) {
-                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
-                return int{skelhost::kFailed};
-            }
+            if (!modeler.load(o->object, error))
+                return fail(error, skelhost::kFailed);
             // Loaded after the session exists, so that its start-up and shutdown meet a host.
             auto module = skelhost::loadModule(o->module);
-            if (!module)
+            if (!module) {
+                if (o->json)
+                    skelhost::printJsonError(o->object, "the module cannot be loaded");
                 return int{skelhost::kFailed};
+            }
             skelhost::ModelerScript script(host, modeler, module.get(), o->save);
             script.setSnapshotDir(o->snapshotDir);
-            script.keepEvents(o->json);
+            std::optional<JsonEvents> json;
+            if (o->json)
+                json.emplace(script, o->object, o->window);
             if (!o->json)
                 script.onLine = [](const std::string &line) { std::printf("%s\n", line.c_str()); };
             bool ok = script.run(text);
             if (ok && o->window) {
                 std::string saveError;
                 if (!script.commit(saveError)) {
+                    if (json)
+                        json->finish(saveError);
                     std::fprintf(stderr, "skelhost: %s\n", saveError.c_str());
                     return int{skelhost::kFailed};
                 }
@@ -105,7 +168,10 @@ skelhost::Registration registration(
                 options.savePath = o->save.empty() ? o->object : o->save;
                 options.recordPath = o->record;
                 std::setvbuf(stdout, nullptr, _IOLBF, 0); // each event as it happens
-                return skelhost::window::runModelerWindow(host, modeler, *module, script, options);
+                const int code = skelhost::window::runModelerWindow(host, modeler, *module, script, options);
+                if (json)
+                    json->finish(code == skelhost::kOk ? "" : "the window session failed");
+                return code;
             }
             if (ok && !o->save.empty()) {
                 // --save keeps the end state unless the script saved there itself.
@@ -118,8 +184,8 @@ skelhost::Registration registration(
                 script.emit({{"kind", "error"}, {"line", 0}, {"message", saveError}});
                 ok = false;
             }
-            if (o->json)
-                print({{"events", script.events()}});
+            if (json)
+                json->finish(ok ? "" : script.errorLine() > 0 ? script.error() : saveError);
             if (!ok && script.errorLine() > 0)
                 std::fprintf(stderr, "skelhost: %s:%d: %s; nothing was saved\n", shownScript.c_str(),
                              script.errorLine(), script.error().c_str());

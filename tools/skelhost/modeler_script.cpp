@@ -198,7 +198,7 @@ void ModelerScript::pass(nlohmann::json event) {
 void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::EditBefore &changed) {
     // An edit of every skelegon has a change a polygon, and as JSON they take many times the
     // object's size: made only for those that take whole events.
-    const bool whole = onEvent || keepEvents_;
+    const bool whole = (onEvent && !onChange) || keepEvents_;
     nlohmann::json changes = nlohmann::json::array();
     bool any = false;
     for (const sim::Modeler::PolygonBefore &before : changed.polygons) {
@@ -219,16 +219,21 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
             any = true;
             if (onLine)
                 onLine(editLine(i, text(name), tagName(code), text(was), text(is)));
-            if (!whole)
+            if (!whole && !onChange)
                 continue;
             nlohmann::json change = tagFields(code);
             change["polygon"] = i;
             change["name"] = optionalText(name);
             change["old"] = optionalText(was);
             change["new"] = optionalText(is);
-            changes.push_back(std::move(change));
+            if (onChange)
+                onChange(change);
+            if (whole)
+                changes.push_back(std::move(change));
         }
     }
+    if (any && onChange && onEditEnd)
+        onEditEnd();
     if (!any || !whole)
         return;
     // Moved, not copied: an edit of every skelegon has as many changes as the object has polygons.
