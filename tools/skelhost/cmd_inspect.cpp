@@ -10,6 +10,7 @@
 #include "skelegon/catalogue.h"
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/json_output.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -154,27 +155,32 @@ void printText(const sim::Object &object) {
     }
 }
 
-skelhost::Registration
-    registration("inspect", "show the layers, weight maps and skelegons of an object file",
-                 [](CLI::App &command) -> skelhost::Job {
-                     auto o = std::make_shared<Options>();
-                     command.add_option("file", o->file, "the object file (LWO2)")->required();
-                     command.add_flag("--json", o->json, "print JSON");
-                     return [o] {
-                         sim::Object object;
-                         std::string error;
-                         if (!sim::loadObject(o->file, object, error)) {
-                             if (o->json)
-                                 skelhost::printJsonError(o->file, error);
-                             std::fprintf(stderr, "skelhost: %s\n", error.c_str());
-                             return int{skelhost::kFailed};
-                         }
-                         if (o->json)
-                             printJson(object);
-                         else
-                             printText(object);
-                         return int{skelhost::kOk};
-                     };
-                 });
+skelhost::Registration registration(
+    "inspect", "show the layers, weight maps and skelegons of an object file",
+    [](CLI::App &command) -> skelhost::Job {
+        auto o = std::make_shared<Options>();
+        command.add_option("file", o->file, "the object file (LWO2); - reads it from standard input")
+            ->required();
+        command.add_flag("--json", o->json, "print JSON");
+        return [o] {
+            sim::Object object;
+            std::string error;
+            skelhost::StandardInputFile input;
+            const std::string path = input.take(o->file, error);
+            if (path.empty() || !sim::loadObject(path, object, error)) {
+                error = input.shown(error);
+                if (o->json)
+                    skelhost::printJsonError(o->file, error);
+                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+                return int{skelhost::kFailed};
+            }
+            object.filename = o->file;
+            if (o->json)
+                printJson(object);
+            else
+                printText(object);
+            return int{skelhost::kOk};
+        };
+    });
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "sim/panels.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/progress.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
 
@@ -336,9 +337,13 @@ int run(const Options &o) {
     layout.addCamera("Camera");
     std::string error;
     skelhost::Progress::show("loading");
-    const std::vector<sim::Layout::Item *> loaded = sim::loadLayoutObject(layout, o.file, error);
+    // Standard input ("-") is read to its end first, into a file of its own: "stdin.lwo".
+    skelhost::StandardInputFile input;
+    const std::string path = input.take(o.file, error);
+    const std::vector<sim::Layout::Item *> loaded =
+        path.empty() ? std::vector<sim::Layout::Item *>() : sim::loadLayoutObject(layout, path, error);
     if (loaded.empty()) {
-        report.fail(error);
+        report.fail(input.shown(error));
         return skelhost::kFailed;
     }
     std::vector<LWItemID> selection;
@@ -411,7 +416,10 @@ skelhost::Registration registration(
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
-        command.add_option("object", o->file, "the LWO2 object file")->required();
+        command
+            .add_option("object", o->file,
+                        "the LWO2 object file; - reads it from standard input (as \"stdin.lwo\")")
+            ->required();
         command.add_option("--item", o->items,
                            "an item to select, in order (repeatable; default: every object "
                            "item of the file)");

@@ -18,6 +18,7 @@
 #include "sim/layout_object.h"
 #include "sim/lwo_file.h"
 #include "tools/skelhost/json_output.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -126,8 +127,10 @@ int run(const Options &o) {
         return fail(o, "each --add-null needs its --on", skelhost::kUsage);
     sim::Object object;
     std::string error;
-    if (!sim::loadObject(o.file, object, error))
-        return fail(o, error, skelhost::kFailed);
+    skelhost::StandardInputFile input;
+    const std::string path = input.take(o.file, error);
+    if (path.empty() || !sim::loadObject(path, object, error))
+        return fail(o, input.shown(error), skelhost::kFailed);
     sim::Host host(sim::App::Layout);
     sim::Layout &layout = host.layout();
     // A new Layout scene holds a light and a camera.
@@ -171,7 +174,8 @@ skelhost::Registration registration(
     "bone builder's placement, run outside the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
-        command.add_option("object", o->file, "the LWO2 object file")->required();
+        command.add_option("object", o->file, "the LWO2 object file; - reads it from standard input")
+            ->required();
         command.add_flag("--json", o->json, "print JSON");
         command.add_option("--add-null", o->nulls, "an auxiliary item to find or create (repeatable)");
         command.add_option("--on", o->bones, "the bone (or other item) the matching --add-null is placed on");

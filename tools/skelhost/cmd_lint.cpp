@@ -11,6 +11,7 @@
 #include "tools/lint/rig_lint.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/progress.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/version.h"
 
@@ -244,7 +245,10 @@ int run(const Options &o) {
                                  double(i) / double(o.files.size()));
         std::vector<lint::Finding> findings;
         std::string why;
-        if (!lint::lintFile(file, options, findings, why)) {
+        // Standard input ("-") is read to its end first, into a file of its own.
+        skelhost::StandardInputFile input;
+        const std::string path = input.take(file, why);
+        if (path.empty() || !lint::lintFile(path, options, findings, why)) {
             skelhost::Progress::clear();
             report.unreadable(file, why);
             continue;
@@ -263,7 +267,7 @@ skelhost::Registration registration(
     "lint", "find the faults of rigs' stored skelegon settings that the bone builder would meet in Layout",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
-        command.add_option("object", o->files, "object files (.lwo)");
+        command.add_option("object", o->files, "object files (.lwo); - reads one from standard input");
         command.add_flag("--json", o->json, "print JSON (the same as --format json)");
         command.add_option("--format", o->format, "the form of the findings")
             ->check(CLI::IsMember({"text", "json", "gcc", "sarif"}))

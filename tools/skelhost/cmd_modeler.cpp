@@ -12,6 +12,7 @@
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/modeler_script.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
 
@@ -39,7 +40,8 @@ nlohmann::ordered_json typedChange(const nlohmann::json &change) {
 // edit's changes one at a time; an "error" object when the session failed.
 class JsonEvents {
 public:
-    JsonEvents(skelhost::ModelerScript &script, const std::string &file, bool wholeEdits) {
+    JsonEvents(skelhost::ModelerScript &script, const std::string &file, bool wholeEdits, std::FILE *to)
+        : out_(to) {
         skelhost::beginDocument(out_, file);
         out_.key("events").beginArray();
         script.onEvent = [this](const nlohmann::json &event) {
@@ -89,13 +91,20 @@ skelhost::Registration registration(
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
-        command.add_option("object", o->object, "the object file (LWO2)")->required();
-        command.add_option("--script", o->script, "the script: one action a line (see the README)");
+        command.add_option("object", o->object, "the object file (LWO2); - reads it from standard input")
+            ->required();
+        command.add_option(
+            "--script", o->script,
+            "the script: one action a line (the language: docs/skelhost.md, \"A user's session in "
+            "Modeler\"); - reads it from standard input");
         command.add_flag("--window", o->window,
                          "open the object in a window and the panels as windows, driven by hand (after the "
                          "script, when one is given)");
         command.add_option("--record", o->record, "with --window: write every action as a script line here");
-        command.add_option("--save", o->save, "where save writes, and where the object is saved at the end");
+        command.add_option(
+            "--save", o->save,
+            "where save writes, and where the object is saved at the end; - writes it to standard "
+            "output (what the user sees then goes to standard error)");
         command.add_option("--locale", o->locale, "the host's language")
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
@@ -115,15 +124,24 @@ skelhost::Registration registration(
                 return fail("modeler needs --script FILE, or --window", skelhost::kUsage);
             if (!o->record.empty() && !o->window)
                 return fail("--record records a session in the window: add --window", skelhost::kUsage);
+            if (skelhost::isStandardStream(o->object) && skelhost::isStandardStream(o->script))
+                return fail("the object and the script cannot both come from standard input",
+                            skelhost::kUsage);
+            if (skelhost::isStandardStream(o->save) && o->window)
+                return fail("--save - writes the object once, at the end: not with --window",
+                            skelhost::kUsage);
             // Only a regular file of a script's size: a folder is no script, and a device or
-            // pipe may never end.
+            // pipe may never end. Standard input ("-") is read to its end, as far as a script's size.
             const std::string shownScript = sim::escaped(o->script);
+            const bool scriptIn = skelhost::isStandardStream(o->script);
             std::uint64_t size = 0;
-            std::string why = o->script.empty() ? "" : sim::unreadableFile(o->script, &size);
+            std::string why = o->script.empty() || scriptIn ? "" : sim::unreadableFile(o->script, &size);
             if (why.empty() && size > kScriptLimit)
                 why = "it is larger than " + std::to_string(kScriptLimit >> 20) + " MiB";
             std::string text;
-            if (why.empty() && !o->script.empty()) {
+            if (scriptIn)
+                skelhost::readStandardInput(text, kScriptLimit, why);
+            else if (why.empty() && !o->script.empty()) {
                 std::ifstream in(o->script, std::ios::binary);
                 text.resize(std::size_t(size));
                 in.read(text.data(), std::streamsize(size));
@@ -138,8 +156,10 @@ skelhost::Registration registration(
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
             sim::Modeler &modeler = host.modeler();
             std::string error;
-            if (!modeler.load(o->object, error))
-                return fail(error, skelhost::kFailed);
+            skelhost::StandardInputFile input;
+            const std::string objectPath = input.take(o->object, error);
+            if (objectPath.empty() || !modeler.load(objectPath, error))
+                return fail(input.shown(error), skelhost::kFailed);
             // Loaded after the session exists, so that its start-up and shutdown meet a host.
             auto module = skelhost::loadModule(o->module);
             if (!module) {
@@ -149,11 +169,15 @@ skelhost::Registration registration(
             }
             skelhost::ModelerScript script(host, modeler, module.get(), o->save);
             script.setSnapshotDir(o->snapshotDir);
+            // With the object saved to standard output, what the user sees goes to standard error.
+            std::FILE *report = skelhost::isStandardStream(o->save) ? stderr : stdout;
             std::optional<JsonEvents> json;
             if (o->json)
-                json.emplace(script, o->object, o->window);
+                json.emplace(script, o->object, o->window, report);
             if (!o->json)
-                script.onLine = [](const std::string &line) { std::printf("%s\n", line.c_str()); };
+                script.onLine = [report](const std::string &line) {
+                    std::fprintf(report, "%s\n", line.c_str());
+                };
             bool ok = script.run(text);
             if (ok && o->window) {
                 std::string saveError;

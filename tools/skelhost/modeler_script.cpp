@@ -13,6 +13,7 @@
 #include "sim/lwo_file.h"
 #include "sim/panels.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/standard_streams.h"
 
 namespace skelhost {
 
@@ -348,14 +349,24 @@ bool ModelerScript::run(const std::string &script) {
 
 bool ModelerScript::commit(std::string &error) {
     // Every file written beside its target first; only when all are, each put in its place.
-    std::vector<sim::StagedFile> staged(saves_.size());
+    // A save to standard output ("-") is written last, once the files are in place; of several,
+    // the last.
+    std::vector<sim::StagedFile> staged;
+    staged.reserve(saves_.size());
+    std::string toOutput;
+    bool output = false;
     for (std::size_t i = 0; i < saves_.size(); ++i) {
         if (!saves_[i].stored) {
             error = sim::escaped(saves_[i].path) + ": " + saves_[i].error;
             saves_.clear();
             return false;
         }
-        if (!staged[i].write(saves_[i].path, saves_[i].bytes, error)) {
+        if (isStandardStream(saves_[i].path)) {
+            toOutput.swap(saves_[i].bytes);
+            output = true;
+            continue;
+        }
+        if (!staged.emplace_back().write(saves_[i].path, saves_[i].bytes, error)) {
             saves_.clear();
             return false;
         }
@@ -365,7 +376,7 @@ bool ModelerScript::commit(std::string &error) {
     for (sim::StagedFile &file : staged)
         if (!file.commit(error))
             return false;
-    return true;
+    return !output || writeStandardOutput(toOutput, error);
 }
 
 sim::Panel *ModelerScript::front(std::string &error) {
@@ -507,7 +518,7 @@ bool ModelerScript::save(const Words &words, std::string &error) {
         error = "save needs a FILE, or --save";
         return false;
     }
-    if (const std::string why = sim::unwritableFile(path); !why.empty()) {
+    if (const std::string why = isStandardStream(path) ? "" : sim::unwritableFile(path); !why.empty()) {
         error = sim::escaped(path) + ": " + why;
         return false;
     }
