@@ -157,3 +157,18 @@ TEST(ModelerCommand, JsonEventsAndTheirError) {
 }
 
 } // namespace
+
+namespace {
+
+// The help names the manual that has the script language, and that manual has it.
+TEST(ModelerCommand, HelpPointsToTheManualOfTheScriptLanguage) {
+    const auto help = support::skelhost({"modeler", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("docs/skelhost.md"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("A user's session in Modeler"), std::string::npos) << help.out;
+    const std::string manual = support::readFile(SKELEGON_SOURCE_DIR "/docs/skelhost.md");
+    EXPECT_NE(manual.find("### A user's session in Modeler"), std::string::npos);
+    EXPECT_NE(manual.find("The script has one action a line."), std::string::npos);
+}
+
+} // namespace
