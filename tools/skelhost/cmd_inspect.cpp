@@ -10,6 +10,7 @@
 #include "skelegon/catalogue.h"
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/json_output.h"
+#include "tools/skelhost/progress.h"
 #include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
@@ -165,9 +166,12 @@ skelhost::Registration registration(
         return [o] {
             sim::Object object;
             std::string error;
+            skelhost::Progress::show("loading");
             skelhost::StandardInputFile input;
             const std::string path = input.take(o->file, error);
-            if (path.empty() || !sim::loadObject(path, object, error)) {
+            const bool loaded = !path.empty() && sim::loadObject(path, object, error);
+            skelhost::Progress::clear();
+            if (!loaded) {
                 error = input.shown(error);
                 if (o->json)
                     skelhost::printJsonError(o->file, error);

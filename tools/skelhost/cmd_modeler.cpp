@@ -12,6 +12,7 @@
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/modeler_script.h"
+#include "tools/skelhost/progress.h"
 #include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
@@ -156,6 +157,7 @@ skelhost::Registration registration(
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
             sim::Modeler &modeler = host.modeler();
             std::string error;
+            skelhost::Progress::show("loading");
             skelhost::StandardInputFile input;
             const std::string objectPath = input.take(o->object, error);
             if (objectPath.empty() || !modeler.load(objectPath, error))
@@ -178,7 +180,9 @@ skelhost::Registration registration(
                 script.onLine = [report](const std::string &line) {
                     std::fprintf(report, "%s\n", line.c_str());
                 };
+            skelhost::Progress::show("running the script");
             bool ok = script.run(text);
+            skelhost::Progress::clear();
             if (ok && o->window) {
                 std::string saveError;
                 if (!script.commit(saveError)) {
