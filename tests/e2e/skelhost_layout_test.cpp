@@ -166,6 +166,21 @@ TEST(SkelhostLayout, ProgressLineWhenAskedFor) {
     }
 }
 
+// At a terminal the line shows uninvited, and --quiet keeps it away there too (script(1) gives
+// the run a terminal).
+TEST(SkelhostLayout, ProgressLineAtATerminal) {
+    const std::string command =
+        std::string(SKELHOST_PATH) + " layout " + kFigure + " --item figure:Skeleton --summary";
+    const auto shown = support::run({"/usr/bin/script", "-qefc", command, "/dev/null"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\rskelhost: loading\x1b[K"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("bones 21"), std::string::npos) << shown.out;
+    const auto quiet = support::run({"/usr/bin/script", "-qefc", command + " --quiet", "/dev/null"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("skelhost: loading"), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("bones 21"), std::string::npos) << quiet.out;
+}
+
 // Names from the file reach the terminal escaped: a control byte neither breaks a line nor
 // acts on the terminal.
 TEST(SkelhostLayout, TextOutputEscapesNames) {
