@@ -24,6 +24,7 @@
 #include "sim/lwo_file.h"
 #include "sim/object.h"
 #include "skelegon/catalogue.h"
+#include "tests/support/road_rig.h"
 
 extern char **environ;
 
@@ -34,10 +35,10 @@ constexpr const char *kRigShape = "chains of 10 skelegons from roots R<n>, each 
                                   "(a file holds at most 65,535 texts), each skelegon with a strength, a "
                                   "colour, a weight map name and a goal object";
 
-constexpr std::size_t kChain = 10, kShared = 5;
+constexpr std::size_t kChain = support::kRoadChain; // skelegons a chain
 
 // The distinct chain names of a rig of n skelegons.
-inline std::size_t chainNames(std::size_t n) { return std::max<std::size_t>(1, n / kChain / kShared); }
+inline std::size_t chainNames(std::size_t n) { return support::roadChainNames(n); }
 constexpr const char *kMeasure = "--measure-child";
 
 inline std::string skelhostPath() {
@@ -138,26 +139,15 @@ private:
         return path;
     }
     static sim::Object rig(std::size_t n) {
-        sim::Object o;
-        o.addLayer(0, "Body");
-        o.addLayer(1, "Skeleton", 0);
+        sim::Object o = support::roadLayers();
         const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
         o.addPolygon(sim::kFace, 0, {a, b, c});
-        std::uint32_t tail = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            // A file holds at most 65,535 distinct tag texts: each name is shared by kShared chains.
-            const std::size_t chain = i / kChain, link = i % kChain, named = chain % chainNames(n);
-            const float x = float(chain % 100), z = float(chain / 100), y = float(link);
-            const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
-            tail = o.addPoint(1, {x, y + 1, z});
-            const std::string name =
-                link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
-            const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
+        support::addRoadChains(o, n, [](sim::Object &o, std::size_t p, const std::string &name, sim::Vec3) {
             o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
             o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
             o.setTag(p, kWeightMapTag, name);
             o.setTag(p, kColourTag, "Red");
-        }
+        });
         return o;
     }
     static double bytesOf(const sim::Object &o) {

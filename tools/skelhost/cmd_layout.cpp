@@ -4,15 +4,18 @@
 // settings and the auxiliary items made. All of it is written as it goes: the commands as they
 // are sent, each bone as it is read, so that a large rig's report is never held whole.
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "sim/escape.h"
+#include "sim/files.h"
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/panels.h"
+#include "tools/skelhost/gltf_export.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/progress.h"
 #include "tools/skelhost/standard_streams.h"
@@ -28,6 +31,7 @@ constexpr const char *kServer = "VX:SkelegonOptimize";
 struct Options {
     std::string module, file, locale = "en";
     std::vector<std::string> items;
+    std::string gltf; // where the scene goes as glTF after the run
     bool noConvert = false, noPivot = false, json = false, window = false, summary = false;
 };
 
@@ -327,8 +331,25 @@ bool setOption(sim::Panels &panels, sim::Control &option, bool on, std::string &
     return panels.set(option, on ? "on" : "off", error);
 }
 
+// Why the glTF target cannot take a file, or "": told before the run, so that a run whose export
+// would fail reports nothing.
+std::string gltfTargetFault(const std::string &path) {
+    if (std::string why = sim::unwritableFile(path); !why.empty())
+        return sim::escaped(path) + ": " + why;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return sim::escaped(path) + ": its folder " + sim::escaped(folder.string()) + " does not exist";
+    return "";
+}
+
 int run(const Options &o) {
     Report report(o);
+    if (!o.gltf.empty())
+        if (const std::string why = gltfTargetFault(o.gltf); !why.empty()) {
+            report.fail("cannot export glTF to " + why);
+            return skelhost::kFailed;
+        }
     sim::Host host(sim::App::Layout);
     host.setLocale(o.locale == "ja" ? 0x0411 : 0x0409);
     sim::Layout &layout = host.layout();
@@ -387,6 +408,9 @@ int run(const Options &o) {
         // The person sets the options and presses the button; what the run did is printed after.
         skelhost::window::WindowOptions options;
         options.objectPath = o.file;
+        options.exportGltf = [&](const std::string &path, std::string &message) {
+            return skelhost::exportGltfReporting(layout, o.file, path, message);
+        };
         const int code = skelhost::window::runLayoutWindow(host, layout, options);
         if (code != skelhost::kOk) {
             report.fail("the window could not be shown", false);
@@ -407,6 +431,11 @@ int run(const Options &o) {
         return skelhost::kFailed;
     }
     host.setCommandSink({});
+    std::string exported;
+    if (!o.gltf.empty() && !skelhost::exportGltfReporting(layout, o.file, o.gltf, exported)) {
+        report.fail(exported);
+        return skelhost::kFailed;
+    }
     report.finish(layout, before);
     return skelhost::kOk;
 }
@@ -429,6 +458,15 @@ skelhost::Registration registration(
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
         command.add_flag("--json", o->json, "print JSON");
+        command
+            .add_option("--export-gltf", o->gltf,
+                        "write the scene after the run as glTF 2.0: the mesh skinned by the bones "
+                        "(OUT.glb binary, OUT.gltf text)")
+            ->check(CLI::Validator(
+                [](std::string &path) {
+                    return skelhost::gltfPath(path) ? std::string() : "the file must end in .glb or .gltf";
+                },
+                "OUT.glb|OUT.gltf"));
         command.add_flag(
             "--summary", o->summary,
             "print counts instead of the listing: bones, nulls, commands by word, refusals, errors");

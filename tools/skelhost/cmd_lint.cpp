@@ -186,7 +186,8 @@ public:
         if (o_.summary)
             for (const auto &[key, count] : byRule_)
                 std::printf("%-19s %-7s %zu\n", key.first.c_str(), key.second.c_str(), count);
-        if (format_ == "gcc" && !o_.summary)
+        // A count would pass a file that was never read for clean.
+        if ((format_ == "gcc" && !o_.summary) || !unreadable_.empty())
             return;
         std::printf("%zu error%s, %zu warning%s", errors_, errors_ == 1 ? "" : "s", warnings_,
                     warnings_ == 1 ? "" : "s");
@@ -259,7 +260,7 @@ int run(const Options &o) {
     skelhost::Progress::clear();
     report.finish();
     if (report.anyUnreadable())
-        return skelhost::kUsage;
+        return skelhost::kFailed;
     return report.errors() || (o.warningsAsErrors && report.warnings()) ? skelhost::kFailed : skelhost::kOk;
 }
 

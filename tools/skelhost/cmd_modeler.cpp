@@ -23,8 +23,28 @@ constexpr std::uint64_t kScriptLimit = std::uint64_t{16} << 20; // far beyond an
 
 struct Options {
     std::string module, object, script, save, locale = "en", snapshotDir, record;
-    bool json = false, window = false;
+    bool json = false, window = false, force = false;
 };
+
+// Why the record cannot go to `path`, or "": only a regular file or a new name takes it, and
+// never the file being edited or saved.
+std::string unfitRecord(const std::string &path, const std::vector<std::string> &edited) {
+    if (std::string why = sim::unwritableFile(path); !why.empty())
+        return why;
+    std::string record, why;
+    sim::savedFile(path, record, why);
+    const sim::FileStamp stamp = sim::stampOf(record);
+    for (const std::string &file : edited) {
+        std::string target;
+        if (file.empty() || !sim::savedFile(file, target, why))
+            continue;
+        const sim::FileStamp other = sim::stampOf(target);
+        if (target == record ||
+            (stamp.exists && other.exists && stamp.device == other.device && stamp.inode == other.inode))
+            return "is the object being edited";
+    }
+    return "";
+}
 
 // An edit's change with its old and new values typed by the property its tag stores.
 nlohmann::ordered_json typedChange(const nlohmann::json &change) {
@@ -110,6 +130,8 @@ skelhost::Registration registration(
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
         command.add_flag("--json", o->json, "print the events as JSON");
+        command.add_flag("--force", o->force,
+                         "save over the object even when it changed on disk since it was opened");
         command.add_option("--snapshot-dir", o->snapshotDir,
                            "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
@@ -131,6 +153,11 @@ skelhost::Registration registration(
             if (skelhost::isStandardStream(o->save) && o->window)
                 return fail("--save - writes the object once, at the end: not with --window",
                             skelhost::kUsage);
+            if (!o->record.empty()) {
+                if (const std::string why = unfitRecord(o->record, {o->object, o->save}); !why.empty())
+                    return fail("cannot write the record " + sim::escaped(o->record) + ": " + why,
+                                skelhost::kFailed);
+            }
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end. Standard input ("-") is read to its end, as far as a script's size.
             const std::string shownScript = sim::escaped(o->script);
@@ -156,7 +183,9 @@ skelhost::Registration registration(
             sim::Host host(sim::App::Modeler);
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
             sim::Modeler &modeler = host.modeler();
-            std::string error;
+            std::string error, openedFile, unresolved;
+            const sim::FileStamp opened =
+                sim::stampOf(sim::savedFile(o->object, openedFile, unresolved) ? openedFile : o->object);
             skelhost::Progress::show("loading");
             skelhost::StandardInputFile input;
             const std::string objectPath = input.take(o->object, error);
@@ -176,6 +205,9 @@ skelhost::Registration registration(
             std::optional<JsonEvents> json;
             if (o->json)
                 json.emplace(script, o->object, o->window, report);
+            if (!skelhost::isStandardStream(o->object))
+                script.setOpened(o->object, opened);
+            script.setForce(o->force);
             if (!o->json)
                 script.onLine = [report](const std::string &line) {
                     std::fprintf(report, "%s\n", line.c_str());
@@ -201,20 +233,23 @@ skelhost::Registration registration(
                     json->finish(code == skelhost::kOk ? "" : "the window session failed");
                 return code;
             }
-            if (ok && !o->save.empty()) {
-                // --save keeps the end state unless the script saved there itself.
-                if (!script.savedTo(o->save))
-                    script.run("save");
-            }
+            // --save keeps the end state unless the script saved there itself.
+            const bool atEnd = ok && !o->save.empty() && !script.savedTo(o->save);
+            const bool endSaved = !atEnd || script.saveAtEnd();
+            ok = ok && endSaved;
             std::string saveError;
             if (ok && !script.commit(saveError)) {
-                std::fprintf(stderr, "skelhost: %s\n", saveError.c_str());
-                script.emit({{"kind", "error"}, {"line", 0}, {"message", saveError}});
+                std::fprintf(stderr, "skelhost: %s; nothing was saved\n", saveError.c_str());
                 ok = false;
             }
             if (json)
-                json->finish(ok ? "" : script.errorLine() > 0 ? script.error() : saveError);
-            if (!ok && script.errorLine() > 0)
+                json->finish(ok                   ? ""
+                             : !endSaved          ? script.error()
+                             : !saveError.empty() ? saveError
+                                                  : script.error());
+            if (!endSaved)
+                std::fprintf(stderr, "skelhost: %s; nothing was saved\n", script.error().c_str());
+            else if (!ok && script.errorLine() > 0)
                 std::fprintf(stderr, "skelhost: %s:%d: %s; nothing was saved\n", shownScript.c_str(),
                              script.errorLine(), script.error().c_str());
             return int{ok ? skelhost::kOk : skelhost::kFailed};

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -190,8 +191,6 @@ void ModelerScript::emit(nlohmann::json event) {
 void ModelerScript::pass(nlohmann::json event) {
     if (onEvent)
         onEvent(event);
-    if (event["kind"] == "save")
-        savedTo_.insert(event["file"].get<std::string>());
     if (keepEvents_)
         events_.push_back(std::move(event));
 }
@@ -235,6 +234,11 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
     }
     if (any && onChange && onEditEnd)
         onEditEnd();
+    if (any) {
+        unsaved_ = true;
+        for (Save &save : saves_)
+            save.unsavedAfter = true;
+    }
     if (!any || !whole)
         return;
     // Moved, not copied: an edit of every skelegon has as many changes as the object has polygons.
@@ -347,36 +351,79 @@ bool ModelerScript::run(const std::string &script) {
     return true;
 }
 
+namespace {
+
+// The file a save to `path` writes, as one spelling whatever the path's ("./a" and "a" alike);
+// empty for a loop of links.
+std::string fileOf(const std::string &path) {
+    std::string file, why;
+    if (!sim::savedFile(path, file, why))
+        return "";
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+void ModelerScript::setOpened(const std::string &path, const sim::FileStamp &stamp) {
+    opened_ = fileOf(path);
+    openedStamp_ = stamp;
+}
+
+bool ModelerScript::saveAtEnd() {
+    std::string error;
+    if (save({}, error))
+        return true;
+    error_ = messageLine(error, {});
+    errorLine_ = 0;
+    emit({{"kind", "error"}, {"line", 0}, {"message", error_}});
+    saves_.clear();
+    return false;
+}
+
 bool ModelerScript::commit(std::string &error) {
-    // Every file written beside its target first; only when all are, each put in its place.
-    // A save to standard output ("-") is written last, once the files are in place; of several,
-    // the last.
+    std::vector<Save> saves = std::move(saves_);
+    saves_.clear();
+    const auto fail = [&](std::string message) {
+        error = sim::escapedControls(message);
+        emit({{"kind", "error"}, {"line", 0}, {"message", error}});
+        return false;
+    };
+    // Every file written beside its target first; only when all are, each put in its place. A
+    // save to standard output ("-") is written after them; of several, the last.
     std::vector<sim::StagedFile> staged;
-    staged.reserve(saves_.size());
+    staged.reserve(saves.size());
     std::string toOutput;
     bool output = false;
-    for (std::size_t i = 0; i < saves_.size(); ++i) {
-        if (!saves_[i].stored) {
-            error = sim::escaped(saves_[i].path) + ": " + saves_[i].error;
-            saves_.clear();
-            return false;
-        }
-        if (isStandardStream(saves_[i].path)) {
-            toOutput.swap(saves_[i].bytes);
+    bool overOpened = false;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        if (!saves[i].stored)
+            return fail(sim::escaped(saves[i].path) + ": " + saves[i].error);
+        if (isStandardStream(saves[i].path)) {
+            toOutput.swap(saves[i].bytes);
             output = true;
             continue;
         }
-        if (!staged.emplace_back().write(saves_[i].path, saves_[i].bytes, error)) {
-            saves_.clear();
-            return false;
+        if (!opened_.empty() && fileOf(saves[i].path) == opened_) {
+            overOpened = true;
+            if (!force_ && sim::stampOf(opened_) != openedStamp_)
+                return fail(sim::escaped(saves[i].path) +
+                            ": it changed on disk since it was opened; --force saves over it");
         }
-        std::string().swap(saves_[i].bytes);
+        if (!staged.emplace_back().write(saves[i].path, saves[i].bytes, error))
+            return fail(error);
+        std::string().swap(saves[i].bytes);
     }
-    saves_.clear();
-    for (sim::StagedFile &file : staged)
-        if (!file.commit(error))
-            return false;
-    return !output || writeStandardOutput(toOutput, error);
+    if (!sim::commitAll(staged, error) || (output && !writeStandardOutput(toOutput, error)))
+        return fail(error);
+    if (overOpened)
+        openedStamp_ = sim::stampOf(opened_);
+    if (!saves.empty())
+        unsaved_ = saves.back().unsavedAfter;
+    for (const Save &save : saves)
+        emit({{"kind", "save"}, {"file", save.path}});
+    return true;
 }
 
 sim::Panel *ModelerScript::front(std::string &error) {
@@ -530,7 +577,7 @@ bool ModelerScript::save(const Words &words, std::string &error) {
     Save saved{path, {}, {}};
     saved.stored = sim::writeObject(*object, saved.bytes, saved.error); // kept until the script went through
     saves_.push_back(std::move(saved));
-    emit({{"kind", "save"}, {"file", path}});
+    savedTo_.insert(path);
     return true;
 }
 
