@@ -20,12 +20,6 @@ json runJson(const std::string &command, const std::string &key) {
     return doc.value(key, json());
 }
 
-// The project's version, as skelhost --version prints it.
-std::string version() {
-    const std::string line = support::skelhost({"--version"}).out;
-    return line.substr(std::string("skelhost ").size(), line.find('\n') - std::string("skelhost ").size());
-}
-
 // The whole catalogue as stored data: every slot, control and choice entry, checked once against
 // the catalogue's tables and kept here, so that any change to a stored code, default or text shows.
 TEST(SkelhostCatalogue, MatchesTheRecordedCatalogue) {
@@ -38,7 +32,7 @@ TEST(SkelhostCatalogue, MatchesTheRecordedCatalogue) {
         const std::string mark = "@VERSION@";
         const std::size_t at = recorded.find(mark);
         ASSERT_NE(at, std::string::npos);
-        recorded.replace(at, mark.size(), version());
+        recorded.replace(at, mark.size(), support::skelhostVersion());
         EXPECT_EQ(r.out, recorded) << command << " differs from tests/data/catalogue/" << command << ".json";
     }
 }

@@ -15,12 +15,6 @@ namespace {
 
 using B = support::LwoBuilder;
 
-// The project's version, as skelhost --version prints it.
-std::string version() {
-    const std::string line = support::skelhost({"--version"}).out;
-    return line.substr(std::string("skelhost ").size(), line.find('\n') - std::string("skelhost ").size());
-}
-
 std::string skeleton() {
     return B()
         .tags({"Hip", "Thigh", "50.000000"})
@@ -38,7 +32,8 @@ TEST(SkelhostRead, PrintsWhatTheReaderKeptAsJson) {
     support::TempFile file(skeleton());
     const auto run = support::skelhost({"read", file.path(), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto expected = nlohmann::json::parse(R"({"schemaVersion": 1, "version": ")" + version() + R"(",
+    const auto expected = nlohmann::json::parse(R"({"schemaVersion": 1, "version": ")" +
+                                                support::skelhostVersion() + R"(",
         "file": ")" + file.path() + R"(",
         "tags": ["Hip", "Thigh", "50.000000"],
         "layers": [
