@@ -101,6 +101,8 @@ const Output kOutputs[] = {
      1},
     {"ReadError", {"read", "/no/such.lwo", "--json"}, schema("error"), 1},
     {"LayoutSceneError", {"layout-scene", "/no/such.lwo", "--json"}, schema("error"), 1},
+    {"LintUsageError", {"lint", "--json", "--rule", "no-such-rule", "FIGURE"}, schema("error"), 2},
+    {"ModelerUsageError", {"modeler", "FIGURE", "--json"}, schema("error"), 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skelhost, JsonSchema, ::testing::ValuesIn(kOutputs),

@@ -216,26 +216,26 @@ private:
     std::vector<std::pair<std::string, std::string>> unreadable_;
 };
 
+// A usage error: said on standard error, and with --json as the error document too.
+int usage(const Options &o, const std::string &message) {
+    if (o.json || o.format == "json")
+        skelhost::printJsonError(std::nullopt, message);
+    std::fprintf(stderr, "skelhost: %s\n", message.c_str());
+    return skelhost::kUsage;
+}
+
 int run(const Options &o) {
     if (o.list)
         return listRules(o);
-    if (o.files.empty()) {
-        std::fprintf(stderr, "skelhost: lint needs an object file\n");
-        return skelhost::kUsage;
-    }
-    if (o.json && o.format != "text" && o.format != "json") {
-        std::fprintf(stderr, "skelhost: --json and --format %s ask for two forms: give one\n",
-                     o.format.c_str());
-        return skelhost::kUsage;
-    }
+    if (o.files.empty())
+        return usage(o, "lint needs an object file");
+    if (o.json && o.format != "text" && o.format != "json")
+        return usage(o, "--json and --format " + o.format + " ask for two forms: give one");
     lint::Options options;
     options.sceneItems = o.sceneItems;
     for (const std::string &id : o.rules) {
-        if (!lint::findRule(id)) {
-            std::fprintf(stderr, "skelhost: no lint rule '%s' (--list-rules lists them)\n",
-                         sim::escaped(id).c_str());
-            return skelhost::kUsage;
-        }
+        if (!lint::findRule(id))
+            return usage(o, "no lint rule '" + sim::escaped(id) + "' (--list-rules lists them)");
         options.only.insert(id);
     }
     Report report(o);
