@@ -203,8 +203,11 @@ int Host::evaluateModeler(const char *command) {
         validator::misuse("evaluate called with a null command");
         return 1;
     }
-    commands_.emplace_back(command);
+    if (!commandSink_)
+        commands_.emplace_back(command);
     const int result = modelerAnswer_ ? modelerAnswer_(command) : 0;
+    if (commandSink_)
+        commandSink_(command, result == 0);
     if (result == 0)
         for (auto &handler : handlers_)
             handler.second(command);
@@ -216,9 +219,13 @@ int Host::evaluateLayout(const char *command) {
         validator::misuse("the command interface was called with a null command");
         return 0;
     }
-    const std::string text(command); // one text for the checks and every handler
-    commands_.push_back(text);
-    if (refused_.count(text) || (layoutRefuses_ && layoutRefuses_(text)))
+    const std::string text(command); // one text for the checks, the log and every handler
+    if (!commandSink_)
+        commands_.push_back(text);
+    const bool refused = refused_.count(text) || (layoutRefuses_ && layoutRefuses_(text));
+    if (commandSink_)
+        commandSink_(text, !refused);
+    if (refused)
         return 0;
     for (auto &handler : handlers_)
         handler.second(text);
