@@ -121,13 +121,14 @@ std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
             tags[i] = propertyTagCode(i);
         values = lw::mod::poly::read_tags(polygons, tags);
         // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-        if (values[prop::BoneColor].empty())
-            values[prop::BoneColor] =
+        if (values[prop::BoneColor].empty()) {
+            const std::string plain =
                 lw::mod::poly::read_tag(first->polygon, plainPropertyTagCode(prop::BoneColor));
+            values[prop::BoneColor] = *boneColourText(&values[prop::BoneColor], &plain);
+        }
     }
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        if (values[i].empty())
-            values[i] = propertyDefault(i);
+        values[i] = propertyTextOrDefault(i, &values[i]);
     return values;
 }
 
@@ -135,10 +136,8 @@ void writeControlValue(PropertyStoreState &state, ControlPosition position, cons
     const PropertyIndex index = propertyOfControl(position);
     if (index == kNoProperty)
         return;
-    std::string text = formatPropertyValue(controlKind(position), value);
+    const std::string text = writtenPropertyText(index, formatPropertyValue(controlKind(position), value));
     const PropertyTagCode tag = propertyTagCode(index);
-    if (text == propertyDefault(index))
-        text.clear();
 
     PolygonList polygons;
     if (isObjectLevelProperty(index)) {
@@ -167,15 +166,13 @@ void writeSkelegonName(PropertyStoreState &state, const std::string &name) {
 }
 
 void writeBoneColour(PropertyStoreState &state, int value) {
-    const std::string name = colourName(value);
-    if (name.empty())
+    const auto writes = boneColourWrites(value);
+    if (writes[0].text.empty())
         return; // not a colour of the popup
-    const bool cyan = value == int(ColourName::Cyan) || value == int(ColourName::DkCyn);
-    const std::string colr = cyan ? "" : name;
     Triples triples;
     forSelected(state, [&](SkelegonEntry &entry) {
-        triples.add(entry.polygon, plainPropertyTagCode(prop::BoneColor), name);
-        triples.add(entry.polygon, kColourTag, colr);
+        for (const PropertyTagWrite &write : writes)
+            triples.add(entry.polygon, write.tag, write.text);
     });
     write(triples);
     notify(state, CSkgPanelRegistry::changePropertyValues);

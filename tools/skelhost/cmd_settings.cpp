@@ -1,0 +1,326 @@
+// skelhost settings: a rig's skelegon settings as a table a person can open in a spreadsheet
+// and a pipeline can compare: export it, apply one to objects, compare two objects.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/escape.h"
+#include "sim/files.h"
+#include "sim/lwo_file.h"
+#include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/settings_table.h"
+#include "tools/skelhost/subcommand.h"
+#include "tools/skelhost/version.h"
+
+namespace {
+
+namespace settings = skelhost::settings;
+using Json = nlohmann::ordered_json;
+
+constexpr int kSchemaVersion = 1;
+// Far beyond the table of any rig; a larger file is no table.
+constexpr std::uint64_t kTableLimit = std::uint64_t{1} << 30;
+
+// The head of every JSON output.
+Json envelope() { return {{"schemaVersion", kSchemaVersion}, {"version", skelhost::kVersion}}; }
+
+void printJson(const Json &value) {
+    // Texts from the file need not be UTF-8: replace what is not, rather than fail.
+    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// A failure: told on standard error, and as an error object when the output is JSON.
+int fail(const std::string &message, bool json, Json head = envelope()) {
+    std::fprintf(stderr, "skelhost: %s\n", message.c_str());
+    if (json) {
+        head["error"] = {{"message", message}};
+        printJson(head);
+    }
+    return skelhost::kFailed;
+}
+
+bool readStdin(std::string &out) {
+    std::ostringstream bytes;
+    bytes << std::cin.rdbuf();
+    out = bytes.str();
+    return !std::cin.bad();
+}
+
+// An object file, or standard input for "-".
+bool loadInput(const std::string &path, sim::Object &object, std::string &error) {
+    if (path != "-")
+        return sim::loadObject(path, object, error);
+    std::string bytes;
+    if (!readStdin(bytes)) {
+        error = "standard input cannot be read";
+        return false;
+    }
+    return sim::parseObject(bytes, "-", object, error);
+}
+
+// A table's text, from a file or from standard input for "-".
+bool readTable(const std::string &path, std::string &text, std::string &error) {
+    if (path == "-") {
+        if (!readStdin(text))
+            error = "standard input cannot be read";
+        return error.empty();
+    }
+    std::uint64_t size = 0;
+    std::string why = sim::unreadableFile(path, &size);
+    if (why.empty() && size > kTableLimit)
+        why = "it is larger than " + std::to_string(kTableLimit >> 20) + " MiB";
+    if (why.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        text.resize(std::size_t(size));
+        in.read(text.data(), std::streamsize(size));
+        text.resize(std::size_t(in.gcount()));
+        if (!in && !in.eof())
+            why = "it cannot be read";
+    }
+    if (!why.empty())
+        error = "cannot read the table " + sim::escaped(path) + ": " + why;
+    return why.empty();
+}
+
+// A value as the text output shows it: texts quoted, so that an empty one shows.
+std::string shownValue(const PropertyRow &row, const settings::Value &value) {
+    const std::string text = settings::cellText(row, value);
+    return row.kind == PropertyKind::Text ? skelhost::quoted(text) : text;
+}
+
+std::string skelegonText(int layer, const std::string &name) {
+    return "layer " + std::to_string(layer) + " " + skelhost::quoted(name);
+}
+
+// ---- export ----------------------------------------------------------------------------------
+
+struct ExportJob {
+    std::string object, format = "csv";
+    settings::ExportOptions options;
+    std::optional<int> layer;
+};
+
+int runExport(const ExportJob &job) {
+    const bool json = job.format == "json";
+    Json head = envelope();
+    head["file"] = job.object;
+    sim::Object object;
+    std::string error;
+    if (!loadInput(job.object, object, error))
+        return fail(error, json, head);
+    settings::ExportOptions options = job.options;
+    options.layer = job.layer;
+    if (json) {
+        head["all"] = options.all;
+        head["skelegons"] = settings::exportJson(object, options);
+        printJson(head);
+    } else {
+        const std::string csv = settings::exportCsv(object, options);
+        std::fwrite(csv.data(), 1, csv.size(), stdout);
+    }
+    return skelhost::kOk;
+}
+
+// ---- apply -----------------------------------------------------------------------------------
+
+struct ApplyJob {
+    std::string object, table, save, format;
+    bool dryRun = false, json = false;
+};
+
+int runApply(const ApplyJob &job) {
+    if (job.save.empty() && !job.dryRun) {
+        std::fprintf(stderr, "skelhost: settings apply needs --save OUT, or --dry-run\n");
+        return skelhost::kUsage;
+    }
+    if (job.object == "-" && job.table == "-") {
+        std::fprintf(stderr, "skelhost: the object and the table cannot both come from standard input\n");
+        return skelhost::kUsage;
+    }
+    if (job.json && job.save == "-") {
+        std::fprintf(stderr,
+                     "skelhost: --json prints to standard output, where --save - writes the object\n");
+        return skelhost::kUsage;
+    }
+    Json head = envelope();
+    head["file"] = job.object;
+    head["table"] = job.table;
+    sim::Object object;
+    std::string error, table;
+    if (!loadInput(job.object, object, error))
+        return fail(error, job.json, head);
+    if (!readTable(job.table, table, error))
+        return fail(error, job.json, head);
+    bool json = job.format == "json";
+    if (job.format.empty()) {
+        const auto first = table.find_first_not_of(" \t\r\n");
+        json = first != std::string::npos && (table[first] == '{' || table[first] == '[');
+    }
+    const settings::ApplyResult plan = settings::planApply(object, table, json);
+    if (!plan.error.empty())
+        return fail(sim::escaped(job.table) + ": " + plan.error + "; nothing was saved", job.json, head);
+
+    std::size_t skelegons = 0;
+    for (std::size_t i = 0; i < plan.changes.size(); ++i)
+        if (i == 0 || plan.changes[i].skelegon != plan.changes[i - 1].skelegon)
+            ++skelegons;
+    const std::string summary = std::to_string(plan.changes.size()) + " setting" +
+                                (plan.changes.size() == 1 ? "" : "s") + " of " + std::to_string(skelegons) +
+                                " skelegon" + (skelegons == 1 ? "" : "s");
+    if (!job.dryRun) {
+        settings::writeChanges(object, plan);
+        std::string bytes;
+        if (!sim::writeObject(object, bytes, error))
+            return fail("the object cannot be stored: " + error + "; nothing was saved", job.json, head);
+        if (job.save == "-") {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+                std::fflush(stdout) != 0)
+                return fail("standard output cannot be written", false);
+        } else if (!sim::writeFileWhole(job.save, bytes, error)) {
+            return fail(error, job.json, head);
+        }
+    }
+    if (job.json) {
+        head["saved"] = job.dryRun ? Json(nullptr) : Json(job.save);
+        Json changes = Json::array();
+        for (const settings::Change &c : plan.changes) {
+            const settings::Skelegon &s = plan.skelegons[c.skelegon];
+            changes.push_back({{"layer", s.layer},
+                               {"name", std::string(s.name)},
+                               {"polygon", s.polygon},
+                               {"property", c.row->name},
+                               {"from", settings::cellJson(*c.row, c.from)},
+                               {"to", settings::cellJson(*c.row, c.to)}});
+        }
+        head["changes"] = std::move(changes);
+        printJson(head);
+        return skelhost::kOk;
+    }
+    // The object may be going to standard output: the report goes beside it.
+    FILE *report = job.save == "-" ? stderr : stdout;
+    if (job.dryRun)
+        for (const settings::Change &c : plan.changes) {
+            const settings::Skelegon &s = plan.skelegons[c.skelegon];
+            std::fprintf(report, "%s %s: %s -> %s\n", skelegonText(s.layer, std::string(s.name)).c_str(),
+                         c.row->name, shownValue(*c.row, c.from).c_str(), shownValue(*c.row, c.to).c_str());
+        }
+    if (job.dryRun)
+        std::fprintf(report, "%s would change; nothing was saved\n", summary.c_str());
+    else
+        std::fprintf(report, "%s changed; saved %s\n", summary.c_str(),
+                     job.save == "-" ? "to standard output" : sim::escaped(job.save).c_str());
+    return skelhost::kOk;
+}
+
+// ---- diff ------------------------------------------------------------------------------------
+
+struct DiffJob {
+    std::string a, b;
+    bool json = false;
+};
+
+int runDiff(const DiffJob &job) {
+    Json head = envelope();
+    head["fileA"] = job.a;
+    head["fileB"] = job.b;
+    if (job.a == "-" && job.b == "-") {
+        std::fprintf(stderr, "skelhost: A and B cannot both come from standard input\n");
+        return skelhost::kUsage;
+    }
+    sim::Object a, b;
+    std::string error;
+    if (!loadInput(job.a, a, error) || !loadInput(job.b, b, error))
+        return fail(error, job.json, head);
+    const settings::DiffResult result = settings::diff(a, b);
+    if (job.json) {
+        head["same"] = result.same();
+        Json differences = Json::array(), onlyA = Json::array(), onlyB = Json::array();
+        for (const settings::SettingDifference &d : result.differences)
+            differences.push_back({{"layer", d.layer},
+                                   {"name", d.name},
+                                   {"polygonA", d.polygonA},
+                                   {"polygonB", d.polygonB},
+                                   {"property", d.row->name},
+                                   {"a", settings::cellJson(*d.row, d.a)},
+                                   {"b", settings::cellJson(*d.row, d.b)}});
+        for (const auto &[list, out] : {std::pair{&result.onlyA, &onlyA}, std::pair{&result.onlyB, &onlyB}})
+            for (const settings::OneSide &s : *list)
+                out->push_back({{"layer", s.layer}, {"name", s.name}, {"polygon", s.polygon}});
+        head["differences"] = std::move(differences);
+        head["onlyInA"] = std::move(onlyA);
+        head["onlyInB"] = std::move(onlyB);
+        printJson(head);
+    } else {
+        for (const settings::SettingDifference &d : result.differences)
+            std::printf("%s %s: %s | %s\n", skelegonText(d.layer, d.name).c_str(), d.row->name,
+                        shownValue(*d.row, d.a).c_str(), shownValue(*d.row, d.b).c_str());
+        for (const settings::OneSide &s : result.onlyA)
+            std::printf("only in A: %s (polygon %zu)\n", skelegonText(s.layer, s.name).c_str(), s.polygon);
+        for (const settings::OneSide &s : result.onlyB)
+            std::printf("only in B: %s (polygon %zu)\n", skelegonText(s.layer, s.name).c_str(), s.polygon);
+        if (result.same())
+            std::printf("no setting differs\n");
+        else
+            std::printf("%zu setting%s differ, %zu skelegon%s only in A, %zu only in B\n",
+                        result.differences.size(), result.differences.size() == 1 ? "" : "s",
+                        result.onlyA.size(), result.onlyA.size() == 1 ? "" : "s", result.onlyB.size());
+    }
+    return result.same() ? skelhost::kOk : skelhost::kFailed;
+}
+
+skelhost::Registration registration(
+    "settings", "a rig's skelegon settings as a table: export it, apply one, compare two objects",
+    [](CLI::App &command) -> skelhost::Job {
+        command.require_subcommand(1);
+        auto ex = std::make_shared<ExportJob>();
+        CLI::App *exportCommand = command.add_subcommand(
+            "export", "print one row per skelegon with its settings, by default those that differ from "
+                      "their defaults");
+        exportCommand->add_option("object", ex->object, "the object file (LWO2), - for standard input")
+            ->required();
+        exportCommand->add_option("--format", ex->format, "csv (RFC 4180) or json")
+            ->check(CLI::IsMember({"csv", "json"}))
+            ->capture_default_str();
+        exportCommand->add_flag("--all", ex->options.all, "every column and every value, defaults too");
+        exportCommand->add_option("--layer", ex->layer, "only the skelegons of this layer (its number)");
+        exportCommand->add_option("--select", ex->options.select,
+                                  "only the skelegons whose names match one of these globs");
+
+        auto ap = std::make_shared<ApplyJob>();
+        CLI::App *applyCommand = command.add_subcommand(
+            "apply", "set the settings a table gives, by layer and skelegon name, and save the object");
+        applyCommand->add_option("object", ap->object, "the object file (LWO2), - for standard input")
+            ->required();
+        applyCommand->add_option("table", ap->table, "the table (CSV or JSON), - for standard input")
+            ->required();
+        applyCommand->add_option("--save", ap->save, "where the object is saved, - for standard output");
+        applyCommand
+            ->add_option("--format", ap->format, "the table's form, csv or json (by default, from its text)")
+            ->check(CLI::IsMember({"csv", "json"}));
+        applyCommand->add_flag("--dry-run", ap->dryRun, "print what would change and save nothing");
+        applyCommand->add_flag("--json", ap->json, "print the changes as JSON");
+
+        auto df = std::make_shared<DiffJob>();
+        CLI::App *diffCommand = command.add_subcommand(
+            "diff", "compare the settings of two objects' skelegons, matched by layer and name; exit 1 "
+                    "when anything differs");
+        diffCommand->add_option("a", df->a, "the first object file, - for standard input")->required();
+        diffCommand->add_option("b", df->b, "the second object file")->required();
+        diffCommand->add_flag("--json", df->json, "print JSON");
+
+        return [=] {
+            if (exportCommand->parsed())
+                return runExport(*ex);
+            if (applyCommand->parsed())
+                return runApply(*ap);
+            return runDiff(*df);
+        };
+    });
+
+} // namespace
