@@ -128,7 +128,7 @@ std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
         }
     }
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        values[i] = propertyTextOrDefault(i, &values[i]);
+        values[i] = std::string(propertyTextOrDefault(i, &values[i]));
     return values;
 }
 

@@ -57,8 +57,8 @@ int propertyInt(const std::string &text) {
     return static_cast<int>(value);
 }
 
-std::string propertyTextOrDefault(PropertyIndex index, const std::string *stored) {
-    return stored && !stored->empty() ? *stored : std::string(propertyDefault(index));
+const char *propertyTextOrDefault(PropertyIndex index, const std::string *stored) {
+    return stored && !stored->empty() ? stored->c_str() : propertyDefault(index);
 }
 
 std::string writtenPropertyText(PropertyIndex index, std::string text) {

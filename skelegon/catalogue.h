@@ -229,8 +229,9 @@ int propertyColour(const std::string &text);
 // What the property editor's writers store, and how its reader takes a stored text back. Every
 // writer of settings goes through these, so that a setting is stored one way.
 
-// A stored text as the editor reads it: the default when the tag is absent or empty.
-std::string propertyTextOrDefault(PropertyIndex index, const std::string *stored);
+// A stored text as the editor reads it: the default (propertyDefault's own text) when the tag is
+// absent or empty.
+const char *propertyTextOrDefault(PropertyIndex index, const std::string *stored);
 
 // The generic writer's text for a value text of the property: the empty text when it equals
 // the default byte for byte (the tag is then removed, or set empty for 'BNWT').

@@ -390,9 +390,25 @@ sim::Object everySlotSet() {
     return object;
 }
 
+// Names a table must quote or escape, two skelegons of one name in a layer, unnamed ones, and a
+// layer whose skelegons disagree on an object-level setting.
+sim::Object awkwardNames() {
+    sim::Object object = twoLayers();
+    const std::size_t odd = object.addSkelegon(0, {0, 2, 0}, {0, 3, 0}, "Odd, \"one\" *?\\\nsecond line");
+    object.setTag(odd, sg1(prop::Strength), "1.000000");
+    for (const char *strength : {"20.000000", "30.000000"})
+        object.setTag(object.addSkelegon(1, {0, 0, 0}, {0, 1, 0}, "Leg_L"), sg1(prop::Strength), strength);
+    for (const char *strength : {"40.000000", "60.000000"})
+        object.setTag(object.addSkelegon(1, {0, 0, 0}, {0, 1, 0}), sg1(prop::Strength), strength);
+    object.setTag(3, sg1(prop::FalloffType), "2");
+    object.setTag(4, sg1(prop::FalloffType), "6");
+    return object;
+}
+
 TEST_F(Settings, ExportThenApplyOnTheSameObjectGivesTheSameBytes) {
     const std::string every = save(everySlotSet(), "every.lwo");
-    for (const std::string &object : {kFigure, every})
+    for (const std::string &object :
+         {kFigure, every, save(everyKind(), "kinds.lwo"), save(awkwardNames(), "odd.lwo")})
         for (const std::string format : {"csv", "json"})
             for (const bool all : {false, true}) {
                 std::vector<std::string> args = {"settings", "export", object, "--format", format};

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -44,7 +45,7 @@ std::pair<long long, long long> intRange(const PropertyRow &row) {
     }
 }
 
-Value valueOfText(const PropertyRow &row, const std::string &text) {
+Value valueOfText(const PropertyRow &row, const char *text) {
     Value value;
     switch (row.kind) {
     case PropertyKind::Int: value.integer = propertyInt(text); break;
@@ -185,7 +186,9 @@ Value StoredSettings::value(const PropertyRow &row) const {
                                 : code == kWeightMapTag ? weightMap_
                                 : code == kColourTag    ? boneColourText(colour_, plain_[prop::BoneColor])
                                                         : plain_[code & 0xFF];
-    return valueOfText(row, propertyTextOrDefault(row.index, stored));
+    const char *text = propertyTextOrDefault(row.index, stored);
+    // Most settings are at their defaults: read once.
+    return text == propertyDefault(row.index) ? defaultValue(row) : valueOfText(row, text);
 }
 
 const Value &defaultValue(const PropertyRow &row) {
@@ -423,6 +426,7 @@ void appendField(std::string &out, std::string_view field) {
 }
 
 // Reads RFC 4180 records one after another (LF line ends too, a UTF-8 byte order mark skipped).
+// A record's fields are views of the text, or of its own copies where quotes were doubled.
 class CsvReader {
 public:
     explicit CsvReader(std::string_view text) : text_(text) {
@@ -430,13 +434,16 @@ public:
             pos_ = 3;
     }
     // The next record's fields; false at the end, or with `error` set when a quote is not closed.
-    bool next(std::vector<std::string> &fields, std::string &error) {
+    bool next(std::vector<std::string_view> &fields, std::string &error) {
         fields.clear();
+        copies_.clear();
         if (pos_ >= text_.size())
             return false;
-        ++line_;
-        std::string field;
+        ++row_;
         for (;;) {
+            std::string_view field;
+            std::string *copy = nullptr;
+            std::size_t stop = 0;
             if (pos_ < text_.size() && text_[pos_] == '"') {
                 ++pos_;
                 for (;;) {
@@ -445,25 +452,36 @@ public:
                         error = "a quoted field is not closed";
                         return false;
                     }
-                    for (std::size_t i = pos_; i < quote; ++i)
-                        if (text_[i] == '\n')
-                            ++extraLines_;
-                    field.append(text_.substr(pos_, quote - pos_));
+                    const std::string_view part = text_.substr(pos_, quote - pos_);
                     pos_ = quote + 1;
                     if (pos_ < text_.size() && text_[pos_] == '"') {
-                        field += '"';
+                        if (!copy)
+                            copy = &copies_.emplace_back();
+                        copy->append(part).push_back('"');
                         ++pos_;
                         continue;
                     }
+                    if (copy)
+                        copy->append(part);
+                    else
+                        field = part;
                     break;
                 }
+                // Text after the closing quote belongs to the field.
+                stop = std::min(text_.find_first_of(",\r\n", pos_), text_.size());
+                if (stop > pos_) {
+                    if (!copy)
+                        copy = &copies_.emplace_back(field);
+                    copy->append(text_.substr(pos_, stop - pos_));
+                }
+                if (copy)
+                    field = *copy;
+            } else {
+                stop = std::min(text_.find_first_of(",\r\n", pos_), text_.size());
+                field = text_.substr(pos_, stop - pos_);
             }
-            const std::size_t end = text_.find_first_of(",\r\n", pos_);
-            const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
-            field.append(text_.substr(pos_, stop - pos_));
+            fields.push_back(field);
             pos_ = stop;
-            fields.push_back(std::move(field));
-            field.clear();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;
                 continue;
@@ -475,17 +493,14 @@ public:
             return true;
         }
     }
-    // The record's row number: its first line in the file, from 1.
-    int row() const { return line_ + extraLinesBefore_; }
-    void endRecord() {
-        extraLinesBefore_ += extraLines_;
-        extraLines_ = 0;
-    }
+    // The record's row, from 1 (a record with line breaks in a field is one row).
+    int row() const { return row_; }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
-    int line_ = 0, extraLines_ = 0, extraLinesBefore_ = 0;
+    int row_ = 0;
+    std::deque<std::string> copies_;
 };
 
 // ---- Table rows ------------------------------------------------------------------------------
@@ -515,22 +530,21 @@ using RowSink = std::function<bool(TableRow &)>;
 // `keysOnly` the values are not read.
 bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::string &error) {
     CsvReader reader(table);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     if (!reader.next(fields, error)) {
         error = error.empty() ? "the table is empty: it needs a header row" : rowError(1, "", error);
         return false;
     }
-    reader.endRecord();
     // -1 for a column that describes (LayerName, Polygon).
     enum : int { kIgnored = -1, kLayer = -2, kName = -3 };
     std::vector<int> columns;
     std::map<std::string, bool> seen;
-    for (const std::string &field : fields) {
-        if (seen[field]) {
+    for (const std::string_view field : fields) {
+        if (seen[std::string(field)]) {
             error = rowError(1, "", "the column " + shown(field) + " appears twice");
             return false;
         }
-        seen[field] = true;
+        seen[std::string(field)] = true;
         if (field == kLayerColumn)
             columns.push_back(kLayer);
         else if (field == kNameColumn)
@@ -554,7 +568,6 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
     std::string why;
     while (reader.next(fields, error)) {
         row.number = reader.row();
-        reader.endRecord();
         if (fields.size() == 1 && fields[0].empty())
             continue; // a blank line
         if (fields.size() > columns.size()) {
@@ -567,7 +580,7 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
         row.name.clear();
         row.values.clear();
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string &cell = fields[i];
+            const std::string_view cell = fields[i];
             if (columns[i] == kName) {
                 row.name = cell;
             } else if (columns[i] == kLayer) {
