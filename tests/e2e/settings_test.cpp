@@ -146,7 +146,7 @@ TEST_F(Settings, JsonExportTypesEachValue) {
     EXPECT_EQ(arm["name"], "Arm_L");
     EXPECT_EQ(arm["polygon"], 0);
     EXPECT_EQ(arm["settings"], Json::parse(R"({
-        "FalloffType": {"number": 1, "text": "Inverse Distance^2"}, "LimitBoneNum": 50, "BoneActive": 0,
+        "FalloffType": {"number": 1, "text": "Inverse Distance^2"}, "LimitBoneNum": 50, "BoneActive": false,
         "BoneWeightMap": "Arm_L", "Strength": 50.0, "ParentItem": "Root, the \"top\"", "HLimitMin": -1.570796,
         "BoneColor": "Red", "TargetItemColor": "Blue"})"));
     EXPECT_EQ(doc["skelegons"][1]["settings"], Json::object());

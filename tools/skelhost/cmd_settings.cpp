@@ -12,35 +12,36 @@
 #include "sim/files.h"
 #include "sim/lwo_file.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/settings_table.h"
 #include "tools/skelhost/subcommand.h"
-#include "tools/skelhost/version.h"
 
 namespace {
 
 namespace settings = skelhost::settings;
 using Json = nlohmann::ordered_json;
 
-constexpr int kSchemaVersion = 1;
 // Far beyond the table of any rig; a larger file is no table.
 constexpr std::uint64_t kTableLimit = std::uint64_t{1} << 30;
 
-// The head of every JSON output.
-Json envelope() { return {{"schemaVersion", kSchemaVersion}, {"version", skelhost::kVersion}}; }
+// The keys after the opening ones: what the inputs were.
+using Keys = std::vector<std::pair<std::string, Json>>;
 
-void printJson(const Json &value) {
-    // Texts from the file need not be UTF-8: replace what is not, rather than fail.
-    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+void openDocument(skelhost::JsonWriter &out, const std::optional<std::string> &file, const Keys &keys) {
+    skelhost::beginDocument(out, file);
+    for (const auto &[name, value] : keys)
+        out.member(name, value);
 }
 
-// A failure: told on standard error, and as an error object when the output is JSON.
-int fail(const std::string &message, bool json, Json head = envelope()) {
+// A failure: said on standard error, and with JSON output as the document's error.
+int fail(const std::string &message, bool json, const std::optional<std::string> &file = std::nullopt,
+         const Keys &keys = {}) {
     std::fprintf(stderr, "skelhost: %s\n", message.c_str());
     if (json) {
-        head["error"] = {{"message", message}};
-        printJson(head);
+        skelhost::JsonWriter out;
+        openDocument(out, file, keys);
+        out.member("error", skelhost::errorObject(message));
+        out.finish();
     }
     return skelhost::kFailed;
 }
@@ -108,18 +109,18 @@ struct ExportJob {
 
 int runExport(const ExportJob &job) {
     const bool json = job.format == "json";
-    Json head = envelope();
-    head["file"] = job.object;
     sim::Object object;
     std::string error;
     if (!loadInput(job.object, object, error))
-        return fail(error, json, head);
+        return fail(error, json, job.object);
     settings::ExportOptions options = job.options;
     options.layer = job.layer;
     if (json) {
-        head["all"] = options.all;
-        head["skelegons"] = settings::exportJson(object, options);
-        printJson(head);
+        skelhost::JsonWriter out;
+        openDocument(out, job.object, {{"all", options.all}});
+        out.key("skelegons").beginArray();
+        settings::exportJson(object, options, [&](const Json &row) { out.value(row); });
+        out.finish();
     } else {
         const std::string csv = settings::exportCsv(object, options);
         std::fwrite(csv.data(), 1, csv.size(), stdout);
@@ -148,15 +149,13 @@ int runApply(const ApplyJob &job) {
                      "skelhost: --json prints to standard output, where --save - writes the object\n");
         return skelhost::kUsage;
     }
-    Json head = envelope();
-    head["file"] = job.object;
-    head["table"] = job.table;
+    const Keys keys = {{"table", job.table}};
     sim::Object object;
     std::string error, table;
     if (!loadInput(job.object, object, error))
-        return fail(error, job.json, head);
+        return fail(error, job.json, job.object, keys);
     if (!readTable(job.table, table, error))
-        return fail(error, job.json, head);
+        return fail(error, job.json, job.object, keys);
     bool json = job.format == "json";
     if (job.format.empty()) {
         const auto first = table.find_first_not_of(" \t\r\n");
@@ -164,7 +163,8 @@ int runApply(const ApplyJob &job) {
     }
     const settings::ApplyResult plan = settings::planApply(object, table, json);
     if (!plan.error.empty())
-        return fail(sim::escaped(job.table) + ": " + plan.error + "; nothing was saved", job.json, head);
+        return fail(sim::escaped(job.table) + ": " + plan.error + "; nothing was saved", job.json, job.object,
+                    keys);
 
     std::size_t skelegons = 0;
     for (std::size_t i = 0; i < plan.changes.size(); ++i)
@@ -177,29 +177,31 @@ int runApply(const ApplyJob &job) {
         settings::writeChanges(object, plan);
         std::string bytes;
         if (!sim::writeObject(object, bytes, error))
-            return fail("the object cannot be stored: " + error + "; nothing was saved", job.json, head);
+            return fail("the object cannot be stored: " + error + "; nothing was saved", job.json, job.object,
+                        keys);
         if (job.save == "-") {
             if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
                 std::fflush(stdout) != 0)
                 return fail("standard output cannot be written", false);
         } else if (!sim::writeFileWhole(job.save, bytes, error)) {
-            return fail(error, job.json, head);
+            return fail(error, job.json, job.object, keys);
         }
     }
     if (job.json) {
-        head["saved"] = job.dryRun ? Json(nullptr) : Json(job.save);
-        Json changes = Json::array();
+        skelhost::JsonWriter out;
+        openDocument(out, job.object, keys);
+        out.member("saved", job.dryRun ? Json(nullptr) : Json(job.save));
+        out.key("changes").beginArray();
         for (const settings::Change &c : plan.changes) {
             const settings::Skelegon &s = plan.skelegons[c.skelegon];
-            changes.push_back({{"layer", s.layer},
-                               {"name", std::string(s.name)},
-                               {"polygon", s.polygon},
-                               {"property", c.row->name},
-                               {"from", settings::cellJson(*c.row, c.from)},
-                               {"to", settings::cellJson(*c.row, c.to)}});
+            out.value({{"layer", s.layer},
+                       {"name", std::string(s.name)},
+                       {"polygon", s.polygon},
+                       {"property", c.row->name},
+                       {"from", settings::cellJson(*c.row, c.from)},
+                       {"to", settings::cellJson(*c.row, c.to)}});
         }
-        head["changes"] = std::move(changes);
-        printJson(head);
+        out.finish();
         return skelhost::kOk;
     }
     // The object may be going to standard output: the report goes beside it.
@@ -226,9 +228,7 @@ struct DiffJob {
 };
 
 int runDiff(const DiffJob &job) {
-    Json head = envelope();
-    head["fileA"] = job.a;
-    head["fileB"] = job.b;
+    const Keys keys = {{"fileA", job.a}, {"fileB", job.b}};
     if (job.a == "-" && job.b == "-") {
         std::fprintf(stderr, "skelhost: A and B cannot both come from standard input\n");
         return skelhost::kUsage;
@@ -236,26 +236,30 @@ int runDiff(const DiffJob &job) {
     sim::Object a, b;
     std::string error;
     if (!loadInput(job.a, a, error) || !loadInput(job.b, b, error))
-        return fail(error, job.json, head);
+        return fail(error, job.json, std::nullopt, keys);
     const settings::DiffResult result = settings::diff(a, b);
     if (job.json) {
-        head["same"] = result.same();
-        Json differences = Json::array(), onlyA = Json::array(), onlyB = Json::array();
+        skelhost::JsonWriter out;
+        openDocument(out, std::nullopt, keys);
+        out.member("same", result.same());
+        out.key("differences").beginArray();
         for (const settings::SettingDifference &d : result.differences)
-            differences.push_back({{"layer", d.layer},
-                                   {"name", d.name},
-                                   {"polygonA", d.polygonA},
-                                   {"polygonB", d.polygonB},
-                                   {"property", d.row->name},
-                                   {"a", settings::cellJson(*d.row, d.a)},
-                                   {"b", settings::cellJson(*d.row, d.b)}});
-        for (const auto &[list, out] : {std::pair{&result.onlyA, &onlyA}, std::pair{&result.onlyB, &onlyB}})
+            out.value({{"layer", d.layer},
+                       {"name", d.name},
+                       {"polygonA", d.polygonA},
+                       {"polygonB", d.polygonB},
+                       {"property", d.row->name},
+                       {"a", settings::cellJson(*d.row, d.a)},
+                       {"b", settings::cellJson(*d.row, d.b)}});
+        out.endArray();
+        for (const auto &[name, list] :
+             {std::pair{"onlyInA", &result.onlyA}, std::pair{"onlyInB", &result.onlyB}}) {
+            out.key(name).beginArray();
             for (const settings::OneSide &s : *list)
-                out->push_back({{"layer", s.layer}, {"name", s.name}, {"polygon", s.polygon}});
-        head["differences"] = std::move(differences);
-        head["onlyInA"] = std::move(onlyA);
-        head["onlyInB"] = std::move(onlyB);
-        printJson(head);
+                out.value({{"layer", s.layer}, {"name", s.name}, {"polygon", s.polygon}});
+            out.endArray();
+        }
+        out.finish();
     } else {
         for (const settings::SettingDifference &d : result.differences)
             std::printf("%s %s: %s | %s\n", skelegonText(d.layer, d.name).c_str(), d.row->name,

@@ -231,6 +231,9 @@ OrderedJson cellJson(const PropertyRow &row, const Value &value) {
             const char *text = choiceText(row, value.integer);
             return {{"number", value.integer}, {"text", text ? OrderedJson(text) : OrderedJson(nullptr)}};
         }
+        // On/off as a boolean, as every JSON output types it.
+        if (row.domain == ValueDomain::OnOff && (value.integer == 0 || value.integer == 1))
+            return value.integer == 1;
         return value.integer;
     case PropertyKind::Float:
         return std::isfinite(value.number) ? OrderedJson(value.number) : OrderedJson(nullptr);
@@ -296,6 +299,11 @@ std::optional<Value> readCell(const PropertyRow &row, const Json &cell, std::str
     if (cell.is_string())
         return readCell(row, std::string_view(cell.get_ref<const std::string &>()), why);
     const std::string text = cell.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (cell.is_boolean() && row.domain == ValueDomain::OnOff) {
+        Value value;
+        value.integer = cell.get<bool>() ? 1 : 0;
+        return value;
+    }
     if (cell.is_number() && row.kind == PropertyKind::Float) {
         Value value;
         value.number = cell.get<double>();
@@ -764,8 +772,8 @@ std::string exportCsv(const sim::Object &object, const ExportOptions &options) {
     return out;
 }
 
-OrderedJson exportJson(const sim::Object &object, const ExportOptions &options) {
-    OrderedJson rows = OrderedJson::array();
+void exportJson(const sim::Object &object, const ExportOptions &options,
+                const std::function<void(const OrderedJson &)> &row) {
     for (const Skelegon &s : exported(object, options)) {
         const StoredSettings stored(object, s.polygon);
         OrderedJson settings = OrderedJson::object();
@@ -774,13 +782,12 @@ OrderedJson exportJson(const sim::Object &object, const ExportOptions &options) 
             if (options.all || !sameValue(*column, value, defaultValue(*column)))
                 settings[column->name] = cellJson(*column, value);
         }
-        rows.push_back({{"layer", s.layer},
-                        {"layerName", layerName(object, s.layer)},
-                        {"name", globLiteral(s.name)},
-                        {"polygon", s.polygon},
-                        {"settings", std::move(settings)}});
+        row({{"layer", s.layer},
+             {"layerName", layerName(object, s.layer)},
+             {"name", globLiteral(s.name)},
+             {"polygon", s.polygon},
+             {"settings", std::move(settings)}});
     }
-    return rows;
 }
 
 // ---- Apply ----------------------------------------------------------------------------------

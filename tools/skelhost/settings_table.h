@@ -78,9 +78,10 @@ struct ExportOptions {
     std::vector<std::string> select; // only skelegons whose names match one of these globs
 };
 
-// The table as CSV (RFC 4180, CRLF, a header row) or as the rows of the JSON form.
+// The table as CSV (RFC 4180, CRLF, a header row), or the rows of the JSON form one after another.
 std::string exportCsv(const sim::Object &object, const ExportOptions &options);
-nlohmann::ordered_json exportJson(const sim::Object &object, const ExportOptions &options);
+void exportJson(const sim::Object &object, const ExportOptions &options,
+                const std::function<void(const nlohmann::ordered_json &)> &row);
 
 // ---- Apply ----------------------------------------------------------------------------------
 
