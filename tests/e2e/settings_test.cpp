@@ -286,6 +286,7 @@ TEST_F(Settings, ARefusedTableStopsWithRowColumnAndReasonAndSavesNothing) {
         {"no name column", "Layer,Strength\n0,5\n", "row 1: the table has no SkelegonName column"},
         {"too many fields", "SkelegonName,Strength\nArm_L,5,6\n", "row 2: 3 fields, but the header has 2"},
         {"open quote", "SkelegonName,Strength\n\"Arm_L,5\n", "row 2: a quoted field is not closed"},
+        {"not json", "{\"skelegons\": [", "the table is not JSON"},
         {"json kind", R"({"skelegons": [{"name": "Arm_L", "settings": {"Strength": "x"}}]})",
          "row 1, column Strength: \"x\" is not a number"},
         {"json unknown property", R"([{"name": "Arm_L", "settings": {"Strong": 5}}])",

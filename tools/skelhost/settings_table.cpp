@@ -619,12 +619,7 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
     return true;
 }
 
-bool readJsonTable(const std::string &table, bool keysOnly, const RowSink &sink, std::string &error) {
-    const Json doc = Json::parse(table, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "the table is not JSON";
-        return false;
-    }
+bool readJsonTable(const Json &doc, bool keysOnly, const RowSink &sink, std::string &error) {
     const Json *rows = doc.is_array()                                 ? &doc
                        : doc.is_object() && doc.contains("skelegons") ? &doc["skelegons"]
                                                                       : nullptr;
@@ -796,8 +791,17 @@ ApplyResult planApply(const sim::Object &object, const std::string &table, bool 
     ApplyResult result;
     result.skelegons = skelegonsOf(object);
     const std::vector<Skelegon> &skelegons = result.skelegons;
+    // A JSON table is parsed once for both passes.
+    Json doc;
+    if (json) {
+        doc = Json::parse(table, nullptr, false);
+        if (doc.is_discarded()) {
+            result.error = "the table is not JSON";
+            return result;
+        }
+    }
     const auto read = [&](bool keysOnly, const RowSink &sink) {
-        return json ? readJsonTable(table, keysOnly, sink, result.error)
+        return json ? readJsonTable(doc, keysOnly, sink, result.error)
                     : readCsv(table, keysOnly, sink, result.error);
     };
 
