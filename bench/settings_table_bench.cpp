@@ -2,9 +2,6 @@
 // to another rig and save it, compare two rigs. Each run is the whole program: load, work, write.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_program.h"
 #include "sim/lwo_file.h"
 #include "sim/object.h"
-
-extern char **environ;
 
 namespace {
 
@@ -63,21 +59,8 @@ std::string skelhostPath() {
 // code that counts as done, diff's 1 for "they differ").
 bool run(std::vector<std::string> args, const std::string &out, int allowed = 0) {
     args.insert(args.begin(), skelhostPath());
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
-    const bool ok = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-                    waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-                    (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == allowed);
-    posix_spawn_file_actions_destroy(&actions);
-    return ok;
+    const int code = bench::runProgram(args, out);
+    return code == 0 || code == allowed;
 }
 
 // The rigs A and B of a size and A's tables, made once in a folder of their own.

@@ -307,6 +307,10 @@ std::optional<Value> readCell(const PropertyRow &row, const Json &cell, std::str
     if (cell.is_number() && row.kind == PropertyKind::Float) {
         Value value;
         value.number = cell.get<double>();
+        if (!std::isfinite(value.number)) {
+            why = text + " is not a finite number";
+            return std::nullopt;
+        }
         return value;
     }
     if (cell.is_number() && row.kind == PropertyKind::Int) {
