@@ -406,10 +406,48 @@ sim::Object awkwardNames() {
     return object;
 }
 
+// Stored values no editor writes: outside their lists and ranges, not finite.
+sim::Object damagedValues() {
+    sim::Object object = twoLayers();
+    for (std::size_t p : {3, 4})
+        object.setTag(p, sg1(prop::FalloffType), "9");
+    object.setTag(0, sg1(prop::BoneActive), "7");
+    object.setTag(0, sg1(prop::LimitBoneNum), "250");
+    object.setTag(1, sg1(prop::HController), "-3");
+    object.setTag(1, sg1(prop::Strength), "nan");
+    object.setTag(2, sg1(prop::XLimitMin), "-inf");
+    return object;
+}
+
+TEST_F(Settings, AValueOutsideItsRangeIsRefusedOnlyWhereItWouldChangeASetting) {
+    const std::string damaged = save(damagedValues(), "damaged.lwo");
+    const auto exported = support::skelhost({"settings", "export", damaged});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out,
+              "Layer,LayerName,SkelegonName,Polygon,FalloffType,LimitBoneNum,BoneActive,Strength,"
+              "XLimitMin,HController\r\n"
+              "0,Arms,Arm_L,0,,250,7,,,\r\n"
+              "0,Arms,Arm_R,1,,,,nan,,-3\r\n"
+              "0,Arms,Hand_L,2,,,,,-inf,\r\n"
+              "1,Legs,Leg_L,3,9,,,,,\r\n"
+              "1,Legs,Leg_R,4,9,,,,,\r\n");
+    // Applied to the object it came from, it changes nothing (the round trip test saves it).
+    const auto same = apply(damaged, exported.out);
+    ASSERT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(support::readFile(path("out.lwo")), support::readFile(damaged));
+    // Applied where the skelegons hold other values, it is refused.
+    support::writeFile(path("out.lwo"), "as it was");
+    const auto other = apply(save(twoLayers(), "clean.lwo"), exported.out);
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_EQ(other.err, "skelhost: " + path("table.csv") +
+                             ": row 2, column LimitBoneNum: 250 is outside (0 to 100); nothing was saved\n");
+    EXPECT_EQ(support::readFile(path("out.lwo")), "as it was");
+}
+
 TEST_F(Settings, ExportThenApplyOnTheSameObjectGivesTheSameBytes) {
     const std::string every = save(everySlotSet(), "every.lwo");
-    for (const std::string &object :
-         {kFigure, every, save(everyKind(), "kinds.lwo"), save(awkwardNames(), "odd.lwo")})
+    for (const std::string &object : {kFigure, every, save(everyKind(), "kinds.lwo"),
+                                      save(awkwardNames(), "odd.lwo"), save(damagedValues(), "damaged.lwo")})
         for (const std::string format : {"csv", "json"})
             for (const bool all : {false, true}) {
                 std::vector<std::string> args = {"settings", "export", object, "--format", format};

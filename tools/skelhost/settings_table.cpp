@@ -86,12 +86,10 @@ std::string shown(std::string_view text) { return skelhost::quoted(std::string(t
 std::optional<Value> checkedInteger(const PropertyRow &row, long long integer, std::string_view cell,
                                     std::string &why) {
     const auto [low, high] = intRange(row);
-    if (integer < low || integer > high) {
+    if (integer < low || integer > high)
         why = std::string(cell) + " is outside " +
               (isChoice(row) ? std::string(choiceListName(row.choices)) + " " : std::string()) + "(" +
               std::to_string(low) + " to " + std::to_string(high) + ")";
-        return std::nullopt;
-    }
     Value value;
     value.integer = integer;
     return value;
@@ -245,6 +243,7 @@ OrderedJson cellJson(const PropertyRow &row, const Value &value) {
 }
 
 std::optional<Value> readCell(const PropertyRow &row, std::string_view cell, std::string &why) {
+    why.clear();
     if (row.kind == PropertyKind::Text) {
         if (cell.find('\0') != std::string_view::npos) {
             why = shown(cell) + " holds a NUL byte, which no tag can";
@@ -271,10 +270,8 @@ std::optional<Value> readCell(const PropertyRow &row, std::string_view cell, std
             why = shown(cell) + " is not a number";
             return std::nullopt;
         }
-        if (!std::isfinite(number)) {
+        if (!std::isfinite(number))
             why = shown(cell) + " is not a finite number";
-            return std::nullopt;
-        }
         Value value;
         value.number = number;
         return value;
@@ -296,6 +293,7 @@ std::optional<Value> readCell(const PropertyRow &row, std::string_view cell, std
 }
 
 std::optional<Value> readCell(const PropertyRow &row, const Json &cell, std::string &why) {
+    why.clear();
     if (cell.is_string())
         return readCell(row, std::string_view(cell.get_ref<const std::string &>()), why);
     const std::string text = cell.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -307,10 +305,8 @@ std::optional<Value> readCell(const PropertyRow &row, const Json &cell, std::str
     if (cell.is_number() && row.kind == PropertyKind::Float) {
         Value value;
         value.number = cell.get<double>();
-        if (!std::isfinite(value.number)) {
+        if (!std::isfinite(value.number))
             why = text + " is not a finite number";
-            return std::nullopt;
-        }
         return value;
     }
     if (cell.is_number() && row.kind == PropertyKind::Int) {
@@ -336,8 +332,9 @@ std::optional<Value> readCell(const PropertyRow &row, const Json &cell, std::str
         if (!value)
             return std::nullopt;
         const Json &named = cell.contains("text") ? cell["text"] : Json(nullptr);
-        if (!named.is_null() && !(named.is_string() && named.get_ref<const std::string &>() ==
-                                                           std::string(choiceText(row, value->integer)))) {
+        const char *entry = choiceText(row, value->integer);
+        if (!named.is_null() &&
+            !(named.is_string() && entry && named.get_ref<const std::string &>() == entry)) {
             why = text + ": the text is not that of entry " + std::to_string(value->integer) + " of " +
                   choiceListName(row.choices);
             return std::nullopt;
@@ -522,7 +519,12 @@ struct TableRow {
     int number = 0;           // for messages
     std::optional<int> layer; // none: every layer
     std::string name;         // a glob
-    std::vector<std::pair<const PropertyRow *, Value>> values;
+    struct Cell {
+        const PropertyRow *row;
+        Value value;
+        std::string outside; // why the value lies outside its list or range, or ""
+    };
+    std::vector<Cell> values;
 };
 
 std::string rowError(int row, const std::string &column, const std::string &why) {
@@ -610,7 +612,7 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
                     error = rowError(row.number, property.name, why);
                     return false;
                 }
-                row.values.emplace_back(&property, std::move(*value));
+                row.values.push_back({&property, std::move(*value), why});
             }
         }
         if (!sink(row))
@@ -677,7 +679,7 @@ bool readJsonTable(const Json &doc, bool keysOnly, const RowSink &sink, std::str
                         error = rowError(row.number, property->name, why);
                         return false;
                     }
-                    row.values.emplace_back(property, std::move(*read));
+                    row.values.push_back({property, std::move(*read), why});
                 }
             } else if (key != "layerName" && key != "polygon") {
                 error = rowError(row.number, shown(key),
@@ -836,6 +838,7 @@ ApplyResult planApply(const sim::Object &object, const std::string &table, bool 
     std::map<std::pair<int, PropertyIndex>, std::uint32_t> layerGiven;
     std::unordered_map<std::string, std::size_t> paired;
     std::vector<std::size_t> matched;
+    std::string refused;
     const bool ok = read(false, [&](TableRow &row) {
         matched.clear();
         const auto literal = literalOf(row.name);
@@ -870,30 +873,43 @@ ApplyResult planApply(const sim::Object &object, const std::string &table, bool 
         const auto keep = [&](std::size_t v) {
             if (kept[v] == ~0u) {
                 kept[v] = std::uint32_t(values.size());
-                values.push_back(row.values[v].second);
+                values.push_back(row.values[v].value);
             }
             return kept[v];
         };
         for (const std::size_t s : matched) {
             const StoredSettings stored(object, skelegons[s].polygon);
             for (std::size_t v = 0; v < row.values.size(); ++v) {
-                const PropertyRow &property = *row.values[v].first;
-                const Value &value = row.values[v].second;
+                const PropertyRow &property = *row.values[v].row;
+                const Value &value = row.values[v].value;
+                // A value outside its list or range is refused where it would change a setting;
+                // where a skelegon holds it already (a damaged object's export) it is no change.
+                const auto changes = [&](const Value &from) {
+                    if (sameValue(property, from, value))
+                        return false;
+                    if (!row.values[v].outside.empty() && refused.empty())
+                        refused = rowError(row.number, property.name, row.values[v].outside);
+                    return true;
+                };
                 if (isObjectLevelProperty(property.index)) {
                     const auto layer = layerGiven.find({skelegons[s].layer, property.index});
-                    const Value current =
-                        layer != layerGiven.end() ? values[layer->second] : stored.value(property);
-                    if (!sameValue(property, current, value))
+                    if (changes(layer != layerGiven.end() ? values[layer->second] : stored.value(property)))
                         layerGiven[{skelegons[s].layer, property.index}] = keep(v);
                     continue;
                 }
                 auto &mine = given[s];
                 const auto earlier = std::find_if(mine.begin(), mine.end(),
                                                   [&](const Given &g) { return g.index == property.index; });
-                if (earlier != mine.end())
-                    earlier->value = keep(v);
-                else if (!sameValue(property, stored.value(property), value))
-                    mine.push_back({property.index, keep(v)});
+                if (changes(stored.value(property)) || earlier != mine.end()) {
+                    if (earlier != mine.end())
+                        earlier->value = keep(v);
+                    else
+                        mine.push_back({property.index, keep(v)});
+                }
+            }
+            if (!refused.empty()) {
+                result.error = refused;
+                return false;
             }
         }
         return true;

@@ -65,8 +65,10 @@ std::string cellText(const PropertyRow &row, const Value &value);
 // The same as JSON: a choice is {"number": 4, "text": "Inverse Distance^16"}.
 nlohmann::ordered_json cellJson(const PropertyRow &row, const Value &value);
 
-// A cell read as a value of the property's kind, within its list or range; the reason when it
-// does not read.
+// A cell read as a value of the property's kind; none and the reason in `why` when it does not
+// read. A value that reads but lies outside its list or range (a damaged object holds such, and
+// its export shows them) comes with the reason in `why`: it is refused where it would change a
+// setting.
 std::optional<Value> readCell(const PropertyRow &row, std::string_view text, std::string &why);
 std::optional<Value> readCell(const PropertyRow &row, const nlohmann::json &cell, std::string &why);
 
