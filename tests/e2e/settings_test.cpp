@@ -527,6 +527,12 @@ TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould)
     const auto exported = support::skelhost({"settings", "export", path("missing.lwo"), "--format", "json"});
     EXPECT_EQ(exported.exitCode, 1);
     EXPECT_EQ(schemaErrors("settings-export.schema.json", exported.out), "");
+    const auto refused = support::skelhost(
+        {"settings", "apply", kFigure, file("t.csv", "SkelegonName\nTail\n"), "--dry-run", "--json"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(Json::parse(refused.out)["error"]["message"],
+              path("t.csv") + ": row 2: no skelegon is named \"Tail\"; nothing was saved");
+    EXPECT_EQ(schemaErrors("settings-apply.schema.json", refused.out), "");
     // The validator bites: a document without its version, or with a setting of no kind.
     EXPECT_NE(schemaErrors("settings-export.schema.json", R"({"schemaVersion": 1, "file": "x", "all": true,
         "skelegons": []})"),
