@@ -32,6 +32,7 @@
 #include "sim/lwo_file.h"
 #include "sim/object.h"
 #include "skelegon/catalogue.h"
+#include "tests/support/road_rig.h"
 
 extern char **environ;
 
@@ -46,10 +47,7 @@ const bool g_context =
                                  "colour, a weight map name and a goal object"),
      true);
 
-constexpr std::size_t kChain = 10, kShared = 5;
-
-// The distinct chain names of a rig of n skelegons.
-std::size_t chainNames(std::size_t n) { return std::max<std::size_t>(1, n / kChain / kShared); }
+constexpr std::size_t kChain = support::kRoadChain; // skelegons a chain
 constexpr const char *kMeasure = "--measure-child";
 
 std::string skelhostPath() {
@@ -150,26 +148,15 @@ private:
         return path;
     }
     static sim::Object rig(std::size_t n) {
-        sim::Object o;
-        o.addLayer(0, "Body");
-        o.addLayer(1, "Skeleton", 0);
+        sim::Object o = support::roadLayers();
         const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
         o.addPolygon(sim::kFace, 0, {a, b, c});
-        std::uint32_t tail = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            // A file holds at most 65,535 distinct tag texts: each name is shared by kShared chains.
-            const std::size_t chain = i / kChain, link = i % kChain, named = chain % chainNames(n);
-            const float x = float(chain % 100), z = float(chain / 100), y = float(link);
-            const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
-            tail = o.addPoint(1, {x, y + 1, z});
-            const std::string name =
-                link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
-            const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
+        support::addRoadChains(o, n, [](sim::Object &o, std::size_t p, const std::string &name, sim::Vec3) {
             o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
             o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
             o.setTag(p, kWeightMapTag, name);
             o.setTag(p, kColourTag, "Red");
-        }
+        });
         return o;
     }
     static double bytesOf(const sim::Object &o) {
@@ -306,7 +293,7 @@ std::string fileStem(const std::string &path) { return std::filesystem::path(pat
 
 std::string rootsScript(std::size_t n) {
     std::string line = "select";
-    for (std::size_t chain = 0; chain < chainNames(n); ++chain)
+    for (std::size_t chain = 0; chain < support::roadChainNames(n); ++chain)
         line += " R" + std::to_string(chain);
     return "layers 1\nrun VX:SkelegonRenamer\nset Mode \"Advanced Setting\"\n" + line +
            "\npress Add\nset Target#1 \"Registration + Children\"\nset \"Based Name\" on\n"

@@ -1,0 +1,46 @@
+// The rig of the whole road's benchmark, for the benchmarks and the tests that need a large
+// rig of a real shape: chains of ten skelegons going up from roots on a grid, in layer 1
+// "Skeleton" below layer 0 "Body". A file holds at most 65,535 distinct tag texts, so each
+// chain's names are shared by five chains: roots R<k>, the others B<k>_<link>.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "sim/object.h"
+
+namespace support {
+
+constexpr std::size_t kRoadChain = 10, kRoadShared = 5;
+
+// The distinct chain names of a rig of n skelegons.
+inline std::size_t roadChainNames(std::size_t n) {
+    return std::max<std::size_t>(1, n / kRoadChain / kRoadShared);
+}
+
+// Its two layers, for a body to go in before the skeleton.
+inline sim::Object roadLayers() {
+    sim::Object o;
+    o.addLayer(0, "Body");
+    o.addLayer(1, "Skeleton", 0);
+    return o;
+}
+
+// Adds the n skelegons; `each` (object, polygon, name, head) gives each skelegon what it needs
+// (tags, a body around it) as it is made.
+template <class Each>
+void addRoadChains(sim::Object &o, std::size_t n, Each each) {
+    std::uint32_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t chain = i / kRoadChain, link = i % kRoadChain, named = chain % roadChainNames(n);
+        const float x = float(chain % 100), z = float(chain / 100), y = float(link);
+        const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
+        tail = o.addPoint(1, {x, y + 1, z});
+        const std::string name =
+            link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
+        each(o, o.addSkelegonBetween(1, head, tail, name), name, sim::Vec3{x, y, z});
+    }
+}
+
+} // namespace support
