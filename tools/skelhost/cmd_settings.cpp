@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -279,7 +278,9 @@ int runDiff(const DiffJob &job) {
 }
 
 skelhost::Registration registration(
-    "settings", "a rig's skelegon settings as a table: export it, apply one, compare two objects",
+    "settings",
+    "a rig's skelegon settings as a table: export it, apply one, compare two objects (the plugin's "
+    "catalogue and stored form, not through the module)",
     [](CLI::App &command) -> skelhost::Job {
         command.require_subcommand(1);
         auto ex = std::make_shared<ExportJob>();
