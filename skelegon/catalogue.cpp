@@ -61,7 +61,7 @@ const char *propertyTextOrDefault(PropertyIndex index, const std::string *stored
     return stored && !stored->empty() ? stored->c_str() : propertyDefault(index);
 }
 
-std::string writtenPropertyText(PropertyIndex index, std::string text) {
+std::string storedPropertyText(PropertyIndex index, std::string text) {
     if (text == propertyDefault(index))
         text.clear();
     return text;

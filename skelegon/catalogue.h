@@ -235,7 +235,7 @@ const char *propertyTextOrDefault(PropertyIndex index, const std::string *stored
 
 // The generic writer's text for a value text of the property: the empty text when it equals
 // the default byte for byte (the tag is then removed, or set empty for 'BNWT').
-std::string writtenPropertyText(PropertyIndex index, std::string text);
+std::string storedPropertyText(PropertyIndex index, std::string text);
 
 // One tag of a write; an empty text removes it, but for the host's own tag types
 // (lw::mod::poly::empty_removes).

@@ -506,10 +506,10 @@ TEST(StoredTexts, ReadBackAsTheyWereWritten) {
 TEST(StoredForm, TheEditorsWritesAndReadingAsEveryWriterUsesThem) {
     // The default test compares texts: 100 is the default of Strength, "0.000000" is not that of
     // IKFKBlending ("0").
-    EXPECT_EQ(writtenPropertyText(prop::Strength, "100.000000"), "");
-    EXPECT_EQ(writtenPropertyText(prop::Strength, "50.000000"), "50.000000");
-    EXPECT_EQ(writtenPropertyText(prop::IKFKBlending, "0.000000"), "0.000000");
-    EXPECT_EQ(writtenPropertyText(prop::BoneWeightMap, ""), "");
+    EXPECT_EQ(storedPropertyText(prop::Strength, "100.000000"), "");
+    EXPECT_EQ(storedPropertyText(prop::Strength, "50.000000"), "50.000000");
+    EXPECT_EQ(storedPropertyText(prop::IKFKBlending, "0.000000"), "0.000000");
+    EXPECT_EQ(storedPropertyText(prop::BoneWeightMap, ""), "");
     // An empty text removes a property tag but sets the host's own tags empty.
     EXPECT_TRUE(lw::mod::poly::empty_removes(plainPropertyTagCode(prop::Strength)));
     for (PropertyTagCode tag : {kBoneTag, kPartTag, kWeightMapTag, kColourTag})

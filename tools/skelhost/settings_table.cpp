@@ -959,7 +959,7 @@ void writeChanges(sim::Object &object, const ApplyResult &plan) {
         value.number = change.to.number;
         value.text = change.to.text;
         write(polygon, propertyTagCode(index),
-              writtenPropertyText(index, formatPropertyValue(change.row->kind, value)));
+              storedPropertyText(index, formatPropertyValue(change.row->kind, value)));
     }
 }
 
