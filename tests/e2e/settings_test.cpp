@@ -235,11 +235,28 @@ TEST_F(Settings, AnObjectLevelSettingGoesToEverySkelegonOfTheLayer) {
 }
 
 TEST_F(Settings, AGlobRowIsAPresetForManySkelegonsAndLaterRowsWin) {
-    const auto run = apply(save(twoLayers(), "rig.lwo"), "SkelegonName,Strength,Twist\n"
-                                                         "*_L,25,1\n"
-                                                         "Hand_?,75,\n");
+    sim::Object object = twoLayers();
+    object.addSkelegon(1, {0, 0, 0}, {0, -1, 0}, "Zeh_\xC3\xA4"); // "Zeh_ä"
+    object.addSkelegon(1, {0, 0, 0}, {0, -1, 0},
+                       "Zeh_\xC3\xA4"
+                       "b"); // one character more
+    object.addSkelegon(1, {0, 0, 0}, {0, -1, 0}, "Star*");
+    object.addSkelegon(1, {0, 0, 0}, {0, -1, 0}, "Starry");
+    const auto run = apply(save(object, "rig.lwo"), "SkelegonName,Strength,Twist\n"
+                                                    "*_L,25,1\n"
+                                                    "Hand_?,75,\n"
+                                                    "Zeh_?,33,\n"
+                                                    "Star\\*,44,\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const sim::Object out = load(path("out.lwo"));
+    EXPECT_EQ(tag(out, "Zeh_\xC3\xA4", sg1(prop::Strength)), "33.000000"); // '?' is one character
+    EXPECT_EQ(tag(out,
+                  "Zeh_\xC3\xA4"
+                  "b",
+                  sg1(prop::Strength)),
+              "(none)");
+    EXPECT_EQ(tag(out, "Star*", sg1(prop::Strength)), "44.000000"); // '\' takes the '*' as it is
+    EXPECT_EQ(tag(out, "Starry", sg1(prop::Strength)), "(none)");
     EXPECT_EQ(tag(out, "Arm_L", sg1(prop::Strength)), "25.000000");
     EXPECT_EQ(tag(out, "Leg_L", sg1(prop::Strength)), "25.000000"); // no Layer column: every layer
     EXPECT_EQ(tag(out, "Hand_L", sg1(prop::Strength)), "75.000000");
