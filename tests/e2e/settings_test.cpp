@@ -560,4 +560,17 @@ TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould)
               "");
 }
 
+// The fuzz target's seeds and findings, replayed: each is applied or refused in one line.
+TEST_F(Settings, TheFuzzCorpusTablesAreAppliedOrRefusedInOneLine) {
+    int tables = 0;
+    for (const auto &entry : fs::directory_iterator(SKELEGON_SOURCE_DIR "/fuzz/corpus/settings_table")) {
+        ++tables;
+        const auto run =
+            support::skelhost({"settings", "apply", kFigure, entry.path().string(), "--dry-run"});
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << entry.path() << ": " << run.exitCode;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), run.exitCode) << entry.path() << run.err;
+    }
+    EXPECT_GT(tables, 0);
+}
+
 } // namespace
