@@ -73,26 +73,14 @@ protected:
         return support::skelhost(
             {"settings", "apply", object, file("table" + suffix, table), "--save", path("out.lwo")});
     }
-    // The JSON checked against its schema in docs/schema by an independent validator; "" when valid.
+    // The JSON checked against its schema in docs/schema by an independent validator
+    // (python3-jsonschema); "" when valid.
     std::string schemaErrors(const std::string &schema, const std::string &json) {
         const std::string doc = file("doc.json", json);
-        const auto run = support::run(
-            {"/usr/bin/python3", "-c",
-             "import json, pathlib, sys, jsonschema\n"
-             "folder = pathlib.Path(sys.argv[1])\n"
-             "store = {}\n"
-             "for p in folder.glob('*.schema.json'):\n"
-             "    s = json.loads(p.read_text())\n"
-             "    store[s['$id']] = s\n"
-             "schema = store[sys.argv[2]]\n"
-             "cls = jsonschema.validators.validator_for(schema)\n"
-             "cls.check_schema(schema)\n"
-             "resolver = jsonschema.RefResolver(base_uri=schema['$id'], referrer=schema, store=store)\n"
-             "errors = [e.message for e in cls(schema, "
-             "resolver=resolver).iter_errors(json.loads(open(sys.argv[3]).read()))]\n"
-             "if errors: print('\\n'.join(errors))\n",
-             kSchemas, schema, doc});
-        return run.exitCode == 0 ? run.out : "validator failed: " + run.err;
+        const auto run = support::run({"/usr/bin/env", "python3",
+                                       SKELEGON_SOURCE_DIR "/tests/support/check_json_schema.py",
+                                       kSchemas + "/" + schema, doc});
+        return run.exitCode == 0 ? "" : "exit " + std::to_string(run.exitCode) + ": " + run.err;
     }
 
     support::TempDir dir_;
@@ -540,16 +528,20 @@ TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould)
     EXPECT_EQ(run.exitCode, 1);
     const Json doc = Json::parse(run.out);
     EXPECT_EQ(doc["error"]["message"], run.err.substr(10, run.err.size() - 11));
-    EXPECT_EQ(schemaErrors("settings-diff.schema.json", run.out), "");
+    EXPECT_EQ(doc["file"], path("missing.lwo"));
+    EXPECT_EQ(schemaErrors("error.schema.json", run.out), "");
     const auto exported = support::skelhost({"settings", "export", path("missing.lwo"), "--format", "json"});
     EXPECT_EQ(exported.exitCode, 1);
-    EXPECT_EQ(schemaErrors("settings-export.schema.json", exported.out), "");
+    EXPECT_EQ(schemaErrors("error.schema.json", exported.out), "");
     const auto refused = support::skelhost(
         {"settings", "apply", kFigure, file("t.csv", "SkelegonName\nTail\n"), "--dry-run", "--json"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(Json::parse(refused.out)["error"]["message"],
               path("t.csv") + ": row 2: no skelegon is named \"Tail\"; nothing was saved");
-    EXPECT_EQ(schemaErrors("settings-apply.schema.json", refused.out), "");
+    EXPECT_EQ(schemaErrors("error.schema.json", refused.out), "");
+    const auto usage = support::skelhost({"settings", "apply", kFigure, path("t.csv"), "--json"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(Json::parse(usage.out)["error"]["message"], "settings apply needs --save OUT, or --dry-run");
     // The validator bites: a document without its version, or with a setting of no kind.
     EXPECT_NE(schemaErrors("settings-export.schema.json", R"({"schemaVersion": 1, "file": "x", "all": true,
         "skelegons": []})"),

@@ -2,8 +2,6 @@
 // and a pipeline can compare: export it, apply one to objects, compare two objects.
 #include <cstdio>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +11,7 @@
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/settings_table.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -32,45 +31,31 @@ void openDocument(skelhost::JsonWriter &out, const std::optional<std::string> &f
         out.member(name, value);
 }
 
-// A failure: said on standard error, and with JSON output as the document's error.
+// A failure or a usage error: said on standard error, and with JSON output as the error
+// document.
 int fail(const std::string &message, bool json, const std::optional<std::string> &file = std::nullopt,
-         const Keys &keys = {}) {
+         int code = skelhost::kFailed) {
+    if (json)
+        skelhost::printJsonError(file, message);
     std::fprintf(stderr, "skelhost: %s\n", message.c_str());
-    if (json) {
-        skelhost::JsonWriter out;
-        openDocument(out, file, keys);
-        out.member("error", skelhost::errorObject(message));
-        out.finish();
-    }
-    return skelhost::kFailed;
-}
-
-bool readStdin(std::string &out) {
-    std::ostringstream bytes;
-    bytes << std::cin.rdbuf();
-    out = bytes.str();
-    return !std::cin.bad();
+    return code;
 }
 
 // An object file, or standard input for "-".
 bool loadInput(const std::string &path, sim::Object &object, std::string &error) {
-    if (path != "-")
-        return sim::loadObject(path, object, error);
-    std::string bytes;
-    if (!readStdin(bytes)) {
-        error = "standard input cannot be read";
+    skelhost::StandardInputFile input;
+    const std::string file = input.take(path, error);
+    if (file.empty() || !sim::loadObject(file, object, error)) {
+        error = input.shown(error);
         return false;
     }
-    return sim::parseObject(bytes, "-", object, error);
+    return true;
 }
 
 // A table's text, from a file or from standard input for "-".
 bool readTable(const std::string &path, std::string &text, std::string &error) {
-    if (path == "-") {
-        if (!readStdin(text))
-            error = "standard input cannot be read";
-        return error.empty();
-    }
+    if (skelhost::isStandardStream(path))
+        return skelhost::readStandardInput(text, kTableLimit, error);
     std::uint64_t size = 0;
     std::string why = sim::unreadableFile(path, &size);
     if (why.empty() && size > kTableLimit)
@@ -121,8 +106,8 @@ int runExport(const ExportJob &job) {
         settings::exportJson(object, options, [&](const Json &row) { out.value(row); });
         out.finish();
     } else {
-        const std::string csv = settings::exportCsv(object, options);
-        std::fwrite(csv.data(), 1, csv.size(), stdout);
+        if (!skelhost::writeStandardOutput(settings::exportCsv(object, options), error))
+            return fail(error, false);
     }
     return skelhost::kOk;
 }
@@ -135,26 +120,21 @@ struct ApplyJob {
 };
 
 int runApply(const ApplyJob &job) {
-    if (job.save.empty() && !job.dryRun) {
-        std::fprintf(stderr, "skelhost: settings apply needs --save OUT, or --dry-run\n");
-        return skelhost::kUsage;
-    }
-    if (job.object == "-" && job.table == "-") {
-        std::fprintf(stderr, "skelhost: the object and the table cannot both come from standard input\n");
-        return skelhost::kUsage;
-    }
-    if (job.json && job.save == "-") {
-        std::fprintf(stderr,
-                     "skelhost: --json prints to standard output, where --save - writes the object\n");
-        return skelhost::kUsage;
-    }
+    if (job.save.empty() && !job.dryRun)
+        return fail("settings apply needs --save OUT, or --dry-run", job.json, job.object, skelhost::kUsage);
+    if (job.object == "-" && job.table == "-")
+        return fail("the object and the table cannot both come from standard input", job.json, job.object,
+                    skelhost::kUsage);
+    if (job.json && job.save == "-")
+        return fail("--json prints to standard output, where --save - writes the object", false, std::nullopt,
+                    skelhost::kUsage);
     const Keys keys = {{"table", job.table}};
     sim::Object object;
     std::string error, table;
     if (!loadInput(job.object, object, error))
-        return fail(error, job.json, job.object, keys);
+        return fail(error, job.json, job.object);
     if (!readTable(job.table, table, error))
-        return fail(error, job.json, job.object, keys);
+        return fail(error, job.json, job.object);
     bool json = job.format == "json";
     if (job.format.empty()) {
         const auto first = table.find_first_not_of(" \t\r\n");
@@ -162,8 +142,8 @@ int runApply(const ApplyJob &job) {
     }
     const settings::ApplyResult plan = settings::planApply(object, table, json);
     if (!plan.error.empty())
-        return fail(sim::escaped(job.table) + ": " + plan.error + "; nothing was saved", job.json, job.object,
-                    keys);
+        return fail(sim::escaped(job.table) + ": " + plan.error + "; nothing was saved", job.json,
+                    job.object);
 
     std::size_t skelegons = 0;
     for (std::size_t i = 0; i < plan.changes.size(); ++i)
@@ -176,14 +156,13 @@ int runApply(const ApplyJob &job) {
         settings::writeChanges(object, plan);
         std::string bytes;
         if (!sim::writeObject(object, bytes, error))
-            return fail("the object cannot be stored: " + error + "; nothing was saved", job.json, job.object,
-                        keys);
+            return fail("the object cannot be stored: " + error + "; nothing was saved", job.json,
+                        job.object);
         if (job.save == "-") {
-            if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-                std::fflush(stdout) != 0)
-                return fail("standard output cannot be written", false);
+            if (!skelhost::writeStandardOutput(bytes, error))
+                return fail(error, false);
         } else if (!sim::writeFileWhole(job.save, bytes, error)) {
-            return fail(error, job.json, job.object, keys);
+            return fail(error, job.json, job.object);
         }
     }
     if (job.json) {
@@ -228,14 +207,14 @@ struct DiffJob {
 
 int runDiff(const DiffJob &job) {
     const Keys keys = {{"fileA", job.a}, {"fileB", job.b}};
-    if (job.a == "-" && job.b == "-") {
-        std::fprintf(stderr, "skelhost: A and B cannot both come from standard input\n");
-        return skelhost::kUsage;
-    }
+    if (job.a == "-" && job.b == "-")
+        return fail("A and B cannot both come from standard input", job.json, std::nullopt, skelhost::kUsage);
     sim::Object a, b;
     std::string error;
-    if (!loadInput(job.a, a, error) || !loadInput(job.b, b, error))
-        return fail(error, job.json, std::nullopt, keys);
+    if (!loadInput(job.a, a, error))
+        return fail(error, job.json, job.a);
+    if (!loadInput(job.b, b, error))
+        return fail(error, job.json, job.b);
     const settings::DiffResult result = settings::diff(a, b);
     if (job.json) {
         skelhost::JsonWriter out;
