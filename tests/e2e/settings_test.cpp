@@ -539,6 +539,9 @@ TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould)
     EXPECT_EQ(Json::parse(refused.out)["error"]["message"],
               path("t.csv") + ": row 2: no skelegon is named \"Tail\"; nothing was saved");
     EXPECT_EQ(schemaErrors("error.schema.json", refused.out), "");
+    const auto folder = support::skelhost({"settings", "apply", kFigure, dir_.path(), "--dry-run"});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.err, "skelhost: cannot read the table " + dir_.path() + ": it is a directory\n");
     const auto usage = support::skelhost({"settings", "apply", kFigure, path("t.csv"), "--json"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(Json::parse(usage.out)["error"]["message"], "settings apply needs --save OUT, or --dry-run");

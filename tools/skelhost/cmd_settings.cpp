@@ -1,7 +1,6 @@
 // skelhost settings: a rig's skelegon settings as a table a person can open in a spreadsheet
 // and a pipeline can compare: export it, apply one to objects, compare two objects.
 #include <cstdio>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -56,18 +55,7 @@ bool loadInput(const std::string &path, sim::Object &object, std::string &error)
 bool readTable(const std::string &path, std::string &text, std::string &error) {
     if (skelhost::isStandardStream(path))
         return skelhost::readStandardInput(text, kTableLimit, error);
-    std::uint64_t size = 0;
-    std::string why = sim::unreadableFile(path, &size);
-    if (why.empty() && size > kTableLimit)
-        why = "it is larger than " + std::to_string(kTableLimit >> 20) + " MiB";
-    if (why.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        text.resize(std::size_t(size));
-        in.read(text.data(), std::streamsize(size));
-        text.resize(std::size_t(in.gcount()));
-        if (!in && !in.eof())
-            why = "it cannot be read";
-    }
+    const std::string why = sim::readFileWhole(path, kTableLimit, text);
     if (!why.empty())
         error = "cannot read the table " + sim::escaped(path) + ": " + why;
     return why.empty();
