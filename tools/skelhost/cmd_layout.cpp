@@ -212,12 +212,11 @@ public:
         ++byWord_[command.substr(0, command.find(' '))];
         refusals_ += !accepted;
         errors_ += command.rfind("StatusMsg *** ERROR:", 0) == 0;
-        if (command.rfind("StatusMsg ", 0) == 0) {
-            std::string status;
-            const double fraction = skelhost::statusFraction(command.substr(10), &status);
-            if (fraction >= 0)
+        // The builder's status lines carry its progress: "{0.35}Now setting bone properties...".
+        if (const std::string status = "StatusMsg "; command.rfind(status, 0) == 0)
+            if (const double fraction = skelhost::statusFraction(command.substr(status.size()));
+                fraction >= 0)
                 skelhost::Progress::show("converting", fraction);
-        }
         if (o_.summary)
             return;
         if (o_.json)
