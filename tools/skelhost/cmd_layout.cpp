@@ -404,7 +404,8 @@ int run(const Options &o) {
         return skelhost::kFailed;
     }
     if (o.window) {
-        // The person sets the options and presses the button; what the run did is printed after.
+        // The person sets the options and presses the button; the commands are printed as they
+        // are sent, the rest of what the run did after.
         skelhost::window::WindowOptions options;
         options.objectPath = o.file;
         options.exportGltf = [&](const std::string &path, std::string &message) {
@@ -471,8 +472,8 @@ skelhost::Registration registration(
             "print counts instead of the listing: bones, nulls, commands by word, refusals, errors");
         command.add_flag(
             "--window", o->window,
-            "open the panel and the scene in windows: the person runs the builder, and what it did is "
-            "printed when the window is closed");
+            "open the panel and the scene in windows: the person runs the builder; the commands are "
+            "printed as they are sent, the rest of what it did when the window is closed");
         return [o] { return run(*o); };
     });
 
