@@ -153,7 +153,7 @@ void Layout::skelegonsToBones(Item &object) {
         const Vec3d angles = anglesOf(local);
         setPosition(*bones[i], into(minus(s.head, parent.position), parent.axes));
         setRotation(*bones[i], angles.x, angles.y, angles.z);
-        bones[i]->settings["BoneRestLength"] = std::to_string(std::sqrt(dot(d, d)));
+        bones[i]->settings.set("BoneRestLength", std::to_string(std::sqrt(dot(d, d))));
     };
     // Parents first: each skelegon after the chain of those above it not yet placed.
     for (std::size_t i = 0; i < skelegons.size(); ++i) {
