@@ -108,6 +108,13 @@ const std::string &Settings::at(const std::string &word) const {
     return (*found).second;
 }
 
+void Layout::KeyList::clear() {
+    if (size_ > 1)
+        delete more_;
+    one_ = nullptr;
+    size_ = 0;
+}
+
 Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
     const std::size_t i = std::size_t(at - begin());
     if (size_ == 0) {
@@ -116,7 +123,7 @@ Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
         return &one_;
     }
     if (size_ == 1)
-        more_ = std::make_unique<std::vector<Key *>>(1, one_);
+        more_ = new std::vector<Key *>(1, one_);
     more_->insert(more_->begin() + std::ptrdiff_t(i), key);
     size_ = more_->size();
     return more_->data() + i;
@@ -394,7 +401,6 @@ Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
     Channel *channel = newChannel();
     channel->name = channelNames_.insert(name).first->c_str();
     channel->group = &group;
-    channel->envelope.channel = channel;
     group.channels.push_back(channel);
     return *channel;
 }

@@ -113,6 +113,10 @@ public:
     // which takes no list of its own.
     class KeyList {
     public:
+        KeyList() = default;
+        KeyList(const KeyList &) = delete;
+        KeyList &operator=(const KeyList &) = delete;
+        ~KeyList() { clear(); }
         Key *const *begin() const { return size_ > 1 ? more_->data() : &one_; }
         Key *const *end() const { return begin() + size_; }
         std::size_t size() const { return size_; }
@@ -120,20 +124,18 @@ public:
         Key *front() const { return *begin(); }
         Key *back() const { return end()[-1]; }
         Key *operator[](std::size_t i) const { return begin()[i]; }
-        void clear() {
-            size_ = 0;
-            more_.reset();
-        }
+        void clear();
         // Puts the key before `at` (an element of this list or its end); where it now is.
         Key *const *insert(Key *const *at, Key *key);
 
     private:
-        Key *one_ = nullptr;
-        std::unique_ptr<std::vector<Key *>> more_; // all of them, from two on
+        union {
+            Key *one_ = nullptr;       // the one key, while there is at most one
+            std::vector<Key *> *more_; // all of them, from two on (owned)
+        };
         std::size_t size_ = 0;
     };
     struct Envelope {
-        Channel *channel = nullptr;
         KeyList keys;
         double value(double time) const; // linear between keys, constant outside
     };
