@@ -91,8 +91,16 @@ Settings::Settings(std::initializer_list<std::pair<std::string, std::string>> va
 
 void Settings::set(const std::string &word, const std::string &value) {
     auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
-    if (at == values_.end() || text(at->first) != word)
+    if (at == values_.end() || text(at->first) != word) {
+        // A list holds a few dozen at most and inserting moves its tail anyway: it grows by a
+        // few entries, not to twice its size, for most bones end a few above where they began.
+        if (values_.size() == values_.capacity()) {
+            const auto place = at - values_.begin();
+            values_.reserve(values_.size() + 4);
+            at = values_.begin() + place;
+        }
         at = values_.insert(at, {numberOf(word), 0});
+    }
     at->second = numberOf(value);
 }
 
