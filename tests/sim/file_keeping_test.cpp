@@ -146,6 +146,25 @@ TEST(FileKeeping, AReplacedFileKeepsItsOwnerModeAclAndAttributes) {
     EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
 }
 
+// A file without an ACL in a folder whose default ACL a new file would take stays without one.
+TEST(FileKeeping, AFileWithoutAclTakesNoneFromItsFolder) {
+    support::TempDir dir;
+    const std::string file = dir.path() + "/rig.lwo";
+    support::writeFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const std::string acl = aclGiving(4321);
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no ACL";
+    ASSERT_EQ(attribute(file, "system.posix_acl_access"), "(none)");
+
+    std::string error;
+    ASSERT_TRUE(sim::writeFileWhole(file, "new", error)) << error;
+    EXPECT_EQ(support::readFile(file), "new");
+    EXPECT_EQ(attribute(file, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(statOf(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+}
+
 // Where a rename cannot keep the file (a second link, an owner the process cannot give, a file
 // bound over another), the new bytes go into the file itself: every name sees them.
 TEST(FileKeeping, WhereARenameCannotKeepTheFileItIsWrittenInPlace) {
