@@ -299,20 +299,31 @@ TEST(GltfExport, PosingTheUpperArmMovesOnlyTheVerticesWeightedToItsArm) {
     EXPECT_GT(still, moved);
 }
 
-TEST(GltfExport, PointsNoWeightMapReachesStayWithTheObject) {
-    // A box with no weight maps at all, and one skelegon beside it.
-    sim::Object o;
-    o.addLayer(0, "Box");
-    std::uint32_t box[8];
+// A box of side 1 at the origin in the layer, its six faces; point k is at (k & 1, k & 4, k & 2).
+std::array<std::uint32_t, 8> addUnitBox(sim::Object &o, int layer) {
+    std::array<std::uint32_t, 8> box{};
     for (int k = 0; k < 8; ++k)
-        box[k] = o.addPoint(0, {k & 1 ? 1.0f : 0.0f, k & 4 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
+        box[std::size_t(k)] =
+            o.addPoint(layer, {k & 1 ? 1.0f : 0.0f, k & 4 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
     for (auto side : {std::array<int, 4>{0, 1, 5, 4},
                       {1, 3, 7, 5},
                       {3, 2, 6, 7},
                       {2, 0, 4, 6},
                       {4, 5, 7, 6},
-                      {0, 2, 3, 1}})
-        o.addPolygon(sim::kFace, 0, {box[side[0]], box[side[1]], box[side[2]], box[side[3]]});
+                      {0, 2, 3, 1}}) {
+        std::vector<std::uint32_t> points;
+        for (int k : side)
+            points.push_back(box[std::size_t(k)]);
+        o.addPolygon(sim::kFace, layer, points);
+    }
+    return box;
+}
+
+TEST(GltfExport, PointsNoWeightMapReachesStayWithTheObject) {
+    // A box with no weight maps at all, and one skelegon beside it.
+    sim::Object o;
+    o.addLayer(0, "Box");
+    addUnitBox(o, 0);
     o.addSkelegon(0, {2, 0, 0}, {2, 1, 0}, "Pole");
     const support::RigFolder folder;
     const std::string rig = folder.save(o, "Box.lwo");
@@ -344,16 +355,7 @@ TEST(GltfExport, EachVertexTakesItsFourStrongestInfluencesNormalised) {
     // of strengths: bone m weighs 0.1 * (1 + (m + k) % 6) at point k.
     sim::Object o;
     o.addLayer(0, "Box");
-    std::uint32_t box[8];
-    for (int k = 0; k < 8; ++k)
-        box[k] = o.addPoint(0, {k & 1 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f, k & 4 ? 1.0f : 0.0f});
-    for (auto side : {std::array<int, 4>{0, 2, 3, 1},
-                      {4, 5, 7, 6},
-                      {0, 1, 5, 4},
-                      {2, 6, 7, 3},
-                      {0, 4, 6, 2},
-                      {1, 3, 7, 5}})
-        o.addPolygon(sim::kFace, 0, {box[side[0]], box[side[1]], box[side[2]], box[side[3]]});
+    const std::array<std::uint32_t, 8> box = addUnitBox(o, 0);
     const auto weightOf = [](int bone, int point) { return 0.1 * (1 + (bone + point) % 6); };
     for (int m = 0; m < 6; ++m) {
         const std::string name = "J" + std::to_string(m);
@@ -361,7 +363,7 @@ TEST(GltfExport, EachVertexTakesItsFourStrongestInfluencesNormalised) {
                  sim::fourcc("BNWT"), name);
         sim::WeightMap &map = o.weightMap(name);
         for (int k = 0; k < 8; ++k)
-            map.values.append(box[k], float(weightOf(m, k)));
+            map.values.append(box[std::size_t(k)], float(weightOf(m, k)));
         map.values.sortAppended();
     }
     const support::RigFolder folder;
@@ -378,7 +380,7 @@ TEST(GltfExport, EachVertexTakesItsFourStrongestInfluencesNormalised) {
     ASSERT_EQ(w.size(), 6u * 4 * 4);
     for (std::size_t v = 0; v < p.size() / 3; ++v) {
         // The box's point of the vertex, from where it is (Z mirrored).
-        const int k = (p[v * 3] > 0.5 ? 1 : 0) | (p[v * 3 + 1] > 0.5 ? 2 : 0) | (-p[v * 3 + 2] > 0.5 ? 4 : 0);
+        const int k = (p[v * 3] > 0.5 ? 1 : 0) | (p[v * 3 + 1] > 0.5 ? 4 : 0) | (-p[v * 3 + 2] > 0.5 ? 2 : 0);
         std::map<std::string, double> seen, expected;
         for (std::size_t i = 0; i < 4; ++i) {
             const int node = joints.at(std::size_t(j[v * 4 + i]));

@@ -24,14 +24,6 @@
 
 namespace {
 
-std::vector<std::string> names(const std::string &folder) {
-    std::vector<std::string> out;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        out.push_back(entry.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 struct stat statOf(const std::string &path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
@@ -61,26 +53,6 @@ std::string aclGiving(uid_t uid) {
     entry(0x20, 0, ~0u);                // others
     return acl;
 }
-
-// The file size limit lowered for the scope, as `ulimit -f` does; a write past it fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // A mount for the scope (a file bound over another, or a small file system); `ok` false with
 // the reason where the system does not allow it.
@@ -143,7 +115,7 @@ TEST(FileKeeping, AReplacedFileKeepsItsOwnerModeAclAndAttributes) {
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(attribute(file, "user.comment"), "rigged by hand");
     EXPECT_EQ(attribute(file, "system.posix_acl_access"), aclBefore);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
 }
 
 // A file without an ACL in a folder whose default ACL a new file would take stays without one.
@@ -162,7 +134,7 @@ TEST(FileKeeping, AFileWithoutAclTakesNoneFromItsFolder) {
     EXPECT_EQ(support::readFile(file), "new");
     EXPECT_EQ(attribute(file, "system.posix_acl_access"), "(none)");
     EXPECT_EQ(statOf(file).st_mode & 07777, 0640u);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
 }
 
 // Where a rename cannot keep the file (a second link, an owner the process cannot give, a file
@@ -178,7 +150,7 @@ TEST(FileKeeping, WhereARenameCannotKeepTheFileItIsWrittenInPlace) {
     EXPECT_EQ(support::readFile(other), "new bytes");
     EXPECT_EQ(statOf(file).st_ino, inode);
     EXPECT_EQ(statOf(file).st_nlink, 2u);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "a file of a group the process is not in, and a bind mount, need root";
@@ -220,12 +192,12 @@ TEST(FileKeeping, AFailedWriteInPlacePutsTheOldBytesBack) {
     ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
     std::string error;
     {
-        FileSizeLimit limit(2048);
+        support::FileSizeLimit limit(2048);
         EXPECT_FALSE(sim::writeFileWhole(file, std::string(5000, 'n'), error));
     }
     EXPECT_EQ(error, file + ": cannot be written: the file would be too large");
     EXPECT_EQ(support::readFile(other), old);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
 }
 
 // A link whose file is missing gets that file (and stays a link); a loop of links is refused.
@@ -262,7 +234,7 @@ TEST(FileKeeping, WhenOneFileCannotLandTheOthersArePutBack) {
     const ino_t firstInode = statOf(first).st_ino;
     std::string error;
     {
-        FileSizeLimit limit(2048);
+        support::FileSizeLimit limit(2048);
         std::vector<sim::StagedFile> files(3);
         ASSERT_TRUE(files[0].write(first, "first new", error)) << error;
         ASSERT_TRUE(files[1].write(fresh, "fresh", error)) << error;
@@ -273,7 +245,7 @@ TEST(FileKeeping, WhenOneFileCannotLandTheOthersArePutBack) {
     EXPECT_EQ(support::readFile(first), "first old");
     EXPECT_EQ(statOf(first).st_ino, firstInode);
     EXPECT_EQ(support::readFile(last), "last old");
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"first.lwo", "last.lwo", "other.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"first.lwo", "last.lwo", "other.lwo"}));
 }
 
 // A file that no rename can replace, after one that was replaced: the first is put back.
@@ -318,7 +290,7 @@ TEST(FileKeeping, AFailedSaveSaysWhy) {
     std::string error;
     EXPECT_FALSE(sim::writeFileWhole(full + "/rig.lwo", std::string(256 << 10, 'x'), error));
     EXPECT_EQ(error, full + "/rig.lwo: cannot be written: the disk is full");
-    EXPECT_EQ(names(full), std::vector<std::string>{});
+    EXPECT_EQ(support::namesIn(full), std::vector<std::string>{});
     EXPECT_FALSE(sim::writeFileWhole(readOnly + "/rig.lwo", "x", error));
     EXPECT_EQ(error, readOnly + "/rig.lwo: cannot be written: the file system is read-only");
     // A folder of root's that another user may only read.
@@ -350,7 +322,7 @@ TEST(FileKeeping, AnInterruptedSaveLeavesNoTemporary) {
             return 0;
         });
         EXPECT_EQ(ended, 128 + signal);
-        EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+        EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
         EXPECT_EQ(support::readFile(file), "old");
     }
 }
@@ -366,7 +338,7 @@ TEST(FileKeeping, ALongNameCanBeSaved) {
             ASSERT_TRUE(sim::writeFileWhole(file, bytes, error)) << length << ": " << error;
             EXPECT_EQ(support::readFile(file), bytes);
         }
-        EXPECT_EQ(names(dir.path()), (std::vector<std::string>{name}));
+        EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{name}));
         std::filesystem::remove(file);
     }
 }
