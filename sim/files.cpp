@@ -44,12 +44,7 @@ std::string unreadableFile(const std::string &path, std::uint64_t *size) {
     return "";
 }
 
-namespace {
-
-constexpr const char *kLoop = "is a loop of symbolic links";
-
-// Why a write failed, in the words of the one who has to mend it.
-std::string reason(int error) {
+std::string writeFailure(int error) {
     switch (error) {
     case ENOSPC: return "the disk is full";
     case EDQUOT: return "the disk quota is used up";
@@ -70,7 +65,11 @@ std::string reason(int error) {
     }
 }
 
-std::string cannot(int error) { return "cannot be written: " + reason(error); }
+namespace {
+
+constexpr const char *kLoop = "is a loop of symbolic links";
+
+std::string cannot(int error) { return "cannot be written: " + writeFailure(error); }
 
 bool writeAll(int fd, const char *data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
@@ -532,7 +531,7 @@ bool StagedFile::restore(std::string &error) {
         s.temporary.clear();
     }
     if (!ok) {
-        error = escaped(s.target) + ": cannot be put back as it was: " + reason(errno);
+        error = escaped(s.target) + ": cannot be put back as it was: " + writeFailure(errno);
         if (!s.temporary.empty()) {
             error += "; its old bytes are in " + escaped(s.temporary);
             unlistTemporary(s.temporary);

@@ -40,12 +40,16 @@ void RecordFile::line(const std::string &text) {
         kept_ += line;
         return;
     }
+    if (failed_) // no line after a hole
+        return;
     for (std::size_t done = 0; done < line.size();) {
         const ssize_t wrote = ::write(fd_, line.data() + done, line.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
+        if (wrote <= 0) {
+            failed_ = wrote < 0 ? errno : ENOSPC;
             return;
+        }
         done += std::size_t(wrote);
     }
 }
@@ -55,11 +59,13 @@ bool RecordFile::close(std::string &error) {
         return true;
     open_ = false;
     if (fd_ >= 0) {
-        const bool ok = ::close(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
         fd_ = -1;
-        if (!ok)
+        if (failed_)
+            error = sim::escaped(path_) + ": lines were lost: " + sim::writeFailure(failed_);
+        else if (!closed)
             error = sim::escaped(path_) + ": " + std::strerror(errno);
-        return ok;
+        return closed && !failed_;
     }
     const bool ok = sim::writeFileWhole(path_, kept_, error);
     std::string().swap(kept_);
