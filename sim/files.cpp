@@ -166,14 +166,22 @@ void syncFolder(const std::string &file) {
 // A fixed table of names that the handler reads without a lock, on whichever thread the signal
 // lands (the renderer's threads block neither signal): a slot is taken and given up in one
 // atomic step, its name set before. The handler unlinks what is listed, then lets the signal do
-// what it did before.
+// what it did before. While files are put in place (a thread holds the signals), a signal
+// another thread takes waits until the last hold ends.
 
 constexpr std::size_t kSlots = 1024; // files staged at once; beyond that a signal leaves them
 std::atomic<char *> slots[kSlots];
 std::atomic<int> listed{0};
 struct sigaction previousInt, previousTerm;
 
+std::atomic<int> holds{0};    // SignalsHeld scopes open, on any thread
+std::atomic<int> deferred{0}; // a signal taken while one was
+
 void onSignal(int signal) {
+    if (holds.load() > 0) {
+        deferred.store(signal);
+        return;
+    }
     for (std::atomic<char *> &slot : slots)
         if (const char *path = slot.load())
             ::unlink(path);
@@ -184,13 +192,19 @@ void onSignal(int signal) {
 class SignalsHeld {
 public:
     SignalsHeld() {
+        ++holds;
         sigset_t both;
         sigemptyset(&both);
         sigaddset(&both, SIGINT);
         sigaddset(&both, SIGTERM);
         ::pthread_sigmask(SIG_BLOCK, &both, &old_);
     }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    ~SignalsHeld() {
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        if (--holds == 0)
+            if (const int signal = deferred.exchange(0))
+                ::raise(signal);
+    }
     SignalsHeld(const SignalsHeld &) = delete;
     SignalsHeld &operator=(const SignalsHeld &) = delete;
 

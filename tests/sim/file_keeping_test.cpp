@@ -13,10 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "sim/files.h"
 #include "tests/support/files.h"
@@ -325,6 +328,47 @@ TEST(FileKeeping, AnInterruptedSaveLeavesNoTemporary) {
         EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
         EXPECT_EQ(support::readFile(file), "old");
     }
+}
+
+// A signal for the whole process that comes while files are put in place waits for them all,
+// even when another thread takes it (a renderer's threads do not hold it): the saves land
+// together or not at all, and nothing is left beside them.
+TEST(FileKeeping, ASignalTakenByAnotherThreadWaitsForTheFilesToLand) {
+    support::TempDir dir;
+    constexpr int kFiles = 200; // each landing flushes the folder: the signal comes among them
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        paths.push_back(dir.path() + "/rig" + std::to_string(i) + ".lwo");
+        support::writeFile(paths.back(), "old");
+    }
+    const int ended = inChild([&] {
+        std::vector<sim::StagedFile> files(paths.size());
+        std::string error;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (!files[i].write(paths[i], "new", error))
+                return 1;
+        std::atomic<bool> ready{false}, landing{false};
+        std::thread sender([&] { // a thread that holds no signal, as a renderer's
+            ready = true;
+            while (!landing.load())
+                ;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::kill(::getpid(), SIGINT);
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        });
+        while (!ready.load())
+            ;
+        landing = true;
+        const bool landed = sim::commitAll(files, error);
+        sender.join();
+        return landed ? 0 : 1;
+    });
+    EXPECT_EQ(ended, 128 + SIGINT);
+    int landed = 0;
+    for (const std::string &path : paths)
+        landed += support::readFile(path) == "new";
+    EXPECT_TRUE(landed == 0 || landed == kFiles) << landed << " of " << kFiles << " saves landed";
+    EXPECT_EQ(support::namesIn(dir.path()).size(), std::size_t(kFiles));
 }
 
 // Any name the file system takes can be saved: the temporary's name is cut to fit beside it.
