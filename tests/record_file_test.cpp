@@ -37,6 +37,13 @@ TEST(RecordFile, AnExistingFileIsReplacedOnlyAtTheEnd) {
     EXPECT_EQ(support::namesIn(dir.path()), std::vector<std::string>{"session.txt"});
 }
 
+TEST(RecordFile, AFileThatCannotBeMadeSaysWhyInTheSavesWords) {
+    RecordFile record;
+    std::string error;
+    EXPECT_FALSE(record.open("/nonexistent/session.txt", error));
+    EXPECT_EQ(error, "/nonexistent/session.txt: its folder does not exist");
+}
+
 // A line the file could not take (the disk full, the file too large) is not lost without a
 // word: closing the record fails with the reason, and no later line is written after the hole.
 TEST(RecordFile, ALineThatCouldNotBeWrittenFailsTheRecord) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "sim/escape.h"
 #include "sim/files.h"
@@ -25,7 +24,7 @@ bool RecordFile::open(const std::string &path, std::string &error) {
     // Created new, never opened as it is: what is there is only replaced at the end.
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) {
-        error = sim::escaped(path) + ": " + std::strerror(errno);
+        error = sim::escaped(path) + ": " + sim::writeFailure(errno);
         return false;
     }
     open_ = true;
@@ -64,7 +63,7 @@ bool RecordFile::close(std::string &error) {
         if (failed_)
             error = sim::escaped(path_) + ": lines were lost: " + sim::writeFailure(failed_);
         else if (!closed)
-            error = sim::escaped(path_) + ": " + std::strerror(errno);
+            error = sim::escaped(path_) + ": " + sim::writeFailure(errno);
         return closed && !failed_;
     }
     const bool ok = sim::writeFileWhole(path_, kept_, error);
