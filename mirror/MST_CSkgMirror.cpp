@@ -158,6 +158,10 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
 PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan,
                               const MirrorSettings &settings) {
     PropertyTriples triples;
+    // The object-level settings belong to a layer, not to a side: each is written to a layer once,
+    // from the first pair that reaches it, so that the layer keeps one value.
+    PropertyTriples layerTriples;
+    std::set<std::pair<int, PropertyIndex>> layersWritten;
     const bool copying = settings.mode == MirrorMode::CopyToSelected;
     for (const MirrorPlan::Pair &pair : plan.pairs) {
         // Copying between the sides swaps names as a mirror does; copying along one side keeps them.
@@ -181,12 +185,22 @@ PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan
                                                             settings.mirrorLimits)
                                              : pair.values[static_cast<std::size_t>(index)];
                 const std::string stored = storedPropertyText(index, std::move(text));
-                for (LWPolID polygon : propertyWriteTargets(store, index, target))
-                    if (polygon != pair.target->polygon ||
-                        stored != pair.stored[static_cast<std::size_t>(index)])
-                        triples.add(polygon, propertyTagCode(index), stored);
+                if (isObjectLevelProperty(index)) {
+                    if (layersWritten.insert({pair.target->layer, index}).second)
+                        for (LWPolID polygon : propertyWriteTargets(store, index, target))
+                            layerTriples.add(polygon, propertyTagCode(index), stored);
+                } else if (stored != pair.stored[static_cast<std::size_t>(index)]) {
+                    triples.add(pair.target->polygon, propertyTagCode(index), stored);
+                }
             }
         }
     }
+    // Of the layers' skelegons, those that hold another text.
+    if (layerTriples.polygons.empty())
+        return triples;
+    const lw::mod::TextList now = lw::mod::poly::read_tags(layerTriples.polygons, layerTriples.tags);
+    for (std::size_t i = 0; i < layerTriples.polygons.size(); ++i)
+        if (layerTriples.texts[i] != now[i])
+            triples.add(layerTriples.polygons[i], layerTriples.tags[i], layerTriples.texts[i]);
     return triples;
 }
