@@ -135,15 +135,10 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const auto from = texts.begin() + std::ptrdiff_t(2 * p * kRead);
         MirrorPlan::Pair pair{pairs[p].first, pairs[p].second,
-                              std::vector<std::string>(from, from + kPropertyCount),
-                              std::vector<std::string>(from + kRead, from + kRead + kPropertyCount), ""};
-        // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-        if (pair.values[prop::BoneColor].empty())
-            pair.values[prop::BoneColor] = *(from + kPropertyCount);
-        pair.colourStored = *(from + kRead + kPropertyCount);
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-            if (pair.values[i].empty())
-                pair.values[i] = propertyDefault(i);
+                              propertyValuesOfTags(std::vector<std::string>(from, from + kPropertyCount),
+                                                   *(from + kPropertyCount)),
+                              std::vector<std::string>(from + kRead, from + kRead + kPropertyCount),
+                              *(from + kRead + kPropertyCount)};
         if (settings.mode != MirrorMode::CopyToSelected &&
             settings.pages[static_cast<std::size_t>(pageOfControl(ctl::BoneWeightMap))]) {
             const std::string weightMap = swapSides(pair.values[prop::BoneWeightMap], settings.markers).name;

@@ -99,19 +99,27 @@ void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value) {
     triples.add(polygon, kColourTag, cyan ? "" : name);
 }
 
+std::vector<std::string> propertyValuesOfTags(std::vector<std::string> texts, const std::string &colourOwn) {
+    // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
+    if (texts[prop::BoneColor].empty())
+        texts[prop::BoneColor] = colourOwn;
+    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        if (texts[i].empty())
+            texts[i] = propertyDefault(i);
+    return texts;
+}
+
 std::vector<std::string> readPolygonValues(LWPolID polygon) {
     PolygonList polygons(kPropertyCount, polygon);
     TagList tags(kPropertyCount);
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
         tags[i] = propertyTagCode(i);
-    std::vector<std::string> values = lw::mod::poly::read_tags(polygons, tags);
-    // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-    if (values[prop::BoneColor].empty())
-        values[prop::BoneColor] = lw::mod::poly::read_tag(polygon, plainPropertyTagCode(prop::BoneColor));
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        if (values[i].empty())
-            values[i] = propertyDefault(i);
-    return values;
+    std::vector<std::string> texts = lw::mod::poly::read_tags(polygons, tags);
+    const std::string colourOwn =
+        texts[prop::BoneColor].empty()
+            ? lw::mod::poly::read_tag(polygon, plainPropertyTagCode(prop::BoneColor))
+            : std::string();
+    return propertyValuesOfTags(std::move(texts), colourOwn);
 }
 
 PolygonList selectedPolygons(PropertyStoreState &state) {

@@ -532,6 +532,18 @@ TEST_F(MirrorRun, EnglishPanelAndItsDefaults) {
     EXPECT_EQ(preview(), (Texts{"0 pairs, 1 unmatched, 0 with both markers", "Arm_L: no counterpart"}));
 }
 
+TEST_F(MirrorRun, CyanHeldInTheColoursOwnTagIsCarried) {
+    object.setTag(polygon["Arm_L"], kColourOwn, "Cyan");
+    object.setTag(polygon["Arm_L"], sim::fourcc("COLR"), "");
+    object.setTag(polygon["Arm_R"], sim::fourcc("COLR"), "Red");
+    load();
+    select({"Arm_L"});
+    activate();
+    run();
+    EXPECT_EQ(tag(polygon["Arm_R"], kColourOwn), "Cyan");
+    EXPECT_EQ(tag(polygon["Arm_R"], sim::fourcc("COLR")), "");
+}
+
 TEST_F(MirrorRun, ASecondRunFindsEverythingInPlaceAndMakesNoEdit) {
     load();
     select({"Arm_L"});
