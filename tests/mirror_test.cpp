@@ -532,6 +532,18 @@ TEST_F(MirrorRun, EnglishPanelAndItsDefaults) {
     EXPECT_EQ(preview(), (Texts{"0 pairs, 1 unmatched, 0 with both markers", "Arm_L: no counterpart"}));
 }
 
+TEST_F(MirrorRun, MarkersTypedInTheFieldsShowTheCustomEntry) {
+    load();
+    select({"Arm_L"});
+    activate();
+    set(P::ctlLeftMarker, "Lf");
+    EXPECT_EQ(control(P::ctlMarkers).intValue(), P::customMarkers);
+    set(P::ctlMarkers, "_L / _R");
+    set(P::ctlRightMarker, "_R"); // the pair's own text: the entry stays
+    EXPECT_EQ(control(P::ctlMarkers).intValue(), 0);
+    EXPECT_EQ(preview(), (Texts{kArmPairs, "Arm_L -> Arm_R"}));
+}
+
 TEST_F(MirrorRun, CyanHeldInTheColoursOwnTagIsCarried) {
     object.setTag(polygon["Arm_L"], kColourOwn, "Cyan");
     object.setTag(polygon["Arm_L"], sim::fourcc("COLR"), "");
