@@ -181,6 +181,8 @@ struct MarkerCase {
     std::string customLeft, customRight; // typed for the custom entry
 };
 
+void PrintTo(const MarkerCase &c, std::ostream *os) { *os << c.entry; }
+
 class MirrorMarkers : public Mirror, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(MirrorMarkers, EachPairCarriesTheLeftSettingsRightAndSwapsTheNamesInThem) {
