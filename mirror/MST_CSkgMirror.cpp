@@ -26,21 +26,18 @@ std::vector<const SkelegonEntry *> selectedEntries(const PropertyStore &store) {
     return entries;
 }
 
-// The target's colour as the colour writer stores it; "Modeler", no colour set, as the default
-// that removes the colour's own tag and empties 'COLR'. Tags that hold their text already stay.
+// The target's colour as the colour writer stores it, by the generic writer's default rule:
+// "Modeler", no colour set, removes the colour's own tag and empties 'COLR'. Tags that hold
+// their text already stay.
 void addColour(PropertyTriples &triples, const MirrorPlan::Pair &pair, int value) {
     PropertyTriples colour;
-    if (value == int(ColourName::Modeler)) {
-        colour.add(pair.target->polygon, plainPropertyTagCode(prop::BoneColor), "");
-        colour.add(pair.target->polygon, kColourTag, "");
-    } else {
-        addBoneColour(colour, pair.target->polygon, value);
-    }
+    addBoneColour(colour, pair.target->polygon, value);
     for (std::size_t i = 0; i < colour.polygons.size(); ++i) {
+        const std::string text = storedPropertyText(prop::BoneColor, colour.texts[i]);
         const std::string &now =
             colour.tags[i] == kColourTag ? pair.stored[prop::BoneColor] : pair.colourStored;
-        if (colour.texts[i] != now)
-            triples.add(colour.polygons[i], colour.tags[i], colour.texts[i]);
+        if (text != now)
+            triples.add(colour.polygons[i], colour.tags[i], text);
     }
 }
 
