@@ -65,12 +65,6 @@ void writePropertyTriples(const PropertyTriples &triples) {
     edit.commit();
 }
 
-std::string storedPropertyText(PropertyIndex index, std::string text) {
-    if (text == propertyDefault(index))
-        text.clear();
-    return text;
-}
-
 PolygonList propertyWriteTargets(const PropertyStore &store, PropertyIndex index,
                                  const std::vector<const SkelegonEntry *> &chosen) {
     PolygonList polygons;
@@ -91,21 +85,19 @@ PolygonList propertyWriteTargets(const PropertyStore &store, PropertyIndex index
 }
 
 void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value) {
-    const std::string name = colourName(value);
-    if (name.empty())
+    const auto writes = boneColourWrites(value);
+    if (writes[0].text.empty())
         return; // not a colour of the popup
-    const bool cyan = value == int(ColourName::Cyan) || value == int(ColourName::DkCyn);
-    triples.add(polygon, plainPropertyTagCode(prop::BoneColor), name);
-    triples.add(polygon, kColourTag, cyan ? "" : name);
+    for (const PropertyTagWrite &write : writes)
+        triples.add(polygon, write.tag, write.text);
 }
 
 std::vector<std::string> propertyValuesOfTags(std::vector<std::string> texts, const std::string &colourOwn) {
     // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
     if (texts[prop::BoneColor].empty())
-        texts[prop::BoneColor] = colourOwn;
+        texts[prop::BoneColor] = *boneColourText(&texts[prop::BoneColor], &colourOwn);
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        if (texts[i].empty())
-            texts[i] = propertyDefault(i);
+        texts[i] = std::string(propertyTextOrDefault(i, &texts[i]));
     return texts;
 }
 
