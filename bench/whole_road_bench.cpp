@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/road_rig.h"
 #include "sim/lwo_file.h"
 #include "sim/object.h"
 #include "skelegon/catalogue.h"
@@ -45,10 +46,7 @@ const bool g_context =
                                  "colour, a weight map name and a goal object"),
      true);
 
-constexpr std::size_t kChain = 10, kShared = 5;
-
-// The distinct chain names of a rig of n skelegons.
-std::size_t chainNames(std::size_t n) { return std::max<std::size_t>(1, n / kChain / kShared); }
+using bench::chainNames;
 constexpr const char *kMeasure = "--measure-child";
 
 std::string skelhostPath() {
@@ -75,7 +73,7 @@ public:
         auto found = files_.find(n);
         if (found != files_.end())
             return found->second;
-        sim::Object object = rig(n);
+        sim::Object object = bench::roadRig(n);
         objectBytes_[n] = bytesOf(object);
         const std::string path = dir_ + "/Rig" + std::to_string(n) + ".lwo";
         std::string error;
@@ -94,29 +92,6 @@ public:
     }
 
 private:
-    static sim::Object rig(std::size_t n) {
-        sim::Object o;
-        o.addLayer(0, "Body");
-        o.addLayer(1, "Skeleton", 0);
-        const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
-        o.addPolygon(sim::kFace, 0, {a, b, c});
-        std::uint32_t tail = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            // A file holds at most 65,535 distinct tag texts: each name is shared by kShared chains.
-            const std::size_t chain = i / kChain, link = i % kChain, named = chain % chainNames(n);
-            const float x = float(chain % 100), z = float(chain / 100), y = float(link);
-            const std::uint32_t head = link ? tail : o.addPoint(1, {x, y, z});
-            tail = o.addPoint(1, {x, y + 1, z});
-            const std::string name =
-                link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
-            const std::size_t p = o.addSkelegonBetween(1, head, tail, name);
-            o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
-            o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
-            o.setTag(p, kWeightMapTag, name);
-            o.setTag(p, kColourTag, "Red");
-        }
-        return o;
-    }
     static double bytesOf(const sim::Object &o) {
         double bytes =
             double(o.points.size() * sizeof(sim::Point) + o.polygons.size() * sizeof(sim::Polygon) +

@@ -19,7 +19,9 @@
 #include "sim/panels.h"
 #include "sim/picture.h"
 #include "skelegon/catalogue.h"
+#include "tools/skelhost/window/frame_pacer.h"
 #include "tools/skelhost/window/gl.h"
+#include "tools/skelhost/window/layout_scene.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace skelhost::window {
@@ -428,6 +430,9 @@ protected:
         sceneDirty_ = true;
         drawMain();
     }
+    // While the module runs: the moves of the view that came in meanwhile are taken (the rest
+    // waits for the run's end), so that the view answers between the run's steps.
+    void answerView();
     // An action of the user: the front panel brought up first when it is not, the line run,
     // and recorded after the answers and menu choices it took.
     bool act(const std::string &line, sim::Panel *panel = nullptr);
@@ -537,6 +542,25 @@ bool Session::act(const std::string &line, sim::Panel *panel) {
         status("error: " + error);
     dirtyAll();
     return ok;
+}
+
+void Session::answerView() {
+    glfwPollEvents();
+    std::deque<Input> later;
+    while (desktop_.pending()) {
+        const Input in = desktop_.pop();
+        const bool press = in.kind == Input::Button && in.action == GLFW_PRESS;
+        const bool view = in.window == main_->id &&
+                          (in.kind == Input::Move || in.kind == Input::Scroll || in.kind == Input::Size ||
+                           (press && viewportRect().contains(int(in.x), int(in.y))) ||
+                           (in.kind == Input::Button && !press && view_.active));
+        if (view)
+            handle(in);
+        else
+            later.push_back(in);
+    }
+    for (const Input &in : later)
+        desktop_.push(in);
 }
 
 void Session::frameAll() {
@@ -1587,65 +1611,17 @@ protected:
             }
         }
         status(message);
-        const auto now = std::chrono::steady_clock::now();
-        if (main_ && now - lastDraw_ > std::chrono::milliseconds(50)) {
-            lastDraw_ = now;
+        const auto now = FramePacer::Clock::now();
+        if (main_ && pacer_.due(now)) {
+            answerView();
             redrawMain();
+            pacer_.drawn(now, FramePacer::Clock::now());
         }
     }
 
     void buildScene() override {
-        scene_.clear();
         pickable_.clear();
-        constexpr std::uint8_t kLink[4] = {60, 60, 200, 255}, kNull[4] = {30, 30, 30, 255},
-                               kSkelegon[4] = {70, 70, 80, 255};
-        const double t = layout_.time();
-        auto point = [](const sim::Vec3d &v) { return Vec3{float(v.x), float(v.y), float(v.z)}; };
-        std::map<const sim::Layout::Item *, std::pair<Vec3, Vec3>> bones; // head, tail
-        bool anyBone = false;
-        for (const auto &item : layout_.items())
-            anyBone = anyBone || item->type == LWI_BONE;
-        for (const auto &item : layout_.items()) {
-            if (item->type == LWI_BONE) {
-                const Vec3 head = point(layout_.param(*item, LWIP_W_POSITION, t));
-                const Vec3 forward = point(layout_.param(*item, LWIP_W_FORWARD, t));
-                auto it = item->settings.find("BoneRestLength");
-                const float length = it == item->settings.end() ? 0.1f : float(std::atof(it->second.c_str()));
-                const Vec3 tail{head[0] + forward[0] * length, head[1] + forward[1] * length,
-                                head[2] + forward[2] * length};
-                bones[item.get()] = {head, tail};
-                auto colour = item->settings.find("ItemColor");
-                const int index = colour == item->settings.end() ? 13 : std::atoi(colour->second.c_str());
-                const DisplayColour c = displayColour(index >= 0 && index <= 15 ? index : 13);
-                const std::uint8_t rgba[4] = {c.r, c.g, c.b, 255};
-                addBone(scene_.thick, head, tail, rgba);
-                scene_.include(head), scene_.include(tail);
-            } else if (item->null && item->type == LWI_OBJECT) {
-                const Vec3 p = point(layout_.param(*item, LWIP_W_POSITION, t));
-                const float s = 0.04f;
-                for (int axis = 0; axis < 3; ++axis) {
-                    Vec3 a = p, b = p;
-                    a[std::size_t(axis)] -= s, b[std::size_t(axis)] += s;
-                    scene_.lines.vertex(a, kNull), scene_.lines.vertex(b, kNull);
-                }
-                scene_.include(p);
-            } else if (item->type == LWI_OBJECT && !anyBone) {
-                // Before the conversion: the object's skelegons, where its bones will be.
-                for (const sim::Layout::Skelegon &s : item->skelegons) {
-                    addBone(scene_.lines, point(s.head), point(s.tail), kSkelegon);
-                    scene_.include(point(s.head)), scene_.include(point(s.tail));
-                }
-            }
-        }
-        // The parent links: from a bone's parent bone's tail to its head.
-        for (const auto &[bone, ends] : bones) {
-            auto parent = bones.find(bone->parent);
-            if (parent == bones.end())
-                continue;
-            scene_.points.vertex(ends.first, kLink);
-            if (parent->second.second != ends.first)
-                scene_.lines.vertex(parent->second.second, kLink), scene_.lines.vertex(ends.first, kLink);
-        }
+        buildLayoutScene(layout_, scene_);
     }
 
     std::vector<std::string> menuTitles() override { return {"File", "View"}; }
@@ -1665,7 +1641,7 @@ protected:
 private:
     sim::Layout &layout_;
     int handler_ = 0;
-    std::chrono::steady_clock::time_point lastDraw_{};
+    FramePacer pacer_;
 };
 
 } // namespace
