@@ -18,6 +18,8 @@
 
 namespace sim {
 
+class EditHistory; // sim/modeler_history.h
+
 class Modeler {
 public:
     ~Modeler();
@@ -86,6 +88,13 @@ public:
     // changed as it was at its begin, the listener's to keep.
     std::function<void(const Object &after, EditBefore changed)> onEditEnded;
 
+    // ---- Undo ----
+    // Undoes the last edit that changed an object, or redoes the last undone, as the host's
+    // own undo does; `changed` is what it changed as it was before, for telling. False when
+    // there is nothing to undo (redo).
+    bool undo(EditBefore &changed);
+    bool redo(EditBefore &changed);
+
     // ---- Faults ----
     struct Faults {
         bool beginNull = false;                  // the begin entry answers null
@@ -113,6 +122,7 @@ private:
     bool installed_ = false;
     MeshEditBeginFunc *previousBegin_ = nullptr; // the command context's begin before install
     std::deque<Object> objects_;
+    std::unique_ptr<EditHistory> history_;
     std::size_t current_ = 0;
     std::optional<std::set<int>> foreground_;
     std::vector<EditRecord> edits_;

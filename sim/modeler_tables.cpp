@@ -12,6 +12,7 @@
 
 #include "sim/host.h"
 #include "sim/modeler_edit.h"
+#include "sim/modeler_history.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -156,7 +157,9 @@ struct Entries {
         if (result != 0) {
             e->restore(object(e));
         } else {
+            const std::vector<std::string> maps = EditHistory::mapNames(object(e));
             followWeightNames(object(e), *e);
+            m->history_->ended(e->object, object(e), {e->saved, e->savedEntries}, maps);
             if (m->onEditEnded)
                 m->onEditEnded(object(e), e->takeBefore());
         }

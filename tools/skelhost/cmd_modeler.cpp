@@ -104,6 +104,7 @@ skelhost::Registration registration(
                 options.objectPath = o->object;
                 options.savePath = o->save.empty() ? o->object : o->save;
                 options.recordPath = o->record;
+                options.recordFirst = text;
                 std::setvbuf(stdout, nullptr, _IOLBF, 0); // each event as it happens
                 return skelhost::window::runModelerWindow(host, modeler, *module, script, options);
             }

@@ -135,6 +135,8 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
         {"panel", "panel TITLE", 1, 1, &ModelerScript::panel},
         {"close", "close", 0, 0, &ModelerScript::close},
         {"save", "save [FILE]", 0, 1, &ModelerScript::save},
+        {"undo", "undo", 0, 0, &ModelerScript::undo, false},
+        {"redo", "redo", 0, 0, &ModelerScript::redo, false},
         {"click", "click X Y [left|right|middle] [ctrl] [shift] [alt]", 2, 6, &ModelerScript::click},
         {"drag", "drag X1 Y1 X2 Y2", 4, 4, &ModelerScript::drag},
         {"resize", "resize W H", 2, 2, &ModelerScript::resize},
@@ -283,6 +285,8 @@ std::vector<std::string> ModelerScript::otherLines(const nlohmann::json &e) {
         return {e["action"].get<std::string>() + " " + skelhost::quoted(e["title"].get<std::string>())};
     if (kind == "save")
         return {"save " + skelhost::quoted(e["file"].get<std::string>())};
+    if (kind == "undo" || kind == "redo")
+        return {kind};
     if (kind == "menu") {
         std::string line = "menu";
         for (const auto &entry : e["entries"])
@@ -315,7 +319,8 @@ bool ModelerScript::run(const std::string &script) {
             if (verb == table.end()) {
                 std::string names;
                 for (const Verb &v : table)
-                    names += (names.empty() ? "" : ", ") + std::string(v.name);
+                    if (v.listed)
+                        names += (names.empty() ? "" : ", ") + std::string(v.name);
                 error = "unknown action " + skelhost::quoted(words[0]) + " (actions: " + names + ")";
                 ok = false;
             } else {
@@ -494,6 +499,22 @@ bool ModelerScript::close(const Words &, std::string &error) {
     if (panel)
         host_.panels().close(*panel);
     return panel != nullptr;
+}
+
+bool ModelerScript::undo(const Words &, std::string &error) { return step(true, error); }
+bool ModelerScript::redo(const Words &, std::string &error) { return step(false, error); }
+
+// Undoes or redoes an edit as the host does, and tells its changes as an edit's.
+bool ModelerScript::step(bool back, std::string &error) {
+    sim::Modeler::EditBefore changed;
+    if (!(back ? modeler_.undo(changed) : modeler_.redo(changed))) {
+        error = back ? "there is no edit to undo" : "there is no edit to redo";
+        return false;
+    }
+    emit({{"kind", back ? "undo" : "redo"}});
+    if (sim::Object *object = modeler_.current())
+        editEnded(*object, changed);
+    return true;
 }
 
 bool ModelerScript::save(const Words &words, std::string &error) {

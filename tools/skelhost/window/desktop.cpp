@@ -584,6 +584,11 @@ int Session::run() {
             std::fprintf(stderr, "skelhost: cannot write the record %s\n", options_.recordPath.c_str());
             return 1;
         }
+        // The script's edits are in the session's undo history: the record replays them too.
+        record_ << options_.recordFirst;
+        if (!options_.recordFirst.empty() && options_.recordFirst.back() != '\n')
+            record_ << "\n";
+        record_ << std::flush;
     }
     main_ = desktop_.create(Role::Main, 960, 640, title(), 0, 0, true);
     if (!main_ || !desktop_.glLoaded()) {
@@ -1325,7 +1330,7 @@ protected:
         buildModelerScene(*object, fg, bg, scene_, pickable_);
     }
 
-    std::vector<std::string> menuTitles() override { return {"File", "Tools", "View"}; }
+    std::vector<std::string> menuTitles() override { return {"File", "Tools", "View", "Edit"}; }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
             return {"Save   Ctrl+S", "Save As...   Ctrl+Shift+S", "Quit   Ctrl+Q"};
@@ -1335,6 +1340,8 @@ protected:
                 out.push_back(commands_[i] + "   F" + std::to_string(i + 2));
             return out;
         }
+        if (menu == 3)
+            return {"Undo   Ctrl+Z", "Redo   Ctrl+Shift+Z"};
         return {"Fit   F", "Select All   Ctrl+A", "Select None   Ctrl+D"};
     }
     void menuChosen(std::size_t menu, std::size_t entry) override {
@@ -1346,6 +1353,8 @@ protected:
             quit_ = mayQuit();
         else if (menu == 1 && entry < commands_.size())
             act("run " + word(commands_[entry]));
+        else if (menu == 3)
+            act(entry == 0 ? "undo" : "redo");
         else if (menu == 2 && entry == 0)
             fit();
         else if (menu == 2)
@@ -1355,6 +1364,10 @@ protected:
         const bool ctrl = (mods & GLFW_MOD_CONTROL) != 0, shift = (mods & GLFW_MOD_SHIFT) != 0;
         if (ctrl && key == GLFW_KEY_S) {
             save(shift);
+            return true;
+        }
+        if (ctrl && key == GLFW_KEY_Z) {
+            act(shift ? "redo" : "undo");
             return true;
         }
         if (ctrl && (key == GLFW_KEY_A || key == GLFW_KEY_D)) {
@@ -1589,11 +1602,26 @@ protected:
             return true;
         }
         sim::Control *control = w.size() >= 2 ? panels_.find(*panel, w[1], error) : nullptr;
-        if (w[0] == "press" && w.size() == 2)
+        if (w[0] == "press" && w.size() == 2) {
+            if (control && control->type() == "ButtonControl" && builtBefore() &&
+                dialog("Run",
+                       {"The bones of this scene were built by an earlier run.",
+                        "Run once more, from the bones as they are now?"},
+                       {"OK", "Cancel"}) != 0)
+                return true; // nothing done, as the person chose
             return control && panels_.press(*control, error);
+        }
         if (w[0] == "set" && w.size() == 3)
             return control && panels_.set(*control, w[2], error);
         error = "not an action of the Layout window: " + line;
+        return false;
+    }
+
+    // Whether an earlier run made bones: a run on them records their turned pivots again.
+    bool builtBefore() const {
+        for (const auto &item : layout_.items())
+            if (item->type == LWI_BONE)
+                return true;
         return false;
     }
 

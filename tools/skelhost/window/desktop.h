@@ -14,9 +14,10 @@
 namespace skelhost::window {
 
 struct WindowOptions {
-    std::string objectPath; // shown in the title
-    std::string savePath;   // where Ctrl+S writes: --save, else the object file
-    std::string recordPath; // where every action is written as a script line (empty: nowhere)
+    std::string objectPath;  // shown in the title
+    std::string savePath;    // where Ctrl+S writes: --save, else the object file
+    std::string recordPath;  // where every action is written as a script line (empty: nowhere)
+    std::string recordFirst; // the lines the record begins with: those of the script run before
 };
 
 // Runs the Modeler window until the user quits; the exit code.
