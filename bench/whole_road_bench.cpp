@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/road_rig.h"
 #include "sim/lwo_file.h"
 #include "sim/object.h"
 #include "skelegon/catalogue.h"
+#include "tests/support/road_rig.h"
 
 extern char **environ;
 
@@ -46,7 +47,7 @@ const bool g_context =
                                  "colour, a weight map name and a goal object"),
      true);
 
-using bench::chainNames;
+constexpr std::size_t kChain = support::kRoadChain; // skelegons a chain
 constexpr const char *kMeasure = "--measure-child";
 
 std::string skelhostPath() {
@@ -73,13 +74,60 @@ public:
         auto found = files_.find(n);
         if (found != files_.end())
             return found->second;
-        sim::Object object = bench::roadRig(n);
+        sim::Object object = support::roadRig(n);
         objectBytes_[n] = bytesOf(object);
-        const std::string path = dir_ + "/Rig" + std::to_string(n) + ".lwo";
-        std::string error;
-        if (!sim::saveObject(object, path, error))
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
-        return files_[n] = path;
+        return files_[n] = save(object, "Rig" + std::to_string(n) + ".lwo");
+    }
+    // A rig of n layers, each a chain of kChain skelegons of its own names: skelhost layout
+    // selects every layer's item, so each run reads the file once for each of them, or once.
+    const std::string &layeredFile(std::size_t n) {
+        std::string &path = layered_[n];
+        if (!path.empty())
+            return path;
+        sim::Object o;
+        for (std::size_t l = 0; l < n; ++l) {
+            const int layer = int(o.addLayer(int(l), "L" + std::to_string(l)));
+            std::uint32_t tail = o.addPoint(layer, {float(l), 0, 0});
+            for (std::size_t link = 0; link < kChain; ++link) {
+                const std::uint32_t head = tail;
+                tail = o.addPoint(layer, {float(l), float(link + 1), 0});
+                const std::string name = "L" + std::to_string(l) + "_" + std::to_string(link);
+                const std::size_t p = o.addSkelegonBetween(layer, head, tail, name);
+                o.setTag(p, plainPropertyTagCode(31), "50.000000"); // Strength
+            }
+        }
+        path = save(o, "Layers" + std::to_string(n) + ".lwo");
+        return path;
+    }
+    // A large object: a mesh of `quads` quads in layer "Mesh" and three layers "S1" to "S3" of a
+    // chain of kChain skelegons each.
+    const std::string &largeFile(std::size_t quads) {
+        std::string &path = large_[quads];
+        if (!path.empty())
+            return path;
+        sim::Object o;
+        o.addLayer(0, "Mesh");
+        const std::size_t side = std::size_t(std::sqrt(double(quads))) + 1;
+        for (std::size_t i = 0; i <= side; ++i)
+            for (std::size_t j = 0; j <= side; ++j)
+                o.addPoint(0, {float(i), float(j), 0});
+        for (std::size_t q = 0; q < quads; ++q) {
+            const auto i = std::uint32_t(q / side), j = std::uint32_t(q % side),
+                       row = std::uint32_t(side + 1);
+            o.addPolygon(sim::kFace, 0,
+                         {i * row + j, i * row + j + 1, (i + 1) * row + j + 1, (i + 1) * row + j});
+        }
+        for (int l = 1; l <= 3; ++l) {
+            o.addLayer(l, "S" + std::to_string(l));
+            std::uint32_t tail = o.addPoint(l, {0, 0, float(l)});
+            for (std::size_t link = 0; link < kChain; ++link) {
+                const std::uint32_t head = tail;
+                tail = o.addPoint(l, {0, float(link + 1), float(l)});
+                o.addSkelegonBetween(l, head, tail, "S" + std::to_string(l) + "_" + std::to_string(link));
+            }
+        }
+        path = save(o, "Large" + std::to_string(quads) + ".lwo");
+        return path;
     }
     double objectBytes(std::size_t n) {
         file(n);
@@ -92,6 +140,13 @@ public:
     }
 
 private:
+    std::string save(const sim::Object &object, const std::string &name) const {
+        const std::string path = dir_ + "/" + name;
+        std::string error;
+        if (!sim::saveObject(object, path, error))
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+        return path;
+    }
     static double bytesOf(const sim::Object &o) {
         double bytes =
             double(o.points.size() * sizeof(sim::Point) + o.polygons.size() * sizeof(sim::Polygon) +
@@ -104,6 +159,7 @@ private:
     std::string dir_;
     std::map<std::size_t, std::string> files_;
     std::map<std::size_t, double> objectBytes_;
+    std::map<std::size_t, std::string> layered_, large_;
 };
 
 Rigs &rigs() {
@@ -221,9 +277,11 @@ void measure(benchmark::State &state, const std::string &name, bool modeler, con
     }
 }
 
+std::string fileStem(const std::string &path) { return std::filesystem::path(path).stem().string(); }
+
 std::string rootsScript(std::size_t n) {
     std::string line = "select";
-    for (std::size_t chain = 0; chain < chainNames(n); ++chain)
+    for (std::size_t chain = 0; chain < support::roadChainNames(n); ++chain)
         line += " R" + std::to_string(chain);
     return "layers 1\nrun VX:SkelegonRenamer\nset Mode \"Advanced Setting\"\n" + line +
            "\npress Add\nset Target#1 \"Registration + Children\"\nset \"Based Name\" on\n"
@@ -236,6 +294,42 @@ void Layout(benchmark::State &state) {
     measure(state, "layout", false, [](std::size_t n) -> std::vector<std::string> {
         return {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"};
     });
+}
+
+// One wall time of a run, counted in times() for the ratios below.
+double timeRun(benchmark::State &state, const std::string &name, const std::vector<std::string> &args) {
+    Outcome outcome;
+    for (auto _ : state) {
+        outcome = run(args);
+        if (!outcome.ok) {
+            state.SkipWithError("skelhost failed");
+            return 0;
+        }
+        state.SetIterationTime(outcome.seconds);
+    }
+    state.counters["peak_MB"] = outcome.peakBytes / 1e6;
+    return times()[{name, std::size_t(state.range(0))}] = outcome.seconds;
+}
+
+// Every layer of a file of many layers, each item selected: the goal is 4,000 layers within 5
+// times 1,000 (over_1000).
+void LayoutLayers(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
+    const double seconds = timeRun(state, "layers", {"layout", rigs().layeredFile(n)});
+    if (auto first = times().find({"layers", 1000}); seconds > 0 && n > 1000 && first != times().end())
+        state.counters["over_1000"] = seconds / first->second;
+}
+
+// Three layers of a large object against one: the goal is within 1.1 times (over_one).
+void LayoutLargeObject(benchmark::State &state) {
+    const std::size_t layers = std::size_t(state.range(0));
+    const std::string &file = rigs().largeFile(3000000);
+    std::vector<std::string> args = {"layout", file};
+    for (std::size_t l = 1; l <= layers; ++l)
+        args.insert(args.end(), {"--item", fileStem(file) + ":S" + std::to_string(l)});
+    const double seconds = timeRun(state, "large", args);
+    if (auto one = times().find({"large", 1}); seconds > 0 && layers > 1 && one != times().end())
+        state.counters["over_one"] = seconds / one->second;
 }
 
 void PropertyEditorOnAll(benchmark::State &state) {
@@ -279,6 +373,14 @@ ROAD(PropertyEditorOnAll);
 ROAD(RenameAll);
 ROAD(ChainRootsByName);
 ROAD(SelectorSnapshot);
+BENCHMARK(LayoutLayers)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutLargeObject)->Arg(1)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The helper: runs the command, its output thrown away, and prints its peak resident memory
 // in KiB; the exit status is the command's.

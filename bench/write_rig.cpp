@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/road_rig.h"
 #include "sim/lwo_file.h"
+#include "tests/support/road_rig.h"
 
 int main(int argc, char **argv) {
     if (argc != 3 || std::atol(argv[1]) <= 0) {
@@ -12,7 +12,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::string error;
-    if (!sim::saveObject(bench::roadRig(std::size_t(std::atol(argv[1]))), argv[2], error)) {
+    if (!sim::saveObject(support::roadRig(std::size_t(std::atol(argv[1]))), argv[2], error)) {
         std::fprintf(stderr, "write_rig: %s\n", error.c_str());
         return 1;
     }

@@ -31,11 +31,25 @@ bool step(Body &&body) {
     return lw::guarded(kSource, __LINE__, false, body);
 }
 
+// Whether the bone alone is selected: the steps before usually leave it so.
+bool selectedAlone(LWItemID bone) {
+    const LWItemID *selected = lw::interface_info()->selItems;
+    return selected && selected[0] == bone && !selected[1];
+}
+
 bool recordPivot(LWItemID bone) {
-    lw::evalf("SelectItem 0x%x", hexId(bone));
-    lw::interface_info();
+    if (!selectedAlone(bone)) {
+        lw::evalf("SelectItem 0x%x", hexId(bone));
+        lw::interface_info();
+    }
     lw::evalf("RecordPivotRotation");
     return item::reset_rotation(bone);
+}
+
+// The object's file name as the host gives it (UTF-8), empty when it gives none.
+std::string fileNameOf(LWItemID object) {
+    const char *file = lw::objectInfo().filename(object);
+    return file ? file : "";
 }
 
 } // namespace
@@ -119,11 +133,16 @@ void runConversion(LWControl *, void *data) {
     lw::guarded(kSource, __LINE__, [&] {
         const std::vector<LWItemID> selection = item::selected();
         const item::NameIndex names; // the run's lookups by name
-        for (LWItemID object : selection) {
-            if (item::kind(object) != item::kLwoObject)
-                continue;
+        ConversionFiles files;
+        std::vector<LWItemID> objects;
+        for (LWItemID object : selection)
+            if (item::kind(object) == item::kLwoObject) {
+                objects.push_back(object);
+                files.expect(fileNameOf(object));
+            }
+        for (LWItemID object : objects) {
             const bool ok = (!state->executeSkelegonToBone || convertSkelegons(object)) &&
-                            applyObjectBones(object, state->recordPivotRotation != 0);
+                            applyObjectBones(object, state->recordPivotRotation != 0, files);
             if (!ok) {
                 lw::report_error(kSource, __LINE__, "%s", "");
                 break;
@@ -155,33 +174,79 @@ std::string fileLayerName(const std::string &fileName) {
     return base;
 }
 
+struct ConversionFiles::Reading {
+    LwoObject object;
+    bool read = false;
+    std::size_t users = 0;                                   // items of the run yet to ask
+    std::unordered_map<std::string, std::size_t> firstLayer; // by name, made at the first read
+};
+
+ConversionFiles::ConversionFiles() = default;
+ConversionFiles::~ConversionFiles() = default;
+
+void ConversionFiles::expect(const std::string &fileName) {
+    std::unique_ptr<Reading> &reading = files_[fileName];
+    if (!reading)
+        reading = std::make_unique<Reading>();
+    ++reading->users;
+}
+
+bool ConversionFiles::layer(const std::string &fileName, const std::string &layerName,
+                            const LwoObject *&object, const LwoLayer *&found) {
+    std::unique_ptr<Reading> &reading = files_[fileName];
+    if (!reading)
+        reading = std::make_unique<Reading>();
+    if (!reading->read) {
+        if (!loadLwoObject(reading->object, lw::to_ansi(fileName.c_str())))
+            return false;
+        std::vector<LwoLayer> &layers = reading->object.layers;
+        if (layers.size() == 1 && layers.front().number == 0)
+            layers.front().name = fileLayerName(fileName);
+        for (std::size_t i = layers.size(); i-- > 0;) // the first of a name stays
+            reading->firstLayer[layers[i].name] = i;
+        reading->read = true;
+    }
+    object = &reading->object;
+    const auto at = reading->firstLayer.find(layerName);
+    found = at == reading->firstLayer.end() ? nullptr : &reading->object.layers[at->second];
+    return true;
+}
+
+void ConversionFiles::release(const std::string &fileName) {
+    const auto at = files_.find(fileName);
+    if (at != files_.end() && (at->second->users == 0 || --at->second->users == 0))
+        files_.erase(at);
+}
+
 bool applyObjectBones(LWItemID object, bool recordPivotRotation) {
+    ConversionFiles files;
+    return applyObjectBones(object, recordPivotRotation, files);
+}
+
+bool applyObjectBones(LWItemID object, bool recordPivotRotation, ConversionFiles &files) {
     std::string objectName = item::name_head(object), layerName = item::name_tail(object);
     if (layerName.empty() && lw::objectInfo().layer(object) == 0)
         objectName = layerName = item::name(object);
 
-    const char *file = lw::objectInfo().filename(object);
-    const std::string fileName = file ? file : "";
-    const std::string path = lw::to_ansi(file);
-    LwoObject lwo;
-    if (!loadLwoObject(lwo, path))
-        return false;
-    if (lwo.layers.size() == 1 && lwo.layers.front().number == 0)
-        lwo.layers.front().name = fileLayerName(fileName);
-
+    const std::string fileName = fileNameOf(object);
+    const LwoObject *lwo = nullptr;
     const LwoLayer *layer = nullptr;
-    for (const LwoLayer &candidate : lwo.layers)
-        if (candidate.name == layerName) {
-            layer = &candidate;
-            break;
-        }
+    const bool read = files.layer(fileName, layerName, lwo, layer);
+    // Whatever happens to this object, the run holds its file for the items still to come only.
+    struct Release {
+        ConversionFiles &files;
+        const std::string &fileName;
+        ~Release() { files.release(fileName); }
+    } release{files, fileName};
+    if (!read)
+        return false;
     if (!layer)
         return true;
 
     const std::size_t n = layer->bones.size();
     for (std::size_t i = 0; i < n; ++i) {
         lw::progress_msg(static_cast<float>(i) / static_cast<float>(n), "%s", kProgress);
-        const BonePropertyValues values = read_bone_properties(layer->bones[i], lwo.tags, objectName);
+        const BonePropertyValues values = read_bone_properties(layer->bones[i], lwo->tags, objectName);
         const std::string &name = values[prop::SkelegonName];
         if (name.empty())
             continue;

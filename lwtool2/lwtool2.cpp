@@ -231,6 +231,14 @@ bool evalf(const char *fmt, ...) {
     return true;
 }
 
+namespace {
+
+// The progress line the module sent last, while no other status line followed it: the same
+// line again would change nothing the user sees, and costs the host a command.
+std::string g_lastProgress;
+
+} // namespace
+
 void status_msg(const char *fmt, ...) {
     if (in_modeler())
         return;
@@ -238,6 +246,7 @@ void status_msg(const char *fmt, ...) {
     va_start(args, fmt);
     const std::string text = vformat(fmt, args);
     va_end(args);
+    g_lastProgress.clear();
     eval("StatusMsg " + text);
 }
 
@@ -248,10 +257,16 @@ void progress_msg(float fraction, const char *fmt, ...) {
     va_start(args, fmt);
     const std::string text = vformat(fmt, args);
     va_end(args);
-    evalf("StatusMsg {%.2f}%s", static_cast<double>(fraction), text.c_str());
+    std::string line = format("StatusMsg {%.2f}%s", static_cast<double>(fraction), text.c_str());
+    if (!line.empty() && line == g_lastProgress)
+        return;
+    g_lastProgress.clear();
+    if (!eval(line)) // shown
+        g_lastProgress = std::move(line);
 }
 
 void error_msg(const std::string &text) {
+    g_lastProgress.clear();
     if (LWCommandFunc *layout = command_interface())
         layout(("StatusMsg *** ERROR: " + printable(text) + " ***").c_str());
 }

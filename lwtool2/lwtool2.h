@@ -125,6 +125,8 @@ bool evalf(const char *format, ...) LW_PRINTF(1, 2);
 
 // Layout's status line; Modeler shows none.
 void status_msg(const char *format, ...) LW_PRINTF(1, 2);
+// "StatusMsg {fraction}text"; not sent again while the same line is the last status line the
+// module sent.
 void progress_msg(float fraction, const char *format, ...) LW_PRINTF(2, 3);
 
 // "StatusMsg *** ERROR: <text> ***" through the command interface; nothing in Modeler.

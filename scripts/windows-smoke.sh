@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Runs the Windows build's smoke host under Wine, headless: the DLL loaded as the host loads it,
-# the object reader against the Linux build's reading of the same files, the selector's view
-# drawn offscreen, and a Shift-JIS file name under code page 932. Needs build/windows (preset
-# windows) and build/default built.
+# Runs the Windows build's smoke host under Wine, headless: the DLL, taken out of the release zip
+# as a user gets it, loaded as the host loads it and its version resource read; the object reader
+# against the Linux build's reading of the same files, the selector's view drawn offscreen, and a
+# Shift-JIS file name under code page 932. Needs build/windows (preset windows) and
+# build/default built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 win="$PWD/build/windows"
 smoke="$win/tests/windows/skelegon_smoke.exe"
 skelhost=build/default/skelhost
+
+# The DLL as the release zip holds it.
+version=$(sed -n 's/^project(skelegon_tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip="$win/skelegon-tools-$version-win64.zip"
+rm -rf "$win/unzipped"
+mkdir -p "$win/unzipped"
+(cd "$win/unzipped" && cmake -E tar xf "$zip")
+dll="$win/unzipped/skelegon-tools-$version-win64/skelegon_tools.dll"
 
 # A Wine prefix of its own, no display, no Mono or Gecko installers, no Wine chatter.
 export WINEPREFIX="$win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -40,7 +49,7 @@ status=0
 # The DLL's tables: only the descriptor exported, only system DLLs imported, and the platform
 # calls taken from the system itself.
 echo "== the DLL's export and import tables"
-tables=$(x86_64-w64-mingw32-objdump -p "$win/skelegon_tools.dll")
+tables=$(x86_64-w64-mingw32-objdump -p "$dll")
 exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$tables" | awk '/^[[:space:]]+\[ *[0-9]+\]/ {print $NF}')
 dlls=$(awk '/DLL Name:/ {print $3}' <<<"$tables" | sort | tr '\n' ' ')
 imports=$(sed -n '/The Import Tables/,/The Export Tables/p' <<<"$tables" | awk 'NF == 3 && $1 ~ /^[0-9a-f]+$/ {print $3}')
@@ -65,7 +74,8 @@ run() { # NAME COMMAND...
   shift
   "$@" || status=1
 }
-run module wine "$smoke" module "$win/skelegon_tools.dll"
+run module wine "$smoke" module "$dll"
+run version wine "$smoke" version "$dll"
 run read wine "$smoke" read "${reads[@]}"
 run draw wine "$smoke" draw "$win/view.bmp"
 run cp932 env LOCPATH="$locales" LC_ALL=ja_JP.UTF-8 wine "$smoke" cp932 samples/figure.lwo build/windows/cp932

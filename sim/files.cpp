@@ -1,12 +1,17 @@
 #include "sim/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -41,22 +46,39 @@ std::string unreadableFile(const std::string &path, std::uint64_t *size) {
 
 namespace {
 
-// The file a path stands for: a link is followed, so that saving through it replaces the file
-// it names and keeps the link.
-std::string resolved(const std::string &path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+constexpr const char *kLoop = "is a loop of symbolic links";
+
+// Why a write failed, in the words of the one who has to mend it.
+std::string reason(int error) {
+    switch (error) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the file system is read-only";
+    case EFBIG: return "the file would be too large";
+    case EACCES:
+    case EPERM: return "writing in its folder is not permitted";
+    case ENOENT: return "its folder does not exist";
+    case ENOTDIR: return "a part of its path is not a folder";
+    case ENAMETOOLONG: return "its name is too long";
+    case EIO: return "the disk could not write it";
+    default: {
+        std::string text = std::strerror(error);
+        if (!text.empty())
+            text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+    }
 }
 
-bool writeAll(int fd, const std::string &bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+std::string cannot(int error) { return "cannot be written: " + reason(error); }
+
+bool writeAll(int fd, const char *data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
         if (wrote < 0 && errno == EINTR)
             continue;
+        if (wrote == 0)
+            errno = ENOSPC;
         if (wrote <= 0)
             return false;
         done += std::size_t(wrote);
@@ -64,13 +86,220 @@ bool writeAll(int fd, const std::string &bytes) {
     return true;
 }
 
+// Copies every byte of one open file over another (which is cut to the same length).
+bool copyFile(int from, int to) {
+    char buffer[1 << 16];
+    if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0)
+        return false;
+    off_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (!writeAll(to, buffer, std::size_t(got)))
+            return false;
+        total += got;
+    }
+    return ::ftruncate(to, total) == 0 && ::fsync(to) == 0;
+}
+
+bool copyFile(const std::string &from, const std::string &to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+    bool ok = in >= 0 && out >= 0 && copyFile(in, out);
+    const int saved = errno;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    errno = ok ? 0 : saved;
+    return ok;
+}
+
+// Gives the open file every extended attribute of the file at `from` (its ACL among them).
+bool copyAttributes(const std::string &from, int to) {
+    ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    std::string names(std::size_t(size), '\0');
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+    if (size < 0)
+        return false;
+    names.resize(std::size_t(size));
+    std::string value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char *name = names.c_str() + at;
+        const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            return false;
+        value.resize(std::size_t(length));
+        const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name, value.data(), std::size_t(got), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the file is the root of a mount (a file bound over another): no rename can replace it.
+bool isMountPoint(const std::string &file) {
+    struct statx info {};
+    if (::statx(AT_FDCWD, file.c_str(), 0, STATX_BASIC_STATS, &info) != 0)
+        return false;
+    return (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+           (info.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+void syncFolder(const std::string &file) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// ---- Temporaries removed when SIGINT or SIGTERM ends the process ----
+//
+// A fixed table of names that the handler reads without a lock, on whichever thread the signal
+// lands (the renderer's threads block neither signal): a slot is taken and given up in one
+// atomic step, its name set before. The handler unlinks what is listed, then lets the signal do
+// what it did before.
+
+constexpr std::size_t kSlots = 1024; // files staged at once; beyond that a signal leaves them
+std::atomic<char *> slots[kSlots];
+std::atomic<int> listed{0};
+struct sigaction previousInt, previousTerm;
+
+void onSignal(int signal) {
+    for (std::atomic<char *> &slot : slots)
+        if (const char *path = slot.load())
+            ::unlink(path);
+    ::sigaction(signal, signal == SIGINT ? &previousInt : &previousTerm, nullptr);
+    ::raise(signal);
+}
+
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t both;
+        sigemptyset(&both);
+        sigaddset(&both, SIGINT);
+        sigaddset(&both, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &both, &old_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t old_;
+};
+
+void listTemporary(const std::string &path) {
+    SignalsHeld held;
+    if (listed++ == 0) {
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previousInt);
+        ::sigaction(SIGTERM, &action, &previousTerm);
+        // A signal the process ignored stays ignored.
+        if (previousInt.sa_handler == SIG_IGN)
+            ::sigaction(SIGINT, &previousInt, nullptr);
+        if (previousTerm.sa_handler == SIG_IGN)
+            ::sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+    char *name = ::strdup(path.c_str());
+    for (std::atomic<char *> &slot : slots) {
+        char *none = nullptr;
+        if (name && slot.compare_exchange_strong(none, name))
+            return;
+    }
+    std::free(name);
+}
+
+void unlistTemporary(const std::string &path) {
+    SignalsHeld held;
+    for (std::atomic<char *> &slot : slots) {
+        char *name = slot.load();
+        if (name && path == name && slot.compare_exchange_strong(name, nullptr)) {
+            std::free(name);
+            break;
+        }
+    }
+    if (--listed == 0) {
+        ::sigaction(SIGINT, &previousInt, nullptr);
+        ::sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+}
+
+// A new hidden file beside `file`, named so that no concurrent save picks the same one and
+// short enough for the folder whatever the file's name; its path goes to `name`.
+int createBeside(const std::string &file, mode_t mode, std::string &name) {
+    const std::filesystem::path target(file);
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", long(::getpid()), counter++,
+                      unsigned(random()));
+        std::string base = target.filename().string();
+        const std::size_t room = std::size_t(limit) - 1 - std::strlen(suffix);
+        if (base.size() > room)
+            base.resize(room);
+        name = (target.parent_path() / ("." + base + suffix)).string();
+        {
+            SignalsHeld held; // listed as soon as it exists
+            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                listTemporary(name);
+                return fd;
+            }
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return -1;
+}
+
 } // namespace
+
+bool savedFile(const std::string &path, std::string &file, std::string &why) {
+    file = path;
+    // As the system counts: beyond 40 links a path is taken for a loop.
+    for (int hop = 0; hop <= 40; ++hop) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string link(std::size_t(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+        const ssize_t length = ::readlink(file.c_str(), link.data(), link.size());
+        if (length < 0)
+            return true;
+        link.resize(std::size_t(length));
+        const std::filesystem::path next(link);
+        file = next.is_absolute() ? link : (std::filesystem::path(file).parent_path() / next).string();
+    }
+    why = kLoop;
+    return false;
+}
 
 std::string unwritableFile(const std::string &path) {
     if (path.empty())
         return "is no file name";
+    std::string file, why;
+    if (!savedFile(path, file, why))
+        return why;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(file.c_str(), &info) != 0)
         return "";
     if (S_ISDIR(info.st_mode))
         return "is a directory";
@@ -79,94 +308,268 @@ std::string unwritableFile(const std::string &path) {
     return "";
 }
 
-StagedFile::~StagedFile() { discard(); }
+bool FileStamp::operator==(const FileStamp &o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           seconds == o.seconds && nanoseconds == o.nanoseconds && changeSeconds == o.changeSeconds &&
+           changeNanoseconds == o.changeNanoseconds;
+}
 
-StagedFile::StagedFile(StagedFile &&other) noexcept
-    : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)) {
-    other.temporary_.clear();
+FileStamp stampOf(const std::string &path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.seconds = info.st_mtim.tv_sec;
+    stamp.nanoseconds = info.st_mtim.tv_nsec;
+    stamp.changeSeconds = info.st_ctim.tv_sec;
+    stamp.changeNanoseconds = info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+struct StagedFile::State {
+    enum class Way { Rename, InPlace };
+    enum class Phase { Empty, Staged, Committed };
+    std::string target;
+    // Rename: the new bytes until the commit, the old file after it. In place: the old bytes.
+    std::string temporary;
+    std::string bytes; // in place: the new bytes, written by the commit
+    Way way = Way::Rename;
+    Phase phase = Phase::Empty;
+    bool existed = false;
+
+    void drop() {
+        if (!temporary.empty()) {
+            ::unlink(temporary.c_str());
+            unlistTemporary(temporary);
+        }
+        temporary.clear();
+        std::string().swap(bytes);
+        phase = Phase::Empty;
+    }
+};
+
+StagedFile::StagedFile() : state_(std::make_unique<State>()) {}
+
+StagedFile::~StagedFile() {
+    if (state_)
+        state_->drop(); // uncommitted: the temporary; committed: the old file kept beside
+}
+
+StagedFile::StagedFile(StagedFile &&other) noexcept : state_(std::move(other.state_)) {
+    other.state_ = std::make_unique<State>();
 }
 
 StagedFile &StagedFile::operator=(StagedFile &&other) noexcept {
     if (this != &other) {
-        discard();
-        path_ = std::move(other.path_);
-        temporary_ = std::move(other.temporary_);
-        other.temporary_.clear();
+        state_->drop();
+        state_ = std::move(other.state_);
+        other.state_ = std::make_unique<State>();
     }
     return *this;
 }
 
-void StagedFile::discard() {
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
-    temporary_.clear();
-}
+const std::string &StagedFile::target() const { return state_->target; }
 
 bool StagedFile::write(const std::string &path, const std::string &bytes, std::string &error) {
-    discard();
+    State &s = *state_;
+    s.drop();
     const auto refuse = [&](const std::string &what) {
         error = escaped(path) + ": " + what;
-        discard();
+        s.drop();
         return false;
     };
     if (const std::string why = unwritableFile(path); !why.empty())
         return refuse(why);
-    path_ = resolved(path);
+    std::string why;
+    if (!savedFile(path, s.target, why))
+        return refuse(why);
     struct stat old {};
-    const bool exists = ::stat(path_.c_str(), &old) == 0;
-    // Beside the target, so that the rename stays on one file system; hidden, and named so
-    // that a concurrent save never picks the same one.
-    const std::filesystem::path target(path_);
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", long(::getpid()), counter++,
-                      unsigned(random()));
-        const std::string name =
-            (target.parent_path() / ("." + target.filename().string() + suffix)).string();
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            temporary_ = name;
-        else if (errno != EEXIST)
-            break;
+    s.existed = ::stat(s.target.c_str(), &old) == 0;
+    if (!s.existed && errno != ENOENT)
+        return refuse(cannot(errno));
+    // A rename would part the other links from the new bytes, and cannot replace a mount.
+    s.way =
+        s.existed && (old.st_nlink > 1 || isMountPoint(s.target)) ? State::Way::InPlace : State::Way::Rename;
+    if (s.way == State::Way::Rename) {
+        // An existing file's stand-in is private until it has the file's owner and mode.
+        const int fd = createBeside(s.target, s.existed ? 0600 : 0666, s.temporary);
+        if (fd < 0)
+            return refuse(cannot(errno));
+        bool kept = !s.existed || (((old.st_uid == ::geteuid() && old.st_gid == ::getegid()) ||
+                                    ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
+                                   copyAttributes(s.target, fd) && ::fchmod(fd, old.st_mode & 07777) == 0);
+        // A folder's default ACL given to the new file, where the old one had none, is taken off.
+        if (kept && s.existed && ::getxattr(s.target.c_str(), "system.posix_acl_access", nullptr, 0) < 0)
+            ::fremovexattr(fd, "system.posix_acl_access");
+        if (kept) {
+            bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+            const int saved = errno;
+            ok = (::close(fd) == 0) && ok;
+            if (!ok)
+                return refuse(cannot(saved ? saved : errno));
+            s.phase = State::Phase::Staged;
+            return true;
+        }
+        // What the file has cannot be given to a new one: it is written in place.
+        ::close(fd);
+        s.drop();
+        s.way = State::Way::InPlace;
     }
+    // In place: the file must take the bytes, and a whole copy of it is kept beside it first.
+    const int probe = ::open(s.target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0)
+        return refuse(errno == EACCES || errno == EPERM ? "cannot be written: writing it is not permitted"
+                                                        : cannot(errno));
+    ::close(probe);
+    const int fd = createBeside(s.target, 0600, s.temporary);
     if (fd < 0)
-        return refuse("cannot be written");
-    // An existing file keeps its permissions; a new one gets what the umask allows.
-    bool ok = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
+        return refuse(cannot(errno));
+    const int in = ::open(s.target.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0 && copyFile(in, fd);
+    const int saved = errno;
+    if (in >= 0)
+        ::close(in);
     ok = (::close(fd) == 0) && ok;
     if (!ok)
-        return refuse("cannot be written");
+        return refuse(cannot(saved ? saved : errno));
+    s.bytes = bytes;
+    s.phase = State::Phase::Staged;
     return true;
 }
 
 bool StagedFile::commit(std::string &error) {
-    if (temporary_.empty()) {
-        error = escaped(path_) + ": nothing was written";
+    if (!land(error))
+        return false;
+    finish();
+    return true;
+}
+
+bool StagedFile::land(std::string &error) {
+    State &s = *state_;
+    if (s.phase != State::Phase::Staged) {
+        error = escaped(s.target) + ": nothing was written";
         return false;
     }
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        error = escaped(path_) + ": cannot be written";
-        discard();
+    SignalsHeld held;
+    if (s.way == State::Way::InPlace) {
+        const int fd = ::open(s.target.c_str(), O_WRONLY | O_CLOEXEC);
+        bool ok = fd >= 0 && writeAll(fd, s.bytes.data(), s.bytes.size()) &&
+                  ::ftruncate(fd, off_t(s.bytes.size())) == 0 && ::fsync(fd) == 0;
+        const int saved = errno;
+        if (fd >= 0)
+            ok = (::close(fd) == 0) && ok;
+        if (!ok) {
+            error = escaped(s.target) + ": " + cannot(saved ? saved : errno);
+            if (fd >= 0 && !copyFile(s.temporary, s.target)) {
+                // The old bytes stay beside it, named, rather than be lost.
+                error += "; its old bytes are in " + escaped(s.temporary);
+                unlistTemporary(s.temporary);
+                s.temporary.clear();
+            }
+            s.drop();
+            return false;
+        }
+        std::string().swap(s.bytes);
+        s.phase = State::Phase::Committed;
+        return true;
+    }
+    int failed = 0;
+    if (!s.existed) {
+        if (::rename(s.temporary.c_str(), s.target.c_str()) != 0)
+            failed = errno;
+        else {
+            unlistTemporary(s.temporary);
+            s.temporary.clear();
+        }
+    } else if (::renameat2(AT_FDCWD, s.temporary.c_str(), AT_FDCWD, s.target.c_str(), RENAME_EXCHANGE) != 0) {
+        // Where the file system cannot swap two names, the old file is kept by a second link.
+        failed = errno;
+        if (failed == EINVAL || failed == ENOSYS || failed == ENOTSUP) {
+            std::string keep;
+            const int fd = createBeside(s.target, 0600, keep);
+            failed = fd < 0 ? errno : 0;
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlink(keep.c_str());
+                if (::link(s.target.c_str(), keep.c_str()) != 0 ||
+                    ::rename(s.temporary.c_str(), s.target.c_str()) != 0) {
+                    failed = errno;
+                    ::unlink(keep.c_str());
+                    unlistTemporary(keep);
+                } else {
+                    unlistTemporary(s.temporary);
+                    s.temporary = keep;
+                }
+            }
+        }
+    }
+    if (failed) {
+        error = escaped(s.target) + ": " + cannot(failed);
+        s.drop();
         return false;
     }
-    temporary_.clear();
-    // The new name made lasting too, as the bytes were.
-    const std::string folder = std::filesystem::path(path_).parent_path().string();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    syncFolder(s.target);
+    s.phase = State::Phase::Committed;
+    return true;
+}
+
+bool StagedFile::restore(std::string &error) {
+    State &s = *state_;
+    if (s.phase != State::Phase::Committed)
+        return true;
+    SignalsHeld held;
+    bool ok = true;
+    if (s.way == State::Way::InPlace)
+        ok = copyFile(s.temporary, s.target);
+    else if (!s.existed)
+        ok = ::unlink(s.target.c_str()) == 0;
+    else if ((ok = ::rename(s.temporary.c_str(), s.target.c_str()) == 0)) {
+        unlistTemporary(s.temporary);
+        s.temporary.clear();
     }
+    if (!ok) {
+        error = escaped(s.target) + ": cannot be put back as it was: " + reason(errno);
+        if (!s.temporary.empty()) {
+            error += "; its old bytes are in " + escaped(s.temporary);
+            unlistTemporary(s.temporary);
+            s.temporary.clear();
+        }
+    } else {
+        syncFolder(s.target);
+    }
+    s.drop();
+    return ok;
+}
+
+void StagedFile::finish() {
+    if (state_->phase == State::Phase::Committed)
+        state_->drop();
+}
+
+bool commitAll(std::vector<StagedFile> &files, std::string &error) {
+    SignalsHeld held;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].land(error))
+            continue;
+        for (std::size_t j = i; j-- > 0;) {
+            std::string why;
+            if (!files[j].restore(why))
+                error += "; " + why;
+        }
+        return false;
+    }
+    for (StagedFile &file : files)
+        file.finish();
     return true;
 }
 
 bool writeFileWhole(const std::string &path, const std::string &bytes, std::string &error) {
-    StagedFile file;
-    return file.write(path, bytes, error) && file.commit(error);
+    std::vector<StagedFile> files(1);
+    return files[0].write(path, bytes, error) && commitAll(files, error);
 }
 
 } // namespace sim

@@ -381,7 +381,8 @@ private:
             std::uint32_t parent = 0;
             if (r.left() != 2 || !r.u2(parent))
                 bad("has " + std::to_string(r.left()) + " bytes after its name; a parent takes 2");
-            layer.parent = static_cast<int>(parent);
+            // The field is signed: 0xFFFF (-1) is the file's own word for no parent.
+            layer.parent = parent == 0xFFFF ? -1 : static_cast<int>(parent);
         }
         if (numberUsed_[layer.number])
             bad("layer number " + std::to_string(layer.number) + " appears twice");
@@ -621,7 +622,7 @@ void writeLayer(Writer &w, const Layer &layer) {
     w.vec12(layer.pivot);
     w.s0(layer.name);
     if (layer.parent)
-        w.u2(static_cast<std::uint32_t>(*layer.parent));
+        w.u2(static_cast<std::uint32_t>(*layer.parent) & 0xFFFF); // -1 as 0xFFFF
 }
 
 bool storableText(const std::string &text) { return text.find('\0') == std::string::npos; }
@@ -722,7 +723,7 @@ public:
     bool prepare(std::string &error) {
         for (const Layer &layer : o_.layers) {
             if (layer.number < 0 || layer.number > 0xFFFF ||
-                (layer.parent && (*layer.parent < 0 || *layer.parent > 0xFFFF))) {
+                (layer.parent && (*layer.parent < -1 || *layer.parent > 0xFFFF))) {
                 error = "layer number " + std::to_string(layer.number) + " or its parent is out of range";
                 return false;
             }
@@ -1193,7 +1194,7 @@ bool writeNew(const Object &object, std::string &bytes, std::string &error) {
             return false;
         }
         slotOf[std::size_t(layer.number)] = slot;
-        if (layer.parent && (*layer.parent < 0 || *layer.parent > 0xFFFF)) {
+        if (layer.parent && (*layer.parent < -1 || *layer.parent > 0xFFFF)) {
             error = "layer " + std::to_string(layer.number) + " has a parent out of range";
             return false;
         }

@@ -3,7 +3,10 @@
 // and the scene switches put back whatever stopped the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 
 #include "layout_builder/ST_CSkgConvPanel.h"
 #include "lwtool2/layout_items.h"
@@ -301,6 +304,123 @@ TEST_F(Conversion, OnlyObjectsLoadedFromLwoFiles) {
                       "AddToSelection " + hex(light.id), "AddToSelection " + hex(upper.id)}));
 }
 
+// Two layers of one file, each a skelegon with a strength: "Twins:Left" and "Twins:Right".
+sim::Object twins(const std::string &leftStrength, const std::string &rightStrength) {
+    sim::Object o;
+    o.addLayer(0, "Left");
+    o.addLayer(1, "Right");
+    o.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "L");
+    o.addSkelegon(1, {1, 0, 0}, {1, 1, 0}, "R");
+    o.setTag(0, kPlainTagBase + 31, leftStrength);
+    o.setTag(1, kPlainTagBase + 31, rightStrength);
+    return o;
+}
+
+// The file is read once a run: spoiled on disk while the run is between its two layers, it still
+// gives the second layer its settings, and the run reports nothing.
+TEST_F(Conversion, EachFileIsReadOnceARun) {
+    const std::string path = folder.save(twins("50.000000", "20.000000"), "Twins.lwo");
+    const auto items = load(path);
+    ASSERT_EQ(items.size(), 2u);
+    const std::string secondObject = "SelectItem " + hex(items[1]->id);
+    const int handler = host.addCommandHandler([&](const std::string &command) {
+        if (command == secondObject)
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << "not an object";
+    });
+    const Commands commands = run({items[0], items[1]}, true, false);
+    host.removeCommandHandler(handler);
+    EXPECT_TRUE(sent(commands, secondObject));
+    EXPECT_FALSE(sent(commands, "StatusMsg *** ERROR:  ***"));
+    EXPECT_EQ(bone("L").settings.at("BoneStrength"), "0.5000000000");
+    EXPECT_EQ(bone("R").settings.at("BoneStrength"), "0.2000000000");
+    EXPECT_EQ(starting(commands, "StatusMsg {1.00}").size(), 2u);
+}
+
+// Nothing is kept from one run to the next: the next run reads the file as it is then, and one
+// that cannot read it says so.
+TEST_F(Conversion, TheNextRunReadsTheFileAgain) {
+    const std::string path = folder.save(twins("50.000000", "20.000000"), "Twins.lwo");
+    const auto items = load(path);
+    ASSERT_EQ(items.size(), 2u);
+    run({items[0], items[1]}, true, false);
+    folder.save(twins("50.000000", "80.000000"), "Twins.lwo");
+    run({items[1]}, false, false);
+    EXPECT_EQ(bone("R").settings.at("BoneStrength"), "0.8000000000");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "not an object";
+    EXPECT_TRUE(sent(run({items[0]}, false, false), "StatusMsg *** ERROR:  ***"));
+}
+
+// A chain of n skelegons "S0" to "S<n-1>" in the layer "Chain" of Chain.lwo; its object item.
+sim::Layout::Item *loadChain(Conversion &c, std::size_t n) {
+    sim::Object o;
+    o.addLayer(0, "Chain");
+    o.addLayer(1, "Other");
+    std::uint32_t tail = o.addPoint(0, {0, 0, 0});
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t head = tail;
+        tail = o.addPoint(0, {0, float(i + 1), 0});
+        o.addSkelegonBetween(0, head, tail, "S" + std::to_string(i));
+    }
+    const auto items = c.load(c.folder.save(o, "Chain.lwo"));
+    return items.empty() ? nullptr : items[0];
+}
+
+// A progress line is sent when the status line would change: once for each text at two
+// decimals, and again after another status line took its place.
+TEST_F(Conversion, ProgressLinesAreSentWhenTheirTextChanges) {
+    sim::Layout::Item *chain = loadChain(*this, 300);
+    ASSERT_NE(chain, nullptr);
+    Commands expected;
+    char line[64];
+    for (int i = 0; i < 300; ++i) { // 299 / 300 shows as 1.00 already
+        std::snprintf(line, sizeof line, "StatusMsg {%.2f}Now setting bone properties...",
+                      double(float(i) / 300.0f));
+        if (expected.empty() || expected.back() != line)
+            expected.push_back(line);
+    }
+    ASSERT_EQ(expected.size(), 101u);
+    expected.push_back("StatusMsg {1.00}Now setting bone properties...done.");
+    EXPECT_EQ(starting(run({chain}, true, false), "StatusMsg {"), expected);
+    EXPECT_EQ(bone("S299").parent, &bone("S298"));
+
+    // Without conversion only the odd skelegons have bones: every even one's "item not found"
+    // takes the status line, and a progress line after it is shown again.
+    for (auto &item : layout.items())
+        if (item->type == LWI_BONE)
+            item->name = "gone";
+    for (int i = 1; i < 300; i += 2)
+        layout.addBone(*chain, "S" + std::to_string(i));
+    const Commands commands = run({chain}, false, false);
+    const Commands shown = {"StatusMsg {0.00}Now setting bone properties...",
+                            "StatusMsg item not found ! (S0)",
+                            "StatusMsg {0.00}Now setting bone properties...",
+                            "StatusMsg {0.01}Now setting bone properties...",
+                            "StatusMsg item not found ! (S2)",
+                            "StatusMsg {0.01}Now setting bone properties..."};
+    const Commands status = starting(commands, "StatusMsg ");
+    ASSERT_GT(status.size(), 7u);
+    EXPECT_EQ(Commands(status.begin() + 1, status.begin() + 7), shown);
+    EXPECT_EQ(starting(commands, "StatusMsg item not found").size(), 150u);
+    EXPECT_EQ(std::adjacent_find(status.begin(), status.end()), status.end());
+    for (const std::string &line : expected)
+        EXPECT_TRUE(sent(status, line)) << line;
+}
+
+// The pivot step selects its bone only when the bone is not the selection already: the bone's
+// own settings leave it selected, an auxiliary item's look selects that item.
+TEST_F(Conversion, ThePivotStepSelectsTheBoneOnlyWhenItIsNotSelected) {
+    const auto items = load(folder.save(support::robot(), "Robot.lwo"));
+    const Commands commands = run({items[1]}, true, true);
+    for (const char *name : {"Hips", "Spine", "Chest"})
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "SelectItem " + hex(bone(name).id)), 1)
+            << name;
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "RecordPivotRotation"), 3);
+    for (const char *name : {"Hips", "Spine", "Chest"})
+        for (const char *channel : {"Rotation.H", "Rotation.P", "Rotation.B"})
+            EXPECT_EQ(layout.value(bone(name), channel), 0.0) << name << " " << channel;
+    EXPECT_NEAR(bone("Hips").pivotRotation.y, -std::acos(0.0), 1e-9);
+}
+
 TEST_F(Conversion, AnUnreadableFileStopsTheRunButTheSwitchesComeBack) {
     const auto items = load(folder.save(support::robot(), "Robot.lwo"));
     sim::Layout::Item &gone = layout.addObject("Gone:Skeleton", folder.dir() + "/Gone.lwo", 1);
@@ -370,6 +490,21 @@ TEST_F(Conversion, TheSampleFigure) {
     EXPECT_EQ(bone("Foot_L").goal, &goal);
     EXPECT_TRUE(sent(commands, "GoalItem " + hex(goal.id)));
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "RecordPivotRotation"), 21);
+    // Every pivot is recorded with its own bone alone selected, though goals' looks are set
+    // between a bone's settings and its pivot.
+    std::vector<LWItemID> pivoted;
+    host.addCommandHandler([&](const std::string &command) {
+        if (command == "RecordPivotRotation" && layout.selection().size() == 1)
+            pivoted.push_back(layout.selection()[0]);
+    });
+    run({items[1]}, false, true);
+    std::vector<LWItemID> boneIds;
+    for (const auto &item : layout.items())
+        if (item->type == LWI_BONE)
+            boneIds.push_back(item->id);
+    std::sort(pivoted.begin(), pivoted.end());
+    std::sort(boneIds.begin(), boneIds.end());
+    EXPECT_EQ(pivoted, boneIds);
 }
 
 } // namespace

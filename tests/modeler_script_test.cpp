@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/lwhost.h"
+#include "sim/files.h"
 #include "sim/host.h"
 #include "sim/lwo_file.h"
 #include "sim/modeler.h"
@@ -208,6 +210,9 @@ TEST(ModelerScript, EventsAreKeptOnlyWhenAsked) {
     ASSERT_TRUE(
         s.script.run("layers 1\nselect Hips\nrun Test:Panel\nset Skelegon \"Hip Bone\"\nclose\nsave\n"))
         << s.script.error();
+    EXPECT_EQ(seen.size(), 3u); // the save is told when it has landed
+    std::string error;
+    ASSERT_TRUE(s.script.commit(error)) << error;
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "open \"Test Panel(1.20) \"",
                         "edit polygon 0 \"Hip Bone\" BONE \"Hips\" -> \"Hip Bone\"",
@@ -327,7 +332,7 @@ TEST(ModelerScript, OneSaveThatCannotBeWrittenLeavesTheOthersUnwritten) {
     ASSERT_TRUE(s.script.run("save " + first + "\nsave " + missing + "\nsave\n")) << s.script.error();
     std::string error;
     EXPECT_FALSE(s.script.commit(error));
-    EXPECT_EQ(error, missing + ": cannot be written");
+    EXPECT_EQ(error, missing + ": cannot be written: its folder does not exist");
     EXPECT_EQ(support::readFile(first), "old");
     EXPECT_FALSE(std::ifstream(s.saveTo).good());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -425,6 +430,65 @@ TEST(ModelerScript, WordsSplitAsAShellSplitsThem) {
         ASSERT_TRUE(skelhost::splitWords(c.line, words, error)) << c.line;
         EXPECT_EQ(words, c.words) << c.line;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two runs that opened the same object: the one saving second must not wipe out the first's
+// save without a word.
+TEST(ModelerScript, ASaveOverTheObjectChangedOnDiskIsRefusedUnlessForced) {
+    support::TempDir dir;
+    const std::string object = dir.path() + "/rig.lwo", link = dir.path() + "/link.lwo";
+    Session s;
+    std::string error;
+    ASSERT_TRUE(sim::saveObject(*s.modeler.current(), object, error)) << error;
+    ASSERT_EQ(::symlink("rig.lwo", link.c_str()), 0);
+    s.script.setOpened(object, sim::stampOf(object));
+    // Saving over it as long as nobody else did, again and again.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(s.script.run("save " + link + "\n")) << s.script.error();
+        ASSERT_TRUE(s.script.commit(error)) << error;
+    }
+    // Another run saves it (a new file renamed over it).
+    const std::string theirs = "another run's object";
+    ASSERT_TRUE(sim::writeFileWhole(object, theirs, error)) << error;
+    const std::string spelled = dir.path() + "/./rig.lwo";
+    ASSERT_TRUE(s.script.run("save " + spelled + "\n")) << s.script.error();
+    EXPECT_FALSE(s.script.commit(error));
+    EXPECT_EQ(error, spelled + ": it changed on disk since it was opened; --force saves over it");
+    EXPECT_EQ(s.script.events().back(), (nlohmann::json{{"kind", "error"}, {"line", 0}, {"message", error}}));
+    EXPECT_EQ(support::readFile(object), theirs);
+    // Another name is free to take the object.
+    ASSERT_TRUE(s.script.run("save " + dir.path() + "/copy.lwo\n")) << s.script.error();
+    EXPECT_TRUE(s.script.commit(error)) << error;
+    s.script.setForce(true);
+    ASSERT_TRUE(s.script.run("save " + link + "\n")) << s.script.error();
+    ASSERT_TRUE(s.script.commit(error)) << error;
+    sim::Object saved;
+    ASSERT_TRUE(sim::loadObject(object, saved, error)) << error;
+    EXPECT_EQ(saved.tags(1).at(sim::kBone), "Spine");
+}
+
+// Every edit since the last save that landed counts as not saved, whoever made it.
+TEST(ModelerScript, EditsSinceTheLastLandedSaveAreUnsaved) {
+    Session s;
+    EXPECT_FALSE(s.script.unsaved());
+    ASSERT_TRUE(s.script.run("layers 1\nselect Hips\nrun Test:Panel\nset Skelegon \"Hip Bone\"\n"))
+        << s.script.error();
+    EXPECT_TRUE(s.script.unsaved());
+    ASSERT_TRUE(s.script.run("save\n")) << s.script.error();
+    EXPECT_TRUE(s.script.unsaved()); // queued, not landed
+    std::string error;
+    ASSERT_TRUE(s.script.commit(error)) << error;
+    EXPECT_FALSE(s.script.unsaved());
+    ASSERT_TRUE(s.script.run("save\nset Skelegon \"Hips\"\n")) << s.script.error();
+    ASSERT_TRUE(s.script.commit(error)) << error;
+    EXPECT_TRUE(s.script.unsaved()); // edited after the save
+    ASSERT_TRUE(s.script.run("save /nonexistent/x.lwo\n")) << s.script.error();
+    EXPECT_FALSE(s.script.commit(error));
+    EXPECT_TRUE(s.script.unsaved());
 }
 
 } // namespace

@@ -67,7 +67,8 @@ TEST(ModelerCommand, ASaveWithoutRoomLeavesTheOldFileWhole) {
     const auto run = support::run({"/bin/sh", "-c", "ulimit -f 2; exec \"$0\" \"$@\"", SKELHOST_PATH,
                                    "modeler", object, "--script", script.path(), "--save", object});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "skelhost: " + object + ": cannot be written\n");
+    EXPECT_EQ(run.err, "skelhost: " + object +
+                           ": cannot be written: the file would be too large; nothing was saved\n");
     EXPECT_EQ(support::readFile(object), original);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -120,6 +121,111 @@ TEST(ModelerCommand, UsageErrorsExitWithTwo) {
     const auto missing = support::skelhost({"modeler", kFigure, "--script", "/nonexistent/script.txt"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos);
+}
+
+// --save naming what cannot take a file fails the run as a failing save line does: exit 1, the
+// reason, nothing saved (the script's own saves neither), and with --json an error event.
+TEST(ModelerCommand, ASaveOptionThatCannotTakeAFileFailsTheRun) {
+    support::TempDir dir;
+    const std::string fifo = dir.path() + "/pipe", folderLink = dir.path() + "/folder-link",
+                      earlier = dir.path() + "/earlier.lwo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.path().c_str(), folderLink.c_str()), 0);
+    support::TempFile script("layers 1\nsave " + earlier + "\nselect all\n", ".txt");
+    const struct {
+        std::string save, why;
+    } cases[] = {
+        {dir.path(), "is a directory"},
+        {folderLink, "is a directory"},
+        {fifo, "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+    };
+    for (const auto &c : cases) {
+        const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", c.save});
+        EXPECT_EQ(run.exitCode, 1) << c.save;
+        EXPECT_EQ(run.err, "skelhost: " + c.save + ": " + c.why + "; nothing was saved\n");
+        EXPECT_EQ(run.out, "") << c.save; // no save line: nothing landed
+        EXPECT_FALSE(exists(earlier)) << c.save;
+
+        const auto json =
+            support::skelhost({"modeler", kFigure, "--script", script.path(), "--save", c.save, "--json"});
+        EXPECT_EQ(json.exitCode, 1) << c.save;
+        const auto events = nlohmann::json::parse(json.out)["events"];
+        EXPECT_EQ(events, (nlohmann::json::array(
+                              {{{"kind", "error"}, {"line", 0}, {"message", c.save + ": " + c.why}}})));
+    }
+}
+
+// A save line is printed when the save has landed, after the lines of the script, and not at all
+// when it could not land.
+TEST(ModelerCommand, ASaveIsToldWhenItHasLanded) {
+    support::TempDir dir;
+    const std::string first = dir.path() + "/first.lwo", second = dir.path() + "/second.lwo";
+    support::TempFile script(
+        "layers 1\nsave " + first + "\nrun VX:SkelegonProperty\nclose\nsave " + second + "\n", ".txt");
+    auto run = support::skelhost({"modeler", kFigure, "--script", script.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = support::lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0].rfind("open ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("close ", 0), 0u);
+    EXPECT_EQ(lines[2], "save \"" + first + "\"");
+    EXPECT_EQ(lines[3], "save \"" + second + "\"");
+
+    support::TempFile failing("save " + dir.path() + "/third.lwo\nsave " + dir.path() + "/missing/x.lwo\n",
+                              ".txt");
+    run = support::skelhost({"modeler", kFigure, "--script", failing.path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "skelhost: " + dir.path() +
+                           "/missing/x.lwo: cannot be written: its folder does not exist; "
+                           "nothing was saved\n");
+    EXPECT_FALSE(exists(dir.path() + "/third.lwo"));
+}
+
+// The record of a window session goes only to a regular file or a new name, and never over the
+// object being edited or saved: refused before any window opens, the files left as they were.
+TEST(ModelerCommand, ARecordThatWouldHarmAFileIsRefused) {
+    support::TempDir dir;
+    const std::string object = dir.path() + "/figure.lwo", link = dir.path() + "/same.lwo",
+                      fifo = dir.path() + "/pipe", saved = dir.path() + "/saved.lwo";
+    const std::string original = support::readFile(kFigure);
+    support::writeFile(object, original);
+    support::writeFile(saved, "saved before");
+    ASSERT_EQ(::symlink("figure.lwo", link.c_str()), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string record, why;
+    } cases[] = {
+        {object, "is the object being edited"}, {link, "is the object being edited"},
+        {saved, "is the object being edited"},  {fifo, "is not a regular file"},
+        {"/dev/null", "is not a regular file"}, {dir.path(), "is a directory"},
+    };
+    for (const auto &c : cases) {
+        const auto run =
+            support::skelhost({"modeler", object, "--window", "--record", c.record, "--save", saved});
+        EXPECT_EQ(run.exitCode, 1) << c.record;
+        EXPECT_EQ(run.err, "skelhost: cannot write the record " + c.record + ": " + c.why + "\n");
+    }
+    EXPECT_EQ(support::readFile(object), original);
+    EXPECT_EQ(support::readFile(saved), "saved before");
+}
+
+// What a user typed comes back in messages with its control bytes shown, not sent to the terminal.
+TEST(ModelerCommand, ControlBytesInWhatWasTypedAreEscaped) {
+    auto run = support::skelhost({"mod\x1b[2Jeler"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "skelhost: unknown subcommand 'mod\\x1B[2Jeler'\nRun with --help for more information.\n");
+    run = support::skelhost({"modeler", kFigure, "--script", "x", "--locale", "e\x1bn"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "--locale: e\\x1Bn not in {en,ja}\nRun with --help for more information.\n");
+    support::TempDir dir;
+    const std::string folder = dir.path() + "/rec\n";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    run = support::skelhost({"modeler", kFigure, "--window", "--record", folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "skelhost: cannot write the record " + dir.path() + "/rec\\x0A: is a directory\n");
 }
 
 } // namespace

@@ -118,6 +118,14 @@ bool holds(const json &finding, const json &run, std::string &why) {
                 return false;
         return true;
     }
+    if (rule == "parent-loop") {
+        // Sent, and refused: Layout keeps the bone where it was.
+        const json *b = bone();
+        why = "the bone was put under " + quoted(message) + ", or no parenting was sent";
+        return b && (*b)["parent"] != quoted(message) &&
+               std::any_of(commands.begin(), commands.end(),
+                           [](const json &c) { return c.get<std::string>().rfind("ParentItem ", 0) == 0; });
+    }
     if (rule == "bad-number") {
         const std::string sent = quoted(message.substr(message.find(" sends ")));
         why = "\"" + sent + "\" was not sent";
@@ -205,7 +213,7 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
     support::writeFile(junk, "not an object");
     // An unreadable file is reported and the others are still linted.
     auto r = support::skelhost({"lint", "--json", junk, folder.dir() + "/none.lwo", good});
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot lint '" + junk + "': the bone builder's reader refuses its content"),
               std::string::npos)
         << r.err;
@@ -220,6 +228,11 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
                                  {"severity", "error"},
                                  {"rule", "duplicate-name"},
                                  {"message", findings[0]["message"]}}));
+    // Read as text, an unreadable file gives no count that would pass it for clean.
+    r = support::skelhost({"lint", folder.dir() + "/none.lwo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "skelhost: cannot lint '" + folder.dir() + "/none.lwo': no such file\n");
     EXPECT_EQ(support::skelhost({"lint", "--rule", "no-such-rule", good}).exitCode, 2);
     EXPECT_EQ(support::skelhost({"lint"}).exitCode, 2);
 }

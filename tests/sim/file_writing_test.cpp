@@ -78,9 +78,9 @@ TEST(FileWriting, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     {
         FileSizeLimit limit(2048);
         EXPECT_FALSE(sim::saveObject(rig(200), objectPath, error));
-        EXPECT_EQ(error, objectPath + ": cannot be written");
+        EXPECT_EQ(error, objectPath + ": cannot be written: the file would be too large");
         EXPECT_FALSE(sim::writePng(picture(200, 200), picturePath, error));
-        EXPECT_EQ(error, picturePath + ": cannot be written");
+        EXPECT_EQ(error, picturePath + ": cannot be written: the file would be too large");
     }
     EXPECT_EQ(support::readFile(objectPath), oldObject);
     EXPECT_EQ(support::readFile(picturePath), oldPicture);
@@ -105,7 +105,7 @@ TEST(FileWriting, OnlyARegularFileOrANewNameIsWritten) {
         {fifo, fifo + ": is not a regular file"},
         {"/dev/null", "/dev/null: is not a regular file"},
         {dir.path(), dir.path() + ": is a directory"},
-        {dir.path() + "/missing/x", dir.path() + "/missing/x: cannot be written"},
+        {dir.path() + "/missing/x", dir.path() + "/missing/x: cannot be written: its folder does not exist"},
     };
     const std::function<bool(const std::string &, std::string &)> writers[] = {
         [](const std::string &path, std::string &error) { return sim::saveObject(rig(1), path, error); },

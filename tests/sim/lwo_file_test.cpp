@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "layout_builder/ST_lwo_reader.h"
 #include "sim/lwo_file.h"
 #include "tests/support/files.h"
 #include "tests/support/sim_lwo_check.h"
@@ -322,7 +323,7 @@ TEST(LwoFile, FilesThatCannotBeReadOrWrittenAreReported) {
     EXPECT_FALSE(sim::loadObject("/dev/zero", object, error));
     EXPECT_EQ(error, "/dev/zero: is not a regular file");
     EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/x.lwo", error));
-    EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written");
+    EXPECT_EQ(error, "/nonexistent/x.lwo: cannot be written: its folder does not exist");
 }
 
 // A PTAG counts the polygons of the latest POLS chunk's type in its layer, those of earlier
@@ -422,7 +423,7 @@ TEST(LwoFile, PathsInMessagesAreEscaped) {
     EXPECT_FALSE(sim::parseObject("", "in\rmemory", object, error));
     EXPECT_EQ(error, "in\\x0Dmemory: too short for an object file (0 bytes)");
     EXPECT_FALSE(sim::saveObject(sample(), "/nonexistent/\t.lwo", error));
-    EXPECT_EQ(error, "/nonexistent/\\x09.lwo: cannot be written");
+    EXPECT_EQ(error, "/nonexistent/\\x09.lwo: cannot be written: its folder does not exist");
 }
 
 TEST(LwoFile, ObjectsThatCannotBeStoredAreRefused) {
@@ -519,3 +520,32 @@ TEST(LwoFile, APolygonKeepsOneTagOfEachType) {
 }
 
 } // namespace
+
+// The parent field is signed: 0xFFFF (-1) is no parent, even on layer 65535, and the bone
+// builder's reader and the test host's loader read the same file; saved again, the field stays.
+TEST(LwoFile, ALayerWithParentMinusOneHasNoParent) {
+    const std::string bytes =
+        form(chunk("TAGS", std::string("Top\0", 4)) +
+             chunk("LAYR", u2(65535) + u2(0) + f4(0) + f4(0) + f4(0) + std::string("L\0", 2) + u2(0xFFFF)) +
+             kThreePoints + chunk("POLS", id4("BONE") + u2(2) + u2(0) + u2(1)) +
+             chunk("PTAG", id4("BONE") + u2(0) + u2(0)));
+    support::TempFile file(bytes);
+    sim::Object loaded;
+    std::string error;
+    ASSERT_TRUE(sim::loadObject(file.path(), loaded, error)) << error;
+    ASSERT_EQ(loaded.layers.size(), 1u);
+    EXPECT_EQ(loaded.layers[0].number, 65535);
+    EXPECT_EQ(loaded.layers[0].parent, -1);
+    EXPECT_EQ(*loaded.tag(0, sim::kBone), "Top");
+
+    LwoObject read;
+    ASSERT_TRUE(loadLwoObject(read, file.path()));
+    ASSERT_EQ(read.layers.size(), 1u);
+    EXPECT_EQ(read.layers[0].number, 65535);
+    EXPECT_EQ(read.layers[0].bones.size(), 1u);
+
+    loaded.file.reset(); // written anew, not from the file's own chunks
+    std::string saved;
+    ASSERT_TRUE(sim::writeObject(loaded, saved, error)) << error;
+    EXPECT_NE(saved.find(std::string("L\0", 2) + u2(0xFFFF)), std::string::npos);
+}

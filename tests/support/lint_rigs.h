@@ -193,6 +193,23 @@ inline std::vector<LintFixture> lintFixtures() {
              "Rig: Spine: warning missing-parent: TargetItemParent \"Elsewhere\" names no item that exists "
              "when the bone builder parents \"Aim\": the parenting is skipped",
          }},
+        // Layout is asked to put an item under itself, or under its own child.
+        {"parent-loop self",
+         "rig.lwo",
+         [] { return LintRig(kLintChain).set(1, 51, "Spine").object; },
+         {
+             "Rig: Spine: error parent-loop: ParentItem \"Spine\" names the bone itself: the bone builder "
+             "sends it as given, and Layout cannot put an item under itself",
+         }},
+        // Conversion put Chest under Spine, Spine under Hips.
+        {"parent-loop closed",
+         "rig.lwo",
+         [] { return LintRig(kLintChain).set(0, 51, "Chest").object; },
+         {
+             "Rig: Hips: error parent-loop: ParentItem \"Chest\" closes a loop of parents (\"Hips\" -> "
+             "\"Chest\" -> \"Spine\" -> \"Hips\"): the bone builder sends it as given, and Layout cannot put "
+             "an item under its own child",
+         }},
         {"missing-weight-map",
          "rig.lwo",
          [] { return LintRig(kLintChain).set(1, 28, "Ghost").object; },

@@ -1,9 +1,11 @@
 // The module's smoke host on Windows (run under Wine by scripts/test.sh): loads the DLL as the
 // host does and answers its activations, runs the object reader on real files and compares what
 // it kept with the Linux build's, draws the selector's tree view into an offscreen OpenGL context
-// with the system's fonts, and opens an object under a Shift-JIS file name.
+// with the system's fonts, opens an object under a Shift-JIS file name, and reads the DLL's
+// version resource as Windows Explorer shows it.
 //
 //   skelegon_smoke module DLL
+//   skelegon_smoke version DLL
 //   skelegon_smoke read OBJECT EXPECTED.json [OBJECT EXPECTED.json ...]
 //   skelegon_smoke draw [PICTURE.bmp]
 //   skelegon_smoke cp932 OBJECT FOLDER
@@ -334,20 +336,70 @@ int checkCodePage(const char *object, const char *folder) {
     return finish();
 }
 
+// ---- The version resource ----------------------------------------------------------------
+
+int checkVersion(const char *path) {
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    if (!check(size > 0, std::string("GetFileVersionInfoSize ") + path))
+        return finish();
+    std::vector<char> data(size);
+    if (!check(GetFileVersionInfoA(path, 0, size, data.data()) != 0, "GetFileVersionInfo"))
+        return finish();
+    void *value = nullptr;
+    UINT length = 0;
+    if (check(VerQueryValueA(data.data(), "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO),
+              "the fixed file information")) {
+        const auto *fixed = static_cast<const VS_FIXEDFILEINFO *>(value);
+        const DWORD ms = (SKELEGON_VERSION_MAJOR << 16) | SKELEGON_VERSION_MINOR,
+                    ls = SKELEGON_VERSION_PATCH << 16;
+        check(fixed->dwSignature == VS_FFI_SIGNATURE, "its signature");
+        check(fixed->dwFileVersionMS == ms && fixed->dwFileVersionLS == ls,
+              "file version " SKELEGON_VERSION ".0");
+        check(fixed->dwProductVersionMS == ms && fixed->dwProductVersionLS == ls,
+              "product version " SKELEGON_VERSION ".0");
+        check(fixed->dwFileType == VFT_DLL, "a DLL");
+    }
+    // The language and code page the strings are kept under.
+    if (!check(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", &value, &length) && length >= 4,
+               "a translation"))
+        return finish();
+    const auto *translation = static_cast<const WORD *>(value);
+    char block[64];
+    std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+    const struct {
+        const char *name, *expected;
+    } strings[] = {
+        {"FileVersion", SKELEGON_VERSION},          {"ProductVersion", SKELEGON_VERSION},
+        {"ProductName", SKELEGON_PRODUCT},          {"FileDescription", SKELEGON_DLL_DESCRIPTION},
+        {"CompanyName", SKELEGON_VENDOR},           {"LegalCopyright", SKELEGON_COPYRIGHT},
+        {"OriginalFilename", "skelegon_tools.dll"},
+    };
+    for (const auto &string : strings) {
+        const std::string key = block + std::string(string.name);
+        const bool found = VerQueryValueA(data.data(), key.c_str(), &value, &length) && length > 0;
+        const std::string got = found ? std::string(static_cast<const char *>(value)) : std::string();
+        check(got == string.expected, std::string(string.name) + " \"" + got + "\"");
+    }
+    return finish();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const std::string job = argc > 1 ? argv[1] : "";
     if (job == "module" && argc == 3)
         return checkModule(argv[2]);
+    if (job == "version" && argc == 3)
+        return checkVersion(argv[2]);
     if (job == "read" && argc >= 4 && argc % 2 == 0)
         return checkReads(argc - 2, argv + 2);
     if (job == "draw" && argc <= 3)
         return checkDraw(argc == 3 ? argv[2] : nullptr);
     if (job == "cp932" && argc == 4)
         return checkCodePage(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: skelegon_smoke module DLL | read OBJECT EXPECTED.json... | draw [PICTURE.bmp] | "
-                 "cp932 OBJECT FOLDER\n");
+    std::fprintf(stderr, "usage: skelegon_smoke module DLL | version DLL | read OBJECT EXPECTED.json... | "
+                         "draw [PICTURE.bmp] | "
+                         "cp932 OBJECT FOLDER\n");
     return 2;
 }

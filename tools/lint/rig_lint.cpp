@@ -701,6 +701,23 @@ void closedChains(Context &c, std::size_t layerIndex, const std::vector<std::str
     }
 }
 
+// The items from `child` up to `child` again through `parent` when putting the child under the
+// parent would close a loop of parents (A under B, B under A), else none.
+std::vector<std::string> loopThrough(const std::unordered_map<std::string, std::string> &parents,
+                                     const std::string &child, const std::string &parent) {
+    std::vector<std::string> walk{child};
+    for (const std::string *at = &parent; walk.size() <= parents.size() + 1;) {
+        walk.push_back(*at);
+        if (*at == child)
+            return walk;
+        const auto up = parents.find(*at);
+        if (up == parents.end())
+            break;
+        at = &up->second;
+    }
+    return {};
+}
+
 void run(Context &c, const std::string &fileName) {
     const LwoObject &o = c.object;
     const std::size_t layers = o.layers.size();
@@ -748,6 +765,8 @@ void run(Context &c, const std::string &fileName) {
 
     long nulls = 0;
     std::vector<PropertyIndex> changed;
+    // Each item's parent by name, as conversion and the parentings so far made them.
+    std::unordered_map<std::string, std::string> parents;
     const std::unordered_set<std::string> maps(c.weightMaps.begin(), c.weightMaps.end());
     for (std::size_t k = 0; k < layers; ++k) {
         // Conversion makes the layer's bones, an unnamed skelegon's "Bone".
@@ -784,6 +803,12 @@ void run(Context &c, const std::string &fileName) {
                     tails[polygons[i][1]].last = i;
                 }
             }
+        // Conversion puts each bone under the bone that ends where it starts.
+        for (std::size_t i = 0; i < layer.bones.size(); ++i)
+            if (const Tail *up = polygons[i].size() == 2 ? tailAt(polygons[i][0]) : nullptr;
+                up && up->last != i)
+                parents.emplace(names[m][i].empty() ? "Bone" : names[m][i],
+                                names[m][up->last].empty() ? "Bone" : names[m][up->last]);
         for (std::size_t i = 0; i < layer.bones.size(); ++i) {
             const Values v = read_bone_properties(layer.bones[i], o.tags, objectNames[k]);
             const Skelegon s{m, static_cast<long>(i), v[prop::SkelegonName]};
@@ -891,8 +916,31 @@ void run(Context &c, const std::string &fileName) {
                                  " is put under that item, not under the bone");
                     continue;
                 }
-                if (parentItem)
+                if (parentItem) {
+                    const std::string shown =
+                        child == prop::SkelegonName ? std::string("the bone") : quote(childName);
+                    const std::vector<std::string> loop = loopThrough(parents, childName, parentName);
+                    if (loop.size() == 2) {
+                        c.report("parent-loop", s,
+                                 std::string(settingName(parent)) + " " + quote(parentName) + " names " +
+                                     shown +
+                                     " itself: the bone builder sends it as given, and Layout cannot put an "
+                                     "item under itself");
+                    } else if (!loop.empty()) {
+                        std::string members;
+                        for (std::size_t k = 0; k < loop.size(); ++k)
+                            members += (k ? " -> " : "") +
+                                       (k < 6 || k + 1 == loop.size() ? quote(loop[k]) : std::string("..."));
+                        c.report("parent-loop", s,
+                                 std::string(settingName(parent)) + " " + quote(parentName) +
+                                     " closes a loop of parents (" + members +
+                                     "): the bone builder sends it as given, and Layout cannot put an item "
+                                     "under its own child");
+                    } else {
+                        parents[childName] = parentName;
+                    }
                     continue;
+                }
                 if (child == prop::InitialPositionItem && !v[prop::PositionItem].empty())
                     continue; // the same parent, reported for the position item
                 c.report("missing-parent", s,
@@ -954,6 +1002,9 @@ const std::vector<RuleInfo> &rules() {
         {"missing-source", Severity::Error,
          "\"Use Bones From Object\" names no item; the settings step fails"},
         {"missing-parent", Severity::Warning, "a parent item that does not exist when the builder parents"},
+        {"parent-loop", Severity::Error,
+         "a parent item that is the item itself, or that closes a loop of parents, which the builder sends "
+         "as given"},
         {"missing-weight-map", Severity::Warning, "a bone weight map that the object does not have"},
         {"bad-number", Severity::Error, "a number Layout cannot take, or one too long for a command"},
         {"bad-value", Severity::Warning, "a stored value that does not read as its kind"},

@@ -11,6 +11,7 @@
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/panels.h"
+#include "tools/skelhost/gltf_export.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
 
@@ -23,6 +24,7 @@ constexpr const char *kServer = "VX:SkelegonOptimize";
 struct Options {
     std::string module, file, locale = "en";
     std::vector<std::string> items;
+    std::string gltf; // where the scene goes as glTF after the run
     bool noConvert = false, noPivot = false, json = false, window = false;
 };
 
@@ -236,6 +238,9 @@ int run(const Options &o) {
         // The person sets the options and presses the button; what the run did is printed after.
         skelhost::window::WindowOptions options;
         options.objectPath = o.file;
+        options.exportGltf = [&](const std::string &path, std::string &message) {
+            return skelhost::exportGltfReporting(layout, o.file, path, message);
+        };
         const int code = skelhost::window::runLayoutWindow(host, layout, options);
         if (code != skelhost::kOk)
             return code;
@@ -251,6 +256,11 @@ int run(const Options &o) {
     if (!o.window && (boxes.size() != 2 || !runButton || !setOption(panels, *boxes[0], !o.noConvert, error) ||
                       !setOption(panels, *boxes[1], !o.noPivot, error) || !panels.press(*runButton, error))) {
         std::fprintf(stderr, "skelhost: the panel of %s cannot be driven: %s\n", kServer, error.c_str());
+        return skelhost::kFailed;
+    }
+
+    if (!o.gltf.empty() && !skelhost::exportGltfReporting(layout, o.file, o.gltf, error)) {
+        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
         return skelhost::kFailed;
     }
 
@@ -286,6 +296,15 @@ skelhost::Registration registration(
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
         command.add_flag("--json", o->json, "print JSON");
+        command
+            .add_option("--export-gltf", o->gltf,
+                        "write the scene after the run as glTF 2.0: the mesh skinned by the bones "
+                        "(OUT.glb binary, OUT.gltf text)")
+            ->check(CLI::Validator(
+                [](std::string &path) {
+                    return skelhost::gltfPath(path) ? std::string() : "the file must end in .glb or .gltf";
+                },
+                "OUT.glb|OUT.gltf"));
         command.add_flag(
             "--window", o->window,
             "open the panel and the scene in windows: the person runs the builder, and what it did is "

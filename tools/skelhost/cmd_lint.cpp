@@ -68,11 +68,11 @@ int run(const Options &o) {
     }
     if (o.json)
         std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-    else
+    else if (!unreadable) // a count would pass a file that was never read for clean
         std::printf("%zu error%s, %zu warning%s\n", errors, errors == 1 ? "" : "s", warnings,
                     warnings == 1 ? "" : "s");
     if (unreadable)
-        return skelhost::kUsage;
+        return skelhost::kFailed;
     return errors || (o.warningsAsErrors && warnings) ? skelhost::kFailed : skelhost::kOk;
 }
 

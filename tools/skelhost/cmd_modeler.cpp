@@ -19,8 +19,28 @@ constexpr std::uint64_t kScriptLimit = std::uint64_t{16} << 20; // far beyond an
 
 struct Options {
     std::string module, object, script, save, locale = "en", snapshotDir, record;
-    bool json = false, window = false;
+    bool json = false, window = false, force = false;
 };
+
+// Why the record cannot go to `path`, or "": only a regular file or a new name takes it, and
+// never the file being edited or saved.
+std::string unfitRecord(const std::string &path, const std::vector<std::string> &edited) {
+    if (std::string why = sim::unwritableFile(path); !why.empty())
+        return why;
+    std::string record, why;
+    sim::savedFile(path, record, why);
+    const sim::FileStamp stamp = sim::stampOf(record);
+    for (const std::string &file : edited) {
+        std::string target;
+        if (file.empty() || !sim::savedFile(file, target, why))
+            continue;
+        const sim::FileStamp other = sim::stampOf(target);
+        if (target == record ||
+            (stamp.exists && other.exists && stamp.device == other.device && stamp.inode == other.inode))
+            return "is the object being edited";
+    }
+    return "";
+}
 
 void print(const nlohmann::json &value) {
     // Texts from the mesh need not be UTF-8: replace what is not, rather than fail.
@@ -43,6 +63,8 @@ skelhost::Registration registration(
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
         command.add_flag("--json", o->json, "print the events as JSON");
+        command.add_flag("--force", o->force,
+                         "save over the object even when it changed on disk since it was opened");
         command.add_option("--snapshot-dir", o->snapshotDir,
                            "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
@@ -53,6 +75,13 @@ skelhost::Registration registration(
             if (!o->record.empty() && !o->window) {
                 std::fprintf(stderr, "skelhost: --record records a session in the window: add --window\n");
                 return int{skelhost::kUsage};
+            }
+            if (!o->record.empty()) {
+                if (const std::string why = unfitRecord(o->record, {o->object, o->save}); !why.empty()) {
+                    std::fprintf(stderr, "skelhost: cannot write the record %s: %s\n",
+                                 sim::escaped(o->record).c_str(), why.c_str());
+                    return int{skelhost::kFailed};
+                }
             }
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end.
@@ -79,7 +108,9 @@ skelhost::Registration registration(
             sim::Host host(sim::App::Modeler);
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
             sim::Modeler &modeler = host.modeler();
-            std::string error;
+            std::string error, openedFile, unresolved;
+            const sim::FileStamp opened =
+                sim::stampOf(sim::savedFile(o->object, openedFile, unresolved) ? openedFile : o->object);
             if (!modeler.load(o->object, error)) {
                 std::fprintf(stderr, "skelhost: %s\n", error.c_str());
                 return int{skelhost::kFailed};
@@ -91,6 +122,8 @@ skelhost::Registration registration(
             skelhost::ModelerScript script(host, modeler, module.get(), o->save);
             script.setSnapshotDir(o->snapshotDir);
             script.keepEvents(o->json);
+            script.setOpened(o->object, opened);
+            script.setForce(o->force);
             if (!o->json)
                 script.onLine = [](const std::string &line) { std::printf("%s\n", line.c_str()); };
             bool ok = script.run(text);
@@ -104,24 +137,23 @@ skelhost::Registration registration(
                 options.objectPath = o->object;
                 options.savePath = o->save.empty() ? o->object : o->save;
                 options.recordPath = o->record;
-                options.recordFirst = text;
                 std::setvbuf(stdout, nullptr, _IOLBF, 0); // each event as it happens
                 return skelhost::window::runModelerWindow(host, modeler, *module, script, options);
             }
-            if (ok && !o->save.empty()) {
-                // --save keeps the end state unless the script saved there itself.
-                if (!script.savedTo(o->save))
-                    script.run("save");
-            }
+            // --save keeps the end state unless the script saved there itself.
+            const bool atEnd = ok && !o->save.empty() && !script.savedTo(o->save);
+            const bool endSaved = !atEnd || script.saveAtEnd();
+            ok = ok && endSaved;
             std::string saveError;
             if (ok && !script.commit(saveError)) {
-                std::fprintf(stderr, "skelhost: %s\n", saveError.c_str());
-                script.emit({{"kind", "error"}, {"line", 0}, {"message", saveError}});
+                std::fprintf(stderr, "skelhost: %s; nothing was saved\n", saveError.c_str());
                 ok = false;
             }
             if (o->json)
                 print({{"events", script.events()}});
-            if (!ok && script.errorLine() > 0)
+            if (!endSaved)
+                std::fprintf(stderr, "skelhost: %s; nothing was saved\n", script.error().c_str());
+            else if (!ok && script.errorLine() > 0)
                 std::fprintf(stderr, "skelhost: %s:%d: %s; nothing was saved\n", shownScript.c_str(),
                              script.errorLine(), script.error().c_str());
             return int{ok ? skelhost::kOk : skelhost::kFailed};

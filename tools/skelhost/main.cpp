@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -36,12 +37,25 @@ Registration::Registration(const char *name, const char *description, Setup setu
 std::string defaultModulePath() {
     if (const char *env = std::getenv("SKELHOST_MODULE"); env && *env)
         return env;
-    return SKELHOST_DEFAULT_MODULE;
+    // Found from this program's own place, so that a build tree, an installed tree and an
+    // unpacked package work from any folder and under any prefix.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) // no /proc: the module in the current folder, and the error says so
+        return SKELHOST_MODULE_FILE;
+    const fs::path beside = self.parent_path() / SKELHOST_MODULE_FILE;
+    if (fs::exists(beside, error))
+        return beside.string();
+    return (self.parent_path() / SKELHOST_INSTALLED_MODULE).lexically_normal().string();
 }
 
 void addModuleOption(CLI::App &command, std::string &path) {
     path = defaultModulePath();
-    command.add_option("--module", path, "the plugin module file to load")
+    command
+        .add_option("--module", path,
+                    "the plugin module file to load (default: SKELHOST_MODULE, else the module of skelhost's "
+                    "own tree)")
         ->capture_default_str()
         ->check([](const std::string &value) {
             return value.empty() ? std::string("names no file") : std::string();
@@ -65,6 +79,10 @@ int main(int argc, char **argv) {
     CLI::App app{"skelhost: runs the skelegon tools against a simulated Modeler and Layout"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("skelhost ") + skelhost::kVersion);
+    // The parser's errors repeat what was typed: a control byte in it is shown, not sent.
+    app.failure_message([](const CLI::App *, const CLI::Error &e) {
+        return sim::escaped(e.what()) + "\nRun with --help for more information.\n";
+    });
     std::map<CLI::App *, skelhost::Job> jobs;
     auto &entries = skelhost::registry();
     std::sort(entries.begin(), entries.end(), [](auto &a, auto &b) { return a.name < b.name; });
@@ -76,7 +94,7 @@ int main(int argc, char **argv) {
     if (argc > 1 && argv[1][0] != '-' &&
         std::none_of(entries.begin(), entries.end(), [&](const auto &e) { return e.name == argv[1]; })) {
         std::fprintf(stderr, "skelhost: unknown subcommand '%s'\nRun with --help for more information.\n",
-                     argv[1]);
+                     sim::escaped(argv[1]).c_str());
         return skelhost::kUsage;
     }
     try {

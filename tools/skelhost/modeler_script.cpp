@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -191,8 +192,6 @@ void ModelerScript::emit(nlohmann::json event) {
 void ModelerScript::pass(nlohmann::json event) {
     if (onEvent)
         onEvent(event);
-    if (event["kind"] == "save")
-        savedTo_.insert(event["file"].get<std::string>());
     if (keepEvents_)
         events_.push_back(std::move(event));
 }
@@ -230,6 +229,11 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
             change["new"] = optionalText(is);
             changes.push_back(std::move(change));
         }
+    }
+    if (any) {
+        unsaved_ = true;
+        for (Save &save : saves_)
+            save.unsavedAfter = true;
     }
     if (!any || !whole)
         return;
@@ -346,25 +350,69 @@ bool ModelerScript::run(const std::string &script) {
     return true;
 }
 
-bool ModelerScript::commit(std::string &error) {
-    // Every file written beside its target first; only when all are, each put in its place.
-    std::vector<sim::StagedFile> staged(saves_.size());
-    for (std::size_t i = 0; i < saves_.size(); ++i) {
-        if (!saves_[i].stored) {
-            error = sim::escaped(saves_[i].path) + ": " + saves_[i].error;
-            saves_.clear();
-            return false;
-        }
-        if (!staged[i].write(saves_[i].path, saves_[i].bytes, error)) {
-            saves_.clear();
-            return false;
-        }
-        std::string().swap(saves_[i].bytes);
-    }
+namespace {
+
+// The file a save to `path` writes, as one spelling whatever the path's ("./a" and "a" alike);
+// empty for a loop of links.
+std::string fileOf(const std::string &path) {
+    std::string file, why;
+    if (!sim::savedFile(path, file, why))
+        return "";
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? file : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+void ModelerScript::setOpened(const std::string &path, const sim::FileStamp &stamp) {
+    opened_ = fileOf(path);
+    openedStamp_ = stamp;
+}
+
+bool ModelerScript::saveAtEnd() {
+    std::string error;
+    if (save({}, error))
+        return true;
+    error_ = messageLine(error, {});
+    errorLine_ = 0;
+    emit({{"kind", "error"}, {"line", 0}, {"message", error_}});
     saves_.clear();
-    for (sim::StagedFile &file : staged)
-        if (!file.commit(error))
-            return false;
+    return false;
+}
+
+bool ModelerScript::commit(std::string &error) {
+    std::vector<Save> saves = std::move(saves_);
+    saves_.clear();
+    const auto fail = [&](std::string message) {
+        error = sim::escapedControls(message);
+        emit({{"kind", "error"}, {"line", 0}, {"message", error}});
+        return false;
+    };
+    // Every file written beside its target first; only when all are, each put in its place.
+    std::vector<sim::StagedFile> staged(saves.size());
+    bool overOpened = false;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        if (!saves[i].stored)
+            return fail(sim::escaped(saves[i].path) + ": " + saves[i].error);
+        if (!opened_.empty() && fileOf(saves[i].path) == opened_) {
+            overOpened = true;
+            if (!force_ && sim::stampOf(opened_) != openedStamp_)
+                return fail(sim::escaped(saves[i].path) +
+                            ": it changed on disk since it was opened; --force saves over it");
+        }
+        if (!staged[i].write(saves[i].path, saves[i].bytes, error))
+            return fail(error);
+        std::string().swap(saves[i].bytes);
+    }
+    if (!sim::commitAll(staged, error))
+        return fail(error);
+    if (overOpened)
+        openedStamp_ = sim::stampOf(opened_);
+    if (!saves.empty())
+        unsaved_ = saves.back().unsavedAfter;
+    for (const Save &save : saves)
+        emit({{"kind", "save"}, {"file", save.path}});
     return true;
 }
 
@@ -535,7 +583,7 @@ bool ModelerScript::save(const Words &words, std::string &error) {
     Save saved{path, {}, {}};
     saved.stored = sim::writeObject(*object, saved.bytes, saved.error); // kept until the script went through
     saves_.push_back(std::move(saved));
-    emit({{"kind", "save"}, {"file", path}});
+    savedTo_.insert(path);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/context_menu.h"
+#include "sim/files.h"
 #include "sim/host.h"
 #include "sim/modeler.h"
 #include "sim/module.h"
@@ -36,8 +37,18 @@ public:
     // Runs the script's lines in order and stops at the first that fails, with an "error"
     // event naming its line. Saves are only written by `commit`.
     bool run(const std::string &script);
-    // Writes the saves the script asked for; false with `error` when one cannot be written.
+    // The save of the object at the end of a session, to `saveTo`: false, with the error as
+    // of no line (line 0), when it cannot be.
+    bool saveAtEnd();
+    // Writes the saves the script asked for, all or none, each "save" event told as it has
+    // landed; false with `error` (and an "error" event of line 0) when one cannot be written.
     bool commit(std::string &error);
+    // The file the object was opened from, as it was just before: a save over it that finds
+    // it changed since is refused, unless forced.
+    void setOpened(const std::string &path, const sim::FileStamp &stamp);
+    void setForce(bool force) { force_ = force; }
+    // Whether the object has edits that no save since has kept (a save counts once it landed).
+    bool unsaved() const { return unsaved_; }
     // After each line that changed what a panel shows, a picture of every open panel is
     // written into this folder (empty: none).
     void setSnapshotDir(std::string dir) { snapshotDir_ = std::move(dir); }
@@ -120,8 +131,12 @@ private:
     struct Save {
         std::string path, bytes, error;
         bool stored = false;
+        bool unsavedAfter = false; // whether edits came after it
     };
     std::vector<Save> saves_;
+    bool unsaved_ = false, force_ = false;
+    std::string opened_; // the opened file, its links followed
+    sim::FileStamp openedStamp_;
     std::string error_;
     int errorLine_ = 0;
     std::string snapshotDir_;

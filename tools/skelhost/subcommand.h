@@ -23,7 +23,8 @@ struct Registration {
     Registration(const char *name, const char *description, Setup setup);
 };
 
-// The module path the host loads by default: the one built beside this program.
+// The module path the host loads by default: SKELHOST_MODULE when set, else the module beside
+// this program (a build tree), else the one of the tree this program is installed in.
 std::string defaultModulePath();
 
 // Adds the --module option to a subcommand.

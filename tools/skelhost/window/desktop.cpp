@@ -16,12 +16,14 @@
 #include <optional>
 
 #include "sim/context_menu.h"
+#include "sim/escape.h"
 #include "sim/panels.h"
 #include "sim/picture.h"
 #include "skelegon/catalogue.h"
 #include "tools/skelhost/window/frame_pacer.h"
 #include "tools/skelhost/window/gl.h"
 #include "tools/skelhost/window/layout_scene.h"
+#include "tools/skelhost/window/record_file.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace skelhost::window {
@@ -435,7 +437,8 @@ protected:
     void answerView();
     // An action of the user: the front panel brought up first when it is not, the line run,
     // and recorded after the answers and menu choices it took.
-    bool act(const std::string &line, sim::Panel *panel = nullptr);
+    // `record` false: the caller records the line once it knows how it ended.
+    bool act(const std::string &line, sim::Panel *panel = nullptr, bool record = true);
     void status(const std::string &text) {
         status_ = text;
         mainDirty_ = true;
@@ -462,7 +465,7 @@ protected:
     bool sceneDirty_ = true, mainDirty_ = true, fitted_ = false, quit_ = false;
     std::string status_;
     double progress_ = -1;
-    std::ofstream record_;
+    RecordFile record_;
     std::vector<std::string> taken_; // answers and menu choices the running action took
     int inModule_ = 0;
 
@@ -514,7 +517,7 @@ sim::Rect Session::viewportRect() const {
     return {0, top, main_ ? main_->width : 0, (main_ ? main_->height : 0) - top - kStatusHeight};
 }
 
-bool Session::act(const std::string &line, sim::Panel *panel) {
+bool Session::act(const std::string &line, sim::Panel *panel, bool record) {
     std::string error;
     if (panel && panels_.front() != panel) {
         const std::string bring = "panel " + word(panel->title());
@@ -525,17 +528,17 @@ bool Session::act(const std::string &line, sim::Panel *panel) {
             status("error: " + error);
             return false;
         }
-        if (record_)
-            record_ << bring << "\n" << std::flush;
+        record_.line(bring);
     }
     taken_.clear();
     ++inModule_;
     const bool ok = perform(line, error);
     --inModule_;
-    if (record_ && ok) {
+    if (ok) {
         for (const std::string &t : taken_)
-            record_ << t << "\n";
-        record_ << line << "\n" << std::flush;
+            record_.line(t);
+        if (record)
+            record_.line(line);
     }
     taken_.clear();
     if (!ok)
@@ -579,16 +582,10 @@ int Session::run() {
         return 1;
     }
     if (!options_.recordPath.empty()) {
-        record_.open(options_.recordPath, std::ios::binary | std::ios::trunc);
-        if (!record_) {
-            std::fprintf(stderr, "skelhost: cannot write the record %s\n", options_.recordPath.c_str());
+        if (!record_.open(options_.recordPath, error)) {
+            std::fprintf(stderr, "skelhost: cannot write the record %s\n", error.c_str());
             return 1;
         }
-        // The script's edits are in the session's undo history: the record replays them too.
-        record_ << options_.recordFirst;
-        if (!options_.recordFirst.empty() && options_.recordFirst.back() != '\n')
-            record_ << "\n";
-        record_ << std::flush;
     }
     main_ = desktop_.create(Role::Main, 960, 640, title(), 0, 0, true);
     if (!main_ || !desktop_.glLoaded()) {
@@ -636,6 +633,10 @@ int Session::run() {
         glfwWaitEventsTimeout(0.25);
         while (desktop_.pending() && !quit_)
             handle(desktop_.pop());
+    }
+    if (!record_.close(error)) {
+        std::fprintf(stderr, "skelhost: cannot write the record %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }
@@ -1284,6 +1285,7 @@ public:
             if (std::string(r->className) == "CommandSequence")
                 commands_.push_back(r->name);
         savePath_ = options.savePath;
+        unsaved_ = script_.unsaved(); // the edits of a script run first count too
         previous_ = script_.onEvent;
         script_.onEvent = [this](const nlohmann::json &event) {
             if (previous_)
@@ -1313,7 +1315,7 @@ protected:
         return ok;
     }
 
-    std::string title() override { return "skelhost Modeler - " + options_.objectPath; }
+    std::string title() override { return "skelhost Modeler - " + sim::escaped(options_.objectPath); }
 
     void buildScene() override {
         const sim::Object *object = modeler_.current();
@@ -1499,13 +1501,17 @@ protected:
                 return;
             path = field.text;
         }
-        if (!act("save " + word(path)))
+        const std::string line = "save " + word(path);
+        if (!act(line, nullptr, false))
             return;
         std::string error;
         if (!script_.commit(error)) {
+            // Replayed, the save writes nothing either.
+            record_.line("# failed: " + line + ": " + error);
             status("error: " + error);
             return;
         }
+        record_.line(line);
         savePath_ = path;
         unsaved_ = false;
         status("saved " + path);
@@ -1547,7 +1553,7 @@ public:
     ~LayoutSession() override { host_.removeCommandHandler(handler_); }
 
 protected:
-    std::string title() override { return "skelhost Layout - " + options_.objectPath; }
+    std::string title() override { return "skelhost Layout - " + sim::escaped(options_.objectPath); }
 
     // The panel actions of the script language, on the Layout session's panels.
     bool perform(const std::string &line, std::string &error) override {
@@ -1655,14 +1661,32 @@ protected:
     std::vector<std::string> menuTitles() override { return {"File", "View"}; }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
-            return {"Quit   Ctrl+Q"};
+            return options_.exportGltf ? std::vector<std::string>{"Export glTF...", "Quit   Ctrl+Q"}
+                                       : std::vector<std::string>{"Quit   Ctrl+Q"};
         return {"Fit   F"};
     }
-    void menuChosen(std::size_t menu, std::size_t) override {
-        if (menu == 0)
+    void menuChosen(std::size_t menu, std::size_t entry) override {
+        if (menu == 0 && options_.exportGltf && entry == 0)
+            exportGltf();
+        else if (menu == 0)
             quit_ = true;
         else
             fitScene();
+    }
+    // The scene as it is now, to a file the person names (the object's, as .glb, at first).
+    void exportGltf() {
+        TextEdit field;
+        const std::string &object = options_.objectPath;
+        const std::size_t dot = object.rfind('.');
+        field.text = (dot == std::string::npos ? object : object.substr(0, dot)) + ".glb";
+        field.selectAll();
+        if (dialog("Export glTF", {"Export the scene as glTF (.glb or .gltf):"}, {"Export", "Cancel"},
+                   &field) != 0 ||
+            field.text.empty())
+            return;
+        std::string message;
+        const bool done = options_.exportGltf(field.text, message);
+        status(done ? message : "error: " + message);
     }
     bool key(int, int) override { return false; }
 

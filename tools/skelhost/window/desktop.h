@@ -3,6 +3,7 @@
 // through the script language's lines, so that a session by hand can be recorded and replayed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "sim/host.h"
@@ -14,10 +15,11 @@
 namespace skelhost::window {
 
 struct WindowOptions {
-    std::string objectPath;  // shown in the title
-    std::string savePath;    // where Ctrl+S writes: --save, else the object file
-    std::string recordPath;  // where every action is written as a script line (empty: nowhere)
-    std::string recordFirst; // the lines the record begins with: those of the script run before
+    std::string objectPath; // shown in the title
+    std::string savePath;   // where Ctrl+S writes: --save, else the object file
+    std::string recordPath; // where every action is written as a script line (empty: nowhere)
+    // Layout's File > Export glTF: writes the scene to the path, a one-line message either way.
+    std::function<bool(const std::string &path, std::string &message)> exportGltf;
 };
 
 // Runs the Modeler window until the user quits; the exit code.

@@ -1,0 +1,69 @@
+#include "tools/skelhost/window/record_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "sim/escape.h"
+#include "sim/files.h"
+
+namespace skelhost::window {
+
+RecordFile::~RecordFile() {
+    std::string ignored;
+    close(ignored);
+}
+
+bool RecordFile::open(const std::string &path, std::string &error) {
+    if (const std::string why = sim::unwritableFile(path); !why.empty()) {
+        error = sim::escaped(path) + ": " + why;
+        return false;
+    }
+    path_ = path;
+    // Created new, never opened as it is: what is there is only replaced at the end.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) {
+        error = sim::escaped(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+void RecordFile::line(const std::string &text) {
+    if (!open_)
+        return;
+    const std::string line = text + "\n";
+    if (fd_ < 0) {
+        kept_ += line;
+        return;
+    }
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t wrote = ::write(fd_, line.data() + done, line.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return;
+        done += std::size_t(wrote);
+    }
+}
+
+bool RecordFile::close(std::string &error) {
+    if (!open_)
+        return true;
+    open_ = false;
+    if (fd_ >= 0) {
+        const bool ok = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!ok)
+            error = sim::escaped(path_) + ": " + std::strerror(errno);
+        return ok;
+    }
+    const bool ok = sim::writeFileWhole(path_, kept_, error);
+    std::string().swap(kept_);
+    return ok;
+}
+
+} // namespace skelhost::window
