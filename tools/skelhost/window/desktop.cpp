@@ -315,6 +315,11 @@ public:
         glfwSetWindowSizeCallback(glfw, [](GLFWwindow *g, int w, int h) {
             theDesktop->push({Input::Size, idOf(g), 0, 0, 0, 0, double(w), double(h), 0});
         });
+        // Uncovered (or its content lost otherwise): drawn again at the next turn.
+        glfwSetWindowRefreshCallback(glfw, [](GLFWwindow *g) {
+            if (Win *w = theDesktop->find(idOf(g)))
+                w->stale = true;
+        });
         glfwShowWindow(glfw);
         glfwMakeContextCurrent(glfw);
         glfwSwapInterval(0);
@@ -468,9 +473,11 @@ protected:
     RecordFile record_;
     std::vector<std::string> taken_; // answers and menu choices the running action took
     int inModule_ = 0;
+    std::string shownTitle_;
 
 private:
     void syncPanels();
+    void redrawStale(); // the panels, and the main window, that need it
     void drawMain();
     void drawPanel(Win &win);
     void handle(const Input &input);
@@ -485,6 +492,7 @@ private:
     void frameAll();
     sim::Rect viewportRect() const;
     void openMenu(std::size_t menu);
+    void shortcut(int key, int mods); // a key of the window's own, whichever window has it
 
     // The viewport's mouse.
     struct Drag {
@@ -587,7 +595,8 @@ int Session::run() {
             return 1;
         }
     }
-    main_ = desktop_.create(Role::Main, 960, 640, title(), 0, 0, true);
+    shownTitle_ = title();
+    main_ = desktop_.create(Role::Main, 960, 640, shownTitle_, 0, 0, true);
     if (!main_ || !desktop_.glLoaded()) {
         std::fprintf(stderr, "skelhost: the window system gave no OpenGL window\n");
         return 1;
@@ -625,9 +634,9 @@ int Session::run() {
     };
     while (!quit_) {
         syncPanels();
-        for (auto &w : desktop_.windows())
-            if (w->role == Role::Panel && w->stale)
-                drawPanel(*w);
+        redrawStale();
+        if (const std::string now = title(); now != shownTitle_)
+            glfwSetWindowTitle(main_->glfw, now.c_str()), shownTitle_ = now;
         if (mainDirty_ || sceneDirty_)
             drawMain();
         glfwWaitEventsTimeout(0.25);
@@ -639,6 +648,14 @@ int Session::run() {
         return 1;
     }
     return 0;
+}
+
+void Session::redrawStale() {
+    for (auto &w : desktop_.windows())
+        if (w->role == Role::Panel && w->stale)
+            drawPanel(*w);
+    if (main_->stale)
+        mainDirty_ = true, main_->stale = false;
 }
 
 void Session::syncPanels() {
@@ -874,21 +891,24 @@ void Session::mainInput(const Input &in) {
         mainDirty_ = true;
         return;
     case Input::Key:
-        if (in.action == GLFW_RELEASE)
-            return;
-        if (in.key == GLFW_KEY_F && !(in.mods & GLFW_MOD_CONTROL)) {
-            frameAll();
-            return;
-        }
-        if (in.key == GLFW_KEY_Q && (in.mods & GLFW_MOD_CONTROL)) {
-            quit_ = mayQuit();
-            return;
-        }
-        key(in.key, in.mods);
+        if (in.action != GLFW_RELEASE)
+            shortcut(in.key, in.mods);
         return;
     case Input::Close: quit_ = mayQuit(); return;
     default: return;
     }
+}
+
+void Session::shortcut(int key, int mods) {
+    if (key == GLFW_KEY_F && !(mods & GLFW_MOD_CONTROL)) {
+        frameAll();
+        return;
+    }
+    if (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)) {
+        quit_ = mayQuit();
+        return;
+    }
+    this->key(key, mods);
 }
 
 std::string Session::reference(sim::Panel &panel, sim::Control &control, int x, int y) {
@@ -953,10 +973,23 @@ void Session::panelInput(Win &win, const Input &in) {
                 win.stale = true;
         }
         return;
-    case Input::Key:
-        if (in.action != GLFW_RELEASE)
+    case Input::Key: {
+        if (in.action == GLFW_RELEASE)
+            return;
+        // The window's shortcuts work in a panel too; while a field is typed into, only those
+        // that leave it (the typed text set first).
+        const bool typing = focus_.panel == &panel && focus_.control;
+        const bool ctrl = (in.mods & GLFW_MOD_CONTROL) != 0;
+        const bool leaving = (in.key >= GLFW_KEY_F1 && in.key <= GLFW_KEY_F12) ||
+                             (ctrl && (in.key == GLFW_KEY_S || in.key == GLFW_KEY_Q));
+        if (typing && !leaving) {
             panelKey(win, in.key, in.mods);
+            return;
+        }
+        commitField();
+        shortcut(in.key, in.mods);
         return;
+    }
     case Input::Char:
         if (focus_.panel == &panel && focus_.control) {
             focus_.edit.insert(utf8(in.codepoint));
@@ -1150,6 +1183,10 @@ std::optional<std::size_t> Session::pickList(const std::vector<std::string> &ent
             desktop_.present(*win, image);
             dirty = false;
         }
+        if (!inModule_)
+            redrawStale();
+        if (win->stale)
+            dirty = true, win->stale = false;
         glfwWaitEventsTimeout(0.25);
         while (desktop_.pending() && !done) {
             const Input in = desktop_.pop();
@@ -1230,11 +1267,12 @@ int Session::dialog(const std::string &title, const std::vector<std::string> &li
             for (std::size_t i = 0; i < buttons.size(); ++i)
                 button(image, buttonRect(i), buttons[i]);
             desktop_.present(*win, image);
-            for (auto &w : desktop_.windows())
-                if (w->role == Role::Panel && w->stale && !inModule_)
-                    drawPanel(*w);
             dirty = false;
         }
+        if (!inModule_)
+            redrawStale();
+        if (win->stale)
+            dirty = true, win->stale = false;
         glfwWaitEventsTimeout(0.25);
         while (desktop_.pending() && result < 0) {
             const Input in = desktop_.pop();
@@ -1315,7 +1353,11 @@ protected:
         return ok;
     }
 
-    std::string title() override { return "skelhost Modeler - " + sim::escaped(options_.objectPath); }
+    // Where a save goes, and a star while there are changes it has not saved.
+    std::string title() override {
+        return "skelhost Modeler - " + sim::escaped(savePath_.empty() ? options_.objectPath : savePath_) +
+               (unsaved_ ? " *" : "");
+    }
 
     void buildScene() override {
         const sim::Object *object = modeler_.current();
@@ -1502,13 +1544,17 @@ protected:
             path = field.text;
         }
         const std::string line = "save " + word(path);
-        if (!act(line, nullptr, false))
+        if (!act(line, nullptr, false)) {
+            const std::string why = status_.rfind("error: ", 0) == 0 ? status_.substr(7) : status_;
+            dialog("Save", {"The object was not saved:", why}, {"OK"});
             return;
+        }
         std::string error;
         if (!script_.commit(error)) {
             // Replayed, the save writes nothing either.
             record_.line("# failed: " + line + ": " + error);
             status("error: " + error);
+            dialog("Save", {"The object was not saved:", error}, {"OK"});
             return;
         }
         record_.line(line);
