@@ -127,7 +127,7 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
     // One entry per action; a new action is one more entry and its function.
     static const std::vector<Verb> table = {
         {"layers", "layers N...", 1, 1000, &ModelerScript::layers},
-        {"select", "select all | select none | select NAME|#N...", 1, 100000, &ModelerScript::select},
+        {"select", "select all | select none | select NAME|#N|#N-M...", 1, 100000, &ModelerScript::select},
         {"run", "run SERVER", 1, 1, &ModelerScript::runServer},
         {"set", "set CONTROL VALUE", 2, 2, &ModelerScript::set},
         {"press", "press CONTROL", 1, 1, &ModelerScript::press},
@@ -455,11 +455,24 @@ bool ModelerScript::select(const Words &words, std::string &error) {
         modeler_.selectPolygons(chosen);
         return true;
     }
-    // #N is the skelegon that is polygon N (for one without a name of its own).
+    // #N is the skelegon that is polygon N (for one without a name of its own); #N-M every
+    // skelegon of polygons N to M (a selection of many, recorded in few words).
     std::vector<std::size_t> numbered;
     Words names;
     for (const std::string &w : words) {
-        int n = -1;
+        int n = -1, m = -1;
+        const std::size_t dash = w.find('-', 1);
+        if (w.size() > 1 && w[0] == '#' && dash != std::string::npos &&
+            parseNumber(w.substr(1, dash - 1), n) && parseNumber(w.substr(dash + 1), m)) {
+            if (n < 0 || m < n || !object || std::size_t(m) >= object->polygons.size()) {
+                error = "polygons " + w.substr(1) + " are not of the object";
+                return false;
+            }
+            for (std::size_t i = std::size_t(n); i <= std::size_t(m); ++i)
+                if (object->polygons[i].type == sim::kBone && !(object->polygons[i].flags & sim::kDeleted))
+                    numbered.push_back(i);
+            continue;
+        }
         if (w.size() < 2 || w[0] != '#' || !parseNumber(w.substr(1), n)) {
             names.push_back(w);
             continue;

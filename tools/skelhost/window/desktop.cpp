@@ -24,6 +24,7 @@
 #include "tools/skelhost/window/gl.h"
 #include "tools/skelhost/window/layout_scene.h"
 #include "tools/skelhost/window/record_file.h"
+#include "tools/skelhost/window/selection_line.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace skelhost::window {
@@ -74,21 +75,7 @@ void button(sim::Image &image, sim::Rect r, const std::string &label, bool press
     text(image, r.x + (r.w - sim::textWidth(label)) / 2, r.y + (r.h - kRow) / 2, label, kText);
 }
 
-// A word of a script line, quoted when it must be.
-std::string word(const std::string &w) {
-    bool plain = !w.empty() && w[0] != '#';
-    for (char c : w)
-        plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && c != '\r';
-    if (plain)
-        return w;
-    std::string out = "\"";
-    for (char c : w) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+std::string word(const std::string &w) { return scriptWord(w); }
 
 bool isSlider(const std::string &type) {
     return type == "MiniSliderControl" || type == "PercentControl" || type == "MiniFloatControl" ||
@@ -1456,29 +1443,11 @@ protected:
         if (chosen.empty() && add)
             return;
         std::sort(chosen.begin(), chosen.end());
-        if (act(selectLine(*object, chosen))) {
+        if (act(selectionLine(*object, chosen))) {
             // Only the highlight changed: the rest of the view stands.
             buildModelerSelection(*object, pickable_, scene_);
             sceneDirty_ = false;
         }
-    }
-
-    // "select" by names where each names one skelegon, else by polygon numbers.
-    static std::string selectLine(const sim::Object &object, const std::vector<std::size_t> &chosen) {
-        if (chosen.empty())
-            return "select none";
-        std::map<std::string, int> names;
-        for (std::size_t i = 0; i < object.polygons.size(); ++i)
-            if (object.polygons[i].type == sim::kBone)
-                if (const std::string *name = object.tag(i, sim::kBone))
-                    ++names[*name];
-        std::string line = "select";
-        for (std::size_t i : chosen) {
-            const std::string *name = object.tag(i, sim::kBone);
-            const bool unique = name && !name->empty() && names[*name] == 1 && (*name)[0] != '#';
-            line += " " + (unique ? word(*name) : word("#" + std::to_string(i)));
-        }
-        return line;
     }
 
     void drawLayerBar(sim::Image &image) override {
