@@ -25,6 +25,7 @@
 #include "tools/skelhost/window/layout_scene.h"
 #include "tools/skelhost/window/record_file.h"
 #include "tools/skelhost/window/selection_line.h"
+#include "tools/skelhost/window/status_words.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace skelhost::window {
@@ -1320,10 +1321,8 @@ public:
                 unsaved_ = true;
             if (kind == "edit" || kind == "info" || kind == "question" || kind == "error" || kind == "save" ||
                 kind == "notify") {
-                const auto lines = ModelerScript::lines(event);
-                if (!lines.empty())
-                    status(lines.back() +
-                           (lines.size() > 1 ? "  (" + std::to_string(lines.size()) + " changes)" : ""));
+                if (const std::string words = statusWords(event); !words.empty())
+                    status(words);
             }
         };
         if (sim::Object *object = modeler_.current())
