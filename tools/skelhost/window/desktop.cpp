@@ -1672,11 +1672,16 @@ protected:
         buildLayoutScene(layout_, scene_);
     }
 
-    std::vector<std::string> menuTitles() override { return {"File", "View"}; }
+    std::vector<std::string> menuTitles() override {
+        return options_.openTool ? std::vector<std::string>{"File", "View", "Tools"}
+                                 : std::vector<std::string>{"File", "View"};
+    }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
             return options_.exportGltf ? std::vector<std::string>{"Export glTF...", "Quit   Ctrl+Q"}
                                        : std::vector<std::string>{"Quit   Ctrl+Q"};
+        if (menu == 2)
+            return {options_.toolName};
         return {"Fit   F"};
     }
     void menuChosen(std::size_t menu, std::size_t entry) override {
@@ -1684,8 +1689,29 @@ protected:
             exportGltf();
         else if (menu == 0)
             quit_ = true;
+        else if (menu == 2)
+            openTool();
         else
             fitScene();
+    }
+    // The tool's panel brought to the front, or opened again once closed.
+    void openTool() {
+        for (sim::Panel *panel : panels_.openPanels())
+            if (panel->title().rfind(options_.toolName, 0) == 0) {
+                panels_.bringToFront(*panel);
+                if (auto it = std::find_if(desktop_.windows().begin(), desktop_.windows().end(),
+                                           [&](const auto &w) { return w->panel == panel; });
+                    it != desktop_.windows().end())
+                    glfwFocusWindow((*it)->glfw);
+                return;
+            }
+        std::string message;
+        ++inModule_;
+        const bool opened = options_.openTool(message);
+        --inModule_;
+        if (!opened)
+            status("error: " + message);
+        dirtyAll();
     }
     // The scene as it is now, to a file the person names (the object's, as .glb, at first).
     void exportGltf() {
