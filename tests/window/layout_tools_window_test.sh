@@ -12,11 +12,17 @@ sleep 0.5
 app=$!
 main=$(window_of "skelhost Layout")
 panel=$(window_of "VX:SkelegonOptimize")
-# Closed as a person closes it: Alt+F4 to it, which the window manager turns into a close.
-xdotool windowactivate --sync "$panel"
-keys_to "$panel"
-xdotool key alt+F4
-wait_until "the panel is not closed" bash -c "! xdotool search --onlyvisible --name '^VX:SkelegonOptimize' >/dev/null"
+# Closed as a person closes it: Alt+F4 to it, which the window manager turns into a close (once
+# it has taken the window in: tried again until then).
+shown() { xdotool search --onlyvisible --name '^VX:SkelegonOptimize' >/dev/null; }
+for _ in $(seq 1 40); do
+  shown || break
+  xdotool windowactivate --sync "$panel" 2>/dev/null || true
+  has_focus "$panel" && xdotool key alt+F4
+  sleep 0.25
+done
+shown && fail "the panel is not closed"
+kill -0 $app || fail "the program ended with the panel"
 
 # Tools (after File and View) > VX:SkelegonOptimize.
 click_in "$main" 80 10
