@@ -874,10 +874,16 @@ void Session::mainInput(const Input &in) {
             mainDirty_ = true;
         }
         return;
-    case Input::Scroll:
-        camera_.zoom(float(in.y));
+    case Input::Scroll: {
+        // Toward the pointer, where the window's events last placed it.
+        const sim::Rect v = viewportRect();
+        double px = v.x + v.w / 2.0, py = v.y + v.h / 2.0;
+        if (main_->pointerKnown)
+            px = main_->pointerX, py = main_->pointerY;
+        camera_.zoomAt(float(in.y), float(px - v.x), float(py - v.y));
         mainDirty_ = true;
         return;
+    }
     case Input::Key:
         if (in.action != GLFW_RELEASE)
             shortcut(in.key, in.mods);
