@@ -1017,6 +1017,8 @@ void Session::panelPress(Win &win, int button, int mods, int x, int y) {
         press_.slider = control;
         press_.start =
             control->kind() == sim::Control::Kind::Float ? control->floatValue() : control->intValue();
+        if (type == "AngleControl")
+            press_.start *= sim::kDegreesPerRadian; // dragged, as typed, in degrees
     }
 }
 
