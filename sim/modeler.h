@@ -85,8 +85,8 @@ public:
         std::map<std::uint32_t, std::string> tags(const PolygonBefore &polygon, const Object &object) const;
     };
     // Told of every edit that ended with success: the object as it is now, and what the edit
-    // changed as it was at its begin, the listener's to keep.
-    std::function<void(const Object &after, EditBefore changed)> onEditEnded;
+    // changed as it was at its begin (which the undo history keeps after).
+    std::function<void(const Object &after, const EditBefore &changed)> onEditEnded;
 
     // ---- Undo ----
     // Undoes the last edit that changed an object, or redoes the last undone, as the host's
@@ -94,6 +94,9 @@ public:
     // there is nothing to undo (redo).
     bool undo(EditBefore &changed);
     bool redo(EditBefore &changed);
+    // Whether edits go into the history (off until asked: it costs memory on large edits).
+    void keepHistory(bool on) { keepHistory_ = on; }
+    bool keepsHistory() const { return keepHistory_; }
 
     // ---- Faults ----
     struct Faults {
@@ -123,6 +126,7 @@ private:
     MeshEditBeginFunc *previousBegin_ = nullptr; // the command context's begin before install
     std::deque<Object> objects_;
     std::unique_ptr<EditHistory> history_;
+    bool keepHistory_ = false;
     std::size_t current_ = 0;
     std::optional<std::set<int>> foreground_;
     std::vector<EditRecord> edits_;

@@ -12,6 +12,23 @@ std::vector<std::string> EditHistory::mapNames(const Object &object) {
     return names;
 }
 
+namespace {
+
+// Whether the polygon is now as it was saved.
+bool unchanged(const Object &object, const Modeler::EditBefore &state, const Modeler::PolygonBefore &s) {
+    if (object.polygons[s.polygon].flags != s.flags)
+        return false;
+    std::uint32_t k = 0;
+    for (std::uint32_t e = object.polygons[s.polygon].tags; e != Polygon::kNoTag;
+         e = object.tagEntries[e].next, ++k)
+        if (k >= s.count || state.entries[s.first + k].type != object.tagEntries[e].type ||
+            state.entries[s.first + k].text != object.tagEntries[e].text)
+            return false;
+    return k == s.count;
+}
+
+} // namespace
+
 Modeler::EditBefore EditHistory::now(const Object &object, const Modeler::EditBefore &like) {
     Modeler::EditBefore out;
     out.polygons.reserve(like.polygons.size());
@@ -26,74 +43,65 @@ Modeler::EditBefore EditHistory::now(const Object &object, const Modeler::EditBe
     return out;
 }
 
-void EditHistory::ended(std::size_t objectIndex, const Object &object, const Modeler::EditBefore &before,
-                        const std::vector<std::string> &maps) {
-    Step step{objectIndex, before, {}, maps, mapNames(object)};
-    std::sort(step.before.polygons.begin(), step.before.polygons.end(),
+void EditHistory::ended(std::size_t objectIndex, const Object &object, Modeler::EditBefore before,
+                        std::vector<std::string> maps) {
+    // Only the polygons that changed are kept: an edit that wrote back what it read is no step.
+    std::sort(before.polygons.begin(), before.polygons.end(),
               [](const auto &a, const auto &b) { return a.polygon < b.polygon; });
-    step.after = now(object, step.before);
-    // Only what changed is kept: an edit that read the mesh and wrote back the same is no step.
-    Modeler::EditBefore changedBefore, changedAfter;
-    for (std::size_t i = 0; i < step.before.polygons.size(); ++i) {
-        const Modeler::PolygonBefore &b = step.before.polygons[i], &a = step.after.polygons[i];
-        bool same = b.flags == a.flags && b.count == a.count;
-        for (std::uint32_t k = 0; same && k < b.count; ++k) {
-            const Object::TagEntry &x = step.before.entries[b.first + k],
-                                   &y = step.after.entries[a.first + k];
-            same = x.type == y.type && x.text == y.text;
-        }
-        if (same)
+    Modeler::EditBefore changed;
+    std::vector<bool> flags;
+    for (const Modeler::PolygonBefore &p : before.polygons) {
+        if (unchanged(object, before, p))
             continue;
-        for (auto [from, to] : {std::pair{&b, &changedBefore}, std::pair{&a, &changedAfter}}) {
-            const Modeler::EditBefore &source = from == &b ? step.before : step.after;
-            to->polygons.push_back(
-                {from->polygon, from->flags, std::uint32_t(to->entries.size()), from->count});
-            for (std::uint32_t k = 0; k < from->count; ++k)
-                to->entries.push_back(source.entries[from->first + k]);
-        }
+        flags.push_back(object.polygons[p.polygon].flags != p.flags);
+        changed.polygons.push_back({p.polygon, p.flags, std::uint32_t(changed.entries.size()), p.count});
+        for (std::uint32_t k = 0; k < p.count; ++k)
+            changed.entries.push_back(before.entries[p.first + k]);
     }
-    if (changedBefore.polygons.empty() && step.mapsBefore == step.mapsAfter)
+    before = {};
+    if (changed.polygons.empty() && maps == mapNames(object))
         return;
-    step.before = std::move(changedBefore);
-    step.after = std::move(changedAfter);
     steps_.resize(done_);
-    steps_.push_back(std::move(step));
+    steps_.push_back({objectIndex, std::move(changed), std::move(flags), std::move(maps)});
     done_ = steps_.size();
 }
 
-void EditHistory::apply(Object &object, const Modeler::EditBefore &state, const Modeler::EditBefore &other,
-                        const std::vector<std::string> &maps) {
-    for (std::size_t i = 0; i < state.polygons.size(); ++i) {
-        const Modeler::PolygonBefore &s = state.polygons[i];
+void EditHistory::swap(std::deque<Object> &objects, Step &step, Modeler::EditBefore &changed) {
+    // The object holds the other side of the step (the steps after it are undone, those before
+    // it done): kept in the step for the way back, then the step's side put in.
+    Object &object = objects[step.object];
+    Modeler::EditBefore other = now(object, step.state);
+    std::vector<std::string> otherMaps = mapNames(object);
+    for (std::size_t i = 0; i < step.state.polygons.size(); ++i) {
+        const Modeler::PolygonBefore &s = step.state.polygons[i];
         Polygon &p = object.polygons[s.polygon];
         // The flags only where the edit changed them: a selection made since stands.
-        if (s.flags != other.polygons[i].flags)
+        if (step.flags[i])
             p.flags = s.flags;
         p.tags = Polygon::kNoTag;
         for (std::uint32_t k = s.count; k-- > 0;) {
-            const Object::TagEntry &entry = state.entries[s.first + k];
+            const Object::TagEntry &entry = step.state.entries[s.first + k];
             object.pushTag(s.polygon, entry.type, entry.text);
         }
     }
-    for (std::size_t m = 0; m < maps.size() && m < object.weightMaps.size(); ++m)
-        object.weightMaps[m].name = maps[m];
+    for (std::size_t m = 0; m < step.maps.size() && m < object.weightMaps.size(); ++m)
+        object.weightMaps[m].name = step.maps[m];
+    changed = other;
+    step.state = std::move(other);
+    step.maps = std::move(otherMaps);
 }
 
 bool EditHistory::undo(std::deque<Object> &objects, Modeler::EditBefore &changed) {
     if (!canUndo())
         return false;
-    const Step &step = steps_[--done_];
-    changed = step.after;
-    apply(objects[step.object], step.before, step.after, step.mapsBefore);
+    swap(objects, steps_[--done_], changed);
     return true;
 }
 
 bool EditHistory::redo(std::deque<Object> &objects, Modeler::EditBefore &changed) {
     if (!canRedo())
         return false;
-    const Step &step = steps_[done_++];
-    changed = step.before;
-    apply(objects[step.object], step.after, step.before, step.mapsAfter);
+    swap(objects, steps_[done_++], changed);
     return true;
 }
 

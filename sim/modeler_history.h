@@ -17,8 +17,8 @@ class EditHistory {
 public:
     // An edit has ended with success: `before` its polygons as at its begin, `maps` the weight
     // maps' names then; the object as it is now. Kept when it changed anything.
-    void ended(std::size_t objectIndex, const Object &object, const Modeler::EditBefore &before,
-               const std::vector<std::string> &maps);
+    void ended(std::size_t objectIndex, const Object &object, Modeler::EditBefore before,
+               std::vector<std::string> maps);
     bool canUndo() const { return done_ > 0; }
     bool canRedo() const { return done_ < steps_.size(); }
     // Undoes (redoes) the last edit (the last undone) on its object; what it changed as it was
@@ -30,16 +30,18 @@ public:
     static std::vector<std::string> mapNames(const Object &object);
 
 private:
+    // One edit, holding one side of it: as before it while it is done, as after it once undone
+    // (the object holds the other side then, as the steps are walked in order).
     struct Step {
         std::size_t object = 0;
-        Modeler::EditBefore before, after;
-        std::vector<std::string> mapsBefore, mapsAfter;
+        Modeler::EditBefore state;
+        std::vector<bool> flags; // a polygon's: whether the edit changed its flags
+        std::vector<std::string> maps;
     };
     // The polygons' states in `like`, as they are in the object now.
     static Modeler::EditBefore now(const Object &object, const Modeler::EditBefore &like);
-    // Puts the polygons as in `state`, the other side of the step being `other`.
-    static void apply(Object &object, const Modeler::EditBefore &state, const Modeler::EditBefore &other,
-                      const std::vector<std::string> &maps);
+    // Puts the step's side into the object and keeps the object's in the step.
+    static void swap(std::deque<Object> &objects, Step &step, Modeler::EditBefore &changed);
     std::vector<Step> steps_;
     std::size_t done_ = 0; // steps_ before this are done; the rest undone
 };

@@ -157,11 +157,15 @@ struct Entries {
         if (result != 0) {
             e->restore(object(e));
         } else {
-            const std::vector<std::string> maps = EditHistory::mapNames(object(e));
+            std::vector<std::string> maps;
+            if (m->keepHistory_)
+                maps = EditHistory::mapNames(object(e));
             followWeightNames(object(e), *e);
-            m->history_->ended(e->object, object(e), {e->saved, e->savedEntries}, maps);
+            Modeler::EditBefore before = e->takeBefore();
             if (m->onEditEnded)
-                m->onEditEnded(object(e), e->takeBefore());
+                m->onEditEnded(object(e), before);
+            if (m->keepHistory_)
+                m->history_->ended(e->object, object(e), std::move(before), std::move(maps));
         }
         e->saved.clear();
         e->savedEntries.clear();

@@ -126,6 +126,7 @@ skelhost::Registration registration(
             script.setForce(o->force);
             if (!o->json)
                 script.onLine = [](const std::string &line) { std::printf("%s\n", line.c_str()); };
+            modeler.keepHistory(o->window); // the window's undo takes back the script's edits too
             bool ok = script.run(text);
             if (ok && o->window) {
                 std::string saveError;

@@ -169,7 +169,7 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
         emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}});
     };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
-    modeler_.onEditEnded = [this](const sim::Object &after, sim::Modeler::EditBefore changed) {
+    modeler_.onEditEnded = [this](const sim::Object &after, const sim::Modeler::EditBefore &changed) {
         editEnded(after, changed);
     };
     host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
@@ -308,6 +308,18 @@ std::vector<std::string> ModelerScript::otherLines(const nlohmann::json &e) {
 }
 
 bool ModelerScript::run(const std::string &script) {
+    // The undo history costs about the object's size again on an edit of every skelegon: kept
+    // from the start of a script that undoes or redoes (a window keeps it always).
+    {
+        std::istringstream scan(script);
+        std::string line;
+        Words words;
+        std::string ignored;
+        while (!modeler_.keepsHistory() && std::getline(scan, line))
+            if (splitWords(line, words, ignored) && !words.empty() &&
+                (words[0] == "undo" || words[0] == "redo"))
+                modeler_.keepHistory(true);
+    }
     std::istringstream in(script);
     std::string line;
     int number = 0;
