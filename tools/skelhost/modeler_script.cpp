@@ -137,6 +137,7 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
         {"panel", "panel TITLE", 1, 1, &ModelerScript::panel},
         {"close", "close", 0, 0, &ModelerScript::close},
         {"save", "save [FILE]", 0, 1, &ModelerScript::save},
+        {"load", "load FILE", 1, 1, &ModelerScript::load, false},
         {"undo", "undo", 0, 0, &ModelerScript::undo, false},
         {"redo", "redo", 0, 0, &ModelerScript::redo, false},
         {"click", "click X Y [left|right|middle] [ctrl] [shift] [alt]", 2, 6, &ModelerScript::click},
@@ -297,6 +298,8 @@ std::vector<std::string> ModelerScript::otherLines(const nlohmann::json &e) {
         return {"save " + skelhost::quoted(e["file"].get<std::string>())};
     if (kind == "undo" || kind == "redo")
         return {kind};
+    if (kind == "load")
+        return {"load " + skelhost::quoted(e["file"].get<std::string>())};
     if (kind == "menu") {
         std::string line = "menu";
         for (const auto &entry : e["entries"])
@@ -587,6 +590,21 @@ bool ModelerScript::close(const Words &, std::string &error) {
     if (panel)
         host_.panels().close(*panel);
     return panel != nullptr;
+}
+
+// Opens another object, which becomes the current one, its layers the foreground; the panels
+// open on the object before are closed first.
+bool ModelerScript::load(const Words &words, std::string &error) {
+    for (sim::Panel *panel : host_.panels().openPanels())
+        host_.panels().close(*panel);
+    if (!modeler_.load(words[0], error))
+        return false;
+    std::set<int> layers;
+    for (const sim::Layer &layer : modeler_.current()->layers)
+        layers.insert(layer.number);
+    modeler_.setForeground(layers);
+    emit({{"kind", "load"}, {"file", words[0]}});
+    return true;
 }
 
 bool ModelerScript::undo(const Words &, std::string &error) { return step(true, error); }

@@ -104,6 +104,7 @@ private:
     bool panel(const Words &words, std::string &error);
     bool close(const Words &words, std::string &error);
     bool save(const Words &words, std::string &error);
+    bool load(const Words &words, std::string &error);
     bool undo(const Words &words, std::string &error);
     bool redo(const Words &words, std::string &error);
     bool step(bool back, std::string &error);

@@ -201,11 +201,12 @@ struct Win {
 };
 
 struct Input {
-    enum Kind { Button, Move, Scroll, Key, Char, Close, Size } kind;
+    enum Kind { Button, Move, Scroll, Key, Char, Close, Size, Drop } kind;
     int window = 0;
     int button = 0, action = 0, mods = 0, key = 0;
     double x = 0, y = 0;
     unsigned codepoint = 0;
+    std::string path; // a file dropped on the window
 };
 
 class Desktop;
@@ -302,6 +303,13 @@ public:
         });
         glfwSetWindowSizeCallback(glfw, [](GLFWwindow *g, int w, int h) {
             theDesktop->push({Input::Size, idOf(g), 0, 0, 0, 0, double(w), double(h), 0});
+        });
+        glfwSetDropCallback(glfw, [](GLFWwindow *g, int count, const char **paths) {
+            if (count > 0 && paths[0]) {
+                Input in{Input::Drop, idOf(g), 0, 0, 0, 0, 0, 0, 0};
+                in.path = paths[0];
+                theDesktop->push(in);
+            }
         });
         // Uncovered (or its content lost otherwise): drawn again at the next turn.
         glfwSetWindowRefreshCallback(glfw, [](GLFWwindow *g) {
@@ -418,6 +426,7 @@ protected:
     virtual void drawLayerBar(sim::Image &) {}
     virtual void layerBarClick(int, int, int) {}
     virtual bool mayQuit() { return true; }
+    virtual void dropped(const std::string &) {} // a file dropped on the main window
     virtual std::string title() = 0;
 
     void fitScene() { frameAll(); }
@@ -801,6 +810,11 @@ void Session::handle(const Input &input) {
                 act("resize " + std::to_string(int(input.x)) + " " + std::to_string(int(input.y)),
                     win->panel);
         }
+        return;
+    }
+    if (input.kind == Input::Drop) {
+        if (win == main_)
+            dropped(input.path);
         return;
     }
     // Click to focus, as a window manager does: the keys go to the window last clicked.
@@ -1371,7 +1385,7 @@ protected:
     std::vector<std::string> menuTitles() override { return {"File", "Tools", "View", "Edit"}; }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
-            return {"Save   Ctrl+S", "Save As...   Ctrl+Shift+S", "Quit   Ctrl+Q"};
+            return {"Save   Ctrl+S", "Save As...   Ctrl+Shift+S", "Quit   Ctrl+Q", "Open...   Ctrl+O"};
         if (menu == 1) {
             std::vector<std::string> out;
             for (std::size_t i = 0; i < commands_.size(); ++i)
@@ -1389,6 +1403,8 @@ protected:
             save(true);
         else if (menu == 0 && entry == 2)
             quit_ = mayQuit();
+        else if (menu == 0 && entry == 3)
+            openAsked();
         else if (menu == 1 && entry < commands_.size())
             act("run " + word(commands_[entry]));
         else if (menu == 3)
@@ -1402,6 +1418,10 @@ protected:
         const bool ctrl = (mods & GLFW_MOD_CONTROL) != 0, shift = (mods & GLFW_MOD_SHIFT) != 0;
         if (ctrl && key == GLFW_KEY_S) {
             save(shift);
+            return true;
+        }
+        if (ctrl && key == GLFW_KEY_O) {
+            openAsked();
             return true;
         }
         if (ctrl && key == GLFW_KEY_Z) {
@@ -1537,6 +1557,44 @@ protected:
         savePath_ = path;
         unsaved_ = false;
         status("saved " + path);
+    }
+
+    // File > Open: the path asked for, then opened.
+    void openAsked() {
+        TextEdit field;
+        field.text = savePath_.empty() ? options_.objectPath : savePath_;
+        field.selectAll();
+        if (dialog("Open", {"Open the object:"}, {"Open", "Cancel"}, &field) == 0 && !field.text.empty())
+            open(field.text);
+    }
+    void dropped(const std::string &path) override { open(path); }
+    // Another object in place of this one, asking first when this one has changes not saved.
+    void open(const std::string &path) {
+        if (unsaved_) {
+            const int answer = dialog(
+                "Open", {"The object has changes that are not saved.", "Save them before opening another?"},
+                {"Save", "Discard", "Cancel"});
+            if (answer == 2)
+                return;
+            if (answer == 0) {
+                save(false);
+                if (unsaved_)
+                    return;
+            }
+        }
+        if (!act("load " + word(path))) {
+            const std::string why = status_.rfind("error: ", 0) == 0 ? status_.substr(7) : status_;
+            dialog("Open", {"The object was not opened:", why}, {"OK"});
+            return;
+        }
+        savePath_ = path;
+        unsaved_ = false;
+        background_.clear();
+        if (sim::Object *object = modeler_.current())
+            for (const sim::Layer &layer : object->layers)
+                background_.insert(layer.number);
+        fit();
+        status("opened " + path);
     }
 
     bool mayQuit() override {
