@@ -9,6 +9,7 @@ target="$out/missing/x.lwo"
 app=$!
 main=$(window_of "skelhost Modeler")
 title() { xdotool getwindowname "$main"; }
+titled() { [ "$(title)" = "$1" ]; }
 [ "$(title)" = "skelhost Modeler - $target" ] || fail "the title is: $(title)"
 
 # Ctrl+A, then F4 (the module's third command, the property editor) in the main window.
@@ -26,7 +27,7 @@ click_in "$panel" 262 159
 xdotool type 50
 xdotool key Return
 expect_line "$out/session.txt" 4 'set Strength 50'
-wait_until "the title does not mark the change: $(title)" [ "$(title)" = "skelhost Modeler - $target *" ]
+wait_until "the title does not mark the change" titled "skelhost Modeler - $target *"
 
 # Ctrl+S from the panel: the folder is missing, a message says so; nothing is told as saved.
 keys_to "$panel"

@@ -13,6 +13,7 @@ printf 'select Hips\nrun VX:SkelegonProperty\ntab "Bone Property"\nset Strength 
 app=$!
 main=$(window_of "skelhost Modeler")
 title() { xdotool getwindowname "$main"; }
+titled() { [ "$(title)" = "$1" ]; }
 focus_on "$main"
 xdotool key ctrl+a F4
 panel=$(window_of "VX:SkelegonProperty")
@@ -21,7 +22,7 @@ click_in "$panel" 262 159
 xdotool type 50
 xdotool key Return
 expect_line "$out/session.txt" 4 'set Strength 50'
-wait_until "the change is not marked" [ "$(title)" = "skelhost Modeler - $out/a.lwo *" ]
+wait_until "the change is not marked" titled "skelhost Modeler - $out/a.lwo *"
 
 # Ctrl+O, the path typed; asked about the changes: Cancel keeps the object.
 open_path() {
@@ -50,7 +51,7 @@ keys_to "$question"
 xdotool key Return
 expect_line "$out/session.txt" 5 "save $out/a.lwo"
 expect_line "$out/session.txt" 6 "load $out/b.lwo"
-wait_until "the title does not follow: $(title)" [ "$(title)" = "skelhost Modeler - $out/b.lwo" ]
+wait_until "the title does not follow the object opened" titled "skelhost Modeler - $out/b.lwo"
 grep -qx "load \"$out/b.lwo\"" "$out/events.txt" || fail "the load is not told: $(cat "$out/events.txt")"
 focus_on "$main"
 xdotool key ctrl+q
