@@ -332,6 +332,30 @@ TEST_F(Settings, DryRunPrintsWhatWouldChangeAndSavesNothing) {
     EXPECT_EQ(schemaErrors("settings-apply.schema.json", json.out), "");
 }
 
+// A number is stored with six decimals: a finer one is told and written as it will read back,
+// and one whose stored text the skelegon already holds is no change.
+TEST_F(Settings, ANumberFinerThanItsStoredFormIsShownAsStoredAndIsNoChangeWhereItIsHeld) {
+    sim::Object object = twoLayers();
+    object.setTag(0, sg1(prop::Strength), "50.123457");
+    const std::string rig = save(object, "rig.lwo");
+    const std::string table = file("t.csv", "SkelegonName,Strength\nArm_L,50.1234567\nArm_R,12.3456789\n");
+    const auto dry = support::skelhost({"settings", "apply", rig, table, "--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "layer 0 \"Arm_R\" Strength: 100 -> 12.345679\n"
+                       "1 setting of 1 skelegon would change; nothing was saved\n");
+    const auto run =
+        support::skelhost({"settings", "apply", rig, table, "--save", path("out.lwo"), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    ASSERT_EQ(doc["changes"].size(), 1u) << run.out;
+    EXPECT_EQ(doc["changes"][0]["to"], 12.345679);
+    EXPECT_EQ(tag(load(path("out.lwo")), "Arm_R", sg1(prop::Strength)), "12.345679");
+    EXPECT_EQ(tag(load(path("out.lwo")), "Arm_L", sg1(prop::Strength)), "50.123457");
+    // Applied again, the table changes nothing.
+    const auto again = support::skelhost({"settings", "apply", path("out.lwo"), table, "--dry-run"});
+    EXPECT_EQ(again.out, "0 settings of 0 skelegons would change; nothing was saved\n");
+}
+
 TEST_F(Settings, UsageErrorsExitTwo) {
     const std::string rig = save(twoLayers(), "rig.lwo");
     const std::string table = file("t.csv", "SkelegonName\n");

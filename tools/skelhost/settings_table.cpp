@@ -791,6 +791,19 @@ void exportJson(const sim::Object &object, const ExportOptions &options,
     }
 }
 
+namespace {
+
+// A value's text as the generic writer forms it, before its default test.
+std::string storedForm(const PropertyRow &row, const Value &value) {
+    PropertyValue property;
+    property.integer = int(value.integer);
+    property.number = value.number;
+    property.text = value.text;
+    return formatPropertyValue(row.kind, property);
+}
+
+} // namespace
+
 // ---- Apply ----------------------------------------------------------------------------------
 
 ApplyResult planApply(const sim::Object &object, const std::string &table, bool json) {
@@ -932,8 +945,13 @@ ApplyResult planApply(const sim::Object &object, const std::string &table, bool 
         for (const Given &g : mine) {
             const PropertyRow &property = *propertyRow(g.index);
             Value from = stored.value(property);
-            if (!sameValue(property, from, values[g.value]))
-                result.changes.push_back({s, &property, std::move(from), values[g.value]});
+            if (sameValue(property, from, values[g.value]))
+                continue;
+            // What the skelegon will hold: the value as its stored text reads back (a number
+            // keeps six decimals).
+            Value to = valueOfText(property, storedForm(property, values[g.value]).c_str());
+            if (!sameValue(property, from, to))
+                result.changes.push_back({s, &property, std::move(from), std::move(to)});
         }
     }
     return result;
@@ -954,12 +972,7 @@ void writeChanges(sim::Object &object, const ApplyResult &plan) {
                 write(polygon, w.tag, w.text);
             continue;
         }
-        PropertyValue value;
-        value.integer = int(change.to.integer);
-        value.number = change.to.number;
-        value.text = change.to.text;
-        write(polygon, propertyTagCode(index),
-              storedPropertyText(index, formatPropertyValue(change.row->kind, value)));
+        write(polygon, propertyTagCode(index), storedPropertyText(index, storedForm(*change.row, change.to)));
     }
 }
 
