@@ -356,6 +356,18 @@ TEST_F(Settings, ANumberFinerThanItsStoredFormIsShownAsStoredAndIsNoChangeWhereI
     EXPECT_EQ(again.out, "0 settings of 0 skelegons would change; nothing was saved\n");
 }
 
+// A spreadsheet may save rows it shows as empty as a line of separators alone.
+TEST_F(Settings, ARowOfEmptyFieldsIsABlankLine) {
+    const auto run = apply(save(twoLayers(), "rig.lwo"), "SkelegonName,Layer,Strength\r\n"
+                                                         "Arm_L,0,50\r\n"
+                                                         ",,\r\n"
+                                                         "\r\n"
+                                                         ",\r\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1 setting of 1 skelegon changed; saved " + path("out.lwo") + "\n");
+    EXPECT_EQ(tag(load(path("out.lwo")), "Arm_L", sg1(prop::Strength)), "50.000000");
+}
+
 TEST_F(Settings, UsageErrorsExitTwo) {
     const std::string rig = save(twoLayers(), "rig.lwo");
     const std::string table = file("t.csv", "SkelegonName\n");

@@ -582,8 +582,9 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
     std::string why;
     while (reader.next(fields, error)) {
         row.number = reader.row();
-        if (fields.size() == 1 && fields[0].empty())
-            continue; // a blank line
+        // A blank line, or one of separators alone (as a spreadsheet saves rows it shows empty).
+        if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); }))
+            continue;
         if (fields.size() > columns.size()) {
             error = rowError(row.number, "",
                              std::to_string(fields.size()) + " fields, but the header has " +
