@@ -222,6 +222,22 @@ TEST_F(Settings, AnObjectLevelSettingGoesToEverySkelegonOfTheLayer) {
         EXPECT_EQ(tag(out, name, sg1(prop::FalloffType)), "(none)") << name;
 }
 
+TEST_F(Settings, ALaterRowWinsAnObjectLevelSettingForItsWholeLayer) {
+    const auto run = apply(save(twoLayers(), "rig.lwo"), "SkelegonName,FalloffType,BoneCalc\n"
+                                                         "*,1,0\n"
+                                                         "Arm_L,5,\n"
+                                                         "Leg_R,3,\n"
+                                                         "Hand_L,6,\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const sim::Object out = load(path("out.lwo"));
+    for (const char *name : {"Arm_L", "Arm_R", "Hand_L"})
+        EXPECT_EQ(tag(out, name, sg1(prop::FalloffType)), "6") << name;
+    for (const char *name : {"Leg_L", "Leg_R"})
+        EXPECT_EQ(tag(out, name, sg1(prop::FalloffType)), "3") << name;
+    for (const char *name : {"Arm_L", "Leg_R"})
+        EXPECT_EQ(tag(out, name, sg1(prop::BoneCalc)), "0") << name;
+}
+
 TEST_F(Settings, AGlobRowIsAPresetForManySkelegonsAndLaterRowsWin) {
     sim::Object object = twoLayers();
     object.addSkelegon(1, {0, 0, 0}, {0, -1, 0}, "Zeh_\xC3\xA4"); // "Zeh_ä"
