@@ -269,6 +269,41 @@ TEST_F(Settings, AGlobRowIsAPresetForManySkelegonsAndLaterRowsWin) {
     EXPECT_EQ(tag(out, "Leg_R", sg1(prop::Twist)), "(none)");
 }
 
+// The same edits made in the property editor (a script in the simulated Modeler) and by a table
+// leave the same tags: a value, a default that removes its tag, Cyan and a colour replaced, an
+// object-level setting set back to its default.
+TEST_F(Settings, ATableStoresWhatThePropertyEditorStoresForTheSameEdits) {
+    const std::string script = file("edits.txt", "layers 1\n"
+                                                 "select Chest Head\n"
+                                                 "run VX:SkelegonProperty\n"
+                                                 "tab \"Bone Property\"\n"
+                                                 "set \"Strength\" 100\n"
+                                                 "set \"Color#1\" #10\n"
+                                                 "set \"Bone Icon Size\" 40\n"
+                                                 "tab \"Group\"\n"
+                                                 "set \"Falloff Type\" \"Inverse Distance^8\"\n"
+                                                 "set \"Falloff Type\" \"Inverse Distance^16\"\n"
+                                                 "save\n");
+    const auto edited =
+        support::skelhost({"modeler", kFigure, "--script", script, "--save", path("editor.lwo")});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    const auto run =
+        support::skelhost({"settings", "apply", kFigure,
+                           file("t.csv", "SkelegonName,Strength,BoneColor,BoneIconSize,FalloffType\n"
+                                         "Chest,100,Cyan,40,Inverse Distance^8\n"
+                                         "Head,100,Cyan,40,Inverse Distance^16 (4)\n"),
+                           "--save", path("table.lwo")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "5 settings of 2 skelegons changed; saved " + path("table.lwo") + "\n");
+    const auto tags = [](const std::string &file) {
+        const auto shown = support::skelhost({"inspect", file});
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        return shown.out.substr(shown.out.find('\n')); // all but the file's name
+    };
+    EXPECT_EQ(tags(path("table.lwo")), tags(path("editor.lwo")));
+    EXPECT_NE(tags(path("table.lwo")), tags(kFigure));
+}
+
 struct Refusal {
     const char *what, *table, *message;
 };
