@@ -610,6 +610,15 @@ TEST_F(Settings, DiffNamesEachDifferingSettingWithBothValuesAndTheSkelegonsOfOne
     EXPECT_EQ(Json::parse(same.out)["same"], true);
 }
 
+TEST_F(Settings, DiffCountsASingleDifferenceInTheSingular) {
+    sim::Object a = twoLayers(), b = twoLayers();
+    b.setTag(1, sg1(prop::Twist), "1");
+    const auto run = support::skelhost({"settings", "diff", save(a, "a.lwo"), save(b, "b.lwo")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "layer 0 \"Arm_R\" Twist: 0 | 1\n"
+                       "1 setting differs, 0 skelegons only in A, 0 only in B\n");
+}
+
 TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould) {
     const auto run = support::skelhost({"settings", "diff", path("missing.lwo"), kFigure, "--json"});
     EXPECT_EQ(run.exitCode, 1);

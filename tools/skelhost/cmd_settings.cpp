@@ -237,8 +237,8 @@ int runDiff(const DiffJob &job) {
         if (result.same())
             std::printf("no setting differs\n");
         else
-            std::printf("%zu setting%s differ, %zu skelegon%s only in A, %zu only in B\n",
-                        result.differences.size(), result.differences.size() == 1 ? "" : "s",
+            std::printf("%zu %s, %zu skelegon%s only in A, %zu only in B\n", result.differences.size(),
+                        result.differences.size() == 1 ? "setting differs" : "settings differ",
                         result.onlyA.size(), result.onlyA.size() == 1 ? "" : "s", result.onlyB.size());
     }
     return result.same() ? skelhost::kOk : skelhost::kFailed;
