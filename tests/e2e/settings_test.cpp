@@ -160,6 +160,17 @@ TEST_F(Settings, AllGivesEveryColumnAndLayerAndSelectNarrow) {
         "Layer,LayerName,SkelegonName,Polygon,BoneColor\r\n0,Arms,Arm_R,1,\r\n0,Arms,Hand_L,2,Cyan\r\n");
 }
 
+TEST_F(Settings, ExportOfALayerTheObjectHasNotSaysSo) {
+    const std::string rig = save(twoLayers(), "rig.lwo");
+    const auto run = support::skelhost({"settings", "export", rig, "--layer", "2"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "skelhost: " + rig + " has no layer 2 (its layers: 0, 1)\n");
+    const auto json = support::skelhost({"settings", "export", rig, "--layer", "2", "--format", "json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(schemaErrors("error.schema.json", json.out), "");
+}
+
 // ---- apply -----------------------------------------------------------------------------------
 
 TEST_F(Settings, ApplyStoresEachKindAsThePropertyEditorDoes) {

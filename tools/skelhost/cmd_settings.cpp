@@ -85,6 +85,15 @@ int runExport(const ExportJob &job) {
     std::string error;
     if (!loadInput(job.object, object, error))
         return fail(error, json, job.object);
+    // A layer the object has not would give an empty table, as a layer without skelegons does.
+    if (job.layer && !object.layer(*job.layer)) {
+        std::string layers;
+        for (const sim::Layer &layer : object.layers)
+            layers += (layers.empty() ? "" : ", ") + std::to_string(layer.number);
+        return fail(sim::escaped(job.object) + " has no layer " + std::to_string(*job.layer) +
+                        " (its layers: " + (layers.empty() ? "none" : layers) + ")",
+                    json, job.object);
+    }
     settings::ExportOptions options = job.options;
     options.layer = job.layer;
     if (json) {
