@@ -325,6 +325,10 @@ TEST_F(Settings, ARefusedTableStopsWithRowColumnAndReasonAndSavesNothing) {
          "row 1, column \"Strenght\": no such column: a column is Layer, LayerName, SkelegonName, Polygon or "
          "a "
          "property's name (skelhost properties)"},
+        {"semicolons", "\xEF\xBB\xBFSkelegonName;Strength\r\nArm_L;50\r\n",
+         "row 1, column \"SkelegonName;Strength\": no such column: a column is Layer, LayerName, "
+         "SkelegonName, Polygon or a property's name (skelhost properties); a CSV table's fields are "
+         "separated by commas"},
         {"not a number", "SkelegonName,Strength\nArm_L,50\nArm_R,5O\n",
          "row 3, column Strength: \"5O\" is not a number"},
         {"not a whole number", "SkelegonName,BoneActive\nArm_L,0.5\n",

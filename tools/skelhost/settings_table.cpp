@@ -568,9 +568,12 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
         else if (const PropertyRow *row = propertyNamed(field))
             columns.push_back(row->index);
         else {
+            // A spreadsheet set to another list separator saves ';' or tabs.
+            const bool separated = field.find_first_of(";\t") != std::string_view::npos;
             error = rowError(1, shown(field),
-                             "no such column: a column is Layer, LayerName, SkelegonName, "
-                             "Polygon or a property's name (skelhost properties)");
+                             std::string("no such column: a column is Layer, LayerName, SkelegonName, "
+                                         "Polygon or a property's name (skelhost properties)") +
+                                 (separated ? "; a CSV table's fields are separated by commas" : ""));
             return false;
         }
     }
