@@ -416,6 +416,14 @@ int run(const Options &o) {
         options.exportGltf = [&](const std::string &target, std::string &message) {
             return skelhost::exportGltfReporting(layout, path, target, message);
         };
+        options.openTool = [&](std::string &message) {
+            const int again = module->activate(host, kServer);
+            message = again == AFUNC_OK ? ""
+                                        : std::string(kServer) + " did not open (activation result " +
+                                              std::to_string(again) + ")";
+            return again == AFUNC_OK;
+        };
+        options.toolName = kServer;
         const int code = skelhost::window::runLayoutWindow(host, layout, options);
         if (code != skelhost::kOk) {
             report.fail("the window could not be shown", false);
