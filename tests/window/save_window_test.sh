@@ -17,7 +17,7 @@ quit=$(window_of "Quit") # asked: the script's edit is not saved
 keys_to "$quit"
 xdotool key Return # Save
 wait_exit $app || fail "the window ended with an error"
-"$skelhost" inspect "$out/saved.lwo" | grep -q 'Strength "50.000000"' || fail "the script's edit was not saved"
+"$skelhost" inspect "$out/saved.lwo" | grep 'Strength "50.000000"' >/dev/null || fail "the script's edit was not saved"
 [ "$(cat "$out/record.txt")" = "save $out/saved.lwo" ] || fail "the record is not the session: $(cat "$out/record.txt")"
 
 # A save that cannot land is recorded as a comment: replayed, it writes nothing either.
