@@ -259,15 +259,16 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation, ConversionFiles
             lw::status_msg("item not found ! (%s)", name.c_str());
             continue;
         }
-        if (!step([&] { return bone_set_params(bone, values); })) {
+        const BoneSettings settings(values);
+        if (!step([&] { return bone_set_params(bone, settings); })) {
             lw::status_msg("bone_set_params(): !(%s)", name.c_str());
             break;
         }
-        if (!step([&] { return set_item_parent(values); })) {
+        if (!step([&] { return set_item_parent(settings); })) {
             lw::status_msg("set_item_parent(): !(%s)", name.c_str());
             break;
         }
-        if (!step([&] { return set_item_shape(values); })) {
+        if (!step([&] { return set_item_shape(settings); })) {
             lw::status_msg("set_item_shape(): !(%s)", name.c_str());
             break;
         }
