@@ -5,6 +5,7 @@
 #include "layout_builder/ST_CSkgConvPanel.h"
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwtool2.h"
+#include "mirror/MST_CSkgMirrorPanel.h"
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "renamer/MST_CSkgRenamePanel.h"
 #include "selector/MST_CSkgSelPanel.h"
@@ -18,7 +19,7 @@ constexpr const char *kSource = "CustomNodel";
 // its outcome, or only once the acquisition succeeded.
 enum class Context { None, AfterAcquiring, OnceAcquired };
 
-// Everything in which the four activations differ.
+// Everything in which the activations differ.
 struct Server {
     lw::App app;
     int version; // the interface version the server expects
@@ -40,6 +41,7 @@ int runRenamer() {
 const Server kSelector = {lw::App::Modeler, 4, Context::AfterAcquiring, runSelector, 47};
 const Server kRenamer = {lw::App::Modeler, 4, Context::OnceAcquired, runRenamer, 0};
 const Server kProperty = {lw::App::Modeler, 4, Context::None, openPropertyPanel, 92};
+const Server kMirror = {lw::App::Modeler, 4, Context::None, openMirror, 136};
 const Server kOptimize = {lw::App::Layout, 7, Context::None, runConversionPanel, 114};
 
 ServerRecord kServers[] = {
@@ -47,11 +49,13 @@ ServerRecord kServers[] = {
     {"CommandSequence", "VX:SkelegonRenamer", ActivateSkelegonRenamer, nullptr},
     {"CommandSequence", "VX:SkelegonProperty", ActivateSkelegonProperty, nullptr},
     {"LayoutGeneric", "VX:SkelegonOptimize", ActivateSkelegonOptimize, nullptr},
+    {"CommandSequence", "VX:SkelegonMirror", ActivateSkelegonMirror, nullptr},
     {nullptr, nullptr, nullptr, nullptr},
 };
 
 // The texts of the tools the activation may open, in the host's language. Every Modeler tool
-// can open the property editor's and the renamer's panels (from the selector's menu).
+// can open the property editor's and the renamer's panels (from the selector's menu); the
+// mirror's texts follow the same language.
 void prepareTexts(lw::App app, GlobalFunc *global) {
     if (app == lw::App::Layout) {
         selectConversionLabels(lw::japanese_locale(global));
@@ -59,6 +63,7 @@ void prepareTexts(lw::App app, GlobalFunc *global) {
     }
     selectLocale(global);
     buildRenamerTexts(global);
+    buildMirrorTexts(global);
 }
 
 // The one activation: gate, services, host context, texts, run. A failure raised inside a
@@ -122,4 +127,8 @@ int ActivateSkelegonProperty(int version, GlobalFunc *global, void *local, void 
 
 int ActivateSkelegonOptimize(int version, GlobalFunc *global, void *local, void *) {
     return activate(kOptimize, version, global, local);
+}
+
+int ActivateSkelegonMirror(int version, GlobalFunc *global, void *local, void *) {
+    return activate(kMirror, version, global, local);
 }

@@ -1,4 +1,4 @@
-// The module entry: descriptor, server table and the four activation functions.
+// The module entry: descriptor, server table and the five activation functions.
 #pragma once
 
 #include "host/lwmodule.h"
@@ -21,3 +21,4 @@ int ActivateSkelegonSelector(int version, GlobalFunc *global, void *local, void 
 int ActivateSkelegonRenamer(int version, GlobalFunc *global, void *local, void *serverData);
 int ActivateSkelegonProperty(int version, GlobalFunc *global, void *local, void *serverData);
 int ActivateSkelegonOptimize(int version, GlobalFunc *global, void *local, void *serverData);
+int ActivateSkelegonMirror(int version, GlobalFunc *global, void *local, void *serverData);

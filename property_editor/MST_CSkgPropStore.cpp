@@ -17,30 +17,9 @@ using lw::mod::TextList;
 
 constexpr const char *kSource = "MST_CSkgPropPanel";
 
-// Parallel (polygon, tag, text) lists of one write.
-struct Triples {
-    PolygonList polygons;
-    TagList tags;
-    TextList texts;
+using Triples = PropertyTriples;
 
-    void add(LWPolID polygon, PropertyTagCode tag, std::string text) {
-        polygons.push_back(polygon);
-        tags.push_back(tag);
-        texts.push_back(std::move(text));
-    }
-};
-
-// One mesh edit. A write that fails part-way leaves the edit, which then discards what was
-// already written: the mesh stays as it was.
-void write(const Triples &triples) {
-    if (triples.polygons.empty())
-        return;
-    lw::mod::Edit edit(lw::mod::kModeGlobal);
-    lw::mod::poly::write_tags(edit, triples.polygons, triples.tags, triples.texts);
-    edit.commit();
-}
-
-// The same in one mesh edit: the tag and text on every polygon.
+// One mesh edit: the tag and text on every polygon.
 void write(const PolygonList &polygons, PropertyTagCode tag, const std::string &text) {
     if (polygons.empty())
         return;
@@ -48,6 +27,8 @@ void write(const PolygonList &polygons, PropertyTagCode tag, const std::string &
     lw::mod::poly::write_tags(edit, polygons, tag, text);
     edit.commit();
 }
+
+void write(const Triples &triples) { writePropertyTriples(triples); }
 
 void notify(PropertyStoreState &state, int code) { CSkgPanelRegistry::instance().notifyOthers(&state, code); }
 
@@ -67,6 +48,71 @@ bool askOkCancel(const char *question) {
 }
 
 } // namespace
+
+void PropertyTriples::add(LWPolID polygon, PropertyTagCode tag, std::string text) {
+    polygons.push_back(polygon);
+    tags.push_back(tag);
+    texts.push_back(std::move(text));
+}
+
+// One mesh edit. A write that fails part-way leaves the edit, which then discards what was
+// already written: the mesh stays as it was.
+void writePropertyTriples(const PropertyTriples &triples) {
+    if (triples.polygons.empty())
+        return;
+    lw::mod::Edit edit(lw::mod::kModeGlobal);
+    lw::mod::poly::write_tags(edit, triples.polygons, triples.tags, triples.texts);
+    edit.commit();
+}
+
+std::string storedPropertyText(PropertyIndex index, std::string text) {
+    if (text == propertyDefault(index))
+        text.clear();
+    return text;
+}
+
+PolygonList propertyWriteTargets(const PropertyStore &store, PropertyIndex index,
+                                 const std::vector<const SkelegonEntry *> &chosen) {
+    PolygonList polygons;
+    if (!isObjectLevelProperty(index)) {
+        for (const SkelegonEntry *entry : chosen)
+            polygons.push_back(entry->polygon);
+        return polygons;
+    }
+    std::set<int> layers;
+    for (const SkelegonEntry *entry : chosen)
+        layers.insert(entry->layer);
+    for (std::uint32_t i = 0; i < store.all.count(); ++i) {
+        const SkelegonEntry &entry = store.all.get(i);
+        if (layers.count(entry.layer))
+            polygons.push_back(entry.polygon);
+    }
+    return polygons;
+}
+
+void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value) {
+    const std::string name = colourName(value);
+    if (name.empty())
+        return; // not a colour of the popup
+    const bool cyan = value == int(ColourName::Cyan) || value == int(ColourName::DkCyn);
+    triples.add(polygon, plainPropertyTagCode(prop::BoneColor), name);
+    triples.add(polygon, kColourTag, cyan ? "" : name);
+}
+
+std::vector<std::string> readPolygonValues(LWPolID polygon) {
+    PolygonList polygons(kPropertyCount, polygon);
+    TagList tags(kPropertyCount);
+    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        tags[i] = propertyTagCode(i);
+    std::vector<std::string> values = lw::mod::poly::read_tags(polygons, tags);
+    // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
+    if (values[prop::BoneColor].empty())
+        values[prop::BoneColor] = lw::mod::poly::read_tag(polygon, plainPropertyTagCode(prop::BoneColor));
+    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        if (values[i].empty())
+            values[i] = propertyDefault(i);
+    return values;
+}
 
 PolygonList selectedPolygons(PropertyStoreState &state) {
     PolygonList polygons;
@@ -110,24 +156,12 @@ void rescanSkelegons(PropertyStoreState &state) {
 }
 
 std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
+    if (state.store.selected.count())
+        if (const SkelegonEntry *first = state.store.selected.get(0).entry)
+            return readPolygonValues(first->polygon);
     std::vector<std::string> values(kPropertyCount);
-    const SkelegonEntry *first = state.store.selected.count()
-                                     ? const_cast<SkelegonRefArray &>(state.store.selected).get(0).entry
-                                     : nullptr;
-    if (first) {
-        PolygonList polygons(kPropertyCount, first->polygon);
-        TagList tags(kPropertyCount);
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-            tags[i] = propertyTagCode(i);
-        values = lw::mod::poly::read_tags(polygons, tags);
-        // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-        if (values[prop::BoneColor].empty())
-            values[prop::BoneColor] =
-                lw::mod::poly::read_tag(first->polygon, plainPropertyTagCode(prop::BoneColor));
-    }
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        if (values[i].empty())
-            values[i] = propertyDefault(i);
+        values[i] = propertyDefault(i);
     return values;
 }
 
@@ -135,23 +169,11 @@ void writeControlValue(PropertyStoreState &state, ControlPosition position, cons
     const PropertyIndex index = propertyOfControl(position);
     if (index == kNoProperty)
         return;
-    std::string text = formatPropertyValue(controlKind(position), value);
+    const std::string text = storedPropertyText(index, formatPropertyValue(controlKind(position), value));
     const PropertyTagCode tag = propertyTagCode(index);
-    if (text == propertyDefault(index))
-        text.clear();
-
-    PolygonList polygons;
-    if (isObjectLevelProperty(index)) {
-        std::set<int> layers;
-        forSelected(state, [&](SkelegonEntry &entry) { layers.insert(entry.layer); });
-        for (std::uint32_t i = 0; i < state.store.all.count(); ++i) {
-            const SkelegonEntry &entry = state.store.all.get(i);
-            if (layers.count(entry.layer))
-                polygons.push_back(entry.polygon);
-        }
-    } else {
-        polygons = selectedPolygons(state);
-    }
+    std::vector<const SkelegonEntry *> chosen;
+    forSelected(state, [&](SkelegonEntry &entry) { chosen.push_back(&entry); });
+    const PolygonList polygons = propertyWriteTargets(state.store, index, chosen);
     write(polygons, tag, text);
     notify(state, CSkgPanelRegistry::changePropertyValues);
 }
@@ -167,16 +189,10 @@ void writeSkelegonName(PropertyStoreState &state, const std::string &name) {
 }
 
 void writeBoneColour(PropertyStoreState &state, int value) {
-    const std::string name = colourName(value);
-    if (name.empty())
+    if (colourName(value)[0] == '\0')
         return; // not a colour of the popup
-    const bool cyan = value == int(ColourName::Cyan) || value == int(ColourName::DkCyn);
-    const std::string colr = cyan ? "" : name;
     Triples triples;
-    forSelected(state, [&](SkelegonEntry &entry) {
-        triples.add(entry.polygon, plainPropertyTagCode(prop::BoneColor), name);
-        triples.add(entry.polygon, kColourTag, colr);
-    });
+    forSelected(state, [&](SkelegonEntry &entry) { addBoneColour(triples, entry.polygon, value); });
     write(triples);
     notify(state, CSkgPanelRegistry::changePropertyValues);
 }

@@ -26,6 +26,32 @@ struct PropertyStoreState {
     int channelGroup = 0; // 0 Position, 1 Rotation, 2 Scale
 };
 
+// The writes of one change: parallel (polygon, tag, text) lists, written in one mesh edit.
+struct PropertyTriples {
+    lw::mod::PolygonList polygons;
+    lw::mod::TagList tags;
+    lw::mod::TextList texts;
+
+    void add(LWPolID polygon, PropertyTagCode tag, std::string text);
+};
+// Writes the triples in one mesh edit; a host failure part-way raises and leaves the mesh as
+// it was. Nothing is begun for none.
+void writePropertyTriples(const PropertyTriples &triples);
+
+// The generic writer's rule for a property's value text: the empty text (the tag removed, or
+// 'BNWT' emptied) when it is the default.
+std::string storedPropertyText(PropertyIndex index, std::string text);
+// The skelegons a write of the property to these layers' chosen skelegons reaches: the chosen
+// ones, or for an object-level property every skelegon of the chosen ones' layers.
+lw::mod::PolygonList propertyWriteTargets(const PropertyStore &store, PropertyIndex index,
+                                          const std::vector<const SkelegonEntry *> &chosen);
+// The bone colour writer's two triples for colour value 0 to 15 (property 129 and 'COLR', which
+// Cyan and DkCyn leave empty); nothing for another value.
+void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value);
+
+// The 187 value texts of one skelegon, an absent or empty one replaced by its default.
+std::vector<std::string> readPolygonValues(LWPolID polygon);
+
 // Rebuilds the four lists from the mesh.
 void rescanSkelegons(PropertyStoreState &state);
 

@@ -1,4 +1,4 @@
-// Activation of the four servers: the interface-version and host-version gate, the service
+// Activation of the five servers: the interface-version and host-version gate, the service
 // acquisition, the full host context, and what a tool's failed run shows.
 #include <gtest/gtest.h>
 
@@ -21,10 +21,9 @@ struct Server {
 void PrintTo(const Server &server, std::ostream *os) { *os << server.name; }
 
 const Server kServers[] = {
-    {"VX:SkelegonSelector", sim::App::Modeler, 4},
-    {"VX:SkelegonRenamer", sim::App::Modeler, 4},
-    {"VX:SkelegonProperty", sim::App::Modeler, 4},
-    {"VX:SkelegonOptimize", sim::App::Layout, 7},
+    {"VX:SkelegonSelector", sim::App::Modeler, 4}, {"VX:SkelegonRenamer", sim::App::Modeler, 4},
+    {"VX:SkelegonProperty", sim::App::Modeler, 4}, {"VX:SkelegonOptimize", sim::App::Layout, 7},
+    {"VX:SkelegonMirror", sim::App::Modeler, 4},
 };
 
 // The services an acquisition requests, in order.
@@ -272,7 +271,8 @@ TEST(RunFailure, LayoutShowsNoErrorLineWhenThePanelOpens) {
 
 TEST(RunFailure, ModelerShowsNothing) {
     sim::Module module(&_mod_descrip);
-    for (const char *server : {"VX:SkelegonSelector", "VX:SkelegonRenamer", "VX:SkelegonProperty"}) {
+    for (const char *server :
+         {"VX:SkelegonSelector", "VX:SkelegonRenamer", "VX:SkelegonProperty", "VX:SkelegonMirror"}) {
         sim::Host host(sim::App::Modeler);
         EXPECT_EQ(module.activate(host, server), AFUNC_OK) << server;
         EXPECT_TRUE(host.commands().empty()) << server;
@@ -305,8 +305,9 @@ TEST(Module, DescriptorAndServerTable) {
     }
     EXPECT_EQ(listed, (std::vector<std::string>{
                           "CommandSequence VX:SkelegonSelector", "CommandSequence VX:SkelegonRenamer",
-                          "CommandSequence VX:SkelegonProperty", "LayoutGeneric VX:SkelegonOptimize"}));
-    const ServerRecord &end = _mod_descrip.serverDefs[4];
+                          "CommandSequence VX:SkelegonProperty", "LayoutGeneric VX:SkelegonOptimize",
+                          "CommandSequence VX:SkelegonMirror"}));
+    const ServerRecord &end = _mod_descrip.serverDefs[5];
     EXPECT_EQ(end.className, nullptr);
     EXPECT_EQ(end.name, nullptr);
     EXPECT_EQ(end.activate, nullptr);

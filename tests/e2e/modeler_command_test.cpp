@@ -81,9 +81,10 @@ TEST(ModelerCommand, RunsTheModulesCommandsAndRefusesOthers) {
     support::TempFile bad("run VX:SkelegonOptimize\n", ".txt");
     const auto refused = support::skelhost({"modeler", kFigure, "--script", bad.path()});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find(":1: the module has no Modeler command \"VX:SkelegonOptimize\" (commands: "
-                               "VX:SkelegonSelector, VX:SkelegonRenamer, VX:SkelegonProperty)"),
-              std::string::npos)
+    EXPECT_NE(
+        refused.err.find(":1: the module has no Modeler command \"VX:SkelegonOptimize\" (commands: "
+                         "VX:SkelegonSelector, VX:SkelegonRenamer, VX:SkelegonProperty, VX:SkelegonMirror)"),
+        std::string::npos)
         << refused.err;
 }
 

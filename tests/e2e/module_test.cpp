@@ -30,7 +30,7 @@ TEST(BuiltModule, LoadsAndActivates) {
     auto module = sim::Module::load(SKELEGON_MODULE_PATH, error);
     ASSERT_TRUE(module) << error;
     EXPECT_EQ(module->serverData(), reinterpret_cast<void *>(4));
-    EXPECT_EQ(module->servers().size(), 4u);
+    EXPECT_EQ(module->servers().size(), 5u);
     sim::Host host(sim::App::Layout);
     EXPECT_EQ(module->activate(host, "VX:SkelegonOptimize", 6), AFUNC_BADVERSION);
     EXPECT_EQ(module->activate(host, "VX:SkelegonOptimize"), AFUNC_OK);
@@ -77,7 +77,7 @@ TEST(BuiltModule, LoadTakesAFileOnly) {
         EXPECT_EQ(module != nullptr, c.error.empty());
         EXPECT_EQ(error, c.error);
         if (module) {
-            EXPECT_EQ(module->servers().size(), 4u);
+            EXPECT_EQ(module->servers().size(), 5u);
         }
     }
 }
@@ -87,7 +87,8 @@ TEST(Skelhost, ServersInTableOrder) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(support::lines(r.out),
               (Lines{"CommandSequence VX:SkelegonSelector", "CommandSequence VX:SkelegonRenamer",
-                     "CommandSequence VX:SkelegonProperty", "LayoutGeneric VX:SkelegonOptimize"}));
+                     "CommandSequence VX:SkelegonProperty", "LayoutGeneric VX:SkelegonOptimize",
+                     "CommandSequence VX:SkelegonMirror"}));
 }
 
 TEST(Skelhost, ActivationResultAndCommands) {
@@ -100,6 +101,9 @@ TEST(Skelhost, ActivationResultAndCommands) {
         {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}},
         {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}},
         {{"VX:SkelegonProperty", "--missing", "LWXPanel 3"}, {"result 2"}},
+        {{"VX:SkelegonMirror"}, {"result 0"}}, // its panel opens; Modeler shows no status line
+        {{"VX:SkelegonMirror", "--version", "3"}, {"result 1"}},
+        {{"VX:SkelegonMirror", "--missing", "LWM: State Query 5"}, {"result 2"}},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"activate"};
@@ -179,7 +183,7 @@ TEST(Skelhost, AModuleNamedWithoutASlashIsInTheCurrentDirectory) {
     const auto r = support::run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" servers --module tools.so", "sh",
                                  dir.path(), SKELHOST_PATH});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(support::lines(r.out).size(), 4u) << r.out;
+    EXPECT_EQ(support::lines(r.out).size(), 5u) << r.out;
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST(Skelhost, FindsTheModuleFromItsOwnFolder) {
         for (const std::string &run : {program, (elsewhere / "skelhost").string()}) {
             const auto r = runIn(elsewhere, {run, "servers"});
             EXPECT_EQ(r.exitCode, 0) << run << r.err;
-            EXPECT_EQ(support::lines(r.out).size(), 4u) << r.out;
+            EXPECT_EQ(support::lines(r.out).size(), 5u) << r.out;
             EXPECT_NE(r.out.find("LayoutGeneric VX:SkelegonOptimize"), std::string::npos) << r.out;
         }
     }
@@ -119,7 +119,7 @@ TEST(Skelhost, EnvironmentAndOptionNameTheModuleFirst) {
         const auto r = runIn(dir.path(), c.args, c.env);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(support::lines(r.out).size(), c.exitCode == 0 ? 4u : 0u) << r.out;
+        EXPECT_EQ(support::lines(r.out).size(), c.exitCode == 0 ? 5u : 0u) << r.out;
     }
 }
 

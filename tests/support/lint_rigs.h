@@ -329,6 +329,29 @@ inline std::vector<LintFixture> lintFixtures() {
              "the selector does not show them, and Layout's parenting cuts the loop, leaving one of these "
              "bones under the object",
          }},
+        {"asymmetric-settings",
+         "rig.lwo",
+         [] {
+             // The arms are mirrored (weight maps swapped, heading limits turned round); the legs are not.
+             return LintRig({"Arm_L", "Arm_R", "Leg.L", "Leg.R"})
+                 .set(0, 28, "Arm_L")
+                 .set(1, 28, "Arm_R")
+                 .set(0, 31, "50.000000")
+                 .set(1, 31, "50.000000")
+                 .set(0, 96, "1")
+                 .set(1, 96, "1")
+                 .set(0, 97, "-0.5")
+                 .set(0, 98, "1.2")
+                 .set(1, 97, "-1.200000")
+                 .set(1, 98, "0.500000")
+                 .set(2, 31, "80.000000")
+                 .object;
+         },
+         {
+             "Rig: Leg.R: warning asymmetric-settings: its settings differ from those of \"Leg.L\" apart "
+             "from "
+             "the swapped names and the mirrored limits: Strength \"100.000000\" (mirrored: \"80.000000\")",
+         }},
     };
 }
 

@@ -89,10 +89,9 @@ int checkModule(const char *path) {
           "start-up, shut-down, servers");
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CommandSequence", "VX:SkelegonSelector"},
-        {"CommandSequence", "VX:SkelegonRenamer"},
-        {"CommandSequence", "VX:SkelegonProperty"},
-        {"LayoutGeneric", "VX:SkelegonOptimize"},
+        {"CommandSequence", "VX:SkelegonSelector"}, {"CommandSequence", "VX:SkelegonRenamer"},
+        {"CommandSequence", "VX:SkelegonProperty"}, {"LayoutGeneric", "VX:SkelegonOptimize"},
+        {"CommandSequence", "VX:SkelegonMirror"},
     };
     std::vector<ServerRecord *> servers;
     for (ServerRecord *s = descriptor->serverDefs; s && s->name; ++s)
@@ -101,7 +100,7 @@ int checkModule(const char *path) {
     for (std::size_t i = 0; same && i < servers.size(); ++i)
         same = servers[i]->className == expected[i].first && servers[i]->name == expected[i].second &&
                servers[i]->activate;
-    if (!check(same, "the four servers in table order"))
+    if (!check(same, "the five servers in table order"))
         return finish();
 
     void *serverData = descriptor->startup();

@@ -21,6 +21,7 @@
 
 #include "layout_builder/ST_bone_set_params.h"
 #include "lwtool2/lwtool2.h"
+#include "mirror/MST_CSkgMirrorNames.h"
 #include "sim/files.h"
 #include "skelegon/catalogue.h"
 
@@ -701,6 +702,68 @@ void closedChains(Context &c, std::size_t layerIndex, const std::vector<std::str
     }
 }
 
+// A setting's text as the comparison of two sides takes it: numbers by their value, no colour
+// as "Modeler".
+std::string comparable(PropertyIndex p, const std::string &text) {
+    const PropertyRow *row = propertyRow(p);
+    if (row && row->kind == PropertyKind::Float) {
+        PropertyValue value;
+        value.number = propertyFloat(text);
+        return formatPropertyValue(PropertyKind::Float, value);
+    }
+    if (p == prop::BoneColor && text.empty())
+        return colourName(int(ColourName::Modeler));
+    return text;
+}
+
+// Left and right skelegons of a layer, paired by the first common pair of side markers under
+// which one's name with its side swapped is the other's: the right one's settings should be
+// what mirroring the left one's gives.
+void asymmetricSettings(Context &c, std::size_t k, const std::vector<std::string> &names,
+                        const std::string &objectName) {
+    const LwoLayer &layer = c.object.layers[k];
+    std::unordered_map<std::string, std::size_t> first;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!names[i].empty())
+            first.emplace(names[i], i);
+    std::size_t count = 0;
+    const PropertyRow *rows = propertyRows(count);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty() || first[names[i]] != i)
+            continue; // a second skelegon of the name is reported as such
+        for (const SideMarkers &markers : commonSideMarkers()) {
+            const SideSwap swap = swapSides(names[i], markers);
+            const auto twin = first.find(swap.name);
+            if (!swap.left || swap.right || twin == first.end())
+                continue;
+            const Values left = read_bone_properties(layer.bones[i], c.object.tags, objectName);
+            const Values right = read_bone_properties(layer.bones[twin->second], c.object.tags, objectName);
+            std::vector<std::string> differ;
+            for (std::size_t r = 0; r < count; ++r) {
+                const PropertyIndex p = rows[r].index;
+                if (p == prop::SkelegonName)
+                    continue;
+                const std::string expected = comparable(p, mirroredText(p, left.data(), markers, true));
+                const std::string actual = comparable(p, right[static_cast<std::size_t>(p)]);
+                if (expected != actual)
+                    differ.push_back(std::string(settingName(p)) + " " + quote(actual) +
+                                     " (mirrored: " + quote(expected) + ")");
+            }
+            if (!differ.empty()) {
+                std::string list;
+                for (std::size_t d = 0; d < differ.size() && d < 3; ++d)
+                    list += (d ? ", " : "") + differ[d];
+                if (differ.size() > 3)
+                    list += " and " + std::to_string(differ.size() - 3) + " more";
+                c.report("asymmetric-settings", {k, static_cast<long>(twin->second), swap.name},
+                         "its settings differ from those of " + quote(names[i]) +
+                             " apart from the swapped names and the mirrored limits: " + list);
+            }
+            break;
+        }
+    }
+}
+
 // The items from `child` up to `child` again through `parent` when putting the child under the
 // parent would close a loop of parents (A under B, B under A), else none.
 std::vector<std::string> loopThrough(const std::unordered_map<std::string, std::string> &parents,
@@ -973,6 +1036,9 @@ void run(Context &c, const std::string &fileName) {
     for (std::size_t k = 0; k < layers; ++k)
         if (c.wants("closed-chain"))
             closedChains(c, k, names[k]);
+    for (std::size_t k = 0; k < layers; ++k)
+        if (c.wants("asymmetric-settings"))
+            asymmetricSettings(c, k, names[k], objectNames[k]);
 }
 
 bool isWeightType(const unsigned char *p) { return std::memcmp(p, "WGHT", 4) == 0; }
@@ -1016,6 +1082,8 @@ const std::vector<RuleInfo> &rules() {
         {"goal-without-ik", Severity::Warning, "an IK goal on a bone whose rotation is not driven by IK"},
         {"zero-length", Severity::Warning, "a skelegon whose head and tail are at one place"},
         {"closed-chain", Severity::Warning, "skelegons that close a chain on themselves"},
+        {"asymmetric-settings", Severity::Warning,
+         "a left/right pair whose settings differ apart from the swapped names and the mirrored limits"},
     };
     return table;
 }
