@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char *kSource = "ST_bone_set_params";
-constexpr std::size_t kFormatLimit = 511;
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
@@ -237,7 +236,7 @@ bool fits(std::size_t prefixLength, const std::string &name) {
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f)
             return false;
-    return prefixLength + name.size() <= kFormatLimit;
+    return prefixLength + name.size() <= kCommandLimit;
 }
 
 // Makes the item the one the next commands are for; false when Layout refuses, as another

@@ -1,6 +1,8 @@
 #include "layout_builder/ST_bone_steps.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/lwlayout.h"
@@ -267,4 +269,23 @@ std::string stepCommand(const BoneStep &step, int integer) {
     StepArguments a;
     a.integer = static_cast<long long>(integer) + (step.conversion == StepConversion::IntPlusOne ? 1 : 0);
     return stepCommand(step, a);
+}
+
+int stepCommandLength(const BoneStep &step, double first, double second) {
+    if (!step.format)
+        return 0;
+    if (step.channel >= 0)
+        return std::snprintf(nullptr, 0, step.format,
+                             ChannelBlocks[static_cast<std::size_t>(step.channel)].channel, first, second);
+    return std::snprintf(nullptr, 0, step.format, first, second);
+}
+
+std::string stepWord(const BoneStep &step) {
+    if (!step.format)
+        return {};
+    std::string word = step.format;
+    word.erase(std::min(word.find(' '), word.size()));
+    if (step.channel >= 0)
+        word = lw::format(word.c_str(), ChannelBlocks[static_cast<std::size_t>(step.channel)].channel);
+    return word;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ private:
 };
 
 // ---- The steps -------------------------------------------------------------------------------
+
+// The most characters the formatter holds: a longer command is not sent.
+inline constexpr std::size_t kCommandLimit = 511;
 
 // The Layout command that flips a bone's weight normalization.
 inline constexpr const char *kWeightNormalizationCommand = "BoneNormalization";
@@ -133,3 +137,7 @@ struct StepArguments {
 std::string stepCommand(const BoneStep &step, const StepArguments &arguments);
 // The command an integer step sends for this integer (its conversion applied).
 std::string stepCommand(const BoneStep &step, int integer);
+// The length of a number step's command with these arguments, however long.
+int stepCommandLength(const BoneStep &step, double first, double second);
+// The command's first word ("XLimits" for the X channel's limits).
+std::string stepWord(const BoneStep &step);

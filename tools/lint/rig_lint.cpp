@@ -1,8 +1,9 @@
 // The rig linter. One walk over the file plays the bone builder's run on a new scene: object
 // items converted and applied in file order, each skelegon's bone looked up by name, auxiliary
 // nulls made as the builder makes them, references resolved against the items that exist at
-// that moment. The rules are the table at the end; the settings the builder sends, with the
-// conditions it sends them under, are the table `sends()`.
+// that moment. The rules are the table at the end. What the builder sends, and when, is its own
+// step table (boneSteps()) read over the same decoded settings; only the foresight of the
+// conditions on a new bone is the lint's.
 #include "tools/lint/rig_lint.h"
 
 #include <algorithm>
@@ -31,10 +32,6 @@ namespace {
 
 using Values = BonePropertyValues;
 
-// The bone builder's formatter holds this many characters; a longer command is not sent.
-constexpr std::size_t kCommandLimit = 511;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
 const char *settingName(PropertyIndex p) {
     const PropertyRow *row = propertyRow(p);
     return row ? row->name : "?";
@@ -44,42 +41,16 @@ std::string quote(const std::string &text) { return "\"" + text + "\""; }
 
 // ---- What the bone builder sends ------------------------------------------------------------
 
-// How a stored text becomes a command's argument.
-enum class Conv { Int, IntPlus1, OnOff, Float, Pct, Deg, Toggle, Colour };
-
-// When a setting is sent; the settings of a bone that is new (as conversion makes it).
-enum class When {
-    Always,
-    WeightMap,
-    WeightMapOnly,
-    LimitedRange,
-    JointComp,
-    MuscleFlex,
-    Bulge,
-    BulgeParent,
-    JointType,
-    Twist,
-    Goal,
-    GoalToGoal,
-    SoftIK,
-    FromFrame,
-    ParentBone,
-    SameItem, // arg: channel group
-    PathAlign,
-    Limited,   // arg: channel
-    Follows,   // arg: channel
-    Stiffness, // arg: channel
-    Auxiliary, // arg: auxiliary item
-    Never,
-};
-
+// A reading of a stored setting by the bone builder: one of its steps (boneSteps()), or the
+// parenting and look of an auxiliary item (kParentPairs, AuxiliaryItems), sent when the item is
+// named; a setting the builder never reads has neither.
 struct Send {
-    std::string command; // the command word, or its printf format
-    PropertyIndex first, second;
-    Conv conv;
-    When when;
-    int arg;
-    bool range; // first is a minimum, second its maximum
+    const BoneStep *step = nullptr;
+    PropertyIndex first = kNoProperty, second = kNoProperty;
+    StepConversion conversion = StepConversion::Int;
+    bool toggle = false;
+    PropertyIndex namedBy = kNoProperty; // not a step: sent when this setting is not empty
+    bool range = false;                  // first is a minimum, second its maximum
 };
 
 // Facts about one skelegon that the conditions read besides its values.
@@ -87,176 +58,140 @@ struct Facts {
     bool parentBone = false;
 };
 
-bool on(const std::string &text) { return propertyInt(text) != 0; }
+// The toggles whose flags a condition reads: on a new bone, a flag is what its toggle sets.
+std::vector<PropertyIndex> togglesOf(const BoneStep &step) {
+    std::vector<PropertyIndex> out;
+    for (const BoneStep &t : boneSteps())
+        if (t.toggle && t.flags == step.flags && (t.bits & step.bits) && t.channel == step.channel)
+            out.push_back(t.first);
+    return out;
+}
 
-bool holds(const Send &s, const Values &v, const Facts &f) {
+bool flagsSet(const BoneStep &step, const BoneSettings &v) {
+    for (PropertyIndex p : togglesOf(step))
+        if (v[p].on())
+            return true;
+    return false;
+}
+
+// Whether the builder sends the step, as it meets a new bone of these settings.
+bool holds(const Send &s, const BoneSettings &v, const Facts &f) {
+    if (!s.step)
+        return s.namedBy != kNoProperty && !v[s.namedBy].empty();
+    const BoneStep &step = *s.step;
     const auto goal = [&] { return !v[prop::GoalItem].empty(); };
     const auto controller = [&](int channel) {
-        return propertyInt(
-            v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(channel)].controller)]);
+        return v[ChannelBlocks[static_cast<std::size_t>(channel)].controller].integer;
     };
-    switch (s.when) {
-    case When::Always: return true;
-    case When::WeightMap: return !v[prop::BoneWeightMap].empty();
-    case When::WeightMapOnly: return !v[prop::BoneWeightMap].empty() && on(v[prop::UseWeightMapOnly]);
-    case When::LimitedRange: return on(v[prop::LimitedRange]);
-    case When::JointComp: return on(v[prop::JointComp]) || on(v[prop::JointCompParent]);
-    case When::MuscleFlex: return on(v[prop::MuscleFlex]) || on(v[prop::MuscleFlexParent]);
-    case When::Bulge: return on(v[prop::MuscleBulge]);
-    case When::BulgeParent: return on(v[prop::MuscleBulgeParent]);
-    case When::JointType: return on(v[prop::BoneType]);
-    case When::Twist: return on(v[prop::BoneType]) && on(v[prop::Twist]);
-    case When::Goal: return goal();
-    case When::GoalToGoal: return goal() && propertyInt(v[prop::GoalObjective]) == 0;
-    case When::SoftIK:
-        return goal() && propertyInt(v[prop::GoalObjective]) == 0 && propertyInt(v[prop::SoftIK]) != 0;
-    case When::FromFrame: return propertyInt(v[prop::IKInitialState]) == 3;
-    case When::ParentBone: return f.parentBone;
-    case When::SameItem:
-        return !v[static_cast<std::size_t>(ChannelGroupBlocks[static_cast<std::size_t>(s.arg)].item)].empty();
-    case When::PathAlign: return ((controller(3) | controller(4) | controller(5)) & 0x4) != 0;
-    case When::Limited:
-        return on(v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(s.arg)].limits)]);
-    case When::Follows: return controller(s.arg) == 6;
-    case When::Stiffness: return controller(s.arg) == 3 || controller(s.arg) == 6;
-    case When::Auxiliary:
-        return !v[static_cast<std::size_t>(AuxiliaryItems[static_cast<std::size_t>(s.arg)].name)].empty();
-    case When::Never: return false;
+    switch (step.when) {
+    case StepCondition::Always:
+    case StepCondition::ColourSet: return true;
+    case StepCondition::Named: return !v[step.first].empty();
+    case StepCondition::HasWeightMap: return !v[prop::BoneWeightMap].empty();
+    case StepCondition::WeightMapOnly:
+        return !v[prop::BoneWeightMap].empty() && v[prop::UseWeightMapOnly].on();
+    case StepCondition::BoneFlags:
+    case StepCondition::Limited: return flagsSet(step, v);
+    case StepCondition::JointType: return v[prop::BoneType].on();
+    case StepCondition::JointTypeFlags: return v[prop::BoneType].on() && flagsSet(step, v);
+    case StepCondition::HasGoal: return goal();
+    case StepCondition::GoalToGoal: return goal() && v[prop::GoalObjective].integer == 0;
+    case StepCondition::SoftIK:
+        return goal() && v[prop::GoalObjective].integer == 0 && v[prop::SoftIK].integer != 0;
+    case StepCondition::FromFrame: return v[prop::IKInitialState].integer == 3;
+    case StepCondition::ParentMovedByIK: return f.parentBone;
+    case StepCondition::SameItem:
+        return !v[ChannelGroupBlocks[static_cast<std::size_t>(step.group)].item].empty();
+    case StepCondition::PathAlign: return ((controller(3) | controller(4) | controller(5)) & 0x4) != 0;
+    case StepCondition::Follows: return controller(step.channel) == 6;
+    case StepCondition::Stiffness: return controller(step.channel) == 3 || controller(step.channel) == 6;
     }
     return false;
 }
 
 // The condition in words, for "sent only when ...".
 std::string condition(const Send &s) {
-    switch (s.when) {
-    case When::Always: return "always";
-    case When::WeightMap: return "BoneWeightMap is set";
-    case When::WeightMapOnly: return "BoneWeightMap is set and UseWeightMapOnly is on";
-    case When::LimitedRange: return "LimitedRange is on";
-    case When::JointComp: return "JointComp or JointCompParent is on";
-    case When::MuscleFlex: return "MuscleFlex or MuscleFlexParent is on";
-    case When::Bulge: return "MuscleBulge is on";
-    case When::BulgeParent: return "MuscleBulgeParent is on";
-    case When::JointType: return "BoneType is Joint";
-    case When::Twist: return "BoneType is Joint and Twist is on";
-    case When::Goal: return "GoalItem is set";
-    case When::GoalToGoal: return "GoalItem is set and GoalObjective is Go to Goal";
-    case When::SoftIK: return "GoalItem is set, GoalObjective is Go to Goal and SoftIK is not No Soft IK";
-    case When::FromFrame: return "IKInitialState is Base on Frame";
-    case When::ParentBone: return "the bone has a parent bone (its head is another skelegon's tail)";
-    case When::SameItem:
-        return std::string(settingName(ChannelGroupBlocks[static_cast<std::size_t>(s.arg)].item)) + " is set";
-    case When::PathAlign: return "a rotation controller is Align to Path, Align to Pole or Same as Item";
-    case When::Limited:
-        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].limits)) + " is on";
-    case When::Follows:
-        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].controller)) +
-               " is Same as Item";
-    case When::Stiffness:
-        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].controller)) +
-               " is Inverse Kinematics or Same as Item";
-    case When::Auxiliary:
-        return std::string(settingName(AuxiliaryItems[static_cast<std::size_t>(s.arg)].name)) + " is set";
-    case When::Never: return "never";
+    if (!s.step)
+        return s.namedBy == kNoProperty ? "never" : std::string(settingName(s.namedBy)) + " is set";
+    const BoneStep &step = *s.step;
+    const auto flags = [&] {
+        std::string words;
+        for (PropertyIndex p : togglesOf(step))
+            words += (words.empty() ? "" : " or ") + std::string(settingName(p));
+        return words + " is on";
+    };
+    const auto controller = [&] {
+        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(step.channel)].controller));
+    };
+    switch (step.when) {
+    case StepCondition::Always:
+    case StepCondition::ColourSet: return "always";
+    case StepCondition::Named: return std::string(settingName(step.first)) + " is set";
+    case StepCondition::HasWeightMap: return "BoneWeightMap is set";
+    case StepCondition::WeightMapOnly: return "BoneWeightMap is set and UseWeightMapOnly is on";
+    case StepCondition::BoneFlags:
+    case StepCondition::Limited: return flags();
+    case StepCondition::JointType: return "BoneType is Joint";
+    case StepCondition::JointTypeFlags: return "BoneType is Joint and " + flags();
+    case StepCondition::HasGoal: return "GoalItem is set";
+    case StepCondition::GoalToGoal: return "GoalItem is set and GoalObjective is Go to Goal";
+    case StepCondition::SoftIK:
+        return "GoalItem is set, GoalObjective is Go to Goal and SoftIK is not No Soft IK";
+    case StepCondition::FromFrame: return "IKInitialState is Base on Frame";
+    case StepCondition::ParentMovedByIK:
+        return "the bone has a parent bone (its head is another skelegon's tail)";
+    case StepCondition::SameItem:
+        return std::string(settingName(ChannelGroupBlocks[static_cast<std::size_t>(step.group)].item)) +
+               " is set";
+    case StepCondition::PathAlign:
+        return "a rotation controller is Align to Path, Align to Pole or Same as Item";
+    case StepCondition::Follows: return controller() + " is Same as Item";
+    case StepCondition::Stiffness: return controller() + " is Inverse Kinematics or Same as Item";
     }
     return "";
 }
 
-// The settings as the bone builder sends them, in its order.
+// The builder's readings of the settings: its steps in order, then the auxiliary items'
+// parenting and look.
 const std::vector<Send> &sends() {
     static const std::vector<Send> table = [] {
-        constexpr PropertyIndex none = kNoProperty;
-        std::vector<Send> t = {
-            {"BoneFalloffType %lld", prop::FalloffType, none, Conv::IntPlus1, When::Always, 0, false},
-            {"BoneMode %d", prop::BoneCalc, none, Conv::Int, When::Always, 0, false},
-            {"NumLimitedBones %d", prop::LimitBoneNum, none, Conv::Int, When::Always, 0, false},
-            {"BoneType %d", prop::BoneType, none, Conv::OnOff, When::Always, 0, false},
-            {"BoneActive", prop::BoneActive, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneWeightMapOnly", prop::UseWeightMapOnly, none, Conv::Toggle, When::WeightMap, 0, false},
-            {kWeightNormalizationCommand, 30, none, Conv::Toggle, When::WeightMapOnly, 0, false},
-            {"BoneStrength %.10f", prop::Strength, none, Conv::Pct, When::Always, 0, false},
-            {"BoneStrengthMultiply", prop::MultiplyByRestLength, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneLimitedRange", prop::LimitedRange, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneMinRange %.10f", prop::LimitedRangeMin, none, Conv::Pct, When::LimitedRange, 0, false},
-            {"BoneMaxRange %.10f", prop::LimitedRangeMax, none, Conv::Pct, When::LimitedRange, 0, false},
-            {"BoneMinRange %.10f BoneMaxRange %.10f", prop::LimitedRangeMin, prop::LimitedRangeMax, Conv::Pct,
-             When::LimitedRange, 0, true},
-            {"BoneJointComp", prop::JointComp, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneJointCompParent", prop::JointCompParent, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneJointCompAmounts %.10f %.10f", prop::JointCompAmount, prop::JointCompParentAmount,
-             Conv::Pct, When::JointComp, 0, false},
-            {"BoneMuscleFlex", prop::MuscleFlex, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneMuscleFlexParent", prop::MuscleFlexParent, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneMuscleFlexAmounts %.10f %.10f", prop::MuscleFlexAmount, prop::MuscleFlexParentAmount,
-             Conv::Pct, When::MuscleFlex, 0, false},
-            {"BoneBulge", prop::MuscleBulge, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneBulgeAmount %.10f", prop::MuscleBulgeAmount, none, Conv::Pct, When::Bulge, 0, false},
-            {"BoneBulgeParent", prop::MuscleBulgeParent, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneBulgeParentAmount %.10f", prop::MuscleBulgeParentAmount, none, Conv::Pct, When::BulgeParent,
-             0, false},
-            {"BoneTwist", prop::Twist, none, Conv::Toggle, When::JointType, 0, false},
-            {"BoneTwistAmount %.10f", prop::TwistAmount, none, Conv::Pct, When::Twist, 0, false},
-            {"ItemIconScale %.10f", prop::BoneIconSize, none, Conv::Pct, When::Always, 0, false},
-            {"RotationOrder %d", prop::RotationOrder, none, Conv::Int, When::Always, 0, false},
-            {"UnaffectedByIK", prop::UnaffectedByIK, none, Conv::Toggle, When::Always, 0, false},
-            {"GoalObjective %d", prop::GoalObjective, none, Conv::Int, When::Goal, 0, false},
-            {"IKInitialState %d", prop::IKInitialState, none, Conv::Int, When::Always, 0, false},
-            {"IKInitialStateFrame %d", prop::IKInitialStateFrame, none, Conv::Int, When::FromFrame, 0, false},
-            {"UseIKChainVals", prop::UseIKChain, none, Conv::Toggle, When::ParentBone, 0, false},
-            {"IKFKBlending %.10f", prop::IKFKBlending, none, Conv::Pct, When::Always, 0, false},
-            {"GoalStrength %.10f", prop::GoalStrength, none, Conv::Float, When::Goal, 0, false},
-            {"SoftIK %d", prop::SoftIK, none, Conv::Int, When::GoalToGoal, 0, false},
-            {"SoftIKDistanceType %d", prop::SoftIKDistanceType, none, Conv::Int, When::SoftIK, 0, false},
-            {"SoftIKMin %.10f", prop::SoftIKMin, none, Conv::Pct, When::SoftIK, 0, false},
-            {"SoftIKMax %.10f", prop::SoftIKMax, none, Conv::Pct, When::SoftIK, 0, false},
-            {"SoftIKMin %.10f SoftIKMax %.10f", prop::SoftIKMin, prop::SoftIKMax, Conv::Pct, When::SoftIK, 0,
-             true},
-            {"MatchGoalOrientation", prop::MatchGoalOrientation, none, Conv::Toggle, When::Goal, 0, false},
-            {"KeepGoalWithinReach", prop::KeepGoalInReach, none, Conv::Toggle, When::Goal, 0, false},
-            {"FullTimeIK", prop::FullTimeIK, none, Conv::Toggle, When::Goal, 0, false},
-        };
-        for (int g = 0; g < 3; ++g) {
-            const ChannelGroupBlock &group = ChannelGroupBlocks[static_cast<std::size_t>(g)];
-            const std::string word = group.group;
-            if (group.world != kNoProperty)
-                t.push_back({word + "ItemWorld %d", group.world, none, Conv::Int, When::Always, 0, false});
-            t.push_back(
-                {word + "ItemBlendMethod %d", group.blendMethod, none, Conv::Int, When::Always, 0, false});
-            t.push_back({word + "ItemBlend %.10f", group.blend, none, Conv::Pct, When::SameItem, g, false});
-            for (int i = 0; i < 3; ++i) {
-                const int ch = group.firstChannel + i;
-                const ChannelBlock &c = ChannelBlocks[static_cast<std::size_t>(ch)];
-                const std::string n = c.channel;
-                const Conv limit = g == 1 ? Conv::Deg : Conv::Float;
-                t.push_back({n + "Controller %d", c.controller, none, Conv::Int, When::Always, 0, false});
-                t.push_back({"Limit" + n, c.limits, none, Conv::Toggle, When::Always, 0, false});
-                t.push_back(
-                    {n + "Limits %.10f %.10f", c.limitMin, c.limitMax, limit, When::Limited, ch, false});
-                t.push_back(
-                    {n + "Limits %.10f %.10f", c.limitMin, c.limitMax, limit, When::Limited, ch, true});
-                t.push_back({n + "Follow %d", c.follow, none, Conv::Int, When::Follows, ch, false});
-                t.push_back({n + "Transform %.10f %.10f", c.transformFactor, c.transformOffset, Conv::Float,
-                             When::Follows, ch, false});
-                t.push_back(
-                    {n + "Stiffness %.10f", c.stiffness, none, Conv::Float, When::Stiffness, ch, false});
-            }
+        std::vector<Send> t;
+        for (const BoneStep &step : boneSteps())
+            t.push_back({&step, step.first, step.second, step.conversion, step.toggle});
+        for (const AuxiliaryItem &aux : AuxiliaryItems) {
+            const bool parented =
+                std::any_of(std::begin(kParentPairs), std::end(kParentPairs), [&](const ParentPair &p) {
+                    return p.child == aux.name && p.parent == aux.parent;
+                });
+            if (parented)
+                t.push_back({nullptr, aux.parent, kNoProperty, StepConversion::Int, false, aux.name});
+            t.push_back({nullptr, aux.shape, kNoProperty, StepConversion::OnOff, false, aux.name});
+            t.push_back({nullptr, aux.visibility, kNoProperty, StepConversion::OnOff, false, aux.name});
+            t.push_back({nullptr, aux.colour, kNoProperty, StepConversion::Colour, false, aux.name});
         }
-        for (const auto &[command, p] :
-             {std::pair{"PathAlignLookAhead %.10f", prop::PathLookAhead},
-              std::pair{"PathAlignMaxLookSteps %.10f", prop::PathMaxSteps},
-              std::pair{"PathAlignReliableDist %.10f", prop::PathReliableDistance}})
-            t.push_back({command, p, none, Conv::Float, When::PathAlign, 0, false});
-        t.push_back({"ItemVisibility %d", prop::BoneVisibility, none, Conv::OnOff, When::Always, 0, false});
-        t.push_back({"ItemColor %d", prop::BoneColor, none, Conv::Colour, When::Always, 0, false});
-        for (int a = 0; a < static_cast<int>(AuxiliaryItems.size()); ++a) {
-            const AuxiliaryItem &aux = AuxiliaryItems[static_cast<std::size_t>(a)];
-            if (aux.parent != prop::InitialPositionItemParent)
-                t.push_back({"ParentItem", aux.parent, none, Conv::Int, When::Auxiliary, a, false});
-            t.push_back({"ApplyServer", aux.shape, none, Conv::OnOff, When::Auxiliary, a, false});
-            t.push_back({"ItemVisibility", aux.visibility, none, Conv::OnOff, When::Auxiliary, a, false});
-            t.push_back({"ItemColor", aux.colour, none, Conv::Colour, When::Auxiliary, a, false});
-        }
-        t.push_back({"ParentItem", prop::InitialPositionItemParent, none, Conv::Int, When::Never, 0, false});
+        for (const AuxiliaryItem &aux : AuxiliaryItems)
+            if (std::none_of(t.begin(), t.end(), [&](const Send &s) { return s.first == aux.parent; }))
+                t.push_back({nullptr, aux.parent, kNoProperty, StepConversion::Int, false, kNoProperty});
+        return t;
+    }();
+    return table;
+}
+
+// Limits whose minimum should not be above their maximum, each under the condition of the step
+// that sends its minimum.
+const std::vector<Send> &limitPairs() {
+    static const std::vector<Send> table = [] {
+        std::vector<std::pair<PropertyIndex, PropertyIndex>> pairs = {
+            {prop::LimitedRangeMin, prop::LimitedRangeMax}, {prop::SoftIKMin, prop::SoftIKMax}};
+        for (const ChannelBlock &c : ChannelBlocks)
+            pairs.push_back({c.limitMin, c.limitMax});
+        std::vector<Send> t;
+        for (const auto &[low, high] : pairs)
+            for (const BoneStep &step : boneSteps())
+                if (step.first == low) {
+                    t.push_back({&step, low, high, step.conversion, false, kNoProperty, true});
+                    break;
+                }
         return t;
     }();
     return table;
@@ -267,8 +202,6 @@ const std::vector<std::vector<const Send *>> &sendsOf() {
     static const std::vector<std::vector<const Send *>> index = [] {
         std::vector<std::vector<const Send *>> out(kPropertyCount);
         for (const Send &s : sends()) {
-            if (s.range)
-                continue; // a check of a pair sent already
             out[static_cast<std::size_t>(s.first)].push_back(&s);
             if (s.second != kNoProperty)
                 out[static_cast<std::size_t>(s.second)].push_back(&s);
@@ -449,54 +382,28 @@ PropertyIndex propertyOfTag(PropertyTagCode type) {
     return kNoProperty;
 }
 
-// An integer command as the bone builder formats it ("%d", or "%lld" for a value plus one).
-std::string sentInt(const Send &send, int value) {
-    if (send.command.find("%lld") != std::string::npos)
-        return lw::format(send.command.c_str(),
-                          static_cast<long long>(value) + (send.conv == Conv::IntPlus1));
-    return lw::format(send.command.c_str(), value);
-}
-
 std::string shortened(const std::string &text) {
     return text.size() > 24 ? text.substr(0, 24) + "..." : text;
 }
 
-bool readsFully(const std::string &text, bool integer) {
-    const char *begin = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    if (integer)
-        (void)std::strtol(begin, &end, 10);
-    else
-        (void)std::strtod(begin, &end);
-    if (end == begin)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == '\0';
+bool numberSent(const Send &s) {
+    return !s.toggle && (s.conversion == StepConversion::Float || s.conversion == StepConversion::Percent ||
+                         s.conversion == StepConversion::Degrees);
 }
 
-bool numeric(Conv conv) { return conv != Conv::Toggle && conv != Conv::Colour; }
-bool integral(Conv conv) {
-    return conv == Conv::Int || conv == Conv::IntPlus1 || conv == Conv::OnOff || conv == Conv::Toggle;
-}
-
-double argument(Conv conv, const std::string &text) {
-    switch (conv) {
-    case Conv::Pct: return propertyFloat(text) * 0.01;
-    case Conv::Deg: return propertyFloat(text) * kDegreesPerRadian;
-    default: return propertyFloat(text);
-    }
+double argument(const Send &s, const BoneSetting &setting) {
+    return s.step ? stepNumber(*s.step, setting) : setting.number;
 }
 
 // The stored values the builder sends: bad numbers, values that do not read as their kind,
 // choices outside their lists, colours that are no colour, inverted limits; and stored values
 // it does not send.
-void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &facts,
+void checkValues(Context &c, const Skelegon &s, const BoneSettings &v, const Facts &facts,
                  const std::vector<PropertyIndex> &changed) {
     std::vector<const Send *> seen;
     for (PropertyIndex p : changed) {
-        const std::string &text = v[static_cast<std::size_t>(p)];
+        const BoneSetting &setting = v[p];
+        const std::string &text = *setting.text;
         const PropertyRow *row = propertyRow(p);
         const std::vector<const Send *> &reading = sendsOf()[static_cast<std::size_t>(p)];
         if (!row || reading.empty())
@@ -505,7 +412,7 @@ void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &fa
         if (!holds(send, v, facts)) {
             c.report("unused-setting", s,
                      std::string(row->name) + " is stored as " + quote(text) +
-                         (send.when == When::Never
+                         (!send.step && send.namedBy == kNoProperty
                               ? " but the bone builder never reads it (the initial position "
                                 "item takes PositionItemParent)"
                               : " but is sent only when " + condition(send) +
@@ -515,91 +422,79 @@ void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &fa
         if (row->kind == PropertyKind::Text)
             continue; // an item name, checked with the scene
         if (row->kind == PropertyKind::Colour) {
-            if (!text.empty() && lw::colour_index(text) == 13 && text != "Orang")
+            if (!text.empty() && setting.colour == 13 && text != "Orang")
                 c.report("bad-colour", s,
                          std::string(row->name) + " " + quote(text) +
                              " is not a colour name: the bone builder gives the item colour 13 (Orange)");
             continue;
         }
-        if (!numeric(send.conv) && send.conv != Conv::Toggle)
+        if (!send.toggle && send.conversion == StepConversion::Colour)
             continue;
         const bool integer = row->kind == PropertyKind::Int;
-        const double number = propertyFloat(text);
-        if (!integer && !std::isfinite(argument(send.conv, text)) && readsFully(text, false)) {
+        if (!integer && !std::isfinite(argument(send, setting)) && setting.fault == SettingFault::None) {
             c.report("bad-number", s,
                      std::string(row->name) + " " + quote(shortened(text)) + " gives no finite number" +
-                         (std::isfinite(number) ? " once scaled" : "") +
+                         (std::isfinite(setting.number) ? " once scaled" : "") +
                          ": the bone builder does not send it (\"number out of range !\"), and " +
                          kStepFails);
             continue;
         }
-        if (!readsFully(text, integer)) {
-            const std::string taken = integer ? std::to_string(propertyInt(text)) : lw::format("%g", number);
+        if (setting.fault == SettingFault::NotInteger || setting.fault == SettingFault::NotNumber) {
+            const std::string taken =
+                integer ? std::to_string(setting.integer) : lw::format("%g", setting.number);
             c.report("bad-value", s,
                      std::string(row->name) + " " + quote(text) + " does not read as " +
                          (integer ? "an integer" : "a number") + ": the bone builder takes " + taken +
                          " (the default is " + quote(propertyDefault(p)) + ")");
             continue;
         }
-        if (integer) {
-            errno = 0;
-            const long wide = std::strtol(text.c_str(), nullptr, 10);
-            if (errno == ERANGE || wide != propertyInt(text)) {
-                c.report("bad-value", s,
-                         std::string(row->name) + " " + quote(text) +
-                             " is beyond an integer: the bone builder takes " +
-                             std::to_string(propertyInt(text)));
-                continue;
-            }
+        if (setting.fault == SettingFault::BeyondInteger) {
+            c.report("bad-value", s,
+                     std::string(row->name) + " " + quote(text) +
+                         " is beyond an integer: the bone builder takes " + std::to_string(setting.integer));
+            continue;
         }
         if (row->domain == ValueDomain::Popup || row->domain == ValueDomain::OnOff) {
-            const int value = propertyInt(text);
+            const int value = setting.integer;
             const int count = row->domain == ValueDomain::OnOff ? 2 : choiceCount(row->choices) - 1;
             if (value < 0 || value >= count) {
-                const bool onOff = send.conv == Conv::OnOff || send.conv == Conv::Toggle;
+                const bool onOff = send.conversion == StepConversion::OnOff || send.toggle || !send.step;
                 std::string what = row->domain == ValueDomain::OnOff
                                        ? "neither 0 nor 1"
                                        : "outside its list (0 to " + std::to_string(count - 1) + " in " +
                                              choiceListName(row->choices) + ")";
                 what += onOff ? ": the bone builder takes it as on"
-                              : ": the bone builder sends " + quote(sentInt(send, value));
+                              : ": the bone builder sends " + quote(stepCommand(*send.step, value));
                 c.report("bad-choice", s, std::string(row->name) + " " + quote(text) + " is " + what);
             }
         }
         // The command's length, for the numbers that could make it longer than a command holds.
         for (const Send *r : reading) {
-            if (!numeric(r->conv) || integral(r->conv) || r->range ||
-                std::find(seen.begin(), seen.end(), r) != seen.end())
+            if (!numberSent(*r) || !r->step || std::find(seen.begin(), seen.end(), r) != seen.end())
                 continue;
             seen.push_back(r);
-            const double a = argument(r->conv, v[static_cast<std::size_t>(r->first)]);
-            const double b =
-                r->second == kNoProperty ? 0.0 : argument(r->conv, v[static_cast<std::size_t>(r->second)]);
+            const double a = argument(*r, v[r->first]);
+            const double b = r->second == kNoProperty ? 0.0 : argument(*r, v[r->second]);
             if (std::fabs(a) < 1e100 && std::fabs(b) < 1e100)
                 continue;
-            const int length = std::snprintf(nullptr, 0, r->command.c_str(), a, b);
+            const int length = stepCommandLength(*r->step, a, b);
             if (length > static_cast<int>(kCommandLimit))
                 c.report("bad-number", s,
                          std::string(row->name) + " " + quote(shortened(text)) + " makes the command " +
-                             r->command.substr(0, r->command.find(' ')) + " " + std::to_string(length) +
+                             stepWord(*r->step) + " " + std::to_string(length) +
                              " characters long, more than a command holds: " + kStepFails);
         }
     }
     // Limits whose minimum is above their maximum, where they are sent.
-    for (const Send &r : sends()) {
-        if (!r.range)
-            continue;
+    for (const Send &r : limitPairs()) {
         const bool stored = std::find(changed.begin(), changed.end(), r.first) != changed.end() ||
                             std::find(changed.begin(), changed.end(), r.second) != changed.end();
         if (!stored || !holds(r, v, facts))
             continue;
-        const double low = propertyFloat(v[static_cast<std::size_t>(r.first)]);
-        const double high = propertyFloat(v[static_cast<std::size_t>(r.second)]);
-        if (low > high)
+        if (v[r.first].number > v[r.second].number)
             c.report("inverted-limits", s,
-                     std::string(settingName(r.first)) + " " + quote(v[static_cast<std::size_t>(r.first)]) +
-                         " is above " + settingName(r.second) + " " +
-                         quote(v[static_cast<std::size_t>(r.second)]) +
+                     std::string(settingName(r.first)) + " " + quote(v.text(r.first)) + " is above " +
+                         settingName(r.second) + " " + quote(v.text(r.second)) +
                          ": the bone builder sends them as they are");
     }
 }
@@ -925,7 +820,7 @@ void run(Context &c, const std::string &fileName) {
                 c.report("missing-source", s,
                          "BonesFromObject " + quote(v[prop::BonesFromObject]) +
                              " names no item in the scene: " + kStepFails);
-            checkValues(c, s, v, facts, changed);
+            checkValues(c, s, BoneSettings(v), facts, changed);
             if (!v[prop::BoneWeightMap].empty() && !maps.count(v[prop::BoneWeightMap]))
                 c.report(
                     "missing-weight-map", s,
