@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <regex>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -196,9 +197,12 @@ std::vector<LWItemID> bones(LWItemID object) {
 int kind(LWItemID id) {
     switch (items().type(id)) {
     case LWI_OBJECT: {
-        static const std::regex lwo("^.*\\.lwo$", std::regex::ECMAScript);
         const char *file = lw::objectInfo().filename(id);
-        return file && std::regex_match(file, lwo) ? kLwoObject : kObject;
+        constexpr std::string_view kSuffix = ".lwo";
+        const std::string_view name = file ? file : "";
+        const bool lwo = name.size() >= kSuffix.size() &&
+                         name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+        return lwo ? kLwoObject : kObject;
     }
     case LWI_LIGHT: return kLight;
     case LWI_CAMERA: return kCamera;
