@@ -287,7 +287,13 @@ void report_error(const char *source, int line, const char *fmt, ...) {
     report.source = source ? source : "";
     report.line = line;
     report.message = text;
+    report.reason.clear();
     error_msg(text);
+}
+
+void report_failure(const char *source, int line, const std::string &reason) {
+    report_error(source, line, "%s", "");
+    error_report().reason = reason;
 }
 
 const ErrorReport &last_error_report() { return error_report(); }

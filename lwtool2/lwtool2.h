@@ -140,9 +140,14 @@ struct ErrorReport {
     std::string source;
     int line = 0;
     std::string message;
+    std::string reason; // what failed, where the message shown says nothing
 };
-// The last report_error call's source, line and message (empty before the first).
+// The last report's source, line, message and reason (empty before the first).
 const ErrorReport &last_error_report();
+
+// Reports a failed operation with the empty message its users know ("*** ERROR:  ***"): the
+// reason is kept with the report for whoever looks into the failure, and not shown.
+void report_failure(const char *source, int line, const std::string &reason);
 
 // ---- Text utilities -----------------------------------------------------------------------
 
