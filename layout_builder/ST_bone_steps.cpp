@@ -29,10 +29,7 @@ bool readsFully(const std::string &text, bool integer) {
 }
 
 BoneSetting decode(const std::string &text, const PropertyRow *row) {
-    BoneSetting s;
-    s.text = &text;
-    s.integer = propertyInt(text);
-    s.number = propertyFloat(text);
+    BoneSetting s{&text, propertyInt(text), propertyFloat(text), 13, SettingFault::None};
     const PropertyKind kind = row ? row->kind : PropertyKind::None;
     if (kind == PropertyKind::Colour)
         s.colour = propertyColour(text);
@@ -49,23 +46,6 @@ BoneSetting decode(const std::string &text, const PropertyRow *row) {
         s.fault = SettingFault::NotNumber;
     }
     return s;
-}
-
-// Most stored texts are their defaults: those are decoded once.
-const std::array<BoneSetting, kPropertyCount> &defaultSettings() {
-    static const std::array<std::string, kPropertyCount> texts = [] {
-        std::array<std::string, kPropertyCount> t;
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-            t[static_cast<std::size_t>(i)] = propertyDefault(i);
-        return t;
-    }();
-    static const std::array<BoneSetting, kPropertyCount> settings = [] {
-        std::array<BoneSetting, kPropertyCount> s;
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-            s[static_cast<std::size_t>(i)] = decode(texts[static_cast<std::size_t>(i)], propertyRow(i));
-        return s;
-    }();
-    return settings;
 }
 
 std::vector<BoneStep> buildSteps() {
@@ -208,18 +188,8 @@ std::vector<BoneStep> buildSteps() {
 
 } // namespace
 
-BoneSettings::BoneSettings(const BonePropertyValues &values) : values_(values) {
-    const std::array<BoneSetting, kPropertyCount> &defaults = defaultSettings();
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        const std::string &text = values[at];
-        if (text == *defaults[at].text) {
-            settings_[at] = defaults[at];
-            settings_[at].text = &text;
-        } else {
-            settings_[at] = decode(text, propertyRow(i));
-        }
-    }
+BoneSetting BoneSettings::decodeSetting(PropertyIndex index, const std::string &text) {
+    return decode(text, propertyRow(index));
 }
 
 const std::vector<BoneStep> &boneSteps() {

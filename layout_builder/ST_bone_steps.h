@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,32 +26,40 @@ enum class SettingFault {
     BeyondInteger, // an Int text whose integer is beyond an int
 };
 
-// One stored text, read every way a step may take it.
+// One stored text, read every way a step may take it (left undecoded, it holds nothing).
 struct BoneSetting {
-    const std::string *text = nullptr;
-    int integer = 0;   // the lenient integer reading, clamped to int
-    double number = 0; // the lenient number reading
-    int colour = 13;   // lw::colour_index of the text
-    SettingFault fault = SettingFault::None;
+    const std::string *text;
+    int integer;   // the lenient integer reading, clamped to int
+    double number; // the lenient number reading
+    int colour;    // lw::colour_index of a Colour text, else 13
+    SettingFault fault;
     bool on() const { return integer != 0; }
     bool empty() const { return text->empty(); }
 };
 
-// A skelegon's settings; the texts stay with the values they were decoded from.
+// A skelegon's settings, each text decoded when it is first asked for; the texts stay with the
+// values they were decoded from.
 class BoneSettings {
 public:
-    explicit BoneSettings(const BonePropertyValues &values);
+    explicit BoneSettings(const BonePropertyValues &values) : values_(values) {}
     const BoneSetting &operator[](PropertyIndex index) const {
-        return settings_[static_cast<std::size_t>(index)];
+        const std::size_t at = static_cast<std::size_t>(index);
+        if (!decoded_[at]) {
+            settings_[at] = decodeSetting(index, values_[at]);
+            decoded_[at] = true;
+        }
+        return settings_[at];
     }
-    const std::string &text(PropertyIndex index) const {
-        return *settings_[static_cast<std::size_t>(index)].text;
-    }
+    const std::string &text(PropertyIndex index) const { return values_[static_cast<std::size_t>(index)]; }
     const BonePropertyValues &values() const { return values_; }
 
 private:
+    // The text read by the property's kind.
+    static BoneSetting decodeSetting(PropertyIndex index, const std::string &text);
+
     const BonePropertyValues &values_;
-    std::array<BoneSetting, kPropertyCount> settings_;
+    mutable std::array<BoneSetting, kPropertyCount> settings_;
+    mutable std::bitset<kPropertyCount> decoded_;
 };
 
 // ---- The steps -------------------------------------------------------------------------------

@@ -59,12 +59,18 @@ struct Facts {
 };
 
 // The toggles whose flags a condition reads: on a new bone, a flag is what its toggle sets.
-std::vector<PropertyIndex> togglesOf(const BoneStep &step) {
-    std::vector<PropertyIndex> out;
-    for (const BoneStep &t : boneSteps())
-        if (t.toggle && t.flags == step.flags && (t.bits & step.bits) && t.channel == step.channel)
-            out.push_back(t.first);
-    return out;
+const std::vector<PropertyIndex> &togglesOf(const BoneStep &step) {
+    static const std::vector<std::vector<PropertyIndex>> toggles = [] {
+        const std::vector<BoneStep> &steps = boneSteps();
+        std::vector<std::vector<PropertyIndex>> out(steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const BoneStep &t : steps)
+                if (t.toggle && t.flags == steps[i].flags && (t.bits & steps[i].bits) &&
+                    t.channel == steps[i].channel)
+                    out[i].push_back(t.first);
+        return out;
+    }();
+    return toggles[static_cast<std::size_t>(&step - boneSteps().data())];
 }
 
 bool flagsSet(const BoneStep &step, const BoneSettings &v) {
