@@ -233,10 +233,7 @@ private:
 
 // A name fits a command made of the prefix and the name.
 bool fits(std::size_t prefixLength, const std::string &name) {
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f)
-            return false;
-    return prefixLength + name.size() <= kCommandLimit;
+    return !lw::has_control_character(name) && prefixLength + name.size() <= kCommandLimit;
 }
 
 // Makes the item the one the next commands are for; false when Layout refuses, as another

@@ -175,13 +175,6 @@ CHostContext &host_context() {
 
 namespace {
 
-bool has_control_character(const std::string &text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f)
-            return true;
-    return false;
-}
-
 // Control characters of outside text shown as '?', so an error can still be shown.
 std::string printable(const std::string &text) { return shown(text, std::string::npos); }
 

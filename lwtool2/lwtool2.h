@@ -161,6 +161,10 @@ std::string sformat(const char *format, ...) LW_PRINTF(1, 2);
 // Every occurrence of search, from left to right, replaced; inserted text is not searched.
 std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement);
 
+// The characters a command or a status line cannot carry: below 0x20, and DEL.
+inline bool is_control_character(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+bool has_control_character(const std::string &text);
+
 // Outside text as a message can carry it: control characters as '?', and past `most` bytes cut
 // at a character's start, followed by "...".
 std::string shown(const std::string &text, std::size_t most);

@@ -521,9 +521,7 @@ void checkSendable(Context &c, const Skelegon &s, const Values &v) {
         if (fits)
             continue;
         const std::string &text = v[static_cast<std::size_t>(p)];
-        const bool control = std::any_of(text.begin(), text.end(), [](char ch) {
-            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
-        });
+        const bool control = lw::has_control_character(text);
         which +=
             std::string(which.empty() ? "" : "; ") + settingName(p) +
             (control ? " holds a control character" : " is " + std::to_string(text.size()) + " bytes long");
