@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev l
           libfreetype-dev libpng-dev fonts-ipafont-gothic clang-format jq
           g++-mingw-w64-x86-64 wine wine64 locales
           libglfw3-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool x11-apps assimp-utils
-          help2man dpkg-dev file libtinygltf-dev nodejs)
+          help2man dpkg-dev file libtinygltf-dev nodejs python3 python3-jsonschema bsdutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -27,7 +27,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine prefix made in $((($(date +%s%N) - start) / 1000000)) ms"
 fi
 
-# What the Linux build keeps of each object (a refused file prints {"ok": false}).
+# What the Linux build keeps of each object (a refused file prints an error document).
 mkdir -p "$win/expected"
 reads=()
 for object in tests/data/real/*.lwo samples/figure.lwo; do

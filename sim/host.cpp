@@ -203,8 +203,11 @@ int Host::evaluateModeler(const char *command) {
         validator::misuse("evaluate called with a null command");
         return 1;
     }
-    commands_.emplace_back(command);
+    if (!commandSink_)
+        commands_.emplace_back(command);
     const int result = modelerAnswer_ ? modelerAnswer_(command) : 0;
+    if (commandSink_)
+        commandSink_(command, result == 0);
     if (result == 0)
         for (auto &handler : handlers_)
             handler.second(command);
@@ -216,8 +219,12 @@ int Host::evaluateLayout(const char *command) {
         validator::misuse("the command interface was called with a null command");
         return 0;
     }
-    commands_.emplace_back(command);
-    if (refused_.count(command) || (layoutRefuses_ && layoutRefuses_(command)))
+    if (!commandSink_)
+        commands_.emplace_back(command);
+    const bool refused = refused_.count(command) || (layoutRefuses_ && layoutRefuses_(command));
+    if (commandSink_)
+        commandSink_(command, !refused);
+    if (refused)
         return 0;
     for (auto &handler : handlers_)
         handler.second(command);

@@ -79,9 +79,14 @@ public:
 
     // ---- Commands ----
     // Every command the module sent, in order: Modeler's evaluate and Layout's command
-    // interface alike, including status lines.
+    // interface alike, including status lines. Empty while a sink takes them.
     const std::vector<std::string> &commands() const { return commands_; }
     void clearCommands() { commands_.clear(); }
+    // Hands each command sent to `sink` as it is sent, with whether the host accepted it,
+    // instead of keeping it: a report of a large run holds none of them. An empty sink keeps
+    // them again.
+    using CommandSink = std::function<void(const std::string &command, bool accepted)>;
+    void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
     // The command context handed to Modeler activations.
     LWModCommand *modCommand() { return &modCommand_; }
     // Modeler: the failure code evaluate returns for a command (0 accepts it).
@@ -122,6 +127,7 @@ private:
     std::map<std::string, std::function<void *()>> answers_;
     std::vector<std::string> requests_;
     std::vector<std::string> commands_;
+    CommandSink commandSink_;
     std::function<int(const std::string &)> modelerAnswer_;
     std::set<std::string> refused_;
     std::function<bool(const std::string &)> layoutRefuses_;

@@ -10,11 +10,14 @@ namespace {
 
 using nlohmann::json;
 
-json runJson(const std::string &command) {
+// The list a command's JSON document holds under `key`.
+json runJson(const std::string &command, const std::string &key) {
     const auto r = support::skelhost({command, "--json"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    return json::parse(r.out, nullptr, false);
+    const json doc = json::parse(r.out, nullptr, false);
+    EXPECT_EQ(doc["schemaVersion"], 1);
+    return doc.value(key, json());
 }
 
 // The whole catalogue as stored data: every slot, control and choice entry, checked once against
@@ -23,31 +26,36 @@ TEST(SkelhostCatalogue, MatchesTheRecordedCatalogue) {
     for (const char *command : {"properties", "controls", "choices"}) {
         const auto r = support::skelhost({command, "--json"});
         ASSERT_EQ(r.exitCode, 0) << command << r.err;
-        EXPECT_EQ(r.out,
-                  support::readFile(std::string(SKELEGON_TEST_DATA) + "/catalogue/" + command + ".json"))
-            << command << " differs from tests/data/catalogue/" << command << ".json";
+        // The recorded documents stand for any version.
+        std::string recorded =
+            support::readFile(std::string(SKELEGON_TEST_DATA) + "/catalogue/" + command + ".json");
+        const std::string mark = "@VERSION@";
+        const std::size_t at = recorded.find(mark);
+        ASSERT_NE(at, std::string::npos);
+        recorded.replace(at, mark.size(), support::skelhostVersion());
+        EXPECT_EQ(r.out, recorded) << command << " differs from tests/data/catalogue/" << command << ".json";
     }
 }
 
 TEST(SkelhostCatalogue, PropertiesJson) {
-    const json slots = runJson("properties");
+    const json slots = runJson("properties", "properties");
     ASSERT_TRUE(slots.is_array());
     ASSERT_EQ(slots.size(), 187u);
     for (std::size_t i = 0; i < slots.size(); ++i)
         EXPECT_EQ(slots[i]["index"], i);
     EXPECT_EQ(slots[0], json::parse(R"({"index": 0, "name": null, "kind": "None", "tag": 1936142592,
-        "default": "", "control": null, "label_en": "", "label_ja": "", "choices": null})"));
+        "default": "", "control": null, "labelEn": "", "labelJa": "", "choices": null})"));
     EXPECT_EQ(slots[6], json::parse(R"({"index": 6, "name": "SkelegonName", "kind": "Text",
-        "tag": 1112493637, "default": "", "control": 7, "label_en": "Skelegon",
-        "label_ja": "スケルゴン", "choices": null})"));
+        "tag": 1112493637, "default": "", "control": 7, "labelEn": "Skelegon",
+        "labelJa": "スケルゴン", "choices": null})"));
     EXPECT_EQ(slots[13]["choices"], "FalloffTypes");
     EXPECT_EQ(slots[13]["tag"], 0x7367310D);
     EXPECT_EQ(slots[15]["default"], "0");
     EXPECT_EQ(slots[28]["tag"], 0x424E5754);
     EXPECT_EQ(slots[60]["default"], "0");
     EXPECT_EQ(slots[129], json::parse(R"({"index": 129, "name": "BoneColor", "kind": "Colour",
-        "tag": 1129270354, "default": "Modeler", "control": 41, "label_en": "Color",
-        "label_ja": "色", "choices": "Colours"})"));
+        "tag": 1129270354, "default": "Modeler", "control": 41, "labelEn": "Color",
+        "labelJa": "色", "choices": "Colours"})"));
     EXPECT_TRUE(slots[144]["control"].is_null());
     EXPECT_EQ(slots[144]["name"], "InitialPositionItemParent");
     EXPECT_EQ(slots[186]["tag"], 0x736731BA);
@@ -68,14 +76,14 @@ TEST(SkelhostCatalogue, PropertiesText) {
 }
 
 TEST(SkelhostCatalogue, ControlsJsonAndText) {
-    const json controls = runJson("controls");
+    const json controls = runJson("controls", "controls");
     ASSERT_TRUE(controls.is_array());
     ASSERT_EQ(controls.size(), 192u);
     EXPECT_EQ(controls[7], json::parse(R"({"position": 7, "kind": "None", "property": -1,
-        "label_en": "Skelegon", "label_ja": "スケルゴン"})"));
-    EXPECT_EQ(controls[17]["label_en"], "\x03(i:MIMG_LEFTARROW)");
+        "labelEn": "Skelegon", "labelJa": "スケルゴン"})"));
+    EXPECT_EQ(controls[17]["labelEn"], "\x03(i:MIMG_LEFTARROW)");
     EXPECT_EQ(controls[41], json::parse(R"({"position": 41, "kind": "Colour", "property": 129,
-        "label_en": "Color", "label_ja": "色"})"));
+        "labelEn": "Color", "labelJa": "色"})"));
     EXPECT_EQ(controls[191]["property"], 127);
     const auto text = support::skelhost({"controls"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
@@ -85,7 +93,7 @@ TEST(SkelhostCatalogue, ControlsJsonAndText) {
 }
 
 TEST(SkelhostCatalogue, ChoicesJsonAndText) {
-    const json lists = runJson("choices");
+    const json lists = runJson("choices", "choiceLists");
     ASSERT_TRUE(lists.is_array());
     ASSERT_EQ(lists.size(), 15u);
     std::vector<std::size_t> sizes;

@@ -170,6 +170,14 @@ fs::path runDocument(const std::string &relative) {
             if (program.rfind("build/fuzz/fuzz/", 0) == 0) {
                 const std::string target = program.substr(std::string("build/fuzz/fuzz/").size());
                 EXPECT_TRUE(fs::exists(kSource / "fuzz" / (target + ".cpp"))) << where;
+                // The fuzzer adds what it finds to its first corpus folder: one under build/,
+                // never the committed corpus.
+                std::istringstream words(shown.command.substr(shown.command.find(program)));
+                std::string word;
+                words >> word;
+                while (words >> word && word[0] == '-')
+                    ;
+                EXPECT_EQ(word.rfind("build/", 0), 0u) << where << ": the first corpus folder is " << word;
             } else if (program.find('/') != std::string::npos) {
                 EXPECT_TRUE(fs::exists(kSource / program)) << where;
             } else {
@@ -185,6 +193,16 @@ fs::path runDocument(const std::string &relative) {
             }
         }
     }
+    // The commands wrote only under build/ (docs/pictures.txt remakes the pictures of docs/ in
+    // their places): nothing new at the top, nothing new in docs/.
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "build" || name == "docs" || fs::exists(kSource / name))
+            << relative << ": a command wrote " << name << " at the top of the tree";
+    }
+    for (const auto &entry : fs::recursive_directory_iterator(dir / "docs"))
+        EXPECT_TRUE(fs::exists(kSource / fs::relative(entry.path(), dir)))
+            << relative << ": a command wrote " << fs::relative(entry.path(), dir).string();
     return dir;
 }
 

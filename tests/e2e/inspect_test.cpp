@@ -63,7 +63,8 @@ TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {
     for (const auto &s : doc["skelegons"]) {
         EXPECT_EQ(s["layer"], 1);
         parents[s["name"]] = s["continues"].is_null() ? "" : names.at(s["continues"].get<long>());
-        EXPECT_EQ(s["tags"][0], (nlohmann::json{{"type", "BNWT"}, {"value", s["name"]}}));
+        EXPECT_EQ(s["tags"][0],
+                  (nlohmann::json{{"type", "BNWT"}, {"value", s["name"]}, {"text", s["name"]}}));
     }
     EXPECT_EQ(parents["Hips"], "");
     EXPECT_EQ(parents["Head"], "Neck");
@@ -74,11 +75,12 @@ TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {
     const auto &chest = doc["skelegons"][2];
     EXPECT_EQ(chest["name"], "Chest");
     EXPECT_EQ(chest["tail"], (nlohmann::json{0.0, 1.4, 0.0}));
-    EXPECT_TRUE(
-        std::find(chest["tags"].begin(), chest["tags"].end(),
-                  nlohmann::json{
-                      {"type", "sg1"}, {"index", 31}, {"property", "Strength"}, {"value", "50.000000"}}) !=
-        chest["tags"].end());
+    EXPECT_TRUE(std::find(chest["tags"].begin(), chest["tags"].end(),
+                          nlohmann::json{{"type", "sg1"},
+                                         {"index", 31},
+                                         {"property", "Strength"},
+                                         {"value", 50.0},
+                                         {"text", "50.000000"}}) != chest["tags"].end());
 }
 
 TEST(Inspect, RealFilesWithoutSkelegons) {
@@ -122,7 +124,11 @@ TEST(Inspect, DamagedFilesFailWithOneLine) {
         support::writeFile(path, copy.bytes);
         const auto run = support::skelhost({"inspect", path, "--json"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.out.empty());
+        // With --json, the error document says the same.
+        const nlohmann::json doc = nlohmann::json::parse(run.out, nullptr, false);
+        EXPECT_EQ(doc["file"], path) << run.out;
+        EXPECT_NE(doc["error"]["message"].get<std::string>().find(copy.fault), std::string::npos) << run.out;
+        EXPECT_FALSE(doc.contains("skelegons"));
         const Lines err = support::lines(run.err);
         ASSERT_EQ(err.size(), 1u) << run.err;
         EXPECT_EQ(err[0].rfind("skelhost: " + path + ": ", 0), 0u) << err[0];

@@ -230,3 +230,52 @@ TEST(ModelerCommand, ControlBytesInWhatWasTypedAreEscaped) {
 }
 
 } // namespace
+
+namespace {
+
+// With --json, the events as a document, an edit's changes typed by their properties, and a
+// failure as an "error" object beside the events so far.
+TEST(ModelerCommand, JsonEventsAndTheirError) {
+    support::TempFile script("layers 1\nselect Chest\nrun VX:SkelegonProperty\ntab \"Bone Property\"\n"
+                             "set Strength 80\nset \"Multiply Strength by Rest Length\" off\npress Nowhere\n",
+                             ".txt");
+    const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--json"});
+    EXPECT_EQ(run.exitCode, 1);
+    const nlohmann::json doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["file"], kFigure);
+    std::vector<nlohmann::json> changes;
+    for (const auto &event : doc["events"])
+        if (event["kind"] == "edit")
+            for (const auto &change : event["changes"])
+                changes.push_back({change["property"], change["old"], change["new"]});
+    EXPECT_EQ(changes, (std::vector<nlohmann::json>{{"Strength", 50.0, 80.0},
+                                                    {"MultiplyByRestLength", nullptr, false}}));
+    EXPECT_EQ(doc["events"].back()["kind"], "error");
+    EXPECT_EQ(doc["events"].back()["line"], 7);
+    EXPECT_NE(doc["error"]["message"].get<std::string>().find("Nowhere"), std::string::npos) << run.out;
+
+    // A failure before the session is the error document alone.
+    const auto missing = support::skelhost({"modeler", kFigure, "--script", "/no/such/script", "--json"});
+    EXPECT_EQ(missing.exitCode, 1);
+    const nlohmann::json error = nlohmann::json::parse(missing.out);
+    EXPECT_FALSE(error.contains("events"));
+    EXPECT_NE(error["error"]["message"].get<std::string>().find("cannot read the script"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The help names the manual that has the script language, and that manual has it.
+TEST(ModelerCommand, HelpPointsToTheManualOfTheScriptLanguage) {
+    const auto help = support::skelhost({"modeler", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("docs/skelhost.md"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("A user's session in Modeler"), std::string::npos) << help.out;
+    const std::string manual = support::readFile(SKELEGON_SOURCE_DIR "/docs/skelhost.md");
+    EXPECT_NE(manual.find("### A user's session in Modeler"), std::string::npos);
+    EXPECT_NE(manual.find("The script has one action a line."), std::string::npos);
+}
+
+} // namespace

@@ -92,24 +92,26 @@ TEST(Skelhost, ServersInTableOrder) {
 }
 
 TEST(Skelhost, ActivationResultAndCommands) {
+    // The exit code follows the activation: 0 when it answered AFUNC_OK, else 1.
     struct {
         std::vector<std::string> args;
         Lines out;
+        int exitCode;
     } cases[] = {
-        {{"VX:SkelegonOptimize"}, {"result 0"}}, // its panel opens, nothing is sent
-        {{"VX:SkelegonOptimize", "--version", "8"}, {"result 1"}},
-        {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}},
-        {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}},
-        {{"VX:SkelegonProperty", "--missing", "LWXPanel 3"}, {"result 2"}},
-        {{"VX:SkelegonMirror"}, {"result 0"}}, // its panel opens; Modeler shows no status line
-        {{"VX:SkelegonMirror", "--version", "3"}, {"result 1"}},
-        {{"VX:SkelegonMirror", "--missing", "LWM: State Query 5"}, {"result 2"}},
+        {{"VX:SkelegonOptimize"}, {"result 0"}, 0}, // its panel opens, nothing is sent
+        {{"VX:SkelegonOptimize", "--version", "8"}, {"result 1"}, 1},
+        {{"VX:SkelegonOptimize", "--product-info", "E00000"}, {"result 1"}, 1},
+        {{"VX:SkelegonOptimize", "--missing", "LW Time Info"}, {"result 2"}, 1},
+        {{"VX:SkelegonProperty", "--missing", "LWXPanel 3"}, {"result 2"}, 1},
+        {{"VX:SkelegonMirror"}, {"result 0"}, 0}, // its panel opens; Modeler shows no status line
+        {{"VX:SkelegonMirror", "--version", "3"}, {"result 1"}, 1},
+        {{"VX:SkelegonMirror", "--missing", "LWM: State Query 5"}, {"result 2"}, 1},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"activate"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto r = support::skelhost(args);
-        EXPECT_EQ(r.exitCode, 0) << c.args[0] << r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << r.err;
         EXPECT_EQ(support::lines(r.out), c.out) << c.args[0];
     }
 }

@@ -33,7 +33,7 @@ std::map<std::string, std::string> savedTags(const std::string &file, const std:
             const std::string key = t.contains("property") && t["property"].is_string()
                                         ? t["property"].get<std::string>()
                                         : t["type"].get<std::string>();
-            tags[key] = t["value"].get<std::string>();
+            tags[key] = t["text"].get<std::string>();
         }
     }
     return tags;
@@ -82,7 +82,7 @@ TEST(PropertyEditor, AResetAsksAndAnUnansweredQuestionIsCancel) {
     EXPECT_EQ(events[3]["changes"], (nlohmann::json::array({{{"index", 31},
                                                              {"name", "Chest"},
                                                              {"new", nullptr},
-                                                             {"old", "50.000000"},
+                                                             {"old", 50.0},
                                                              {"polygon", 128},
                                                              {"property", "Strength"},
                                                              {"type", "sg1"}}})));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "sim/lwo_file.h"
@@ -44,7 +45,7 @@ TEST(SkelhostLayout, ConvertsTheFigureAndAppliesItsSettings) {
     ASSERT_NE(chest, nullptr);
     EXPECT_EQ((*chest)["parent"], "Spine");
     EXPECT_EQ((*chest)["weightMap"], "Chest");
-    EXPECT_EQ((*chest)["settings"]["BoneStrength"], "0.5000000000");
+    EXPECT_EQ((*chest)["settings"]["BoneStrength"], 0.5);
     const json *foot = boneNamed(out, "Foot_L");
     ASSERT_NE(foot, nullptr);
     EXPECT_EQ((*foot)["goal"], "Foot_L_goal");
@@ -52,7 +53,7 @@ TEST(SkelhostLayout, ConvertsTheFigureAndAppliesItsSettings) {
     for (const auto &item : out["items"])
         made.push_back(item["type"].get<std::string>() + " " + item["name"].get<std::string>());
     EXPECT_EQ(made, (Lines{"null Foot_L_goal", "null Foot_R_goal"}));
-    EXPECT_EQ(out["switches"]["EnableIK"], "1");
+    EXPECT_EQ(out["switches"]["EnableIK"], 1);
 }
 
 TEST(SkelhostLayout, OptionsOff) {
@@ -95,6 +96,89 @@ TEST(SkelhostLayout, RefusedFilesAndUnknownItems) {
         EXPECT_EQ(r.exitCode, c.exit) << c.args.back();
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// A file that cannot be loaded gives, with --json, the error document and exit 1.
+TEST(SkelhostLayout, AFailureWithJsonIsAnErrorDocument) {
+    support::RigFolder folder;
+    const std::string bad = folder.dir() + "/bad.lwo";
+    support::writeFile(bad, std::string("FORM\0\0\0\4LWOB", 12));
+    for (const Lines &args : {Lines{"layout", bad, "--json"}, Lines{"layout", bad, "--json", "--summary"},
+                              Lines{"layout", kFigure, "--item", "Nobody", "--json"}}) {
+        const auto r = support::skelhost(args);
+        EXPECT_EQ(r.exitCode, 1) << args[1];
+        const json out = json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(out.is_object()) << r.out;
+        EXPECT_EQ(out["file"], args[1]);
+        EXPECT_EQ(out["schemaVersion"], 1);
+        EXPECT_TRUE(out["error"]["message"].is_string()) << r.out;
+        EXPECT_FALSE(out.contains("bones"));
+    }
+}
+
+// --summary counts what the listing shows: bones, nulls made, commands by word, refusals and
+// errors.
+TEST(SkelhostLayout, SummaryCountsWhatTheListingShows) {
+    const auto full = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--json"});
+    const auto r = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--summary", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json listing = json::parse(full.out), out = json::parse(r.out);
+    EXPECT_EQ(out["bones"], 21);
+    EXPECT_EQ(out["nulls"], 2);
+    EXPECT_EQ(out["commands"], listing["commands"].size());
+    std::map<std::string, std::size_t> words;
+    for (const auto &command : listing["commands"]) {
+        const std::string text = command;
+        ++words[text.substr(0, text.find(' '))];
+    }
+    EXPECT_EQ(out["commandsByWord"], json(words));
+    EXPECT_EQ(out["refusals"], 0);
+    EXPECT_EQ(out["errors"], 0);
+
+    const auto text = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--summary"});
+    const Lines lines = support::lines(text.out);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3),
+              (Lines{"bones 21", "nulls 2", "commands " + std::to_string(listing["commands"].size())}));
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  SkelegonsToBones 1") != lines.end()) << text.out;
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"refusals 0", "errors 0"}));
+}
+
+// The progress line goes to standard error when asked for, redrawn in place; never with
+// --quiet, and never uninvited where standard error is not a terminal.
+TEST(SkelhostLayout, ProgressLineWhenAskedFor) {
+    const auto plain = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton"});
+    const auto shown = support::skelhost({"--progress", "layout", kFigure, "--item", "figure:Skeleton"});
+    const auto after = support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--progress"});
+    const auto quiet =
+        support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--progress", "--quiet"});
+    for (const auto *r : {&plain, &shown, &after, &quiet}) {
+        EXPECT_EQ(r->exitCode, 0) << r->err;
+        EXPECT_EQ(r->out, plain.out);
+    }
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(quiet.err, "");
+    for (const auto *r : {&shown, &after}) {
+        EXPECT_NE(r->err.find("\rskelhost: loading\x1b[K"), std::string::npos) << r->err;
+        EXPECT_NE(r->err.find("\rskelhost: reporting"), std::string::npos) << r->err;
+        // The line is taken away at the end.
+        EXPECT_EQ(r->err.substr(r->err.size() - 4), "\r\x1b[K");
+        EXPECT_EQ(r->err.find('\n'), std::string::npos);
+    }
+}
+
+// At a terminal the line shows uninvited, and --quiet keeps it away there too (script(1) gives
+// the run a terminal).
+TEST(SkelhostLayout, ProgressLineAtATerminal) {
+    const std::string command =
+        std::string(SKELHOST_PATH) + " layout " + kFigure + " --item figure:Skeleton --summary";
+    const auto shown = support::run({"/usr/bin/script", "-qefc", command, "/dev/null"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\rskelhost: loading\x1b[K"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("bones 21"), std::string::npos) << shown.out;
+    const auto quiet = support::run({"/usr/bin/script", "-qefc", command + " --quiet", "/dev/null"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("skelhost: loading"), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("bones 21"), std::string::npos) << quiet.out;
 }
 
 // Names from the file reach the terminal escaped: a control byte neither breaks a line nor
@@ -142,14 +226,14 @@ TEST(SkelhostLayout, TheWholeRoadFromTheSavedFile) {
     for (const char *name : {"Spine", "Chest"}) {
         const json *bone = boneNamed(out, name);
         ASSERT_NE(bone, nullptr) << name;
-        EXPECT_EQ((*bone)["settings"]["BoneStrength"], "0.5000000000") << name;
-        EXPECT_EQ((*bone)["settings"]["ItemColor"], "11") << name;
-        EXPECT_EQ((*bone)["settings"]["BoneType"], "1") << name;
+        EXPECT_EQ((*bone)["settings"]["BoneStrength"], 0.5) << name;
+        EXPECT_EQ((*bone)["settings"]["ItemColor"], 11) << name;
+        EXPECT_EQ((*bone)["settings"]["BoneType"], 1) << name;
         EXPECT_TRUE(has((*bone)["boneFlags"], "twist")) << name;
     }
     const json *hips = boneNamed(out, "Hips");
     ASSERT_NE(hips, nullptr);
-    EXPECT_EQ((*hips)["settings"]["BoneStrength"], "1.0000000000");
+    EXPECT_EQ((*hips)["settings"]["BoneStrength"], 1.0);
     EXPECT_FALSE(has((*hips)["boneFlags"], "twist"));
 }
 

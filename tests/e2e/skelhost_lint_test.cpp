@@ -50,7 +50,10 @@ std::vector<std::vector<const json *>> bonesByLayer(const json &run) {
 bool untouched(const json &bone) {
     json settings = bone["settings"];
     settings.erase("BoneRestLength");
-    const json fresh = sim::Layout::freshBoneSettings();
+    // The output gives the settings as numbers.
+    json fresh = json::object();
+    for (const auto &[word, value] : sim::Layout::freshBoneSettings())
+        fresh[word] = json::parse(value);
     return settings == fresh && bone["boneFlags"] == json({"active", "strength multiplied by rest length"}) &&
            bone["weightMap"].is_null() && bone["goal"].is_null();
 }
@@ -142,7 +145,7 @@ TEST(SkelhostLint, EveryPredictedErrorIsWhatTheBoneBuilderDoes) {
         SCOPED_TRACE(f.title);
         const std::string path = folder.save(f.make(), f.fileName);
         const auto lint = support::skelhost({"lint", "--json", path});
-        const json findings = json::parse(lint.out);
+        const json findings = json::parse(lint.out)["findings"];
         const auto layout = support::skelhost({"layout", "--json", path});
         if (layout.exitCode != 0) {
             // Settings sent to an object item for a bone are a misuse the test host stops at.
@@ -218,7 +221,8 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("none.lwo': no such file"), std::string::npos) << r.err;
-    const json findings = json::parse(r.out);
+    const json doc = json::parse(r.out);
+    const json &findings = doc["findings"];
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0], json({{"file", good},
                                  {"layer", "Rig"},
@@ -228,6 +232,11 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
                                  {"severity", "error"},
                                  {"rule", "duplicate-name"},
                                  {"message", findings[0]["message"]}}));
+    // Each file that could not be read, and an error for the whole.
+    ASSERT_EQ(doc["unreadable"].size(), 2u);
+    EXPECT_EQ(doc["unreadable"][0]["file"], junk);
+    EXPECT_EQ(doc["unreadable"][0]["error"]["message"], "the bone builder's reader refuses its content");
+    EXPECT_TRUE(doc["error"]["message"].is_string());
     // Read as text, an unreadable file gives no count that would pass it for clean.
     r = support::skelhost({"lint", folder.dir() + "/none.lwo"});
     EXPECT_EQ(r.exitCode, 1);
@@ -235,6 +244,97 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
     EXPECT_EQ(r.err, "skelhost: cannot lint '" + folder.dir() + "/none.lwo': no such file\n");
     EXPECT_EQ(support::skelhost({"lint", "--rule", "no-such-rule", good}).exitCode, 2);
     EXPECT_EQ(support::skelhost({"lint"}).exitCode, 2);
+}
+
+// A rig of three findings: two warnings and an error.
+std::string threeFindings(support::RigFolder &folder) {
+    support::LintRig rig({"Hips", "Spine", "Spine"});
+    rig.set(1, 28, "Ghost").set(0, 28, "Ghost");
+    return folder.save(rig.object, "rig.lwo");
+}
+
+TEST(SkelhostLint, FormsForEditorsAndCi) {
+    support::RigFolder folder;
+    const std::string path = threeFindings(folder);
+    const auto text = support::skelhost({"lint", path});
+    ASSERT_EQ(text.exitCode, 1) << text.err;
+    const auto gcc = support::skelhost({"lint", "--format", "gcc", path});
+    EXPECT_EQ(gcc.exitCode, 1);
+    // file: severity: where: message [rule], and no count line.
+    EXPECT_EQ(
+        support::lines(gcc.out),
+        (Lines{path + ": warning: Rig: Hips: BoneWeightMap \"Ghost\" names no weight map of the object: the "
+                      "bone is given a map that does not exist [missing-weight-map]",
+               path + ": warning: Rig: Spine: BoneWeightMap \"Ghost\" names no weight map of the object: the "
+                      "bone is given a map that does not exist [missing-weight-map]",
+               path + ": error: Rig: Spine: " +
+                   json::parse(support::skelhost({"lint", "--json", path}).out)["findings"][2]["message"]
+                       .get<std::string>() +
+                   " [duplicate-name]"}));
+    const auto json1 = support::skelhost({"lint", "--format", "json", path});
+    const auto json2 = support::skelhost({"lint", "--json", path});
+    EXPECT_EQ(json1.out, json2.out);
+    EXPECT_EQ(support::skelhost({"lint", "--json", "--format", "gcc", path}).exitCode, 2);
+    EXPECT_EQ(support::skelhost({"lint", "--format", "xml", path}).exitCode, 2);
+}
+
+TEST(SkelhostLint, SarifNamesEachResultsRuleFileAndSkelegon) {
+    support::RigFolder folder;
+    const std::string path = threeFindings(folder);
+    const auto r = support::skelhost({"lint", "--format", "sarif", path});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const json log = json::parse(r.out);
+    EXPECT_EQ(log["version"], "2.1.0");
+    const json &run = log["runs"][0];
+    const json &results = run["results"];
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2]["ruleId"], "duplicate-name");
+    EXPECT_EQ(results[2]["level"], "error");
+    EXPECT_EQ(run["tool"]["driver"]["rules"][results[2]["ruleIndex"].get<std::size_t>()]["id"],
+              "duplicate-name");
+    EXPECT_EQ(results[2]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], path);
+    EXPECT_EQ(results[2]["locations"][0]["logicalLocations"][0]["fullyQualifiedName"], "Rig/Spine");
+    EXPECT_EQ(run["invocations"][0]["executionSuccessful"], true);
+}
+
+TEST(SkelhostLint, SummaryAndACapOnTheListing) {
+    support::RigFolder folder;
+    const std::string path = threeFindings(folder);
+    auto r = support::skelhost({"lint", "--summary", path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(support::lines(r.out), (Lines{"duplicate-name      error   1", "missing-weight-map  warning 2",
+                                            "1 error, 2 warnings"}));
+    r = support::skelhost({"lint", "--summary", "--json", path});
+    const json summary = json::parse(r.out);
+    EXPECT_EQ(summary["rules"], json::parse(R"([{"rule": "duplicate-name", "severity": "error", "count": 1},
+        {"rule": "missing-weight-map", "severity": "warning", "count": 2}])"));
+    EXPECT_EQ(summary["errors"], 1);
+    EXPECT_EQ(summary["warnings"], 2);
+    EXPECT_FALSE(summary.contains("findings"));
+
+    // The cap cuts the listing, not the count nor the exit code, though the error is not shown.
+    r = support::skelhost({"lint", "--max-findings", "1", path});
+    EXPECT_EQ(r.exitCode, 1);
+    const Lines lines = support::lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[1], "1 error, 2 warnings (2 not shown)");
+    r = support::skelhost({"lint", "--max-findings", "2", "--json", path});
+    const json capped = json::parse(r.out);
+    EXPECT_EQ(capped["findings"].size(), 2u);
+    EXPECT_EQ(capped["notShown"], 1);
+    EXPECT_EQ(support::skelhost({"lint", "--max-findings", "0", path}).exitCode, 2);
+}
+
+TEST(SkelhostLint, RulesAsJson) {
+    const auto r = support::skelhost({"lint", "--list-rules", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json doc = json::parse(r.out);
+    const auto text = support::lines(support::skelhost({"lint", "--list-rules"}).out);
+    ASSERT_EQ(doc["rules"].size(), text.size());
+    EXPECT_EQ(doc["rules"][0]["rule"], "not-lwo");
+    EXPECT_EQ(doc["rules"][0]["severity"], "error");
+    for (std::size_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(text[i].substr(0, text[i].find(' ')), doc["rules"][i]["rule"]);
 }
 
 } // namespace

@@ -32,7 +32,9 @@ TEST(SkelhostRead, PrintsWhatTheReaderKeptAsJson) {
     support::TempFile file(skeleton());
     const auto run = support::skelhost({"read", file.path(), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto expected = nlohmann::json::parse(R"({"ok": true, "path": ")" + file.path() + R"(",
+    const auto expected = nlohmann::json::parse(R"({"schemaVersion": 1, "version": ")" +
+                                                support::skelhostVersion() + R"(",
+        "file": ")" + file.path() + R"(",
         "tags": ["Hip", "Thigh", "50.000000"],
         "layers": [
           {"number": 0, "flags": 0, "pivot": [0.5, 1.0, -2.0], "name": "Body", "parent": 0,
@@ -83,7 +85,7 @@ TEST(SkelhostRead, ReadsARealFile) {
                                                 "GrandChildOfRoot0 3 8 6", "ChildOfRoot1 4 8 6"}));
 }
 
-TEST(SkelhostRead, AFileItCannotReadFailsWithOkFalseAndSaysWhy) {
+TEST(SkelhostRead, AFileItCannotReadFailsWithAnErrorAndSaysWhy) {
     support::TempFile damaged(B().layer(0).bytes("LWO2", -1));
     const struct {
         std::string path, why;
@@ -99,7 +101,10 @@ TEST(SkelhostRead, AFileItCannotReadFailsWithOkFalseAndSaysWhy) {
         SCOPED_TRACE(c.path);
         const auto json = support::skelhost({"read", c.path, "--json"});
         EXPECT_EQ(json.exitCode, 1);
-        EXPECT_EQ(json.out, "{\"ok\": false}\n");
+        const auto doc = nlohmann::json::parse(json.out);
+        EXPECT_EQ(doc["file"], c.path);
+        EXPECT_EQ(doc["error"]["message"], c.why);
+        EXPECT_FALSE(doc.contains("layers"));
         const auto text = support::skelhost({"read", c.path});
         EXPECT_EQ(text.exitCode, 1);
         EXPECT_EQ(text.out, "");

@@ -81,6 +81,38 @@ TEST(SimSessions, AHostsLayoutIsMadeOnceAndCarriesOutEachCommandOnce) {
     EXPECT_EQ(nullsNamed(layout, "Guide"), 1);
 }
 
+// A report that takes the commands as they are sent leaves the host holding none of them,
+// and is told which the host refused; the commands are still carried out.
+TEST(SimSessions, ACommandSinkTakesEachCommandAndTheHostKeepsNone) {
+    sim::Host host{sim::App::Layout};
+    sim::Layout &layout = host.layout();
+    host.refuseCommand("AddNull Refused");
+    std::vector<std::pair<std::string, bool>> taken;
+    host.setCommandSink(
+        [&](const std::string &command, bool accepted) { taken.emplace_back(command, accepted); });
+    EXPECT_EQ(host.evaluateLayout("AddNull Guide"), 1);
+    EXPECT_EQ(host.evaluateLayout("AddNull Refused"), 0);
+    EXPECT_TRUE(host.commands().empty());
+    EXPECT_EQ(taken, (std::vector<std::pair<std::string, bool>>{{"AddNull Guide", true},
+                                                                {"AddNull Refused", false}}));
+    EXPECT_EQ(nullsNamed(layout, "Guide"), 1);
+    EXPECT_EQ(nullsNamed(layout, "Refused"), 0);
+    // Without a sink the host keeps them again, as tests that read the whole log need.
+    host.setCommandSink({});
+    host.evaluateLayout("AddNull Kept");
+    EXPECT_EQ(host.commands(), (std::vector<std::string>{"AddNull Kept"}));
+
+    sim::Host modeler{sim::App::Modeler};
+    modeler.setModelerAnswer([](const std::string &command) { return command == "bad" ? 1 : 0; });
+    taken.clear();
+    modeler.setCommandSink(
+        [&](const std::string &command, bool accepted) { taken.emplace_back(command, accepted); });
+    modeler.evaluateModeler("good");
+    modeler.evaluateModeler("bad");
+    EXPECT_TRUE(modeler.commands().empty());
+    EXPECT_EQ(taken, (std::vector<std::pair<std::string, bool>>{{"good", true}, {"bad", false}}));
+}
+
 // The services a Layout or Modeler installs are the host's once it has made that part, and
 // not before.
 TEST(SimSessions, APartsServicesAreInstalledWhenTheHostMakesIt) {

@@ -65,6 +65,11 @@ RunResult skelhost(const std::vector<std::string> &args) {
     return run(argv);
 }
 
+std::string skelhostVersion() {
+    const std::string prefix = "skelhost ", line = skelhost({"--version"}).out;
+    return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size(), line.find('\n') - prefix.size()) : "";
+}
+
 std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;
     std::istringstream in(text);

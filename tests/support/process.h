@@ -17,6 +17,9 @@ RunResult run(const std::vector<std::string> &argv);
 // skelhost with arguments.
 RunResult skelhost(const std::vector<std::string> &args);
 
+// The project's version, as skelhost --version prints it.
+std::string skelhostVersion();
+
 // Lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string &text);
 

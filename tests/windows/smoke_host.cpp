@@ -149,7 +149,7 @@ int checkModule(const char *path) {
 nlohmann::json readJson(const std::string &path) {
     LwoObject object;
     if (!loadLwoObject(object, path))
-        return {{"ok", false}};
+        return {{"refused", true}};
     return nlohmann::json::parse(
         skelhost::readerJson(object).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
@@ -159,12 +159,17 @@ int checkReads(int count, char **args) {
         std::ifstream in(args[i + 1], std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        const nlohmann::json expected = nlohmann::json::parse(text.str(), nullptr, false);
+        nlohmann::json expected = nlohmann::json::parse(text.str(), nullptr, false);
         if (!check(in && !expected.is_discarded(), std::string("expected reading of ") + args[i]))
             continue;
+        // What the reader kept, without the keys every document opens with; a refusal as such.
+        expected.erase("schemaVersion");
+        expected.erase("version");
+        if (expected.contains("error"))
+            expected = {{"refused", true}};
         const nlohmann::json kept = readJson(args[i]);
         if (!check(kept == expected, std::string("read ") + args[i] + " as on Linux (" +
-                                         (expected.value("ok", false) ? "kept" : "refused") + ")"))
+                                         (expected.contains("refused") ? "refused" : "kept") + ")"))
             std::printf("  here: %s\n", kept.dump().substr(0, 400).c_str());
     }
     return finish();

@@ -1,5 +1,5 @@
 // skelhost activate: one activation of a server against the test host, and every command the
-// module sent.
+// module sent; the exit code is 0 when the activation answered AFUNC_OK, else 1.
 #include <cstdio>
 
 #include "sim/escape.h"
@@ -65,7 +65,8 @@ skelhost::Registration registration(
             std::printf("result %d\n", result);
             for (const std::string &sent : host.commands())
                 std::printf("%s\n", sim::escaped(sent).c_str());
-            return int{skelhost::kOk};
+            // The activation's own answer decides: anything but AFUNC_OK failed.
+            return int{result == AFUNC_OK ? skelhost::kOk : skelhost::kFailed};
         };
     });
 

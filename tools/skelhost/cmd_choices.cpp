@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -20,7 +21,7 @@ skelhost::Registration registration(
     "table, not through the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto json = std::make_shared<bool>(false);
-        command.add_flag("--json", *json, "print a JSON array of the lists");
+        command.add_flag("--json", *json, "print the lists as JSON");
         return [json] {
             nlohmann::json lists = nlohmann::json::array();
             for (int number = 0; number < kChoiceListCount; ++number) {
@@ -36,8 +37,12 @@ skelhost::Registration registration(
                     std::printf("  %2zu %s %s\n", value, skelhost::quoted(en[value]).c_str(),
                                 skelhost::quoted(ja[value]).c_str());
             }
-            if (*json)
-                std::printf("%s\n", lists.dump(2).c_str());
+            if (*json) {
+                skelhost::JsonWriter out;
+                skelhost::beginDocument(out, std::nullopt);
+                out.member("choiceLists", lists);
+                out.finish();
+            }
             return int{skelhost::kOk};
         };
     });

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -14,7 +15,7 @@ skelhost::Registration
                  "table, not through the module)",
                  [](CLI::App &command) -> skelhost::Job {
                      auto json = std::make_shared<bool>(false);
-                     command.add_flag("--json", *json, "print a JSON array of the positions");
+                     command.add_flag("--json", *json, "print the positions as JSON");
                      return [json] {
                          const char *const *en = localeLabels(Locale::English).controls;
                          const char *const *ja = localeLabels(Locale::Japanese).controls;
@@ -27,16 +28,20 @@ skelhost::Registration
                                  controls.push_back({{"position", position},
                                                      {"kind", kind},
                                                      {"property", propertyOfControl(position)},
-                                                     {"label_en", en[position]},
-                                                     {"label_ja", ja[position]}});
+                                                     {"labelEn", en[position]},
+                                                     {"labelJa", ja[position]}});
                              else
                                  std::printf("%8d %-6s %8d %s %s\n", position, kind,
                                              propertyOfControl(position),
                                              skelhost::quoted(en[position]).c_str(),
                                              skelhost::quoted(ja[position]).c_str());
                          }
-                         if (*json)
-                             std::printf("%s\n", controls.dump(2).c_str());
+                         if (*json) {
+                             skelhost::JsonWriter out;
+                             skelhost::beginDocument(out, std::nullopt);
+                             out.member("controls", controls);
+                             out.finish();
+                         }
                          return int{skelhost::kOk};
                      };
                  });

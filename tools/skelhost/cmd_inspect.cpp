@@ -1,5 +1,5 @@
 // skelhost inspect: what an object file holds for the skelegon tools: its layers, weight maps
-// and skelegons with their chains and stored tags.
+// and skelegons with their chains and stored tags, written skelegon by skelegon.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,9 @@
 #include "sim/lwo_file.h"
 #include "skelegon/catalogue.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
+#include "tools/skelhost/progress.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -71,9 +74,14 @@ std::vector<Skelegon> skelegons(const sim::Object &object) {
     return found;
 }
 
-nlohmann::json tagJson(std::uint32_t code, const std::string &value) {
-    nlohmann::json tag = skelhost::tagFields(code);
-    tag["value"] = value;
+// A tag's fields as catalogue_text names them, its value typed by the property it stores, and
+// the text stored.
+nlohmann::ordered_json tagJson(std::uint32_t code, const std::string &value) {
+    nlohmann::ordered_json tag = skelhost::tagFields(code);
+    const bool plain = (code & 0xFFFFFF00u) == kPlainTagBase;
+    tag["value"] = plain ? skelhost::typedPropertyValue(static_cast<PropertyIndex>(code & 0xFF), value)
+                         : nlohmann::ordered_json(value);
+    tag["text"] = value;
     return tag;
 }
 
@@ -82,38 +90,40 @@ std::string tagText(std::uint32_t code, const std::string &value) {
 }
 
 void printJson(const sim::Object &object) {
-    nlohmann::json out;
-    out["file"] = object.filename;
-    out["layers"] = nlohmann::json::array();
+    using json = nlohmann::ordered_json;
+    skelhost::JsonWriter out;
+    skelhost::beginDocument(out, object.filename);
+    out.key("layers").beginArray();
     for (const sim::Layer &layer : object.layers)
-        out["layers"].push_back({{"number", layer.number},
-                                 {"name", layer.name},
-                                 {"parent", layer.parent ? nlohmann::json(*layer.parent) : nullptr}});
-    out["weightMaps"] = nlohmann::json::array();
+        out.value({{"number", layer.number},
+                   {"name", layer.name},
+                   {"parent", layer.parent ? json(*layer.parent) : json(nullptr)}});
+    out.endArray();
+    out.key("weightMaps").beginArray();
     for (const sim::WeightMap &map : object.weightMaps)
-        out["weightMaps"].push_back({{"name", map.name}, {"points", map.values.size()}});
-    out["skelegons"] = nlohmann::json::array();
-    auto point = [&](const Skelegon &s, std::size_t i) -> nlohmann::json {
+        out.value({{"name", map.name}, {"points", map.values.size()}});
+    out.endArray();
+    auto point = [&](const Skelegon &s, std::size_t i) -> json {
         if (i >= s.points.size())
             return nullptr;
         const sim::Vec3 &v = object.points[s.points[i]].position;
         return {shortest(v[0]), shortest(v[1]), shortest(v[2])};
     };
+    out.key("skelegons").beginArray();
     for (const Skelegon &s : skelegons(object)) {
         const auto name = boneName(object, s.polygon);
-        nlohmann::json entry = {{"layer", s.p->layer},
-                                {"polygon", s.polygon},
-                                {"name", name ? nlohmann::json(*name) : nullptr},
-                                {"head", point(s, 0)},
-                                {"tail", point(s, 1)},
-                                {"continues", s.continues ? nlohmann::json(*s.continues) : nullptr},
-                                {"tags", nlohmann::json::array()}};
+        json tags = json::array();
         for (const auto &[code, value] : object.tags(s.polygon))
-            entry["tags"].push_back(tagJson(code, value));
-        out["skelegons"].push_back(entry);
+            tags.push_back(tagJson(code, value));
+        out.value({{"layer", s.p->layer},
+                   {"polygon", s.polygon},
+                   {"name", name ? json(*name) : json(nullptr)},
+                   {"head", point(s, 0)},
+                   {"tail", point(s, 1)},
+                   {"continues", s.continues ? json(*s.continues) : json(nullptr)},
+                   {"tags", std::move(tags)}});
     }
-    // Texts from the file need not be UTF-8: replace what is not, rather than fail.
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    out.finish();
 }
 
 void printText(const sim::Object &object) {
@@ -146,25 +156,35 @@ void printText(const sim::Object &object) {
     }
 }
 
-skelhost::Registration
-    registration("inspect", "show the layers, weight maps and skelegons of an object file",
-                 [](CLI::App &command) -> skelhost::Job {
-                     auto o = std::make_shared<Options>();
-                     command.add_option("file", o->file, "the object file (LWO2)")->required();
-                     command.add_flag("--json", o->json, "print JSON");
-                     return [o] {
-                         sim::Object object;
-                         std::string error;
-                         if (!sim::loadObject(o->file, object, error)) {
-                             std::fprintf(stderr, "skelhost: %s\n", error.c_str());
-                             return int{skelhost::kFailed};
-                         }
-                         if (o->json)
-                             printJson(object);
-                         else
-                             printText(object);
-                         return int{skelhost::kOk};
-                     };
-                 });
+skelhost::Registration registration(
+    "inspect", "show the layers, weight maps and skelegons of an object file",
+    [](CLI::App &command) -> skelhost::Job {
+        auto o = std::make_shared<Options>();
+        command.add_option("file", o->file, "the object file (LWO2); - reads it from standard input")
+            ->required();
+        command.add_flag("--json", o->json, "print JSON");
+        return [o] {
+            sim::Object object;
+            std::string error;
+            skelhost::Progress::show("loading");
+            skelhost::StandardInputFile input;
+            const std::string path = input.take(o->file, error);
+            const bool loaded = !path.empty() && sim::loadObject(path, object, error);
+            skelhost::Progress::clear();
+            if (!loaded) {
+                error = input.shown(error);
+                if (o->json)
+                    skelhost::printJsonError(o->file, error);
+                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+                return int{skelhost::kFailed};
+            }
+            object.filename = o->file;
+            if (o->json)
+                printJson(object);
+            else
+                printText(object);
+            return int{skelhost::kOk};
+        };
+    });
 
 } // namespace

@@ -1,23 +1,30 @@
 // skelhost layout: the bone builder's run as a Layout user makes it. The object file is loaded
 // into the simulated Layout, its items selected, VX:SkelegonOptimize opened from the built
 // module, its two options set and Run pressed; then every command sent, the bones with their
-// settings and the auxiliary items made.
+// settings and the auxiliary items made. All of it is written as it goes: the commands as they
+// are sent, each bone as it is read, so that a large rig's report is never held whole.
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "sim/escape.h"
+#include "sim/files.h"
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/panels.h"
 #include "tools/skelhost/gltf_export.h"
+#include "tools/skelhost/json_output.h"
+#include "tools/skelhost/progress.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr const char *kServer = "VX:SkelegonOptimize";
 
@@ -25,7 +32,7 @@ struct Options {
     std::string module, file, locale = "en";
     std::vector<std::string> items;
     std::string gltf; // where the scene goes as glTF after the run
-    bool noConvert = false, noPivot = false, json = false, window = false;
+    bool noConvert = false, noPivot = false, json = false, window = false, summary = false;
 };
 
 struct Flag {
@@ -78,7 +85,15 @@ json triple(sim::Layout &layout, sim::Layout::Item &item, const char *group) {
     return out;
 }
 
-json boneJson(sim::Layout &layout, sim::Layout::Item &bone) {
+// Settings by command word; as JSON numbers where they read as numbers.
+json settingsJson(const std::map<std::string, std::string> &settings, bool typed) {
+    json out = json::object();
+    for (const auto &[word, value] : settings)
+        out[word] = typed ? skelhost::typedCommandValue(value) : json(value);
+    return out;
+}
+
+json boneJson(sim::Layout &layout, sim::Layout::Item &bone, bool typed) {
     json limits = json::object(), same = json::object(), controllers = json::object();
     for (int g = 0; g < 3; ++g) {
         json limited = json::array(), types = json::array();
@@ -111,10 +126,10 @@ json boneJson(sim::Layout &layout, sim::Layout::Item &bone) {
             {"position", triple(layout, bone, "Position")},
             {"rotation", triple(layout, bone, "Rotation")},
             {"pivotRotation", {bone.pivotRotation.x, bone.pivotRotation.y, bone.pivotRotation.z}},
-            {"settings", bone.settings}};
+            {"settings", settingsJson(bone.settings, typed)}};
 }
 
-json itemJson(sim::Layout &layout, sim::Layout::Item &item) {
+json itemJson(sim::Layout &layout, sim::Layout::Item &item, bool typed) {
     json servers = json::array();
     for (const auto &[cls, name] : item.servers)
         servers.push_back(cls + " " + name);
@@ -125,7 +140,7 @@ json itemJson(sim::Layout &layout, sim::Layout::Item &item) {
             {"rotation", triple(layout, item, "Rotation")},
             {"scale", triple(layout, item, "Scale")},
             {"servers", servers},
-            {"settings", item.settings}};
+            {"settings", settingsJson(item.settings, typed)}};
 }
 
 std::string joined(const json &list) {
@@ -148,43 +163,166 @@ std::string text(const json &value) {
     return value.is_null() ? "none" : sim::escaped(value.get<std::string>());
 }
 
-void printText(const json &out) {
-    std::printf("commands\n");
-    for (const auto &command : out["commands"])
-        std::printf("  %s\n", text(command).c_str());
-    std::printf("bones\n");
-    for (const auto &b : out["bones"]) {
-        std::printf("  %s (parent %s)\n", text(b["name"]).c_str(), text(b["parent"]).c_str());
-        std::printf("    bone flags: %s\n", joined(b["boneFlags"]).c_str());
-        std::printf("    item flags: %s\n", joined(b["itemFlags"]).c_str());
-        std::printf("    weight map %s, goal %s, goal objective %d\n", text(b["weightMap"]).c_str(),
-                    text(b["goal"]).c_str(), b["goalObjective"].get<int>());
-        for (const char *group : kGroups)
-            std::printf("    %s: limits %s, same as %s, controllers %s\n", group,
-                        joined(b["limits"][group]).c_str(), text(b["sameAs"][group]).c_str(),
-                        b["controllers"][group].dump().c_str());
-        std::printf("    position %s, rotation %s, pivot rotation %s\n", vector3(b["position"]).c_str(),
-                    vector3(b["rotation"]).c_str(), vector3(b["pivotRotation"]).c_str());
-        if (!b["servers"].empty())
-            std::printf("    servers: %s\n", joined(b["servers"]).c_str());
-        for (const auto &[word, value] : b["settings"].items())
-            std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
-    }
-    std::printf("items\n");
-    for (const auto &i : out["items"]) {
-        std::printf("  %s %s (parent %s)\n", text(i["type"]).c_str(), text(i["name"]).c_str(),
-                    text(i["parent"]).c_str());
-        std::printf("    position %s, rotation %s, scale %s\n", vector3(i["position"]).c_str(),
-                    vector3(i["rotation"]).c_str(), vector3(i["scale"]).c_str());
-        if (!i["servers"].empty())
-            std::printf("    servers: %s\n", joined(i["servers"]).c_str());
-        for (const auto &[word, value] : i["settings"].items())
-            std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
-    }
-    std::printf("switches\n");
-    for (const auto &[word, value] : out["switches"].items())
-        std::printf("  %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
+void printBone(const json &b) {
+    std::printf("  %s (parent %s)\n", text(b["name"]).c_str(), text(b["parent"]).c_str());
+    std::printf("    bone flags: %s\n", joined(b["boneFlags"]).c_str());
+    std::printf("    item flags: %s\n", joined(b["itemFlags"]).c_str());
+    std::printf("    weight map %s, goal %s, goal objective %d\n", text(b["weightMap"]).c_str(),
+                text(b["goal"]).c_str(), b["goalObjective"].get<int>());
+    for (const char *group : kGroups)
+        std::printf("    %s: limits %s, same as %s, controllers %s\n", group,
+                    joined(b["limits"][group]).c_str(), text(b["sameAs"][group]).c_str(),
+                    b["controllers"][group].dump().c_str());
+    std::printf("    position %s, rotation %s, pivot rotation %s\n", vector3(b["position"]).c_str(),
+                vector3(b["rotation"]).c_str(), vector3(b["pivotRotation"]).c_str());
+    if (!b["servers"].empty())
+        std::printf("    servers: %s\n", joined(b["servers"]).c_str());
+    for (const auto &[word, value] : b["settings"].items())
+        std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
 }
+
+void printItem(const json &i) {
+    std::printf("  %s %s (parent %s)\n", text(i["type"]).c_str(), text(i["name"]).c_str(),
+                text(i["parent"]).c_str());
+    std::printf("    position %s, rotation %s, scale %s\n", vector3(i["position"]).c_str(),
+                vector3(i["rotation"]).c_str(), vector3(i["scale"]).c_str());
+    if (!i["servers"].empty())
+        std::printf("    servers: %s\n", joined(i["servers"]).c_str());
+    for (const auto &[word, value] : i["settings"].items())
+        std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
+}
+
+// What the run did, written as it goes: the listing in text or JSON, or the counts alone.
+class Report {
+public:
+    explicit Report(const Options &o) : o_(o) {}
+
+    // Before the first command: the listing's head.
+    void start() {
+        if (o_.json && !o_.summary) {
+            skelhost::beginDocument(out_, o_.file);
+            out_.key("commands").beginArray();
+        } else if (!o_.json && !o_.summary) {
+            std::printf("commands\n");
+        }
+    }
+
+    void command(const std::string &command, bool accepted) {
+        ++commands_;
+        ++byWord_[command.substr(0, command.find(' '))];
+        refusals_ += !accepted;
+        errors_ += command.rfind("StatusMsg *** ERROR:", 0) == 0;
+        if (command.rfind("StatusMsg ", 0) == 0) {
+            std::string status;
+            const double fraction = skelhost::statusFraction(command.substr(10), &status);
+            if (fraction >= 0)
+                skelhost::Progress::show("converting", fraction);
+        }
+        if (o_.summary)
+            return;
+        if (o_.json)
+            out_.value(command);
+        else
+            std::printf("  %s\n", sim::escaped(command).c_str());
+    }
+
+    // After the run: the bones, the items it made and the switches, and the end.
+    void finish(sim::Layout &layout, const std::set<const sim::Layout::Item *> &before) {
+        if (o_.json && !o_.summary) {
+            out_.endArray();
+            out_.key("bones").beginArray();
+        } else if (!o_.summary) {
+            std::printf("bones\n");
+        }
+        const auto &items = layout.items();
+        std::size_t bones = 0, nulls = 0, done = 0;
+        for (const auto &item : items) {
+            skelhost::Progress::show("reporting", double(++done) / double(items.size()));
+            if (item->type != LWI_BONE)
+                continue;
+            ++bones;
+            if (o_.summary)
+                continue;
+            if (o_.json)
+                out_.value(boneJson(layout, *item, true));
+            else
+                printBone(boneJson(layout, *item, false));
+        }
+        if (o_.json && !o_.summary) {
+            out_.endArray();
+            out_.key("items").beginArray();
+        } else if (!o_.summary) {
+            std::printf("items\n");
+        }
+        for (const auto &item : items) {
+            if (item->type == LWI_BONE || before.count(item.get()))
+                continue;
+            nulls += item->null;
+            if (o_.summary)
+                continue;
+            if (o_.json)
+                out_.value(itemJson(layout, *item, true));
+            else
+                printItem(itemJson(layout, *item, false));
+        }
+        skelhost::Progress::clear();
+        if (o_.summary) {
+            printSummary(bones, nulls);
+            return;
+        }
+        if (o_.json) {
+            out_.endArray();
+            out_.member("switches", settingsJson(layout.switches(), true));
+            out_.finish();
+            return;
+        }
+        std::printf("switches\n");
+        for (const auto &[word, value] : layout.switches())
+            std::printf("  %s %s\n", sim::escaped(word).c_str(), sim::escaped(value).c_str());
+    }
+
+    // A failure once the listing started ends it, with the error in JSON; standard error says
+    // why, unless what failed said so itself.
+    void fail(const std::string &message, bool say = true) {
+        skelhost::Progress::clear();
+        if (o_.json && !o_.summary && out_.started()) {
+            out_.endArray();
+            out_.member("error", skelhost::errorObject(message));
+            out_.finish();
+        } else if (o_.json) {
+            skelhost::printJsonError(o_.file, message);
+        }
+        if (say)
+            std::fprintf(stderr, "skelhost: %s\n", message.c_str());
+    }
+
+private:
+    void printSummary(std::size_t bones, std::size_t nulls) {
+        if (o_.json) {
+            skelhost::beginDocument(out_, o_.file);
+            out_.member("bones", bones);
+            out_.member("nulls", nulls);
+            out_.member("commands", commands_);
+            json words = json::object();
+            for (const auto &[word, count] : byWord_)
+                words[word] = count;
+            out_.member("commandsByWord", words);
+            out_.member("refusals", refusals_);
+            out_.member("errors", errors_);
+            out_.finish();
+            return;
+        }
+        std::printf("bones %zu\nnulls %zu\ncommands %zu\n", bones, nulls, commands_);
+        for (const auto &[word, count] : byWord_)
+            std::printf("  %s %zu\n", sim::escaped(word).c_str(), count);
+        std::printf("refusals %zu\nerrors %zu\n", refusals_, errors_);
+    }
+
+    const Options &o_;
+    skelhost::JsonWriter out_;
+    std::size_t commands_ = 0, refusals_ = 0, errors_ = 0;
+    std::map<std::string, std::size_t> byWord_;
+};
 
 // Sets a check box as a user clicks it, when it is not so already.
 bool setOption(sim::Panels &panels, sim::Control &option, bool on, std::string &error) {
@@ -193,7 +331,25 @@ bool setOption(sim::Panels &panels, sim::Control &option, bool on, std::string &
     return panels.set(option, on ? "on" : "off", error);
 }
 
+// Why the glTF target cannot take a file, or "": told before the run, so that a run whose export
+// would fail reports nothing.
+std::string gltfTargetFault(const std::string &path) {
+    if (std::string why = sim::unwritableFile(path); !why.empty())
+        return sim::escaped(path) + ": " + why;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return sim::escaped(path) + ": its folder " + sim::escaped(folder.string()) + " does not exist";
+    return "";
+}
+
 int run(const Options &o) {
+    Report report(o);
+    if (!o.gltf.empty())
+        if (const std::string why = gltfTargetFault(o.gltf); !why.empty()) {
+            report.fail("cannot export glTF to " + why);
+            return skelhost::kFailed;
+        }
     sim::Host host(sim::App::Layout);
     host.setLocale(o.locale == "ja" ? 0x0411 : 0x0409);
     sim::Layout &layout = host.layout();
@@ -201,16 +357,21 @@ int run(const Options &o) {
     layout.addLight("Light");
     layout.addCamera("Camera");
     std::string error;
-    const std::vector<sim::Layout::Item *> loaded = sim::loadLayoutObject(layout, o.file, error);
+    skelhost::Progress::show("loading");
+    // Standard input ("-") is read to its end first, into a file of its own: "stdin.lwo".
+    skelhost::StandardInputFile input;
+    const std::string path = input.take(o.file, error);
+    const std::vector<sim::Layout::Item *> loaded =
+        path.empty() ? std::vector<sim::Layout::Item *>() : sim::loadLayoutObject(layout, path, error);
     if (loaded.empty()) {
-        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+        report.fail(input.shown(error));
         return skelhost::kFailed;
     }
     std::vector<LWItemID> selection;
     for (const std::string &name : o.items) {
         sim::Layout::Item *item = layout.find(name);
         if (!item) {
-            std::fprintf(stderr, "skelhost: no item named '%s' in the scene\n", sim::escaped(name).c_str());
+            report.fail("no item named '" + sim::escaped(name) + "' in the scene");
             return skelhost::kFailed;
         }
         selection.push_back(item->id);
@@ -221,17 +382,26 @@ int run(const Options &o) {
     layout.setSelection(selection); // processed in the order given
 
     auto module = skelhost::loadModule(o.module);
-    if (!module)
+    if (!module) {
+        if (o.json)
+            skelhost::printJsonError(o.file, "the module cannot be loaded");
         return skelhost::kFailed;
+    }
     std::set<const sim::Layout::Item *> before;
     for (const auto &item : layout.items())
         before.insert(item.get());
 
+    // From here every command goes into the report as it is sent, and none is kept.
+    report.start();
+    host.setCommandSink(
+        [&report](const std::string &command, bool accepted) { report.command(command, accepted); });
+    skelhost::Progress::show("converting");
     const int result = module->activate(host, kServer);
     sim::Panels &panels = host.panels();
     sim::Panel *panel = result == AFUNC_OK ? panels.findOpen(kServer, error) : nullptr;
     if (!panel) {
-        std::fprintf(stderr, "skelhost: %s did not open its panel (activation result %d)\n", kServer, result);
+        report.fail(std::string(kServer) + " did not open its panel (activation result " +
+                    std::to_string(result) + ")");
         return skelhost::kFailed;
     }
     if (o.window) {
@@ -242,8 +412,10 @@ int run(const Options &o) {
             return skelhost::exportGltfReporting(layout, o.file, path, message);
         };
         const int code = skelhost::window::runLayoutWindow(host, layout, options);
-        if (code != skelhost::kOk)
+        if (code != skelhost::kOk) {
+            report.fail("the window could not be shown", false);
             return code;
+        }
     }
     // The options and the button in the order the panel made them: two check boxes, then Run.
     std::vector<sim::Control *> boxes, buttons;
@@ -255,29 +427,16 @@ int run(const Options &o) {
             runButton = c;
     if (!o.window && (boxes.size() != 2 || !runButton || !setOption(panels, *boxes[0], !o.noConvert, error) ||
                       !setOption(panels, *boxes[1], !o.noPivot, error) || !panels.press(*runButton, error))) {
-        std::fprintf(stderr, "skelhost: the panel of %s cannot be driven: %s\n", kServer, error.c_str());
+        report.fail(std::string("the panel of ") + kServer + " cannot be driven: " + error);
         return skelhost::kFailed;
     }
-
-    if (!o.gltf.empty() && !skelhost::exportGltfReporting(layout, o.file, o.gltf, error)) {
-        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+    host.setCommandSink({});
+    std::string exported;
+    if (!o.gltf.empty() && !skelhost::exportGltfReporting(layout, o.file, o.gltf, exported)) {
+        report.fail(exported);
         return skelhost::kFailed;
     }
-
-    json out = {{"commands", host.commands()},
-                {"bones", json::array()},
-                {"items", json::array()},
-                {"switches", layout.switches()}};
-    for (const auto &item : layout.items()) {
-        if (item->type == LWI_BONE)
-            out["bones"].push_back(boneJson(layout, *item));
-        else if (!before.count(item.get()))
-            out["items"].push_back(itemJson(layout, *item));
-    }
-    if (o.json)
-        std::printf("%s\n", out.dump(2, ' ', false, json::error_handler_t::replace).c_str());
-    else
-        printText(out);
+    report.finish(layout, before);
     return skelhost::kOk;
 }
 
@@ -286,7 +445,10 @@ skelhost::Registration registration(
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
-        command.add_option("object", o->file, "the LWO2 object file")->required();
+        command
+            .add_option("object", o->file,
+                        "the LWO2 object file; - reads it from standard input (as \"stdin.lwo\")")
+            ->required();
         command.add_option("--item", o->items,
                            "an item to select, in order (repeatable; default: every object "
                            "item of the file)");
@@ -305,6 +467,9 @@ skelhost::Registration registration(
                     return skelhost::gltfPath(path) ? std::string() : "the file must end in .glb or .gltf";
                 },
                 "OUT.glb|OUT.gltf"));
+        command.add_flag(
+            "--summary", o->summary,
+            "print counts instead of the listing: bones, nulls, commands by word, refusals, errors");
         command.add_flag(
             "--window", o->window,
             "open the panel and the scene in windows: the person runs the builder, and what it did is "

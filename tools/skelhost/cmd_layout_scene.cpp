@@ -17,6 +17,8 @@
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/lwo_file.h"
+#include "tools/skelhost/json_output.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -87,10 +89,11 @@ void printText(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
         std::printf("  %s\n", escaped(command).c_str());
 }
 
-void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &placed) {
-    nlohmann::json out = {{"items", nlohmann::json::array()},
-                          {"nulls", nlohmann::json::array()},
-                          {"commands", host.commands()}};
+void printJson(const std::string &file, sim::Layout &layout, sim::Host &host,
+               const std::vector<Placed> &placed, bool failed) {
+    nlohmann::ordered_json out = {{"items", nlohmann::json::array()},
+                                  {"nulls", nlohmann::json::array()},
+                                  {"commands", host.commands()}};
     for (sim::Layout::Item *item : sceneOrder(layout))
         out["items"].push_back(
             {{"type", sim::Layout::kindName(*item)},
@@ -100,43 +103,52 @@ void printJson(sim::Layout &layout, sim::Host &host, const std::vector<Placed> &
         nlohmann::json entry = {{"name", p.name}, {"on", p.on}, {"outcome", p.outcome}};
         if (p.item)
             entry.update(transform(layout, *p.item));
-        out["nulls"].push_back(entry);
+        out["nulls"].push_back(nlohmann::ordered_json(entry));
     }
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    skelhost::JsonWriter writer;
+    skelhost::beginDocument(writer, file);
+    for (const auto &[key, value] : out.items())
+        writer.member(key, value);
+    if (failed)
+        writer.member("error", skelhost::errorObject("a null could not be placed"));
+    writer.finish();
+}
+
+// Said on standard error, and with --json as the error document too.
+int fail(const Options &o, const std::string &message, int code) {
+    if (o.json)
+        skelhost::printJsonError(o.file, message);
+    std::fprintf(stderr, "skelhost: %s\n", message.c_str());
+    return code;
 }
 
 int run(const Options &o) {
-    if (o.nulls.size() != o.bones.size()) {
-        std::fprintf(stderr, "skelhost: each --add-null needs its --on\n");
-        return skelhost::kUsage;
-    }
+    if (o.nulls.size() != o.bones.size())
+        return fail(o, "each --add-null needs its --on", skelhost::kUsage);
     sim::Object object;
     std::string error;
-    if (!sim::loadObject(o.file, object, error)) {
-        std::fprintf(stderr, "skelhost: %s\n", error.c_str());
-        return skelhost::kFailed;
-    }
+    skelhost::StandardInputFile input;
+    const std::string path = input.take(o.file, error);
+    if (path.empty() || !sim::loadObject(path, object, error))
+        return fail(o, input.shown(error), skelhost::kFailed);
     sim::Host host(sim::App::Layout);
     sim::Layout &layout = host.layout();
     // A new Layout scene holds a light and a camera.
     layout.addLight("Light");
     layout.addCamera("Camera");
     sim::loadLayoutObject(layout, object, true);
-    if (!lw::AcquireHostServices(true, host.global(), nullptr)) {
-        std::fprintf(stderr, "skelhost: the Layout services could not be acquired\n");
-        return skelhost::kFailed;
-    }
+    if (!lw::AcquireHostServices(true, host.global(), nullptr))
+        return fail(o, "the Layout services could not be acquired", skelhost::kFailed);
 
     std::vector<Placed> placed;
     bool failed = false;
     for (std::size_t i = 0; i < o.nulls.size(); ++i) {
         Placed p{o.nulls[i], o.bones[i], "failed"};
         const LWItemID bone = item::getByName(p.on);
-        if (!bone) {
-            std::fprintf(stderr, "skelhost: no item named '%s' to place '%s' on\n",
-                         sim::escaped(p.on).c_str(), sim::escaped(p.name).c_str());
-            return skelhost::kFailed;
-        }
+        if (!bone)
+            return fail(
+                o, "no item named '" + sim::escaped(p.on) + "' to place '" + sim::escaped(p.name) + "' on",
+                skelhost::kFailed);
         const bool existed = !p.name.empty() && item::getByName(p.name);
         const LWItemID id = lw::guarded("skelhost", __LINE__, LWITEM_NULL, [&] {
             return get_or_create_null(p.name, bone, o.rotation, o.scale);
@@ -150,7 +162,7 @@ int run(const Options &o) {
         placed.push_back(std::move(p));
     }
     if (o.json)
-        printJson(layout, host, placed);
+        printJson(o.file, layout, host, placed, failed);
     else
         printText(layout, host, placed);
     return failed ? skelhost::kFailed : skelhost::kOk;
@@ -162,7 +174,8 @@ skelhost::Registration registration(
     "bone builder's placement, run outside the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
-        command.add_option("object", o->file, "the LWO2 object file")->required();
+        command.add_option("object", o->file, "the LWO2 object file; - reads it from standard input")
+            ->required();
         command.add_flag("--json", o->json, "print JSON");
         command.add_option("--add-null", o->nulls, "an auxiliary item to find or create (repeatable)");
         command.add_option("--on", o->bones, "the bone (or other item) the matching --add-null is placed on");

@@ -3,13 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "sim/escape.h"
 #include "sim/files.h"
 #include "sim/modeler.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/modeler_script.h"
+#include "tools/skelhost/progress.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
 
@@ -42,23 +46,86 @@ std::string unfitRecord(const std::string &path, const std::vector<std::string> 
     return "";
 }
 
-void print(const nlohmann::json &value) {
-    // Texts from the mesh need not be UTF-8: replace what is not, rather than fail.
-    std::printf("%s\n", value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+// An edit's change with its old and new values typed by the property its tag stores.
+nlohmann::ordered_json typedChange(const nlohmann::json &change) {
+    nlohmann::ordered_json out = change;
+    if (change.contains("index"))
+        for (const char *key : {"old", "new"})
+            if (change[key].is_string())
+                out[key] =
+                    skelhost::typedPropertyValue(change["index"].get<int>(), change[key].get<std::string>());
+    return out;
 }
+
+// The events as JSON, each written as it happens: {"events": [...]} after the opening keys, an
+// edit's changes one at a time; an "error" object when the session failed.
+class JsonEvents {
+public:
+    JsonEvents(skelhost::ModelerScript &script, const std::string &file, bool wholeEdits, std::FILE *to)
+        : out_(to) {
+        skelhost::beginDocument(out_, file);
+        out_.key("events").beginArray();
+        script.onEvent = [this](const nlohmann::json &event) {
+            if (event["kind"] != "edit") {
+                out_.value(event);
+                return;
+            }
+            out_.beginObject();
+            out_.member("kind", "edit");
+            out_.key("changes").beginArray();
+            for (const auto &change : event["changes"])
+                out_.value(typedChange(change));
+            out_.endArray();
+            out_.endObject();
+        };
+        if (wholeEdits)
+            return;
+        script.onChange = [this](const nlohmann::json &change) {
+            if (!inEdit_) {
+                out_.beginObject();
+                out_.member("kind", "edit");
+                out_.key("changes").beginArray();
+                inEdit_ = true;
+            }
+            out_.value(typedChange(change));
+        };
+        script.onEditEnd = [this] {
+            out_.endArray();
+            out_.endObject();
+            inEdit_ = false;
+        };
+    }
+    void finish(const std::string &error) {
+        out_.endArray();
+        if (!error.empty())
+            out_.member("error", skelhost::errorObject(error));
+        out_.finish();
+    }
+
+private:
+    skelhost::JsonWriter out_;
+    bool inEdit_ = false;
+};
 
 skelhost::Registration registration(
     "modeler", "run a script of user actions in the simulated Modeler on an object",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
         skelhost::addModuleOption(command, o->module);
-        command.add_option("object", o->object, "the object file (LWO2)")->required();
-        command.add_option("--script", o->script, "the script: one action a line (see the README)");
+        command.add_option("object", o->object, "the object file (LWO2); - reads it from standard input")
+            ->required();
+        command.add_option(
+            "--script", o->script,
+            "the script: one action a line (the language: docs/skelhost.md, \"A user's session in "
+            "Modeler\"); - reads it from standard input");
         command.add_flag("--window", o->window,
                          "open the object in a window and the panels as windows, driven by hand (after the "
                          "script, when one is given)");
         command.add_option("--record", o->record, "with --window: write every action as a script line here");
-        command.add_option("--save", o->save, "where save writes, and where the object is saved at the end");
+        command.add_option(
+            "--save", o->save,
+            "where save writes, and where the object is saved at the end; - writes it to standard "
+            "output (what the user sees then goes to standard error)");
         command.add_option("--locale", o->locale, "the host's language")
             ->check(CLI::IsMember({"en", "ja"}))
             ->capture_default_str();
@@ -68,30 +135,41 @@ skelhost::Registration registration(
         command.add_option("--snapshot-dir", o->snapshotDir,
                            "after each line that changed a panel, write a picture of every open panel here");
         return [o] {
-            if (o->script.empty() && !o->window) {
-                std::fprintf(stderr, "skelhost: modeler needs --script FILE, or --window\n");
-                return int{skelhost::kUsage};
-            }
-            if (!o->record.empty() && !o->window) {
-                std::fprintf(stderr, "skelhost: --record records a session in the window: add --window\n");
-                return int{skelhost::kUsage};
-            }
+            // A failure before the session: said on standard error, and with --json as the error
+            // document too.
+            const auto fail = [o](const std::string &message, int code) {
+                if (o->json)
+                    skelhost::printJsonError(o->object, message);
+                std::fprintf(stderr, "skelhost: %s\n", message.c_str());
+                return code;
+            };
+            if (o->script.empty() && !o->window)
+                return fail("modeler needs --script FILE, or --window", skelhost::kUsage);
+            if (!o->record.empty() && !o->window)
+                return fail("--record records a session in the window: add --window", skelhost::kUsage);
+            if (skelhost::isStandardStream(o->object) && skelhost::isStandardStream(o->script))
+                return fail("the object and the script cannot both come from standard input",
+                            skelhost::kUsage);
+            if (skelhost::isStandardStream(o->save) && o->window)
+                return fail("--save - writes the object once, at the end: not with --window",
+                            skelhost::kUsage);
             if (!o->record.empty()) {
-                if (const std::string why = unfitRecord(o->record, {o->object, o->save}); !why.empty()) {
-                    std::fprintf(stderr, "skelhost: cannot write the record %s: %s\n",
-                                 sim::escaped(o->record).c_str(), why.c_str());
-                    return int{skelhost::kFailed};
-                }
+                if (const std::string why = unfitRecord(o->record, {o->object, o->save}); !why.empty())
+                    return fail("cannot write the record " + sim::escaped(o->record) + ": " + why,
+                                skelhost::kFailed);
             }
             // Only a regular file of a script's size: a folder is no script, and a device or
-            // pipe may never end.
+            // pipe may never end. Standard input ("-") is read to its end, as far as a script's size.
             const std::string shownScript = sim::escaped(o->script);
+            const bool scriptIn = skelhost::isStandardStream(o->script);
             std::uint64_t size = 0;
-            std::string why = o->script.empty() ? "" : sim::unreadableFile(o->script, &size);
+            std::string why = o->script.empty() || scriptIn ? "" : sim::unreadableFile(o->script, &size);
             if (why.empty() && size > kScriptLimit)
                 why = "it is larger than " + std::to_string(kScriptLimit >> 20) + " MiB";
             std::string text;
-            if (why.empty() && !o->script.empty()) {
+            if (scriptIn)
+                skelhost::readStandardInput(text, kScriptLimit, why);
+            else if (why.empty() && !o->script.empty()) {
                 std::ifstream in(o->script, std::ios::binary);
                 text.resize(std::size_t(size));
                 in.read(text.data(), std::streamsize(size));
@@ -99,11 +177,8 @@ skelhost::Registration registration(
                 if (!in && !in.eof())
                     why = "it cannot be read";
             }
-            if (!why.empty()) {
-                std::fprintf(stderr, "skelhost: cannot read the script %s: %s\n", shownScript.c_str(),
-                             why.c_str());
-                return int{skelhost::kFailed};
-            }
+            if (!why.empty())
+                return fail("cannot read the script " + shownScript + ": " + why, skelhost::kFailed);
 
             sim::Host host(sim::App::Modeler);
             host.setLocale(o->locale == "ja" ? 0x0411 : 0x0409);
@@ -111,25 +186,40 @@ skelhost::Registration registration(
             std::string error, openedFile, unresolved;
             const sim::FileStamp opened =
                 sim::stampOf(sim::savedFile(o->object, openedFile, unresolved) ? openedFile : o->object);
-            if (!modeler.load(o->object, error)) {
-                std::fprintf(stderr, "skelhost: %s\n", error.c_str());
-                return int{skelhost::kFailed};
-            }
+            skelhost::Progress::show("loading");
+            skelhost::StandardInputFile input;
+            const std::string objectPath = input.take(o->object, error);
+            if (objectPath.empty() || !modeler.load(objectPath, error))
+                return fail(input.shown(error), skelhost::kFailed);
             // Loaded after the session exists, so that its start-up and shutdown meet a host.
             auto module = skelhost::loadModule(o->module);
-            if (!module)
+            if (!module) {
+                if (o->json)
+                    skelhost::printJsonError(o->object, "the module cannot be loaded");
                 return int{skelhost::kFailed};
+            }
             skelhost::ModelerScript script(host, modeler, module.get(), o->save);
             script.setSnapshotDir(o->snapshotDir);
-            script.keepEvents(o->json);
-            script.setOpened(o->object, opened);
+            // With the object saved to standard output, what the user sees goes to standard error.
+            std::FILE *report = skelhost::isStandardStream(o->save) ? stderr : stdout;
+            std::optional<JsonEvents> json;
+            if (o->json)
+                json.emplace(script, o->object, o->window, report);
+            if (!skelhost::isStandardStream(o->object))
+                script.setOpened(o->object, opened);
             script.setForce(o->force);
             if (!o->json)
-                script.onLine = [](const std::string &line) { std::printf("%s\n", line.c_str()); };
+                script.onLine = [report](const std::string &line) {
+                    std::fprintf(report, "%s\n", line.c_str());
+                };
+            skelhost::Progress::show("running the script");
             bool ok = script.run(text);
+            skelhost::Progress::clear();
             if (ok && o->window) {
                 std::string saveError;
                 if (!script.commit(saveError)) {
+                    if (json)
+                        json->finish(saveError);
                     std::fprintf(stderr, "skelhost: %s\n", saveError.c_str());
                     return int{skelhost::kFailed};
                 }
@@ -138,7 +228,10 @@ skelhost::Registration registration(
                 options.savePath = o->save.empty() ? o->object : o->save;
                 options.recordPath = o->record;
                 std::setvbuf(stdout, nullptr, _IOLBF, 0); // each event as it happens
-                return skelhost::window::runModelerWindow(host, modeler, *module, script, options);
+                const int code = skelhost::window::runModelerWindow(host, modeler, *module, script, options);
+                if (json)
+                    json->finish(code == skelhost::kOk ? "" : "the window session failed");
+                return code;
             }
             // --save keeps the end state unless the script saved there itself.
             const bool atEnd = ok && !o->save.empty() && !script.savedTo(o->save);
@@ -149,8 +242,11 @@ skelhost::Registration registration(
                 std::fprintf(stderr, "skelhost: %s; nothing was saved\n", saveError.c_str());
                 ok = false;
             }
-            if (o->json)
-                print({{"events", script.events()}});
+            if (json)
+                json->finish(ok                   ? ""
+                             : !endSaved          ? script.error()
+                             : !saveError.empty() ? saveError
+                                                  : script.error());
             if (!endSaved)
                 std::fprintf(stderr, "skelhost: %s; nothing was saved\n", script.error().c_str());
             else if (!ok && script.errorLine() > 0)

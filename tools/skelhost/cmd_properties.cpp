@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -18,8 +19,8 @@ nlohmann::json slotJson(PropertyIndex index) {
         {"tag", propertyTagCode(index)},
         {"default", propertyDefault(index)},
         {"control", control == kNoControl ? nlohmann::json(nullptr) : nlohmann::json(control)},
-        {"label_en", row ? row->labelEn : ""},
-        {"label_ja", row ? row->labelJa : ""},
+        {"labelEn", row ? row->labelEn : ""},
+        {"labelJa", row ? row->labelJa : ""},
         {"choices", row && row->choices != kNoChoiceList ? nlohmann::json(choiceListName(row->choices))
                                                          : nlohmann::json(nullptr)},
     };
@@ -45,7 +46,7 @@ void printText() {
         if (slot["control"].is_null())
             text.erase(text.find_last_not_of(' ') + 1);
         else
-            text += " " + skelhost::quoted(slot["label_en"]) + " " + skelhost::quoted(slot["label_ja"]);
+            text += " " + skelhost::quoted(slot["labelEn"]) + " " + skelhost::quoted(slot["labelJa"]);
         std::printf("%s\n", text.c_str());
     }
 }
@@ -56,16 +57,18 @@ skelhost::Registration registration(
     "table, not through the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto json = std::make_shared<bool>(false);
-        command.add_flag("--json", *json, "print a JSON array of the slots");
+        command.add_flag("--json", *json, "print the slots as JSON");
         return [json] {
             if (!*json) {
                 printText();
                 return int{skelhost::kOk};
             }
-            nlohmann::json slots = nlohmann::json::array();
+            skelhost::JsonWriter out;
+            skelhost::beginDocument(out, std::nullopt);
+            out.key("properties").beginArray();
             for (PropertyIndex index = 0; index < kPropertyCount; ++index)
-                slots.push_back(slotJson(index));
-            std::printf("%s\n", slots.dump(2).c_str());
+                out.value(slotJson(index));
+            out.finish();
             return int{skelhost::kOk};
         };
     });

@@ -7,7 +7,9 @@
 #include "sim/escape.h"
 #include "sim/files.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/reader_json.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -50,33 +52,44 @@ skelhost::Registration registration(
     "plugin's own code, not through the module)",
     [](CLI::App &command) -> skelhost::Job {
         auto o = std::make_shared<Options>();
-        command.add_option("object", o->path, "the object file (.lwo)")->required();
+        command.add_option("object", o->path, "the object file (.lwo); - reads it from standard input")
+            ->required();
         command.add_flag("--json", o->json, "print JSON");
         return [o] {
             LwoObject object;
             // What can be told before the reader runs is told, and the reader says why it
             // refuses a file. It never sees a pipe or a device, on which it would wait or read
             // without end.
+            // Standard input ("-") is read to its end first, into a file of its own.
             std::uint64_t size = 0;
-            std::string why = sim::unreadableFile(o->path, &size);
+            skelhost::StandardInputFile input;
+            std::string why;
+            const std::string path = input.take(o->path, why);
+            if (why.empty())
+                why = sim::unreadableFile(path, &size);
             if (why.empty() && size >= kReaderSizeLimit)
                 why =
                     "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
-            if (why.empty() && !loadLwoObject(object, o->path, why) && why.empty())
+            if (why.empty() && !loadLwoObject(object, path, why) && why.empty())
                 why = "the reader refused its content";
+            why = input.shown(why);
+            object.path = o->path;
             if (!why.empty()) {
                 if (o->json)
-                    std::printf("{\"ok\": false}\n");
+                    skelhost::printJsonError(o->path, why);
                 std::fprintf(stderr, "skelhost: cannot read the object file '%s': %s\n",
                              sim::escaped(o->path).c_str(), why.c_str());
                 return int{skelhost::kFailed};
             }
             // Names and tags from the file need not be UTF-8: such bytes print as U+FFFD.
-            if (o->json)
-                std::printf("%s\n", skelhost::readerJson(object)
-                                        .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                                        .c_str());
-            else
+            if (o->json) {
+                skelhost::JsonWriter out;
+                skelhost::beginDocument(out, std::nullopt);
+                const nlohmann::ordered_json kept = skelhost::readerJson(object);
+                for (const auto &[key, value] : kept.items())
+                    out.member(key, value);
+                out.finish();
+            } else
                 printText(object);
             return int{skelhost::kOk};
         };

@@ -9,6 +9,7 @@
 
 #include "sim/lwo_file.h"
 #include "skelegon/catalogue.h"
+#include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {
@@ -112,9 +113,21 @@ skelhost::Registration registration(
     "sample", "write the sample figure with its skelegons, weight maps and bone settings",
     [](CLI::App &command) -> skelhost::Job {
         auto path = std::make_shared<std::string>();
-        command.add_option("file", *path, "the object file to write, e.g. samples/figure.lwo")->required();
+        command
+            .add_option("file", *path,
+                        "the object file to write, e.g. samples/figure.lwo; - writes it to standard output")
+            ->required();
         return [path] {
             std::string error;
+            if (skelhost::isStandardStream(*path)) {
+                std::string bytes;
+                if (!sim::writeObject(figure(), bytes, error) ||
+                    !skelhost::writeStandardOutput(bytes, error)) {
+                    std::fprintf(stderr, "skelhost: %s\n", error.c_str());
+                    return int{skelhost::kFailed};
+                }
+                return int{skelhost::kOk};
+            }
             if (!sim::saveObject(figure(), *path, error)) {
                 std::fprintf(stderr, "skelhost: %s\n", error.c_str());
                 return int{skelhost::kFailed};

@@ -11,6 +11,7 @@
 
 #include "sim/escape.h"
 #include "sim/validator.h"
+#include "tools/skelhost/progress.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/version.h"
 
@@ -79,6 +80,11 @@ int main(int argc, char **argv) {
     CLI::App app{"skelhost: runs the skelegon tools against a simulated Modeler and Layout"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("skelhost ") + skelhost::kVersion);
+    // Before or after the subcommand's name.
+    app.fallthrough();
+    bool progress = false, quiet = false;
+    app.add_flag("--progress", progress, "show the progress line even when standard error is not a terminal");
+    app.add_flag("--quiet", quiet, "show nothing on standard error but errors (no progress line)");
     // The parser's errors repeat what was typed: a control byte in it is shown, not sent.
     app.failure_message([](const CLI::App *, const CLI::Error &e) {
         return sim::escaped(e.what()) + "\nRun with --help for more information.\n";
@@ -107,13 +113,18 @@ int main(int argc, char **argv) {
         app.exit(e);
         return skelhost::kUsage;
     }
+    skelhost::Progress::setMode(quiet      ? skelhost::Progress::Mode::Quiet
+                                : progress ? skelhost::Progress::Mode::Always
+                                           : skelhost::Progress::Mode::Auto);
     for (auto &[command, job] : jobs) {
         if (!command->parsed())
             continue;
         int result = skelhost::kFailed;
         try {
             result = job();
+            skelhost::Progress::clear();
         } catch (const std::exception &e) {
+            skelhost::Progress::clear();
             std::fprintf(stderr, "skelhost: %s\n", sim::escaped(e.what()).c_str());
             return skelhost::kFailed;
         }

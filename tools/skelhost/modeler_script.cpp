@@ -14,6 +14,7 @@
 #include "sim/lwo_file.h"
 #include "sim/panels.h"
 #include "tools/skelhost/catalogue_text.h"
+#include "tools/skelhost/standard_streams.h"
 
 namespace skelhost {
 
@@ -197,7 +198,7 @@ void ModelerScript::pass(nlohmann::json event) {
 void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::EditBefore &changed) {
     // An edit of every skelegon has a change a polygon, and as JSON they take many times the
     // object's size: made only for those that take whole events.
-    const bool whole = onEvent || keepEvents_;
+    const bool whole = (onEvent && !onChange) || keepEvents_;
     nlohmann::json changes = nlohmann::json::array();
     bool any = false;
     for (const sim::Modeler::PolygonBefore &before : changed.polygons) {
@@ -218,16 +219,21 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
             any = true;
             if (onLine)
                 onLine(editLine(i, text(name), tagName(code), text(was), text(is)));
-            if (!whole)
+            if (!whole && !onChange)
                 continue;
             nlohmann::json change = tagFields(code);
             change["polygon"] = i;
             change["name"] = optionalText(name);
             change["old"] = optionalText(was);
             change["new"] = optionalText(is);
-            changes.push_back(std::move(change));
+            if (onChange)
+                onChange(change);
+            if (whole)
+                changes.push_back(std::move(change));
         }
     }
+    if (any && onChange && onEditEnd)
+        onEditEnd();
     if (any) {
         unsaved_ = true;
         for (Save &save : saves_)
@@ -384,23 +390,32 @@ bool ModelerScript::commit(std::string &error) {
         emit({{"kind", "error"}, {"line", 0}, {"message", error}});
         return false;
     };
-    // Every file written beside its target first; only when all are, each put in its place.
-    std::vector<sim::StagedFile> staged(saves.size());
+    // Every file written beside its target first; only when all are, each put in its place. A
+    // save to standard output ("-") is written after them; of several, the last.
+    std::vector<sim::StagedFile> staged;
+    staged.reserve(saves.size());
+    std::string toOutput;
+    bool output = false;
     bool overOpened = false;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         if (!saves[i].stored)
             return fail(sim::escaped(saves[i].path) + ": " + saves[i].error);
+        if (isStandardStream(saves[i].path)) {
+            toOutput.swap(saves[i].bytes);
+            output = true;
+            continue;
+        }
         if (!opened_.empty() && fileOf(saves[i].path) == opened_) {
             overOpened = true;
             if (!force_ && sim::stampOf(opened_) != openedStamp_)
                 return fail(sim::escaped(saves[i].path) +
                             ": it changed on disk since it was opened; --force saves over it");
         }
-        if (!staged[i].write(saves[i].path, saves[i].bytes, error))
+        if (!staged.emplace_back().write(saves[i].path, saves[i].bytes, error))
             return fail(error);
         std::string().swap(saves[i].bytes);
     }
-    if (!sim::commitAll(staged, error))
+    if (!sim::commitAll(staged, error) || (output && !writeStandardOutput(toOutput, error)))
         return fail(error);
     if (overOpened)
         openedStamp_ = sim::stampOf(opened_);
@@ -550,7 +565,7 @@ bool ModelerScript::save(const Words &words, std::string &error) {
         error = "save needs a FILE, or --save";
         return false;
     }
-    if (const std::string why = sim::unwritableFile(path); !why.empty()) {
+    if (const std::string why = isStandardStream(path) ? "" : sim::unwritableFile(path); !why.empty()) {
         error = sim::escaped(path) + ": " + why;
         return false;
     }

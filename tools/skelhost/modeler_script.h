@@ -58,6 +58,11 @@ public:
     void keepEvents(bool keep) { keepEvents_ = keep; }
     const nlohmann::json &events() const { return events_; }
     std::function<void(const nlohmann::json &event)> onEvent;
+    // With onChange, an edit's changes are handed over one at a time as they are made, and
+    // onEditEnd after the last of them; its event then goes to neither onEvent nor the kept
+    // events, so that an edit of every skelegon is never held whole.
+    std::function<void(const nlohmann::json &change)> onChange;
+    std::function<void()> onEditEnd;
     // The text lines of each event but an error as it happens (an error is the caller's to
     // report: error() and errorLine()). An edit's lines come a change at a time, and its event
     // is only made as JSON for onEvent or the kept events.

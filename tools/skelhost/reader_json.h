@@ -1,5 +1,5 @@
-// What the object reader kept, as `skelhost read --json` prints it; the Windows smoke host
-// compares its own reader's result in the same form.
+// What the object reader kept, as `skelhost read --json` prints it after the opening keys of
+// every document; the Windows smoke host compares its own reader's result in the same form.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -27,7 +27,7 @@ inline nlohmann::ordered_json readerJson(const LwoObject &object) {
                           {"faces", layer.faces.size()},
                           {"bones", std::move(bones)}});
     }
-    return {{"ok", true}, {"path", object.path}, {"tags", object.tags}, {"layers", std::move(layers)}};
+    return {{"file", object.path}, {"tags", object.tags}, {"layers", std::move(layers)}};
 }
 
 } // namespace skelhost

@@ -1,0 +1,127 @@
+// Every --json output of skelhost against its JSON Schema in docs/schema/ (SARIF against the
+// schema of its standard), judged by python3-jsonschema: the shapes other programs rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+const std::string kSource = SKELEGON_SOURCE_DIR;
+const std::string kFigure = kSource + "/samples/figure.lwo";
+
+struct Output {
+    const char *name; // the test's name
+    std::vector<std::string> args;
+    std::string schema; // under the source folder
+    int exitCode;
+};
+
+std::string schema(const std::string &name) { return "docs/schema/" + name + ".schema.json"; }
+
+// The output of a run, checked against a schema: empty when it is valid, else the checker's
+// words.
+std::string faultOf(const std::string &output, const std::string &schemaPath) {
+    support::TempFile document(output, ".json");
+    const auto check =
+        support::run({"/usr/bin/env", "python3", kSource + "/tests/support/check_json_schema.py",
+                      kSource + "/" + schemaPath, document.path()});
+    if (check.exitCode == 0)
+        return "";
+    return "exit " + std::to_string(check.exitCode) + ": " + check.err;
+}
+
+void PrintTo(const Output &o, std::ostream *out) { *out << o.name; }
+
+class JsonSchema : public ::testing::TestWithParam<Output> {};
+
+TEST_P(JsonSchema, OutputIsValid) {
+    const Output &o = GetParam();
+    std::vector<std::string> args = o.args;
+    for (std::string &arg : args)
+        if (arg == "FIGURE")
+            arg = kFigure;
+        else if (arg.rfind("SOURCE/", 0) == 0)
+            arg = kSource + arg.substr(6);
+    // A session with the selector's menu and a picture, in a folder of its own.
+    const std::string dir = ::testing::TempDir();
+    support::TempFile selector(
+        "layers 1\nselect none\nrun VX:SkelegonSelector\nmenu skgProp\nclick 65 40 right\n"
+        "snapshot " +
+            dir + "/json_schema_selector.png\n",
+        ".txt");
+    for (std::string &arg : args)
+        if (arg == "SELECTOR_SCRIPT")
+            arg = selector.path();
+        else if (arg == "OUT")
+            arg = dir + "/json_schema_out.lwo";
+    const auto run = support::skelhost(args);
+    EXPECT_EQ(run.exitCode, o.exitCode) << run.err;
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(faultOf(run.out, o.schema), "") << run.out.substr(0, 2000);
+}
+
+const Output kOutputs[] = {
+    {"Inspect", {"inspect", "FIGURE", "--json"}, schema("inspect"), 0},
+    {"Layout", {"layout", "FIGURE", "--json"}, schema("layout"), 0},
+    {"LayoutSummary", {"layout", "FIGURE", "--summary", "--json"}, schema("layout-summary"), 0},
+    {"Lint", {"lint", "FIGURE", "--json"}, schema("lint"), 0},
+    {"LintCapped", {"lint", "FIGURE", "--json", "--max-findings", "1"}, schema("lint"), 0},
+    {"LintSummary", {"lint", "FIGURE", "--summary", "--json"}, schema("lint-summary"), 0},
+    {"LintRules", {"lint", "--list-rules", "--json"}, schema("lint-rules"), 0},
+    {"LintSarif", {"lint", "FIGURE", "--format", "sarif"}, "tests/data/sarif/sarif-2.1.0-rtm.5.json", 0},
+    {"LintSarifUnreadable",
+     {"lint", "FIGURE", "/no/such.lwo", "--format", "sarif"},
+     "tests/data/sarif/sarif-2.1.0-rtm.5.json",
+     1},
+    {"LintUnreadable", {"lint", "FIGURE", "/no/such.lwo", "--json"}, schema("lint"), 1},
+    {"Modeler",
+     {"modeler", "FIGURE", "--script", "SOURCE/samples/property_tour.txt", "--save", "OUT", "--json"},
+     schema("modeler"),
+     0},
+    {"ModelerSelector", {"modeler", "FIGURE", "--script", "SELECTOR_SCRIPT", "--json"}, schema("modeler"), 0},
+    {"Read", {"read", "FIGURE", "--json"}, schema("read"), 0},
+    {"Properties", {"properties", "--json"}, schema("properties"), 0},
+    {"Controls", {"controls", "--json"}, schema("controls"), 0},
+    {"Choices", {"choices", "--json"}, schema("choices"), 0},
+    {"LayoutScene",
+     {"layout-scene", "FIGURE", "--add-null", "Goal", "--on", "Hand_L", "--json"},
+     schema("layout-scene"),
+     0},
+    // Failures: the error document of each command that reads a file.
+    {"InspectError", {"inspect", "/no/such.lwo", "--json"}, schema("error"), 1},
+    {"LayoutError", {"layout", "/no/such.lwo", "--json"}, schema("error"), 1},
+    {"LayoutSummaryError", {"layout", "/no/such.lwo", "--summary", "--json"}, schema("error"), 1},
+    {"ModelerError",
+     {"modeler", "/no/such.lwo", "--script", "SOURCE/samples/property_tour.txt", "--json"},
+     schema("error"),
+     1},
+    {"ReadError", {"read", "/no/such.lwo", "--json"}, schema("error"), 1},
+    {"LayoutSceneError", {"layout-scene", "/no/such.lwo", "--json"}, schema("error"), 1},
+    {"LintUsageError", {"lint", "--json", "--rule", "no-such-rule", "FIGURE"}, schema("error"), 2},
+    {"ModelerUsageError", {"modeler", "FIGURE", "--json"}, schema("error"), 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Skelhost, JsonSchema, ::testing::ValuesIn(kOutputs),
+                         [](const ::testing::TestParamInfo<Output> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The judge rejects what does not fit: a document of another command, and one without the
+// keys every document opens with.
+TEST(JsonSchemaJudge, RejectsAnotherShape) {
+    const auto rules = support::skelhost({"lint", "--list-rules", "--json"});
+    EXPECT_NE(faultOf(rules.out, schema("lint")), "");
+    EXPECT_NE(faultOf(R"({"rules": []})", schema("lint-rules")), "");
+    EXPECT_NE(
+        faultOf(R"({"schemaVersion": 1, "version": "1", "rules": [{"rule": "x"}]})", schema("lint-rules")),
+        "");
+    EXPECT_EQ(faultOf(R"({"schemaVersion": 1, "version": "1", "rules": []})", schema("lint-rules")), "");
+    EXPECT_NE(faultOf(R"({"version": "2.1.0", "runs": [{}]})", "tests/data/sarif/sarif-2.1.0-rtm.5.json"),
+              "");
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// "-" as a file name: standard input for an object or a script, standard output for a save and
+// for the sample, as shells and pipelines use it; never a file named "-".
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
+
+std::string quoted(const std::string &text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// A folder of its own to run in, so that a file named "-" would show.
+class StandardStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "standard_streams_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        EXPECT_FALSE(fs::exists(dir_ / "-")) << "a file named \"-\" was written";
+        fs::remove_all(dir_);
+    }
+    // skelhost with the arguments (already quoted) and standard input from `input`.
+    support::RunResult shell(const std::string &args, const std::string &input = "/dev/null") {
+        return support::run({"/bin/sh", "-c",
+                             "cd " + quoted(dir_.string()) + " && " + quoted(SKELHOST_PATH) + " " + args +
+                                 " < " + quoted(input)});
+    }
+    fs::path dir_;
+};
+
+TEST_F(StandardStreams, AnObjectFromStandardInput) {
+    const auto inspect = shell("inspect -", kFigure);
+    ASSERT_EQ(inspect.exitCode, 0) << inspect.err;
+    Lines fromFile = support::lines(support::skelhost({"inspect", kFigure}).out);
+    fromFile[0] = "object \"-\"";
+    EXPECT_EQ(support::lines(inspect.out), fromFile);
+
+    const auto read = shell("read - --json", kFigure);
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(nlohmann::json::parse(read.out)["file"], "-");
+
+    const auto lint = shell("lint - --json", kFigure);
+    const nlohmann::json findings = nlohmann::json::parse(lint.out)["findings"];
+    ASSERT_EQ(findings.size(), 2u) << lint.out;
+    EXPECT_EQ(findings[0]["file"], "-");
+
+    // Layout names the items after "stdin.lwo".
+    const auto layout = shell("layout - --item stdin:Skeleton --summary", kFigure);
+    ASSERT_EQ(layout.exitCode, 0) << layout.err;
+    EXPECT_EQ(support::lines(layout.out)[0], "bones 21");
+
+    // Nothing on standard input is no object, and says so.
+    const auto empty = shell("inspect - --json");
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, "skelhost: -: too short for an object file (0 bytes)\n");
+    EXPECT_EQ(nlohmann::json::parse(empty.out)["file"], "-");
+}
+
+TEST_F(StandardStreams, AScriptFromStandardInputAndTheObjectToStandardOutput) {
+    const std::string script = (dir_ / "rename.txt").string();
+    support::writeFile(script, "layers 1\nselect Hips\nrun VX:SkelegonRenamer\nset Mode Prefix\n"
+                               "set @150,30 New_\npress Run\n");
+    const auto fromFile = support::skelhost({"modeler", kFigure, "--script", script});
+    const auto piped = shell("modeler " + quoted(kFigure) + " --script -", script);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, fromFile.out);
+
+    // The object on standard output; what the user sees on standard error.
+    const auto saved = shell("modeler " + quoted(kFigure) + " --script - --save -", script);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.err, fromFile.out + "save \"-\"\n");
+    const std::string copy = (dir_ / "out.lwo").string();
+    support::writeFile(copy, saved.out);
+    const auto inspect = support::skelhost({"inspect", copy});
+    EXPECT_NE(inspect.out.find("\"New_Hips\""), std::string::npos) << inspect.err;
+
+    EXPECT_EQ(shell("modeler - --script -", script).exitCode, 2);
+}
+
+TEST_F(StandardStreams, TheSampleToStandardOutput) {
+    const auto sample = shell("sample -");
+    ASSERT_EQ(sample.exitCode, 0) << sample.err;
+    EXPECT_TRUE(sample.out == support::readFile(kFigure)) << "not the sample's bytes";
+}
+
+} // namespace
