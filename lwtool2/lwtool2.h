@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 #include "host/lwhost.h"
 #include "lwtool2/lwex.h"
@@ -160,6 +161,9 @@ std::string sformat(const char *format, ...) LW_PRINTF(1, 2);
 
 // Every occurrence of search, from left to right, replaced; inserted text is not searched.
 std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement);
+
+// Whether the text ends with the suffix (".lwo": an object file Layout converts).
+bool ends_with(std::string_view text, std::string_view suffix);
 
 // The characters a command or a status line cannot carry: below 0x20, and DEL.
 inline bool is_control_character(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }

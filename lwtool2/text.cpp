@@ -73,6 +73,11 @@ std::string shown(const std::string &text, std::size_t most) {
     return out;
 }
 
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool has_control_character(const std::string &text) {
     return std::any_of(text.begin(), text.end(), is_control_character);
 }

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "layout_builder/ST_bone_set_params.h"
+#include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 #include "mirror/MST_CSkgMirrorNames.h"
 #include "sim/files.h"
@@ -329,17 +329,13 @@ std::vector<std::string> objectItemNames(const LwoObject &object, const std::str
 // Which file layer the builder applies for each object item, as it splits the item's name.
 void matchLayers(Context &c, const std::string &fileName, std::vector<std::string> &objectNames,
                  std::vector<long> &matched) {
-    static const std::regex split("^([^:]+):([^ ]+)( \\([0-9]+\\))?$", std::regex::ECMAScript);
     const LwoObject &o = c.object;
     const bool single = o.layers.size() == 1 && o.layers.front().number == 0;
     for (std::size_t k = 0; k < o.layers.size(); ++k) {
-        const std::string &item = c.itemNames[k];
-        std::smatch m;
+        const std::string &itemName = c.itemNames[k];
         std::string objectName, layerName;
-        if (std::regex_match(item, m, split))
-            objectName = m[1].str(), layerName = m[2].str();
-        else if (o.layers[k].number == 0)
-            objectName = layerName = item;
+        if (!item::split_layered_name(itemName, objectName, layerName) && o.layers[k].number == 0)
+            objectName = layerName = itemName;
         objectNames.push_back(objectName);
         long found = -1;
         for (std::size_t j = 0; j < o.layers.size() && found < 0; ++j)
@@ -685,8 +681,7 @@ void run(Context &c, const std::string &fileName) {
     const std::size_t layers = o.layers.size();
     c.itemNames = objectItemNames(o, fileName);
     c.applied.assign(layers, false);
-    static const std::regex lwo("^.*\\.lwo$", std::regex::ECMAScript);
-    c.converted = std::regex_match(fileName, lwo);
+    c.converted = lw::ends_with(fileName, ".lwo");
     if (!c.converted)
         c.report("not-lwo", -1, "", -1,
                  "the file name does not end in \".lwo\": the bone builder passes the object over, and no "
