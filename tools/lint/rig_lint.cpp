@@ -1,7 +1,9 @@
 // The rig linter. One walk over the file plays the bone builder's run on a new scene: object
 // items converted and applied in file order, each skelegon's bone looked up by name, auxiliary
 // nulls made as the builder makes them, references resolved against the items that exist at
-// that moment. The rules are the table at the end. What the builder sends, and when, is its own
+// that moment. The rules are the table at the end (`rules()`); the checks that find them are the
+// tables kPassOverChecks, kSettingChecks and kLayerChecks, run in the order their findings of a
+// skelegon are given, and the file's own. What the builder sends, and when, is its own
 // step table (boneSteps()) read over the same decoded settings; only the foresight of the
 // conditions on a new bone is the lint's.
 #include "tools/lint/rig_lint.h"
@@ -676,6 +678,276 @@ std::vector<std::string> loopThrough(const std::unordered_map<std::string, std::
     return {};
 }
 
+// ---- The checks of a skelegon, a layer ---------------------------------------------------
+
+// Per point: how many skelegons end there, and the last of them in file order (the parent
+// Layout gives a skelegon starting there); a point beyond the layer's is no one's tail.
+struct Tail {
+    int count = 0;
+    std::size_t last = 0;
+};
+
+// One applied layer as the checks of its skelegons share it.
+struct LayerRun {
+    LayerRun(Context &context, Scene &sceneSoFar, std::size_t k, const std::string &object,
+             const std::unordered_set<std::string> &weightMaps,
+             std::unordered_map<std::string, std::string> &parentsSoFar, long &nullsMade)
+        : c(context), scene(sceneSoFar), index(k), layer(context.object.layers[k]), objectName(object),
+          maps(weightMaps), parents(parentsSoFar), nulls(nullsMade), rotationIK(layer.bones.size(), false),
+          tails(layer.points.size()) {
+        const LwoPolygonList &polygons = layer.bones.polygons();
+        for (std::size_t i = 0; i < layer.bones.size(); ++i)
+            if (polygons[i].size() == 2 && polygons[i][1] < tails.size()) {
+                ++tails[polygons[i][1]].count;
+                tails[polygons[i][1]].last = i;
+            }
+    }
+    const Tail *tailAt(std::uint32_t point) const {
+        return point < tails.size() && tails[point].count ? &tails[point] : nullptr;
+    }
+
+    Context &c;
+    Scene &scene;
+    std::size_t index;
+    const LwoLayer &layer;
+    const std::string &objectName;
+    const std::unordered_set<std::string> &maps;
+    std::unordered_map<std::string, std::string> &parents; // each item's parent by name so far
+    long &nulls;                                           // nulls made so far
+    std::set<std::string> sources;                         // source names reported missing
+    std::vector<bool> rotationIK;                          // a rotation controller of IK
+    std::vector<std::pair<Skelegon, std::string>> goals;
+    std::vector<Tail> tails;
+};
+
+// One skelegon as its checks meet it.
+struct SkelegonVisit {
+    SkelegonVisit(LayerRun &layerRun, const Values &values, std::size_t i)
+        : run(layerRun), v(values),
+          settings(values), s{layerRun.index, static_cast<long>(i), values[prop::SkelegonName]},
+          ends(layerRun.layer.bones.polygons()[i]) {}
+
+    // The settings stored with a tag (only those can differ from their defaults), and the facts
+    // the builder's conditions read besides them.
+    void readStored() {
+        for (const LwoPolygonTag &t : run.layer.bones.tagsOf(static_cast<std::size_t>(s.index))) {
+            const PropertyIndex p = propertyOfTag(t.type);
+            if (p != kNoProperty && v[static_cast<std::size_t>(p)] != propertyDefault(p) &&
+                std::find(changed.begin(), changed.end(), p) == changed.end())
+                changed.push_back(p);
+        }
+        std::sort(changed.begin(), changed.end());
+        if (ends.size() == 2) {
+            const Tail *t = run.tailAt(ends[0]);
+            facts.parentBone = t && t->count > (ends[1] == ends[0] ? 1 : 0);
+        }
+    }
+
+    LayerRun &run;
+    const Values &v;
+    const BoneSettings settings;
+    const Skelegon s;
+    const LwoPointIndices ends;
+    std::vector<PropertyIndex> changed;
+    Facts facts;
+};
+
+// A check of one skelegon; false when the bone builder passes the skelegon over, so that no
+// later check applies.
+using SkelegonCheck = bool (*)(SkelegonVisit &);
+using LayerCheck = void (*)(LayerRun &);
+
+bool zeroLength(SkelegonVisit &k) {
+    const LwoLayer &layer = k.run.layer;
+    if (k.ends.size() == 2 && k.ends[0] < layer.points.size() && k.ends[1] < layer.points.size() &&
+        layer.points[k.ends[0]] == layer.points[k.ends[1]])
+        k.run.c.report("zero-length", k.s,
+                       "head and tail are at one place: the bone has no direction and a rest length of 0");
+    return true;
+}
+
+bool named(SkelegonVisit &k) {
+    if (!k.s.name.empty())
+        return true;
+    k.run.c.report("unnamed", k.s,
+                   "the skelegon has no name: the bone builder passes it over, and Layout names its bone "
+                   "\"Bone\"");
+    return false;
+}
+
+bool sendable(SkelegonVisit &k) {
+    if (bone_names_sendable(k.v))
+        return true;
+    checkSendable(k.run.c, k.s, k.v);
+    return false;
+}
+
+// The bone the builder's lookup by name finds: the first bone of the name.
+bool ownBone(SkelegonVisit &k) {
+    const SceneItem *bone = k.run.scene.findBone(k.s.name);
+    if (!bone)
+        return false; // not a two-point skelegon: Layout made no bone of it
+    if (bone->layer == k.run.index && bone->skelegon == k.s.index)
+        return true;
+    k.run.c.report("duplicate-name", k.s,
+                   (bone->layer == k.run.index
+                        ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
+                        : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
+                              quote(k.run.c.object.layers[bone->layer].name)) +
+                       " has the same name: Layout's lookup by name gives that bone this skelegon's settings "
+                       "too, and " +
+                       kUntouched);
+    return false;
+}
+
+// "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
+bool bonesFromObject(SkelegonVisit &k) {
+    const std::string &source = k.v[prop::BonesFromObject];
+    if (!source.empty() && !k.run.scene.find(source) && k.run.sources.insert(source).second)
+        k.run.c.report("missing-source", k.s,
+                       "BonesFromObject " + quote(source) + " names no item in the scene: " + kStepFails);
+    return true;
+}
+
+bool values(SkelegonVisit &k) {
+    checkValues(k.run.c, k.s, k.settings, k.facts, k.changed);
+    return true;
+}
+
+bool weightMap(SkelegonVisit &k) {
+    const std::string &map = k.v[prop::BoneWeightMap];
+    if (!map.empty() && !k.run.maps.count(map))
+        k.run.c.report("missing-weight-map", k.s,
+                       "BoneWeightMap " + quote(map) +
+                           " names no weight map of the object: the bone is given a map that does not exist");
+    return true;
+}
+
+// What the layer's goal check needs: the rotation controllers of IK, and the goals.
+bool noteGoal(SkelegonVisit &k) {
+    const std::size_t i = static_cast<std::size_t>(k.s.index);
+    for (int ch = 3; ch < 6; ++ch)
+        k.run.rotationIK[i] = k.run.rotationIK[i] ||
+                              k.settings[ChannelBlocks[static_cast<std::size_t>(ch)].controller].integer == 3;
+    if (!k.v[prop::GoalItem].empty())
+        k.run.goals.push_back({k.s, k.v[prop::GoalItem]});
+    return true;
+}
+
+// Auxiliary items: found by name, else a null is made.
+bool auxiliaryItems(SkelegonVisit &k) {
+    Scene &scene = k.run.scene;
+    for (const AuxiliaryItem &aux : AuxiliaryItems) {
+        const std::string &name = k.v[static_cast<std::size_t>(aux.name)];
+        if (name.empty())
+            continue;
+        const SceneItem *found = scene.find(name);
+        if (!found) {
+            scene.add(name, {SceneItem::Null,
+                             Rank{static_cast<long>(k.run.c.object.layers.size()), k.run.nulls++, 0},
+                             k.run.index, k.s.index});
+            continue;
+        }
+        if (found->kind == SceneItem::Bone || found->kind == SceneItem::Object)
+            k.run.c.report("name-clash", k.s,
+                           std::string(aux.item) + " item " + quote(name) + " is the name of " +
+                               (found->kind == SceneItem::Bone
+                                    ? "the bone of skelegon #" + std::to_string(found->skelegon) +
+                                          " of layer " + quote(k.run.c.object.layers[found->layer].name)
+                                    : std::string("the object item")) +
+                               ": no null is made, and that " +
+                               (found->kind == SceneItem::Bone ? "bone" : "object") + " becomes the " +
+                               aux.item + " item, taking its look and parent");
+    }
+    return true;
+}
+
+bool parenting(SkelegonVisit &k) {
+    // Parenting, once the bone's own settings and items are made.
+    for (const auto &[child, parent] : kParentPairs) {
+        const std::string &childName = k.v[static_cast<std::size_t>(child)];
+        const std::string &parentName = k.v[static_cast<std::size_t>(parent)];
+        if (childName.empty() || parentName.empty())
+            continue;
+        // Parenting finds the bone itself among bones, and the parent as an item of any kind.
+        const SceneItem *parentItem = k.run.scene.find(parentName);
+        const SceneItem *parentBone = k.run.scene.findBone(parentName);
+        if (parentItem && parentItem->kind != SceneItem::Bone && parentBone) {
+            k.run.c.report("name-clash", k.s,
+                           std::string(settingName(parent)) + " " + quote(parentName) +
+                               " names a bone, but " + "the bone builder parents by name and finds the " +
+                               (parentItem->kind == SceneItem::Object ? "object item" : "item") +
+                               " of that name first: " +
+                               (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
+                               " is put under that item, not under the bone");
+            continue;
+        }
+        if (parentItem) {
+            const std::string shown =
+                child == prop::SkelegonName ? std::string("the bone") : quote(childName);
+            const std::vector<std::string> loop = loopThrough(k.run.parents, childName, parentName);
+            if (loop.size() == 2) {
+                k.run.c.report("parent-loop", k.s,
+                               std::string(settingName(parent)) + " " + quote(parentName) + " names " +
+                                   shown +
+                                   " itself: the bone builder sends it as given, and Layout cannot put an "
+                                   "item under itself");
+            } else if (!loop.empty()) {
+                std::string members;
+                for (std::size_t m = 0; m < loop.size(); ++m)
+                    members += (m ? " -> " : "") +
+                               (m < 6 || m + 1 == loop.size() ? quote(loop[m]) : std::string("..."));
+                k.run.c.report("parent-loop", k.s,
+                               std::string(settingName(parent)) + " " + quote(parentName) +
+                                   " closes a loop of parents (" + members +
+                                   "): the bone builder sends it as given, and Layout cannot put an item "
+                                   "under its own child");
+            } else {
+                k.run.parents[childName] = parentName;
+            }
+            continue;
+        }
+        if (child == prop::InitialPositionItem && !k.v[prop::PositionItem].empty())
+            continue; // the same parent, reported for the position item
+        k.run.c.report("missing-parent", k.s,
+                       std::string(settingName(parent)) + " " + quote(parentName) +
+                           " names no item that exists when the bone builder parents " +
+                           (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
+                           ": the parenting is skipped");
+    }
+    return true;
+}
+
+void goalWithoutIK(LayerRun &layer) {
+    const LwoPolygonList &polygons = layer.layer.bones.polygons();
+    // A goal moves the bones of its chain whose rotation IK drives: this one or those above.
+    for (const auto &[s, goal] : layer.goals) {
+        bool moved = false;
+        std::size_t at = static_cast<std::size_t>(s.index);
+        for (std::size_t steps = 0; !moved && steps <= layer.layer.bones.size(); ++steps) {
+            moved = layer.rotationIK[at];
+            if (polygons[at].size() != 2)
+                break;
+            const Tail *up = layer.tailAt(polygons[at][0]);
+            if (!up || up->last == at)
+                break;
+            at = up->last;
+        }
+        if (!moved)
+            layer.c.report("goal-without-ik", s,
+                           "GoalItem " + quote(goal) +
+                               " is set, but neither this bone nor one above it in its chain has a rotation "
+                               "controller of Inverse Kinematics: the goal moves nothing");
+    }
+}
+
+// The checks in the order their findings of one skelegon are given: first those after which the
+// bone builder passes the skelegon over, then those of its settings, items and parents.
+constexpr SkelegonCheck kPassOverChecks[] = {zeroLength, named, sendable, ownBone};
+constexpr SkelegonCheck kSettingChecks[] = {bonesFromObject, values,         weightMap,
+                                            noteGoal,        auxiliaryItems, parenting};
+constexpr LayerCheck kLayerChecks[] = {goalWithoutIK};
+
 void run(Context &c, const std::string &fileName) {
     const LwoObject &o = c.object;
     const std::size_t layers = o.layers.size();
@@ -721,7 +993,6 @@ void run(Context &c, const std::string &fileName) {
     }
 
     long nulls = 0;
-    std::vector<PropertyIndex> changed;
     // Each item's parent by name, as conversion and the parentings so far made them.
     std::unordered_map<std::string, std::string> parents;
     const std::unordered_set<std::string> maps(c.weightMaps.begin(), c.weightMaps.end());
@@ -735,197 +1006,31 @@ void run(Context &c, const std::string &fileName) {
         // An item given an earlier layer's settings again adds nothing; it is reported with its layer.
         if (matched[k] != static_cast<long>(k))
             continue;
-        const std::size_t m = k;
-        std::set<std::string> sources;
-        const LwoLayer &layer = o.layers[m];
-        std::vector<bool> rotationIK(layer.bones.size(), false);
-        std::vector<std::pair<Skelegon, std::string>> goals;
-        // Skelegons by tail point: how many end there, and the last in file order (the parent
-        // Layout gives a skelegon starting there).
-        // Per point: how many skelegons end there, and the last of them (a point beyond the
-        // layer's is no one's tail).
-        struct Tail {
-            int count = 0;
-            std::size_t last = 0;
-        };
-        std::vector<Tail> tails(layer.points.size());
-        const auto tailAt = [&](std::uint32_t point) -> const Tail * {
-            return point < tails.size() && tails[point].count ? &tails[point] : nullptr;
-        };
-        const LwoPolygonList &polygons = layer.bones.polygons();
-        for (std::size_t i = 0; i < layer.bones.size(); ++i)
-            if (polygons[i].size() == 2) {
-                if (polygons[i][1] < tails.size()) {
-                    ++tails[polygons[i][1]].count;
-                    tails[polygons[i][1]].last = i;
-                }
-            }
+        LayerRun layer(c, scene, k, objectNames[k], maps, parents, nulls);
         // Conversion puts each bone under the bone that ends where it starts.
-        for (std::size_t i = 0; i < layer.bones.size(); ++i)
-            if (const Tail *up = polygons[i].size() == 2 ? tailAt(polygons[i][0]) : nullptr;
+        const LwoPolygonList &polygons = layer.layer.bones.polygons();
+        for (std::size_t i = 0; i < layer.layer.bones.size(); ++i)
+            if (const Tail *up = polygons[i].size() == 2 ? layer.tailAt(polygons[i][0]) : nullptr;
                 up && up->last != i)
-                parents.emplace(names[m][i].empty() ? "Bone" : names[m][i],
-                                names[m][up->last].empty() ? "Bone" : names[m][up->last]);
-        for (std::size_t i = 0; i < layer.bones.size(); ++i) {
-            const Values v = read_bone_properties(layer.bones[i], o.tags, objectNames[k]);
-            const Skelegon s{m, static_cast<long>(i), v[prop::SkelegonName]};
-            const LwoPointIndices ends = polygons[i];
-            if (ends.size() == 2 && ends[0] < layer.points.size() && ends[1] < layer.points.size() &&
-                layer.points[ends[0]] == layer.points[ends[1]])
-                c.report("zero-length", s,
-                         "head and tail are at one place: the bone has no direction and a rest length of 0");
-            if (s.name.empty()) {
-                c.report("unnamed", s,
-                         "the skelegon has no name: the bone builder passes it over, and Layout names its "
-                         "bone \"Bone\"");
-                continue;
-            }
-            if (!bone_names_sendable(v)) {
-                checkSendable(c, s, v);
-                continue;
-            }
-            // The bone the builder's lookup by name finds: the first bone of the name.
-            const SceneItem *bone = scene.findBone(s.name);
-            if (!bone)
-                continue; // not a two-point skelegon: Layout made no bone of it
-            if (!(bone->layer == m && bone->skelegon == s.index)) {
-                c.report("duplicate-name", s,
-                         (bone->layer == m
-                              ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
-                              : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
-                                    quote(o.layers[bone->layer].name)) +
-                             " has the same name: Layout's lookup by name gives that bone this skelegon's "
-                             "settings too, and " +
-                             kUntouched);
-                continue;
-            }
-            // Only a property with a tag can differ from its default.
-            changed.clear();
-            for (const LwoPolygonTag &t : layer.bones.tagsOf(i)) {
-                const PropertyIndex p = propertyOfTag(t.type);
-                if (p != kNoProperty && v[static_cast<std::size_t>(p)] != propertyDefault(p) &&
-                    std::find(changed.begin(), changed.end(), p) == changed.end())
-                    changed.push_back(p);
-            }
-            std::sort(changed.begin(), changed.end());
-            Facts facts;
-            if (ends.size() == 2) {
-                const Tail *t = tailAt(ends[0]);
-                facts.parentBone = t && t->count > (ends[1] == ends[0] ? 1 : 0);
-            }
-            // "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
-            if (!v[prop::BonesFromObject].empty() && !scene.find(v[prop::BonesFromObject]) &&
-                sources.insert(v[prop::BonesFromObject]).second)
-                c.report("missing-source", s,
-                         "BonesFromObject " + quote(v[prop::BonesFromObject]) +
-                             " names no item in the scene: " + kStepFails);
-            checkValues(c, s, BoneSettings(v), facts, changed);
-            if (!v[prop::BoneWeightMap].empty() && !maps.count(v[prop::BoneWeightMap]))
-                c.report(
-                    "missing-weight-map", s,
-                    "BoneWeightMap " + quote(v[prop::BoneWeightMap]) +
-                        " names no weight map of the object: the bone is given a map that does not exist");
-            for (int ch = 3; ch < 6; ++ch)
-                rotationIK[i] =
-                    rotationIK[i] || propertyInt(v[static_cast<std::size_t>(
-                                         ChannelBlocks[static_cast<std::size_t>(ch)].controller)]) == 3;
-            if (!v[prop::GoalItem].empty())
-                goals.push_back({s, v[prop::GoalItem]});
-            // Auxiliary items: found by name, else a null is made.
-            for (std::size_t a = 0; a < AuxiliaryItems.size(); ++a) {
-                const AuxiliaryItem &aux = AuxiliaryItems[a];
-                const std::string &name = v[static_cast<std::size_t>(aux.name)];
-                if (name.empty())
-                    continue;
-                const SceneItem *found = scene.find(name);
-                if (!found) {
-                    scene.add(name,
-                              {SceneItem::Null, Rank{static_cast<long>(layers), nulls++, 0}, m, s.index});
-                    continue;
-                }
-                if (found->kind == SceneItem::Bone || found->kind == SceneItem::Object)
-                    c.report("name-clash", s,
-                             std::string(aux.item) + " item " + quote(name) + " is the name of " +
-                                 (found->kind == SceneItem::Bone
-                                      ? "the bone of skelegon #" + std::to_string(found->skelegon) +
-                                            " of layer " + quote(o.layers[found->layer].name)
-                                      : std::string("the object item")) +
-                                 ": no null is made, and that " +
-                                 (found->kind == SceneItem::Bone ? "bone" : "object") + " becomes the " +
-                                 aux.item + " item, taking its look and parent");
-            }
-            // Parenting, once the bone's own settings and items are made.
-            for (const auto &[child, parent] : kParentPairs) {
-                const std::string &childName = v[static_cast<std::size_t>(child)];
-                const std::string &parentName = v[static_cast<std::size_t>(parent)];
-                if (childName.empty() || parentName.empty())
-                    continue;
-                // Parenting finds the bone itself among bones, and the parent as an item of any kind.
-                const SceneItem *parentItem = scene.find(parentName);
-                const SceneItem *parentBone = scene.findBone(parentName);
-                if (parentItem && parentItem->kind != SceneItem::Bone && parentBone) {
-                    c.report("name-clash", s,
-                             std::string(settingName(parent)) + " " + quote(parentName) +
-                                 " names a bone, but " + "the bone builder parents by name and finds the " +
-                                 (parentItem->kind == SceneItem::Object ? "object item" : "item") +
-                                 " of that name first: " +
-                                 (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
-                                 " is put under that item, not under the bone");
-                    continue;
-                }
-                if (parentItem) {
-                    const std::string shown =
-                        child == prop::SkelegonName ? std::string("the bone") : quote(childName);
-                    const std::vector<std::string> loop = loopThrough(parents, childName, parentName);
-                    if (loop.size() == 2) {
-                        c.report("parent-loop", s,
-                                 std::string(settingName(parent)) + " " + quote(parentName) + " names " +
-                                     shown +
-                                     " itself: the bone builder sends it as given, and Layout cannot put an "
-                                     "item under itself");
-                    } else if (!loop.empty()) {
-                        std::string members;
-                        for (std::size_t k = 0; k < loop.size(); ++k)
-                            members += (k ? " -> " : "") +
-                                       (k < 6 || k + 1 == loop.size() ? quote(loop[k]) : std::string("..."));
-                        c.report("parent-loop", s,
-                                 std::string(settingName(parent)) + " " + quote(parentName) +
-                                     " closes a loop of parents (" + members +
-                                     "): the bone builder sends it as given, and Layout cannot put an item "
-                                     "under its own child");
-                    } else {
-                        parents[childName] = parentName;
-                    }
-                    continue;
-                }
-                if (child == prop::InitialPositionItem && !v[prop::PositionItem].empty())
-                    continue; // the same parent, reported for the position item
-                c.report("missing-parent", s,
-                         std::string(settingName(parent)) + " " + quote(parentName) +
-                             " names no item that exists when the bone builder parents " +
-                             (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
-                             ": the parenting is skipped");
-            }
-        }
-        // A goal moves the bones of its chain whose rotation IK drives: this one or those above.
-        for (const auto &[s, goal] : goals) {
-            bool moved = false;
-            std::size_t at = static_cast<std::size_t>(s.index);
-            for (std::size_t steps = 0; !moved && steps <= layer.bones.size(); ++steps) {
-                moved = rotationIK[at];
-                if (polygons[at].size() != 2)
+                parents.emplace(names[k][i].empty() ? "Bone" : names[k][i],
+                                names[k][up->last].empty() ? "Bone" : names[k][up->last]);
+        for (std::size_t i = 0; i < layer.layer.bones.size(); ++i) {
+            const Values v = read_bone_properties(layer.layer.bones[i], o.tags, objectNames[k]);
+            SkelegonVisit visit(layer, v, i);
+            bool passedOver = false;
+            for (const SkelegonCheck &check : kPassOverChecks)
+                if (!check(visit)) {
+                    passedOver = true;
                     break;
-                const Tail *up = tailAt(polygons[at][0]);
-                if (!up || up->last == at)
-                    break;
-                at = up->last;
-            }
-            if (!moved)
-                c.report("goal-without-ik", s,
-                         "GoalItem " + quote(goal) +
-                             " is set, but neither this bone nor one above it in its chain has a rotation "
-                             "controller of Inverse Kinematics: the goal moves nothing");
+                }
+            if (passedOver)
+                continue;
+            visit.readStored();
+            for (const SkelegonCheck &check : kSettingChecks)
+                check(visit);
         }
+        for (const LayerCheck &check : kLayerChecks)
+            check(layer);
     }
     for (std::size_t k = 0; k < layers; ++k)
         if (c.wants("closed-chain"))
