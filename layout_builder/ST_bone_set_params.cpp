@@ -1,9 +1,7 @@
 #include "layout_builder/ST_bone_set_params.h"
 
 #include <array>
-#include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
