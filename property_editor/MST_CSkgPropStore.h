@@ -38,9 +38,6 @@ struct PropertyTriples {
 // it was. Nothing is begun for none.
 void writePropertyTriples(const PropertyTriples &triples);
 
-// The generic writer's rule for a property's value text: the empty text (the tag removed, or
-// 'BNWT' emptied) when it is the default.
-std::string storedPropertyText(PropertyIndex index, std::string text);
 // The skelegons a write of the property to these layers' chosen skelegons reaches: the chosen
 // ones, or for an object-level property every skelegon of the chosen ones' layers.
 lw::mod::PolygonList propertyWriteTargets(const PropertyStore &store, PropertyIndex index,

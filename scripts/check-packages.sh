@@ -44,7 +44,7 @@ check_tree() { # NAME PROGRAM SAMPLES MODULE
     expected=$(cd "$theirs" && env -u SKELHOST_MODULE "$reference" $command 2>&1) || true
     verdict "$name: skelhost ${command//$samples/SAMPLES} prints what the build prints" same "$out" "$expected"
     case $command in
-      servers) verdict "$name: four servers" same "$(wc -l <<<"$out")" 4 ;;
+      servers) verdict "$name: five servers" same "$(wc -l <<<"$out")" 5 ;;
       modeler*) verdict "$name: the rig is saved" cmp -s "$ours/figure_rig.lwo" "$theirs/figure_rig.lwo" ;;
       layout*) verdict "$name: Spine's strength is sent" has "$out" "  BoneStrength 0.5000000000" ;;
       lint*) verdict "$name: the sample's two warnings" same "$(tail -n 1 <<<"$out")" "0 errors, 2 warnings" ;;

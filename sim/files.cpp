@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "sim/escape.h"
@@ -42,6 +43,20 @@ std::string unreadableFile(const std::string &path, std::uint64_t *size) {
     if (size)
         *size = static_cast<std::uint64_t>(info.st_size);
     return "";
+}
+
+std::string readFileWhole(const std::string &path, std::uint64_t limit, std::string &bytes) {
+    std::uint64_t size = 0;
+    std::string why = unreadableFile(path, &size);
+    if (why.empty() && size > limit)
+        why = "it is larger than " + std::to_string(limit >> 20) + " MiB";
+    if (!why.empty())
+        return why;
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(std::size_t(size));
+    in.read(bytes.data(), std::streamsize(size));
+    bytes.resize(std::size_t(in.gcount()));
+    return !in && !in.eof() ? "it cannot be read" : "";
 }
 
 namespace {

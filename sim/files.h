@@ -15,6 +15,10 @@ namespace sim {
 // file"); its size goes to `size` when given. Never waits on a pipe.
 std::string unreadableFile(const std::string &path, std::uint64_t *size = nullptr);
 
+// A regular file's bytes read whole into `bytes`: "" when they were, else why not (as
+// unreadableFile says, "it is larger than N MiB" past `limit`, "it cannot be read").
+std::string readFileWhole(const std::string &path, std::uint64_t limit, std::string &bytes);
+
 // Why a file cannot be written at `path`, or "" when the path names a regular file or nothing
 // yet ("is a directory", "is not a regular file", "is a loop of symbolic links"). Never opens
 // what is there.

@@ -94,6 +94,18 @@ TEST_F(StandardStreams, AScriptFromStandardInputAndTheObjectToStandardOutput) {
     EXPECT_EQ(shell("modeler - --script -", script).exitCode, 2);
 }
 
+// Results that cannot be written are no success: a full disk under standard output fails the
+// run, and says so.
+TEST_F(StandardStreams, AnOutputThatCannotBeWrittenFailsTheRun) {
+    for (const std::string &args : {std::string("properties --json"), "inspect " + quoted(kFigure),
+                                    "layout " + quoted(kFigure) + " --summary", std::string("sample -")}) {
+        const auto run = support::run({"/bin/sh", "-c", quoted(SKELHOST_PATH) + " " + args + " > /dev/full"});
+        EXPECT_EQ(run.exitCode, 1) << args;
+        EXPECT_NE(run.err.find("standard output cannot be written"), std::string::npos)
+            << args << ": " << run.err;
+    }
+}
+
 TEST_F(StandardStreams, TheSampleToStandardOutput) {
     const auto sample = shell("sample -");
     ASSERT_EQ(sample.exitCode, 0) << sample.err;

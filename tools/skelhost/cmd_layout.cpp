@@ -212,12 +212,11 @@ public:
         ++byWord_[command.substr(0, command.find(' '))];
         refusals_ += !accepted;
         errors_ += command.rfind("StatusMsg *** ERROR:", 0) == 0;
-        if (command.rfind("StatusMsg ", 0) == 0) {
-            std::string status;
-            const double fraction = skelhost::statusFraction(command.substr(10), &status);
-            if (fraction >= 0)
+        // The builder's status lines carry its progress: "{0.35}Now setting bone properties...".
+        if (const std::string status = "StatusMsg "; command.rfind(status, 0) == 0)
+            if (const double fraction = skelhost::statusFraction(command.substr(status.size()));
+                fraction >= 0)
                 skelhost::Progress::show("converting", fraction);
-        }
         if (o_.summary)
             return;
         if (o_.json)
@@ -405,7 +404,8 @@ int run(const Options &o) {
         return skelhost::kFailed;
     }
     if (o.window) {
-        // The person sets the options and presses the button; what the run did is printed after.
+        // The person sets the options and presses the button; the commands are printed as they
+        // are sent, the rest of what the run did after.
         skelhost::window::WindowOptions options;
         options.objectPath = o.file;
         options.exportGltf = [&](const std::string &path, std::string &message) {
@@ -472,8 +472,8 @@ skelhost::Registration registration(
             "print counts instead of the listing: bones, nulls, commands by word, refusals, errors");
         command.add_flag(
             "--window", o->window,
-            "open the panel and the scene in windows: the person runs the builder, and what it did is "
-            "printed when the window is closed");
+            "open the panel and the scene in windows: the person runs the builder; the commands are "
+            "printed as they are sent, the rest of what it did when the window is closed");
         return [o] { return run(*o); };
     });
 

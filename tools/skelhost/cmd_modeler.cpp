@@ -2,7 +2,6 @@
 // the user would see and what changed.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -161,22 +160,11 @@ skelhost::Registration registration(
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end. Standard input ("-") is read to its end, as far as a script's size.
             const std::string shownScript = sim::escaped(o->script);
-            const bool scriptIn = skelhost::isStandardStream(o->script);
-            std::uint64_t size = 0;
-            std::string why = o->script.empty() || scriptIn ? "" : sim::unreadableFile(o->script, &size);
-            if (why.empty() && size > kScriptLimit)
-                why = "it is larger than " + std::to_string(kScriptLimit >> 20) + " MiB";
-            std::string text;
-            if (scriptIn)
+            std::string text, why;
+            if (skelhost::isStandardStream(o->script))
                 skelhost::readStandardInput(text, kScriptLimit, why);
-            else if (why.empty() && !o->script.empty()) {
-                std::ifstream in(o->script, std::ios::binary);
-                text.resize(std::size_t(size));
-                in.read(text.data(), std::streamsize(size));
-                text.resize(std::size_t(in.gcount()));
-                if (!in && !in.eof())
-                    why = "it cannot be read";
-            }
+            else if (!o->script.empty())
+                why = sim::readFileWhole(o->script, kScriptLimit, text);
             if (!why.empty())
                 return fail("cannot read the script " + shownScript + ": " + why, skelhost::kFailed);
 

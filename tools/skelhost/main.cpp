@@ -134,6 +134,11 @@ int main(int argc, char **argv) {
                          sim::escaped(*misuse).c_str());
             return skelhost::kFailed;
         }
+        // Results that never reached their reader (a full disk, a closed pipe) are no success.
+        if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && result == skelhost::kOk) {
+            std::fprintf(stderr, "skelhost: standard output cannot be written\n");
+            return skelhost::kFailed;
+        }
         return result;
     }
     return skelhost::kUsage;
