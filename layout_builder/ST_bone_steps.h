@@ -1,8 +1,8 @@
 // The bone builder's steps as one table: for each, the command and its format, the settings it
 // reads, how their texts become the command's arguments, when it is sent and the flag it
 // toggles. The builder (ST_bone_set_params.cpp) runs the table in its order; the rig lint reads
-// it to foresee what the builder sends. A skelegon's stored texts are decoded once, by the
-// catalogue's kinds, into the typed settings both read.
+// it to foresee what the builder sends. A skelegon's stored texts are decoded by the catalogue's
+// kinds into the typed settings both read, each text once, when it is first read.
 #pragma once
 
 #include <array>
@@ -42,6 +42,7 @@ struct BoneSetting {
 class BoneSettings {
 public:
     explicit BoneSettings(const BonePropertyValues &values) : values_(values) {}
+    BoneSettings(BonePropertyValues &&) = delete; // it keeps the texts by reference
     const BoneSetting &operator[](PropertyIndex index) const {
         const std::size_t at = static_cast<std::size_t>(index);
         if (!decoded_[at]) {
