@@ -94,20 +94,26 @@ void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value) {
         triples.add(polygon, write.tag, write.text);
 }
 
+std::vector<std::string> propertyValuesOfTags(std::vector<std::string> texts, const std::string &colourOwn) {
+    // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
+    if (texts[prop::BoneColor].empty())
+        texts[prop::BoneColor] = *boneColourText(&texts[prop::BoneColor], &colourOwn);
+    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        texts[i] = std::string(propertyTextOrDefault(i, &texts[i]));
+    return texts;
+}
+
 std::vector<std::string> readPolygonValues(LWPolID polygon) {
     PolygonList polygons(kPropertyCount, polygon);
     TagList tags(kPropertyCount);
     for (PropertyIndex i = 0; i < kPropertyCount; ++i)
         tags[i] = propertyTagCode(i);
-    std::vector<std::string> values = lw::mod::poly::read_tags(polygons, tags);
-    // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-    if (values[prop::BoneColor].empty()) {
-        const std::string plain = lw::mod::poly::read_tag(polygon, plainPropertyTagCode(prop::BoneColor));
-        values[prop::BoneColor] = *boneColourText(&values[prop::BoneColor], &plain);
-    }
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        values[i] = std::string(propertyTextOrDefault(i, &values[i]));
-    return values;
+    std::vector<std::string> texts = lw::mod::poly::read_tags(polygons, tags);
+    const std::string colourOwn =
+        texts[prop::BoneColor].empty()
+            ? lw::mod::poly::read_tag(polygon, plainPropertyTagCode(prop::BoneColor))
+            : std::string();
+    return propertyValuesOfTags(std::move(texts), colourOwn);
 }
 
 PolygonList selectedPolygons(PropertyStoreState &state) {

@@ -48,6 +48,9 @@ void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value);
 
 // The 187 value texts of one skelegon, an absent or empty one replaced by its default.
 std::vector<std::string> readPolygonValues(LWPolID polygon);
+// The same from its 187 tag texts as read (`propertyTagCode`) and the colour's own tag
+// ('s','g','1',129), which stands for an empty 'COLR'.
+std::vector<std::string> propertyValuesOfTags(std::vector<std::string> texts, const std::string &colourOwn);
 
 // Rebuilds the four lists from the mesh.
 void rescanSkelegons(PropertyStoreState &state);
