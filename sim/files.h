@@ -28,6 +28,10 @@ std::string unwritableFile(const std::string &path);
 // names (which the save creates). False with `why` for a loop of links.
 bool savedFile(const std::string &path, std::string &file, std::string &why);
 
+// Why a write failed with the system's error number, in the words of the one who has to mend
+// it ("the disk is full", "the file would be too large", ...).
+std::string writeFailure(int error);
+
 // What a file was at one moment, to tell whether it has changed since (its identity, size and
 // times of last change, of its bytes and of the file); `exists` false when there was none.
 struct FileStamp {

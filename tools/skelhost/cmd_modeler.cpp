@@ -25,22 +25,28 @@ struct Options {
     bool json = false, window = false, force = false;
 };
 
+// A file of the session that the record, replacing it at the end, would destroy; and what it is.
+struct SessionFile {
+    std::string path;
+    const char *what;
+};
+
 // Why the record cannot go to `path`, or "": only a regular file or a new name takes it, and
-// never the file being edited or saved.
-std::string unfitRecord(const std::string &path, const std::vector<std::string> &edited) {
+// never a file of the session (the object, where it is saved, the script).
+std::string unfitRecord(const std::string &path, const std::vector<SessionFile> &session) {
     if (std::string why = sim::unwritableFile(path); !why.empty())
         return why;
     std::string record, why;
     sim::savedFile(path, record, why);
     const sim::FileStamp stamp = sim::stampOf(record);
-    for (const std::string &file : edited) {
+    for (const SessionFile &file : session) {
         std::string target;
-        if (file.empty() || !sim::savedFile(file, target, why))
+        if (file.path.empty() || !sim::savedFile(file.path, target, why))
             continue;
         const sim::FileStamp other = sim::stampOf(target);
         if (target == record ||
             (stamp.exists && other.exists && stamp.device == other.device && stamp.inode == other.inode))
-            return "is the object being edited";
+            return file.what;
     }
     return "";
 }
@@ -153,7 +159,10 @@ skelhost::Registration registration(
                 return fail("--save - writes the object once, at the end: not with --window",
                             skelhost::kUsage);
             if (!o->record.empty()) {
-                if (const std::string why = unfitRecord(o->record, {o->object, o->save}); !why.empty())
+                if (const std::string why = unfitRecord(o->record, {{o->object, "is the object being edited"},
+                                                                    {o->save, "is where the object is saved"},
+                                                                    {o->script, "is the script being run"}});
+                    !why.empty())
                     return fail("cannot write the record " + sim::escaped(o->record) + ": " + why,
                                 skelhost::kFailed);
             }

@@ -364,6 +364,18 @@ std::string fileOf(const std::string &path) {
     return ec ? file : absolute.lexically_normal().string();
 }
 
+// Whether a save to `path` writes the file `opened` (as fileOf gives it), however the path spells
+// it: through a linked folder, or by another hard link.
+bool writesFile(const std::string &path, const std::string &opened) {
+    if (opened.empty())
+        return false;
+    const std::string file = fileOf(path);
+    if (file == opened)
+        return true;
+    const sim::FileStamp saved = sim::stampOf(file), open = sim::stampOf(opened);
+    return saved.exists && open.exists && saved.device == open.device && saved.inode == open.inode;
+}
+
 } // namespace
 
 void ModelerScript::setOpened(const std::string &path, const sim::FileStamp &stamp) {
@@ -405,7 +417,7 @@ bool ModelerScript::commit(std::string &error) {
             output = true;
             continue;
         }
-        if (!opened_.empty() && fileOf(saves[i].path) == opened_) {
+        if (writesFile(saves[i].path, opened_)) {
             overOpened = true;
             if (!force_ && sim::stampOf(opened_) != openedStamp_)
                 return fail(sim::escaped(saves[i].path) +
