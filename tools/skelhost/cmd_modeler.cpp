@@ -210,6 +210,7 @@ skelhost::Registration registration(
                     std::fprintf(report, "%s\n", line.c_str());
                 };
             skelhost::Progress::show("running the script");
+            modeler.keepHistory(o->window); // the window's undo takes back the script's edits too
             bool ok = script.run(text);
             skelhost::Progress::clear();
             if (ok && o->window) {
