@@ -622,7 +622,7 @@ Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
 
 Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
     static const std::size_t kEnvelopeOffset = [] {
-        const Channel c;
+        const Channel c{};
         return std::size_t(reinterpret_cast<const char *>(&c.envelope) - reinterpret_cast<const char *>(&c));
     }();
     if (Channel *found = channelAt(id, kEnvelopeOffset))

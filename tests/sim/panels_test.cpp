@@ -169,7 +169,7 @@ TEST(SimPanels, AnAngleShowsAndTakesDegreesAndHoldsRadians) {
     EXPECT_NEAR(control.floatValue(), std::acos(0.0), 1e-12);
     EXPECT_EQ(control.shownValue(), "90");
     LWValue v{};
-    v.flt = {LWT_FLOAT, 0.5};
+    v.flt = {LWT_FLOAT, 0.5, 0.0};
     angle->set(angle, CTL_VALUE, &v); // the module sets radians
     EXPECT_EQ(control.shownValue().substr(0, 5), "28.64");
 }

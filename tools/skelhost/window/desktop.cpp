@@ -277,36 +277,36 @@ public:
                 x = w->pointerX, y = w->pointerY;
             else
                 glfwGetCursorPos(g, &x, &y);
-            theDesktop->push({Input::Button, idOf(g), b, a, m, 0, x, y, 0});
+            theDesktop->push({Input::Button, idOf(g), b, a, m, 0, x, y, 0, {}});
         });
         glfwSetCursorPosCallback(glfw, [](GLFWwindow *g, double x, double y) {
             theDesktop->unfocused_ = 0;
             if (Win *w = theDesktop->find(idOf(g)))
                 w->pointerKnown = true, w->pointerX = x, w->pointerY = y;
-            theDesktop->push({Input::Move, idOf(g), 0, 0, 0, 0, x, y, 0});
+            theDesktop->push({Input::Move, idOf(g), 0, 0, 0, 0, x, y, 0, {}});
         });
         glfwSetScrollCallback(glfw, [](GLFWwindow *g, double, double dy) {
-            theDesktop->push({Input::Scroll, idOf(g), 0, 0, 0, 0, 0, dy, 0});
+            theDesktop->push({Input::Scroll, idOf(g), 0, 0, 0, 0, 0, dy, 0, {}});
         });
         glfwSetKeyCallback(glfw, [](GLFWwindow *g, int key, int, int a, int m) {
             if (a != GLFW_RELEASE)
                 theDesktop->unfocused_ = 0;
-            theDesktop->push({Input::Key, idOf(g), 0, a, m, key, 0, 0, 0});
+            theDesktop->push({Input::Key, idOf(g), 0, a, m, key, 0, 0, 0, {}});
         });
         glfwSetCharCallback(glfw, [](GLFWwindow *g, unsigned cp) {
             theDesktop->unfocused_ = 0;
-            theDesktop->push({Input::Char, idOf(g), 0, 0, 0, 0, 0, 0, cp});
+            theDesktop->push({Input::Char, idOf(g), 0, 0, 0, 0, 0, 0, cp, {}});
         });
         glfwSetWindowCloseCallback(glfw, [](GLFWwindow *g) {
             glfwSetWindowShouldClose(g, GLFW_FALSE);
-            theDesktop->push({Input::Close, idOf(g), 0, 0, 0, 0, 0, 0, 0});
+            theDesktop->push({Input::Close, idOf(g), 0, 0, 0, 0, 0, 0, 0, {}});
         });
         glfwSetWindowSizeCallback(glfw, [](GLFWwindow *g, int w, int h) {
-            theDesktop->push({Input::Size, idOf(g), 0, 0, 0, 0, double(w), double(h), 0});
+            theDesktop->push({Input::Size, idOf(g), 0, 0, 0, 0, double(w), double(h), 0, {}});
         });
         glfwSetDropCallback(glfw, [](GLFWwindow *g, int count, const char **paths) {
             if (count > 0 && paths[0]) {
-                Input in{Input::Drop, idOf(g), 0, 0, 0, 0, 0, 0, 0};
+                Input in{Input::Drop, idOf(g), 0, 0, 0, 0, 0, 0, 0, {}};
                 in.path = paths[0];
                 theDesktop->push(in);
             }
