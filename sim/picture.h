@@ -20,14 +20,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/opengl.h"
+#include "sim/panels.h"
 
 namespace sim {
 
-class Panel;
-
 Image panelPicture(Panel &panel);
+
+// A text as the panel's picture draws it: the control it belongs to, the box its pixels fill
+// (uncut), and the box it was cut to.
+struct TextBox {
+    const Control *control = nullptr;
+    std::string text;
+    Rect box, clip;
+};
+
+// The texts of the panel's picture, in drawing order.
+std::vector<TextBox> panelTextBoxes(Panel &panel);
 
 // Writes the panel's picture as PNG; false with `error` set on failure.
 bool writePanelPicture(Panel &panel, const std::string &path, std::string &error);
