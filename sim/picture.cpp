@@ -237,6 +237,11 @@ private:
         if (c < 0x20)
             return g;
         g = render(c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
+        // A flat mark (a full stop, a hyphen) is one crisp row under the full hinter; light
+        // hinting smears a full stop below the baseline, where it reads as a comma.
+        if (Glyph sharp = render(c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL);
+            sharp.rows == 1 && sharp.width > 0)
+            g = std::move(sharp);
         int most = 0;
         for (std::uint8_t a : g.alpha)
             most = std::max<int>(most, a);
