@@ -162,6 +162,15 @@ void drawIcon(Canvas &canvas, int x, int top, const Icon &icon, Colour colour, R
         }
 }
 
+// Where the writer notes the box of each text it draws, when a caller asks for them.
+std::vector<TextBox> *noted = nullptr;
+const Control *noting = nullptr;
+
+void note(const std::string &text, Rect box, Rect clip) {
+    if (noted && box.w > 0 && box.h > 0)
+        noted->push_back({noting, text, box, clip});
+}
+
 class Writer {
 public:
     Writer() {
@@ -189,12 +198,18 @@ public:
             return;
         if (const Icon icon = iconOf(text); icon.known) {
             drawIcon(canvas, x, top, icon, colour, clip);
+            note(text, {x, top, kIconWidth, 20}, clip);
             write(canvas, x + kIconWidth + 2, top, icon.rest, colour, clip);
             return;
         }
         const int baseline = top + 14;
+        int left = 1 << 30, right = -(1 << 30), high = 1 << 30, low = -(1 << 30);
         for (char32_t c : characters(text)) {
             const Glyph &g = glyph(c);
+            if (g.width > 0 && g.rows > 0) {
+                left = std::min(left, x + g.left), right = std::max(right, x + g.left + g.width);
+                high = std::min(high, baseline - g.top), low = std::max(low, baseline - g.top + g.rows);
+            }
             for (int row = 0; row < g.rows; ++row)
                 for (int col = 0; col < g.width; ++col) {
                     const int px = x + g.left + col, py = baseline - g.top + row;
@@ -203,6 +218,7 @@ public:
                 }
             x += c >= 0x1100 ? kEm : kEm / 2;
         }
+        note(text, {left, high, right - left, low - high}, clip);
     }
 
 private:
@@ -222,6 +238,11 @@ private:
         if (c < 0x20)
             return g;
         g = render(c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
+        // A flat mark (a full stop, a hyphen) is one crisp row under the full hinter; light
+        // hinting smears a full stop below the baseline, where it reads as a comma.
+        if (Glyph sharp = render(c, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL);
+            sharp.rows == 1 && sharp.width > 0)
+            g = std::move(sharp);
         int most = 0;
         for (std::uint8_t a : g.alpha)
             most = std::max<int>(most, a);
@@ -287,7 +308,10 @@ void drawControl(Canvas &canvas, Writer &writer, Control &control) {
             const int i = control.intValue();
             shown = i >= 0 && std::size_t(i) < entries.size() ? entries[std::size_t(i)] : "";
         }
-        writer.write(canvas, hot.x + 4, hot.y, shown, kText, {hot.x + 1, hot.y + 1, hot.w - 16, hot.h - 2});
+        // A popup no wider than its arrow and a character (a picker) shows only its arrow.
+        if (hot.w - 20 >= panel_rule::kCharWidth)
+            writer.write(canvas, hot.x + 4, hot.y, shown, kText,
+                         {hot.x + 1, hot.y + 1, hot.w - 16, hot.h - 2});
         // The arrow: a small downward triangle at the right.
         const int ax = hot.x + hot.w - 12, ay = hot.y + hot.h / 2 - 2;
         for (int row = 0; row < 4; ++row)
@@ -349,8 +373,11 @@ Image panelPicture(Panel &panel) {
     image.rgba.assign(std::size_t(image.width) * image.height * 4, 255);
     Canvas canvas(image);
     canvas.fill({0, 0, image.width, image.height}, kFace);
-    for (Control *control : panel.shownControls())
+    for (Control *control : panel.shownControls()) {
+        noting = control;
         drawControl(canvas, writer(), *control);
+    }
+    noting = nullptr;
     for (const Panel::Border &b : panel.borders()) {
         const bool sunken = b.indent > 0;
         if (b.h == 0) {
@@ -361,6 +388,14 @@ Image panelPicture(Panel &panel) {
         }
     }
     return image;
+}
+
+std::vector<TextBox> panelTextBoxes(Panel &panel) {
+    std::vector<TextBox> boxes;
+    noted = &boxes;
+    panelPicture(panel);
+    noted = nullptr;
+    return boxes;
 }
 
 void writeText(Image &image, int x, int top, const std::string &text, const std::uint8_t colour[3]) {

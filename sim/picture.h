@@ -5,7 +5,8 @@
 // - a label stands left of its control's value part, 4 pixels in, on the row's middle;
 // - edit fields, number fields and sliders are white boxes with a dark grey frame showing the
 //   value (number infos, which take no input, are grey boxes); popups are raised boxes showing
-//   their chosen entry and a small downward arrow; tab choosers show each entry as a tab, the
+//   their chosen entry and a small downward arrow (a popup too narrow for a character, a
+//   picker, only its arrow); tab choosers show each entry as a tab, the
 //   chosen one white; buttons are raised boxes with their label centred, a bool button that is
 //   on is drawn pressed in blue-grey; check boxes are a small box, filled when on, before the
 //   label; borders are a grey frame; text headings are their lines;
@@ -20,14 +21,25 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sim/opengl.h"
+#include "sim/panels.h"
 
 namespace sim {
 
-class Panel;
-
 Image panelPicture(Panel &panel);
+
+// A text as the panel's picture draws it: the control it belongs to, the box its pixels fill
+// (uncut), and the box it was cut to.
+struct TextBox {
+    const Control *control = nullptr;
+    std::string text;
+    Rect box, clip;
+};
+
+// The texts of the panel's picture, in drawing order.
+std::vector<TextBox> panelTextBoxes(Panel &panel);
 
 // Writes the panel's picture as PNG; false with `error` set on failure.
 bool writePanelPicture(Panel &panel, const std::string &path, std::string &error);

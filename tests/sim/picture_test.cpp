@@ -179,6 +179,22 @@ TEST(SimPicture, UnderscoresDescendersIconsAndColours) {
     EXPECT_GT(dark(image, 20, 61, 40, 79), 5); // "Red" beside it
 }
 
+TEST(SimPicture, AFullStopIsADotOnTheBaselineAndACommaReachesBelowIt) {
+    // Marked pixels of the text written on white from (0, 0): the baseline is 14 down.
+    auto ink = [](const char *text, int y0, int y1) {
+        sim::Image image;
+        image.width = 20, image.height = 20;
+        image.rgba.assign(std::size_t(image.width) * image.height * 4, 255);
+        const std::uint8_t black[3] = {0, 0, 0};
+        sim::writeText(image, 0, 0, text, black);
+        return dark(image, 0, y0, image.width, y1, 250);
+    };
+    EXPECT_GT(ink(".", 0, 14), 0);
+    EXPECT_EQ(ink(".", 14, 20), 0);
+    EXPECT_GT(ink(",", 14, 20), 0);
+    EXPECT_GT(ink("-", 0, 14), 0);
+}
+
 TEST(SimPicture, ColourSwatchesShowTheColoursTheyName) {
     // The popup texts of the colour list, and the colours the selector paints them in.
     const struct {
