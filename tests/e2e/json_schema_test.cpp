@@ -103,12 +103,38 @@ const Output kOutputs[] = {
     {"LayoutSceneError", {"layout-scene", "/no/such.lwo", "--json"}, schema("error"), 1},
     {"LintUsageError", {"lint", "--json", "--rule", "no-such-rule", "FIGURE"}, schema("error"), 2},
     {"ModelerUsageError", {"modeler", "FIGURE", "--json"}, schema("error"), 2},
+    // An option the parser refuses, with --json before or after it.
+    {"InspectBadOption", {"inspect", "FIGURE", "--json", "--bogus"}, schema("error"), 2},
+    {"ReadBadOption", {"read", "--bogus", "FIGURE", "--json"}, schema("error"), 2},
+    {"LayoutBadOption", {"layout", "FIGURE", "--json", "--locale", "xx"}, schema("error"), 2},
+    {"LayoutSceneBadOption", {"layout-scene", "--json"}, schema("error"), 2},
+    {"LintBadOption", {"lint", "FIGURE", "--format", "json", "--max-findings", "0"}, schema("error"), 2},
+    {"LintFormatBadOption", {"lint", "--format=json", "--bogus", "FIGURE"}, schema("error"), 2},
+    {"ModelerBadOption", {"--quiet", "modeler", "FIGURE", "--json", "--locale", "xx"}, schema("error"), 2},
+    {"PropertiesBadOption", {"properties", "--json", "extra"}, schema("error"), 2},
+    {"ControlsBadOption", {"controls", "--bogus", "--json"}, schema("error"), 2},
+    {"ChoicesBadOption", {"choices", "--json", "--bogus"}, schema("error"), 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skelhost, JsonSchema, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output> &info) {
                              return std::string(info.param.name);
                          });
+
+// A usage error without --json, or of a subcommand that prints no JSON, leaves standard output
+// empty: the words after the error are not read as a request for the document.
+TEST(JsonSchemaUsage, NoDocumentUnlessAsked) {
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"inspect", kFigure, "--bogus"},
+                                               {"servers", "--json"},
+                                               {"lint", kFigure, "--format", "gcc", "--bogus"},
+                                               {"lint", kFigure, "--bogus", "--", "--json"}}) {
+        const auto run = support::skelhost(args);
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_NE(run.err, "") << args[0];
+    }
+}
 
 // The judge rejects what does not fit: a document of another command, and one without the
 // keys every document opens with.

@@ -11,6 +11,7 @@
 
 #include "sim/escape.h"
 #include "sim/validator.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/progress.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/version.h"
@@ -71,6 +72,29 @@ std::unique_ptr<sim::Module> loadModule(const std::string &path) {
     return module;
 }
 
+// Whether the command line asks a subcommand that prints JSON for it (--json, --format json):
+// a usage error then gives the error document on standard output too, as the subcommand's own
+// failures do.
+bool asksForJson(const CLI::App &app, int argc, char **argv) {
+    int i = 1;
+    const CLI::App *command = nullptr;
+    for (; i < argc && !command; ++i)
+        for (const CLI::App *sub : app.get_subcommands(std::function<bool(const CLI::App *)>()))
+            if (sub->get_name() == argv[i])
+                command = sub;
+    if (!command || !command->get_option_no_throw("--json"))
+        return false;
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            break;
+        if (word == "--json" || word == "--format=json" ||
+            (word == "--format" && i + 1 < argc && std::string(argv[i + 1]) == "json"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace skelhost
 
 int main(int argc, char **argv) {
@@ -110,6 +134,8 @@ int main(int argc, char **argv) {
     } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
+        if (skelhost::asksForJson(app, argc, argv))
+            skelhost::printJsonError(std::nullopt, sim::escaped(e.what()));
         app.exit(e);
         return skelhost::kUsage;
     }
