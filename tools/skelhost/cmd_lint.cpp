@@ -277,7 +277,14 @@ skelhost::Registration registration(
                          "print the count of findings per rule and severity instead");
         command
             .add_option("--max-findings", o->maxFindings, "list at most N findings (all are still counted)")
-            ->check(CLI::PositiveNumber);
+            ->check(
+                [](const std::string &value) {
+                    const bool count = !value.empty() &&
+                                       value.find_first_not_of("0123456789") == std::string::npos &&
+                                       value.find_first_not_of('0') != std::string::npos;
+                    return count ? std::string() : value + " is not a count of findings (1 or more)";
+                },
+                "N");
         command.add_flag("--warnings-as-errors", o->warningsAsErrors, "exit 1 on warnings too");
         // One value each time, so that the files may follow.
         command.add_option("--rule", o->rules, "run this rule only (repeatable)")->allow_extra_args(false);
