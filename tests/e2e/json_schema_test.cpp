@@ -150,4 +150,24 @@ TEST(JsonSchemaJudge, RejectsAnotherShape) {
               "");
 }
 
+// A report that stopped short says why: a listing without its bones, or a file left unread,
+// is valid only with its "error".
+TEST(JsonSchemaJudge, AReportCutShortNeedsItsError) {
+    const std::string opening = R"("schemaVersion": 1, "version": "1", "file": "f.lwo")";
+    const std::string error = R"("error": {"message": "m"})";
+    const std::string commands = opening + R"(, "commands": ["RefreshNow"])";
+    EXPECT_NE(faultOf("{" + commands + "}", schema("layout")), "");
+    EXPECT_EQ(faultOf("{" + commands + ", " + error + "}", schema("layout")), "");
+    EXPECT_EQ(faultOf("{" + commands + R"(, "bones": [], "items": [], "switches": {}})", schema("layout")),
+              "");
+    const std::string counts = opening + R"(, "findings": [], "errors": 0, "warnings": 0, "notShown": 0)";
+    const std::string unreadable = R"("unreadable": [{"file": "f.lwo", "error": {"message": "m"}}])";
+    EXPECT_NE(faultOf("{" + counts + ", " + unreadable + "}", schema("lint")), "");
+    EXPECT_NE(faultOf("{" + counts + ", " + error + "}", schema("lint")), "");
+    EXPECT_EQ(faultOf("{" + counts + ", " + unreadable + ", " + error + "}", schema("lint")), "");
+    const std::string summary = opening + R"(, "rules": [], "errors": 0, "warnings": 0)";
+    EXPECT_NE(faultOf("{" + summary + ", " + unreadable + "}", schema("lint-summary")), "");
+    EXPECT_EQ(faultOf("{" + summary + ", " + unreadable + ", " + error + "}", schema("lint-summary")), "");
+}
+
 } // namespace
