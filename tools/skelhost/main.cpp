@@ -142,6 +142,7 @@ int main(int argc, char **argv) {
     skelhost::Progress::setMode(quiet      ? skelhost::Progress::Mode::Quiet
                                 : progress ? skelhost::Progress::Mode::Always
                                            : skelhost::Progress::Mode::Auto);
+    skelhost::Progress::guardStandardOutput();
     for (auto &[command, job] : jobs) {
         if (!command->parsed())
             continue;
