@@ -7,21 +7,17 @@
 // does: the goal is at most 2.5 for every shape.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/peak_memory.h"
+#include "bench/run_program.h"
 #include "sim/lwo_file.h"
 #include "tests/support/lwo_builder.h"
 #include "tests/support/temp_file.h"
-
-extern char **environ;
 
 namespace {
 
@@ -149,24 +145,12 @@ void skelhost(benchmark::State &state, std::string (*shape)(std::uint32_t), std:
     support::TempFile file(bytes);
     args.insert(args.begin(), SKELHOST_PATH);
     args.insert(args.begin() + 2, file.path());
-    std::vector<char *> argv;
-    for (std::string &arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (bench::runProgram(args) != 0) {
             state.SkipWithError("skelhost failed");
             break;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
     state.SetComplexityN(state.range(0));
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }

@@ -1,12 +1,19 @@
 // The whole road as a user runs it: skelhost as a process on rigs of 1,000, 10,000 and 100,000
 // skelegons with settings on every skelegon. Each run reports its time over the same run at a
 // tenth of the size (over_tenth; the goal is at most 12) and its peak memory (peak_MB), and a
-// Modeler run, in units of the object's size in memory: peak_over_object, its peak over the same
+// Modeler run its time over a session that only loads the same rig (over_load; the goal is at
+// most 2) and, in units of the object's size in memory: peak_over_object, its peak over the same
 // run's in an empty session (a rig of one skelegon; the goal is at most 4); peak_over_idle, its
 // peak over an empty session that only loads, which counts what a run takes at any size, such as
 // the selector's renderer; and growth_over_object, its peak over the same run's at 1,000
 // skelegons, in units of what the object grew by. SKELHOST and SKELHOST_MODULE name another
-// skelhost and module to measure (an earlier build, say).
+// skelhost and module to measure (an earlier build, say). The Layout run also reports, from the
+// same run in this process, the module's own time (module_s: the run less the time the host took
+// over its commands), skelhost's time over it (over_module; the goal is at most 3) and what the
+// test host's Layout holds a bone, its log of commands left out (layout_bytes_a_bone; at most 2 KB).
+#include <malloc.h>
+
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +21,11 @@
 #include <vector>
 
 #include "bench/road.h"
+#include "layout_builder/ST_CSkgConvPanel.h"
+#include "lwtool2/lwtool2.h"
+#include "sim/host.h"
+#include "sim/layout.h"
+#include "sim/layout_object.h"
 
 namespace {
 
@@ -50,6 +62,16 @@ double idleSessionPeak() {
     return peak;
 }
 
+// The time of a session that loads the rig of n skelegons and does nothing else, once a size.
+double loadOnlySeconds(std::size_t n) {
+    static std::map<std::size_t, double> seconds;
+    if (auto found = seconds.find(n); found != seconds.end())
+        return found->second;
+    const std::string idle = rigs().script("idle.txt", "layers 1\n");
+    const Outcome outcome = run({"modeler", rigs().file(n), "--script", idle});
+    return seconds[n] = outcome.ok ? outcome.seconds : 0;
+}
+
 // The peak of a run in an empty session: the same run on a rig of one skelegon, once a run;
 // none when that run fails.
 std::optional<double> emptySessionPeak(const std::string &name, const Args &args) {
@@ -77,6 +99,8 @@ void measure(benchmark::State &state, const std::string &name, bool modeler, con
         state.counters["over_tenth"] = outcome.seconds / tenth->second;
     state.counters["peak_MB"] = outcome.peakBytes / 1e6;
     if (modeler) {
+        if (const double load = loadOnlySeconds(n); load > 0)
+            state.counters["over_load"] = outcome.seconds / load;
         const double object = rigs().objectBytes(n);
         const std::optional<double> empty = emptySessionPeak(name, args);
         if (!empty) {
@@ -104,10 +128,63 @@ std::string rootsScript(std::size_t n) {
            "set \"Overlap Check\" off\npress Run\nsave\n";
 }
 
+// The command interface the module is given in the run below: the host's, timed.
+double g_commandSeconds = 0;
+int timedCommand(const char *command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int result = sim::Host::current(sim::App::Layout).evaluateLayout(command);
+    g_commandSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+struct BuilderShare {
+    double moduleSeconds = 0, bytesPerBone = 0;
+};
+
+// The bone builder's run in this process on the rig's Skeleton layer, every option on: the
+// module's own time (the run less the time the host took over its commands) and what the test
+// host's Layout holds a bone afterwards, its log of commands left out.
+BuilderShare builderShare(std::size_t n) {
+    BuilderShare share;
+    const std::size_t before = mallinfo2().uordblks;
+    {
+        sim::Host host(sim::App::Layout);
+        host.provide(LWCOMMANDINTERFACE_GLOBAL, reinterpret_cast<void *>(&timedCommand));
+        sim::Layout &layout = host.layout();
+        std::string error;
+        const auto items = sim::loadLayoutObject(layout, rigs().file(n), error);
+        if (items.size() != 2 || !lw::AcquireHostServices(true, host.global(), nullptr))
+            return share;
+        layout.setSelection({items[1]->id});
+        ConversionPanelState state;
+        g_commandSeconds = 0;
+        const auto start = std::chrono::steady_clock::now();
+        runConversion(nullptr, &state);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        host.clearCommands(); // its texts freed; the list's room is left out below
+        const std::size_t logRoom = host.commands().capacity() * sizeof(std::string);
+        std::size_t bones = 0;
+        for (const auto &item : layout.items())
+            bones += item->type == LWI_BONE;
+        share.moduleSeconds = seconds - g_commandSeconds;
+        share.bytesPerBone =
+            bones ? (double(mallinfo2().uordblks - before) - double(logRoom)) / double(bones) : 0;
+    }
+    return share;
+}
+
 void Layout(benchmark::State &state) {
+    const std::size_t n = std::size_t(state.range(0));
     measure(state, "layout", false, [](std::size_t n) -> std::vector<std::string> {
         return {"layout", rigs().file(n), "--item", "Rig" + std::to_string(n) + ":Skeleton"};
     });
+    const BuilderShare share = builderShare(n);
+    if (share.moduleSeconds > 0) {
+        state.counters["module_s"] = share.moduleSeconds;
+        state.counters["over_module"] = times()[{"layout", n}] / share.moduleSeconds;
+        state.counters["layout_bytes_a_bone"] = share.bytesPerBone;
+    }
 }
 
 // One wall time of a run, counted in times() for the ratios below.

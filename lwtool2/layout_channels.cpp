@@ -51,8 +51,10 @@ std::vector<LWEnvKeyframeID> keys(LWEnvelopeID envelope) {
     return out;
 }
 
-void set_key(LWItemID id, const std::string &pathName, double value) {
-    const LWChannelID c = getChannelByPathName(id, pathName);
+namespace {
+
+// set_key on a channel already looked up (null when none has the path).
+void setChannelKey(LWChannelID c, const std::string &pathName, double value) {
     if (!c)
         lw::fail(lw::sformat("getChannelByPathName() returned NULL !(%s)", pathName.c_str()));
     const LWEnvelopeID envelope = channels().channelEnvelope(c);
@@ -63,6 +65,29 @@ void set_key(LWItemID id, const std::string &pathName, double value) {
         return;
     }
     envelopes().createKey(envelope, lw::timeInfo().time, value);
+}
+
+} // namespace
+
+void set_key(LWItemID id, const std::string &pathName, double value) {
+    setChannelKey(getChannelByPathName(id, pathName), pathName, value);
+}
+
+void set_keys(LWItemID id, const std::array<const char *, 3> &paths, const std::array<double, 3> &values) {
+    std::array<LWChannelID, 3> found{};
+    std::size_t left = paths.size();
+    for (LWChannelID c : item::channels(id)) {
+        const std::string at = path(c, id);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (!found[i] && at == paths[i]) {
+                found[i] = c; // the first of the path, as getChannelByPathName finds it
+                --left;
+            }
+        if (left == 0)
+            break;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        setChannelKey(found[i], paths[i], values[i]);
 }
 
 } // namespace channel

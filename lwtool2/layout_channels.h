@@ -2,6 +2,7 @@
 // a channel at the current time.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::vector<LWEnvKeyframeID> keys(LWEnvelopeID envelope);
 // changed wherever it stands, any other gets a key at the current time. A missing channel or
 // a refused key change is shown and raises lw::ex::CBaseEx.
 void set_key(LWItemID item, const std::string &path, double value);
+// set_key on three channels in order, the item's channels walked once for the three.
+void set_keys(LWItemID item, const std::array<const char *, 3> &paths, const std::array<double, 3> &values);
 
 } // namespace channel
 

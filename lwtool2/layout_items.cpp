@@ -237,23 +237,17 @@ std::vector<LWChannelID> channels(LWItemID id) {
 }
 
 bool set_position(LWItemID id, double x, double y, double z) {
-    channel::set_key(id, "Position.X", x);
-    channel::set_key(id, "Position.Y", y);
-    channel::set_key(id, "Position.Z", z);
+    channel::set_keys(id, {"Position.X", "Position.Y", "Position.Z"}, {x, y, z});
     return true;
 }
 
 bool set_rotation(LWItemID id, double h, double p, double b) {
-    channel::set_key(id, "Rotation.H", h);
-    channel::set_key(id, "Rotation.P", p);
-    channel::set_key(id, "Rotation.B", b);
+    channel::set_keys(id, {"Rotation.H", "Rotation.P", "Rotation.B"}, {h, p, b});
     return true;
 }
 
 bool set_scale(LWItemID id, double x, double y, double z) {
-    channel::set_key(id, "Scale.X", x);
-    channel::set_key(id, "Scale.Y", y);
-    channel::set_key(id, "Scale.Z", z);
+    channel::set_keys(id, {"Scale.X", "Scale.Y", "Scale.Z"}, {x, y, z});
     return true;
 }
 

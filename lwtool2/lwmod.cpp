@@ -51,14 +51,10 @@ PolygonList skelegons(int mode, int layers, bool selectedOnly) {
     return kept;
 }
 
-bool standardTag(LWID tag) {
-    return tag == LWPTAG_BONE || tag == LWPTAG_PART || tag == LWPTAG_BNWT || tag == LWPTAG_COLR;
-}
-
 // What a value is written as: an empty one sets a standard tag to the empty text and removes
 // any other tag.
 const char *tagText(LWID tag, const std::string &value) {
-    return !value.empty() || standardTag(tag) ? value.c_str() : nullptr;
+    return !value.empty() || !poly::empty_removes(tag) ? value.c_str() : nullptr;
 }
 
 // The scene's index of the current object, or -1 (also outside Modeler).

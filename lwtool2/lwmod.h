@@ -81,6 +81,12 @@ private:
 };
 
 namespace poly {
+// Whether writing the empty text removes a tag of this type; the host's own types 'BONE',
+// 'PART', 'BNWT' and 'COLR' are set to the empty text instead.
+constexpr bool empty_removes(LWID tag) {
+    return tag != LWPTAG_BONE && tag != LWPTAG_PART && tag != LWPTAG_BNWT && tag != LWPTAG_COLR;
+}
+
 // Within an open edit: the i-th tag of the i-th polygon, "" when absent or deleted.
 TextList read_tags(MeshEditOp *op, const PolygonList &polygons, const TagList &tags);
 // The same in an edit of its own (mode 0, done with 0; also ended when it raises).

@@ -26,21 +26,18 @@ std::vector<const SkelegonEntry *> selectedEntries(const PropertyStore &store) {
     return entries;
 }
 
-// The target's colour as the colour writer stores it; "Modeler", no colour set, as the default
-// that removes the colour's own tag and empties 'COLR'. Tags that hold their text already stay.
+// The target's colour as the colour writer stores it, by the generic writer's default rule:
+// "Modeler", no colour set, removes the colour's own tag and empties 'COLR'. Tags that hold
+// their text already stay.
 void addColour(PropertyTriples &triples, const MirrorPlan::Pair &pair, int value) {
     PropertyTriples colour;
-    if (value == int(ColourName::Modeler)) {
-        colour.add(pair.target->polygon, plainPropertyTagCode(prop::BoneColor), "");
-        colour.add(pair.target->polygon, kColourTag, "");
-    } else {
-        addBoneColour(colour, pair.target->polygon, value);
-    }
+    addBoneColour(colour, pair.target->polygon, value);
     for (std::size_t i = 0; i < colour.polygons.size(); ++i) {
+        const std::string text = storedPropertyText(prop::BoneColor, colour.texts[i]);
         const std::string &now =
             colour.tags[i] == kColourTag ? pair.stored[prop::BoneColor] : pair.colourStored;
-        if (colour.texts[i] != now)
-            triples.add(colour.polygons[i], colour.tags[i], colour.texts[i]);
+        if (text != now)
+            triples.add(colour.polygons[i], colour.tags[i], text);
     }
 }
 
@@ -135,15 +132,10 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const auto from = texts.begin() + std::ptrdiff_t(2 * p * kRead);
         MirrorPlan::Pair pair{pairs[p].first, pairs[p].second,
-                              std::vector<std::string>(from, from + kPropertyCount),
-                              std::vector<std::string>(from + kRead, from + kRead + kPropertyCount), ""};
-        // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-        if (pair.values[prop::BoneColor].empty())
-            pair.values[prop::BoneColor] = *(from + kPropertyCount);
-        pair.colourStored = *(from + kRead + kPropertyCount);
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-            if (pair.values[i].empty())
-                pair.values[i] = propertyDefault(i);
+                              propertyValuesOfTags(std::vector<std::string>(from, from + kPropertyCount),
+                                                   *(from + kPropertyCount)),
+                              std::vector<std::string>(from + kRead, from + kRead + kPropertyCount),
+                              *(from + kRead + kPropertyCount)};
         if (settings.mode != MirrorMode::CopyToSelected &&
             settings.pages[static_cast<std::size_t>(pageOfControl(ctl::BoneWeightMap))]) {
             const std::string weightMap = swapSides(pair.values[prop::BoneWeightMap], settings.markers).name;
@@ -158,6 +150,10 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
 PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan,
                               const MirrorSettings &settings) {
     PropertyTriples triples;
+    // The object-level settings belong to a layer, not to a side: each is written to a layer once,
+    // from the first pair that reaches it, so that the layer keeps one value.
+    PropertyTriples layerTriples;
+    std::set<std::pair<int, PropertyIndex>> layersWritten;
     const bool copying = settings.mode == MirrorMode::CopyToSelected;
     for (const MirrorPlan::Pair &pair : plan.pairs) {
         // Copying between the sides swaps names as a mirror does; copying along one side keeps them.
@@ -181,12 +177,22 @@ PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan
                                                             settings.mirrorLimits)
                                              : pair.values[static_cast<std::size_t>(index)];
                 const std::string stored = storedPropertyText(index, std::move(text));
-                for (LWPolID polygon : propertyWriteTargets(store, index, target))
-                    if (polygon != pair.target->polygon ||
-                        stored != pair.stored[static_cast<std::size_t>(index)])
-                        triples.add(polygon, propertyTagCode(index), stored);
+                if (isObjectLevelProperty(index)) {
+                    if (layersWritten.insert({pair.target->layer, index}).second)
+                        for (LWPolID polygon : propertyWriteTargets(store, index, target))
+                            layerTriples.add(polygon, propertyTagCode(index), stored);
+                } else if (stored != pair.stored[static_cast<std::size_t>(index)]) {
+                    triples.add(pair.target->polygon, propertyTagCode(index), stored);
+                }
             }
         }
     }
+    // Of the layers' skelegons, those that hold another text.
+    if (layerTriples.polygons.empty())
+        return triples;
+    const lw::mod::TextList now = lw::mod::poly::read_tags(layerTriples.polygons, layerTriples.tags);
+    for (std::size_t i = 0; i < layerTriples.polygons.size(); ++i)
+        if (layerTriples.texts[i] != now[i])
+            triples.add(layerTriples.polygons[i], layerTriples.tags[i], layerTriples.texts[i]);
     return triples;
 }

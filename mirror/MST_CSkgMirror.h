@@ -51,7 +51,8 @@ struct MirrorPlan {
 MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings);
 
 // The triples a run writes for the plan: the chosen pages' properties of each source on its
-// target, item names and the weight map with their sides swapped, never the name. A tag that
-// already holds its new text is left alone.
+// target, item names and the weight map with their sides swapped, never the name. An
+// object-level setting reaches every skelegon of the target's layer, from the layer's first pair.
+// A tag that already holds its new text is left alone.
 PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan,
                               const MirrorSettings &settings);

@@ -102,6 +102,19 @@ void showMarkers(P &record) {
     lw::panel::draw(record.controls[P::ctlRightMarker], DR_REFRESH);
 }
 
+// Markers typed in the fields that are not the popup's pair make the popup show "Custom".
+void markerTyped(P &record) {
+    const int chosen = int_value(record.controls[P::ctlMarkers]);
+    if (chosen < 0 || chosen >= P::customMarkers)
+        return;
+    const SideMarkers &pair = commonSideMarkers()[static_cast<std::size_t>(chosen)];
+    if (lw::ctl_get_text(record.controls[P::ctlLeftMarker]) == pair.left &&
+        lw::ctl_get_text(record.controls[P::ctlRightMarker]) == pair.right)
+        return;
+    set_int_value(record.controls[P::ctlMarkers], P::customMarkers);
+    lw::panel::draw(record.controls[P::ctlMarkers], DR_REFRESH);
+}
+
 void redrawPreview(P &record) {
     set_int_value(record.controls[P::ctlPreview], 0);
     lw::panel::draw(record.controls[P::ctlPreview], DR_REFRESH);
@@ -137,10 +150,15 @@ bool build(P &record) {
 
     const auto settingChanged =
         lw::callback(kSource, __LINE__, [](LWControl *, void *data) { updateMirrorPreview(recordOf(data)); });
-    for (int number : {int(P::ctlMode), int(P::ctlLeftMarker), int(P::ctlRightMarker), int(P::ctlPageGroup),
-                       int(P::ctlPageBoneProperty), int(P::ctlPageIKOption), int(P::ctlPageControllers),
-                       int(P::ctlMirrorLimits)})
+    for (int number : {int(P::ctlMode), int(P::ctlPageGroup), int(P::ctlPageBoneProperty),
+                       int(P::ctlPageIKOption), int(P::ctlPageControllers), int(P::ctlMirrorLimits)})
         setEvent(record, number, settingChanged);
+    const auto markerChanged = lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
+        markerTyped(recordOf(data));
+        updateMirrorPreview(recordOf(data));
+    });
+    for (int number : {int(P::ctlLeftMarker), int(P::ctlRightMarker)})
+        setEvent(record, number, markerChanged);
     setEvent(record, P::ctlMarkers, lw::callback(kSource, __LINE__, [](LWControl *, void *data) {
                  showMarkers(recordOf(data));
                  updateMirrorPreview(recordOf(data));

@@ -26,9 +26,10 @@ set(CPACK_PACKAGE_CONTACT "${SKELEGON_VENDOR} <skelegon-tools@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "skelhost: the skelegon tools module run in a simulated Modeler and Layout, and a rig linter")
 set(CPACK_PACKAGE_DESCRIPTION
-  "skelhost loads the skelegon tools module (property editor, selector, renamer and bone builder) \
-into a simulated Modeler and Layout, runs scripts of user actions against it, shows what object \
-files hold and finds the faults of rigs' stored skelegon settings.")
+  "skelhost loads the skelegon tools module (property editor, selector, renamer, mirror and bone \
+builder) into a simulated Modeler and Layout, runs scripts of user actions against it, shows what \
+object files hold, finds the faults of rigs' stored skelegon settings and writes the bone \
+builder's rig as glTF.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_GENERATOR DEB TGZ)

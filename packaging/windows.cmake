@@ -3,7 +3,7 @@
 # installation notes and the licence texts.
 enable_language(RC)
 set(SKELEGON_PRODUCT "Skelegon tools")
-set(SKELEGON_DLL_DESCRIPTION "Skelegon tools plugin: property editor, selector, renamer and bone builder")
+set(SKELEGON_DLL_DESCRIPTION "Skelegon tools plugin: property editor, selector, renamer, mirror and bone builder")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc @ONLY)
 target_sources(skelegon_tools PRIVATE ${CMAKE_BINARY_DIR}/generated/version.rc)
 

@@ -38,9 +38,6 @@ struct PropertyTriples {
 // it was. Nothing is begun for none.
 void writePropertyTriples(const PropertyTriples &triples);
 
-// The generic writer's rule for a property's value text: the empty text (the tag removed, or
-// 'BNWT' emptied) when it is the default.
-std::string storedPropertyText(PropertyIndex index, std::string text);
 // The skelegons a write of the property to these layers' chosen skelegons reaches: the chosen
 // ones, or for an object-level property every skelegon of the chosen ones' layers.
 lw::mod::PolygonList propertyWriteTargets(const PropertyStore &store, PropertyIndex index,
@@ -51,6 +48,9 @@ void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value);
 
 // The 187 value texts of one skelegon, an absent or empty one replaced by its default.
 std::vector<std::string> readPolygonValues(LWPolID polygon);
+// The same from its 187 tag texts as read (`propertyTagCode`) and the colour's own tag
+// ('s','g','1',129), which stands for an empty 'COLR'.
+std::vector<std::string> propertyValuesOfTags(std::vector<std::string> texts, const std::string &colourOwn);
 
 // Rebuilds the four lists from the mesh.
 void rescanSkelegons(PropertyStoreState &state);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "sim/escape.h"
@@ -44,12 +45,21 @@ std::string unreadableFile(const std::string &path, std::uint64_t *size) {
     return "";
 }
 
-namespace {
+std::string readFileWhole(const std::string &path, std::uint64_t limit, std::string &bytes) {
+    std::uint64_t size = 0;
+    std::string why = unreadableFile(path, &size);
+    if (why.empty() && size > limit)
+        why = "it is larger than " + std::to_string(limit >> 20) + " MiB";
+    if (!why.empty())
+        return why;
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(std::size_t(size));
+    in.read(bytes.data(), std::streamsize(size));
+    bytes.resize(std::size_t(in.gcount()));
+    return !in && !in.eof() ? "it cannot be read" : "";
+}
 
-constexpr const char *kLoop = "is a loop of symbolic links";
-
-// Why a write failed, in the words of the one who has to mend it.
-std::string reason(int error) {
+std::string writeFailure(int error) {
     switch (error) {
     case ENOSPC: return "the disk is full";
     case EDQUOT: return "the disk quota is used up";
@@ -70,7 +80,11 @@ std::string reason(int error) {
     }
 }
 
-std::string cannot(int error) { return "cannot be written: " + reason(error); }
+namespace {
+
+constexpr const char *kLoop = "is a loop of symbolic links";
+
+std::string cannot(int error) { return "cannot be written: " + writeFailure(error); }
 
 bool writeAll(int fd, const char *data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
@@ -167,14 +181,22 @@ void syncFolder(const std::string &file) {
 // A fixed table of names that the handler reads without a lock, on whichever thread the signal
 // lands (the renderer's threads block neither signal): a slot is taken and given up in one
 // atomic step, its name set before. The handler unlinks what is listed, then lets the signal do
-// what it did before.
+// what it did before. While files are put in place (a thread holds the signals), a signal
+// another thread takes waits until the last hold ends.
 
 constexpr std::size_t kSlots = 1024; // files staged at once; beyond that a signal leaves them
 std::atomic<char *> slots[kSlots];
 std::atomic<int> listed{0};
 struct sigaction previousInt, previousTerm;
 
+std::atomic<int> holds{0};    // SignalsHeld scopes open, on any thread
+std::atomic<int> deferred{0}; // a signal taken while one was
+
 void onSignal(int signal) {
+    if (holds.load() > 0) {
+        deferred.store(signal);
+        return;
+    }
     for (std::atomic<char *> &slot : slots)
         if (const char *path = slot.load())
             ::unlink(path);
@@ -185,13 +207,19 @@ void onSignal(int signal) {
 class SignalsHeld {
 public:
     SignalsHeld() {
+        ++holds;
         sigset_t both;
         sigemptyset(&both);
         sigaddset(&both, SIGINT);
         sigaddset(&both, SIGTERM);
         ::pthread_sigmask(SIG_BLOCK, &both, &old_);
     }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    ~SignalsHeld() {
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        if (--holds == 0)
+            if (const int signal = deferred.exchange(0))
+                ::raise(signal);
+    }
     SignalsHeld(const SignalsHeld &) = delete;
     SignalsHeld &operator=(const SignalsHeld &) = delete;
 
@@ -350,6 +378,18 @@ struct StagedFile::State {
         std::string().swap(bytes);
         phase = Phase::Empty;
     }
+    // Staging: the new bytes in a new file beside the target, given the old file's owner, mode
+    // and attributes; false when they cannot be given to a new file (`failed` 0: the bytes go
+    // in place then) or the bytes cannot be written (`failed` the error).
+    bool stageBeside(const struct stat &old, const std::string &newBytes, int &failed);
+    // Staging in place: a whole copy of the old bytes beside the target; false with `why`.
+    bool stageInPlace(const std::string &newBytes, std::string &why);
+    // Landing: false with `error` and the file as it was.
+    bool landInPlace(std::string &error);
+    bool landByRename(std::string &error);
+    // Where the file system cannot swap two names: the old file kept by a second link, the new
+    // one renamed over it; 0, or the error.
+    int keepByLink();
 };
 
 StagedFile::StagedFile() : state_(std::make_unique<State>()) {}
@@ -392,53 +432,15 @@ bool StagedFile::write(const std::string &path, const std::string &bytes, std::s
     if (!s.existed && errno != ENOENT)
         return refuse(cannot(errno));
     // A rename would part the other links from the new bytes, and cannot replace a mount.
-    s.way =
-        s.existed && (old.st_nlink > 1 || isMountPoint(s.target)) ? State::Way::InPlace : State::Way::Rename;
-    if (s.way == State::Way::Rename) {
-        // An existing file's stand-in is private until it has the file's owner and mode.
-        const int fd = createBeside(s.target, s.existed ? 0600 : 0666, s.temporary);
-        if (fd < 0)
-            return refuse(cannot(errno));
-        bool kept = !s.existed || (((old.st_uid == ::geteuid() && old.st_gid == ::getegid()) ||
-                                    ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
-                                   copyAttributes(s.target, fd) && ::fchmod(fd, old.st_mode & 07777) == 0);
-        // A folder's default ACL given to the new file, where the old one had none, is taken off.
-        if (kept && s.existed && ::getxattr(s.target.c_str(), "system.posix_acl_access", nullptr, 0) < 0)
-            ::fremovexattr(fd, "system.posix_acl_access");
-        if (kept) {
-            bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-            const int saved = errno;
-            ok = (::close(fd) == 0) && ok;
-            if (!ok)
-                return refuse(cannot(saved ? saved : errno));
-            s.phase = State::Phase::Staged;
+    if (!s.existed || (old.st_nlink <= 1 && !isMountPoint(s.target))) {
+        int failed = 0;
+        if (s.stageBeside(old, bytes, failed))
             return true;
-        }
+        if (failed)
+            return refuse(cannot(failed));
         // What the file has cannot be given to a new one: it is written in place.
-        ::close(fd);
-        s.drop();
-        s.way = State::Way::InPlace;
     }
-    // In place: the file must take the bytes, and a whole copy of it is kept beside it first.
-    const int probe = ::open(s.target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (probe < 0)
-        return refuse(errno == EACCES || errno == EPERM ? "cannot be written: writing it is not permitted"
-                                                        : cannot(errno));
-    ::close(probe);
-    const int fd = createBeside(s.target, 0600, s.temporary);
-    if (fd < 0)
-        return refuse(cannot(errno));
-    const int in = ::open(s.target.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = in >= 0 && copyFile(in, fd);
-    const int saved = errno;
-    if (in >= 0)
-        ::close(in);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok)
-        return refuse(cannot(saved ? saved : errno));
-    s.bytes = bytes;
-    s.phase = State::Phase::Staged;
-    return true;
+    return s.stageInPlace(bytes, why) || refuse(why);
 }
 
 bool StagedFile::commit(std::string &error) {
@@ -455,66 +457,134 @@ bool StagedFile::land(std::string &error) {
         return false;
     }
     SignalsHeld held;
-    if (s.way == State::Way::InPlace) {
-        const int fd = ::open(s.target.c_str(), O_WRONLY | O_CLOEXEC);
-        bool ok = fd >= 0 && writeAll(fd, s.bytes.data(), s.bytes.size()) &&
-                  ::ftruncate(fd, off_t(s.bytes.size())) == 0 && ::fsync(fd) == 0;
-        const int saved = errno;
-        if (fd >= 0)
-            ok = (::close(fd) == 0) && ok;
-        if (!ok) {
-            error = escaped(s.target) + ": " + cannot(saved ? saved : errno);
-            if (fd >= 0 && !copyFile(s.temporary, s.target)) {
-                // The old bytes stay beside it, named, rather than be lost.
-                error += "; its old bytes are in " + escaped(s.temporary);
-                unlistTemporary(s.temporary);
-                s.temporary.clear();
-            }
-            s.drop();
-            return false;
-        }
-        std::string().swap(s.bytes);
-        s.phase = State::Phase::Committed;
-        return true;
-    }
-    int failed = 0;
-    if (!s.existed) {
-        if (::rename(s.temporary.c_str(), s.target.c_str()) != 0)
-            failed = errno;
-        else {
-            unlistTemporary(s.temporary);
-            s.temporary.clear();
-        }
-    } else if (::renameat2(AT_FDCWD, s.temporary.c_str(), AT_FDCWD, s.target.c_str(), RENAME_EXCHANGE) != 0) {
-        // Where the file system cannot swap two names, the old file is kept by a second link.
-        failed = errno;
-        if (failed == EINVAL || failed == ENOSYS || failed == ENOTSUP) {
-            std::string keep;
-            const int fd = createBeside(s.target, 0600, keep);
-            failed = fd < 0 ? errno : 0;
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(keep.c_str());
-                if (::link(s.target.c_str(), keep.c_str()) != 0 ||
-                    ::rename(s.temporary.c_str(), s.target.c_str()) != 0) {
-                    failed = errno;
-                    ::unlink(keep.c_str());
-                    unlistTemporary(keep);
-                } else {
-                    unlistTemporary(s.temporary);
-                    s.temporary = keep;
-                }
-            }
-        }
-    }
-    if (failed) {
-        error = escaped(s.target) + ": " + cannot(failed);
-        s.drop();
+    if (!(s.way == State::Way::InPlace ? s.landInPlace(error) : s.landByRename(error)))
         return false;
-    }
-    syncFolder(s.target);
     s.phase = State::Phase::Committed;
     return true;
+}
+
+bool StagedFile::State::stageBeside(const struct stat &old, const std::string &newBytes, int &failed) {
+    way = Way::Rename;
+    // An existing file's stand-in is private until it has the file's owner and mode.
+    const int fd = createBeside(target, existed ? 0600 : 0666, temporary);
+    if (fd < 0) {
+        failed = errno;
+        return false;
+    }
+    const bool kept = !existed || (((old.st_uid == ::geteuid() && old.st_gid == ::getegid()) ||
+                                    ::fchown(fd, old.st_uid, old.st_gid) == 0) &&
+                                   copyAttributes(target, fd) && ::fchmod(fd, old.st_mode & 07777) == 0);
+    if (!kept) {
+        ::close(fd);
+        drop();
+        failed = 0;
+        return false;
+    }
+    // A folder's default ACL given to the new file, where the old one had none, is taken off.
+    if (existed && ::getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0) < 0)
+        ::fremovexattr(fd, "system.posix_acl_access");
+    bool ok = writeAll(fd, newBytes.data(), newBytes.size()) && ::fsync(fd) == 0;
+    const int saved = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        failed = saved ? saved : errno ? errno : EIO;
+        return false;
+    }
+    phase = Phase::Staged;
+    return true;
+}
+
+bool StagedFile::State::stageInPlace(const std::string &newBytes, std::string &why) {
+    way = Way::InPlace;
+    // The file must take the bytes, and a whole copy of it is kept beside it first.
+    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe < 0) {
+        why = errno == EACCES || errno == EPERM ? "cannot be written: writing it is not permitted"
+                                                : cannot(errno);
+        return false;
+    }
+    ::close(probe);
+    const int fd = createBeside(target, 0600, temporary);
+    if (fd < 0) {
+        why = cannot(errno);
+        return false;
+    }
+    const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0 && copyFile(in, fd);
+    const int saved = errno;
+    if (in >= 0)
+        ::close(in);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        why = cannot(saved ? saved : errno);
+        return false;
+    }
+    bytes = newBytes;
+    phase = Phase::Staged;
+    return true;
+}
+
+bool StagedFile::State::landInPlace(std::string &error) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    bool ok = fd >= 0 && writeAll(fd, bytes.data(), bytes.size()) &&
+              ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (fd >= 0)
+        ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        error = escaped(target) + ": " + cannot(saved ? saved : errno);
+        if (fd >= 0 && !copyFile(temporary, target)) {
+            // The old bytes stay beside it, named, rather than be lost.
+            error += "; its old bytes are in " + escaped(temporary);
+            unlistTemporary(temporary);
+            temporary.clear();
+        }
+        drop();
+        return false;
+    }
+    std::string().swap(bytes);
+    return true;
+}
+
+bool StagedFile::State::landByRename(std::string &error) {
+    int failed = 0;
+    if (!existed) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            failed = errno;
+        else {
+            unlistTemporary(temporary);
+            temporary.clear();
+        }
+    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+        failed = errno;
+        if (failed == EINVAL || failed == ENOSYS || failed == ENOTSUP)
+            failed = keepByLink();
+    }
+    if (failed) {
+        error = escaped(target) + ": " + cannot(failed);
+        drop();
+        return false;
+    }
+    syncFolder(target);
+    return true;
+}
+
+int StagedFile::State::keepByLink() {
+    std::string keep;
+    const int fd = createBeside(target, 0600, keep);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(keep.c_str());
+    if (::link(target.c_str(), keep.c_str()) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failed = errno;
+        ::unlink(keep.c_str());
+        unlistTemporary(keep);
+        return failed;
+    }
+    unlistTemporary(temporary);
+    temporary = keep;
+    return 0;
 }
 
 bool StagedFile::restore(std::string &error) {
@@ -532,7 +602,7 @@ bool StagedFile::restore(std::string &error) {
         s.temporary.clear();
     }
     if (!ok) {
-        error = escaped(s.target) + ": cannot be put back as it was: " + reason(errno);
+        error = escaped(s.target) + ": cannot be put back as it was: " + writeFailure(errno);
         if (!s.temporary.empty()) {
             error += "; its old bytes are in " + escaped(s.temporary);
             unlistTemporary(s.temporary);

@@ -15,6 +15,10 @@ namespace sim {
 // file"); its size goes to `size` when given. Never waits on a pipe.
 std::string unreadableFile(const std::string &path, std::uint64_t *size = nullptr);
 
+// A regular file's bytes read whole into `bytes`: "" when they were, else why not (as
+// unreadableFile says, "it is larger than N MiB" past `limit`, "it cannot be read").
+std::string readFileWhole(const std::string &path, std::uint64_t limit, std::string &bytes);
+
 // Why a file cannot be written at `path`, or "" when the path names a regular file or nothing
 // yet ("is a directory", "is not a regular file", "is a loop of symbolic links"). Never opens
 // what is there.
@@ -23,6 +27,10 @@ std::string unwritableFile(const std::string &path);
 // The file a save to `path` writes: links followed to the end, a dangling link to the file it
 // names (which the save creates). False with `why` for a loop of links.
 bool savedFile(const std::string &path, std::string &file, std::string &why);
+
+// Why a write failed with the system's error number, in the words of the one who has to mend
+// it ("the disk is full", "the file would be too large", ...).
+std::string writeFailure(int error);
 
 // What a file was at one moment, to tell whether it has changed since (its identity, size and
 // times of last change, of its bytes and of the file); `exists` false when there was none.

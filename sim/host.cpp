@@ -219,15 +219,16 @@ int Host::evaluateLayout(const char *command) {
         validator::misuse("the command interface was called with a null command");
         return 0;
     }
+    const std::string text(command); // one text for the checks, the log and every handler
     if (!commandSink_)
-        commands_.emplace_back(command);
-    const bool refused = refused_.count(command) || (layoutRefuses_ && layoutRefuses_(command));
+        commands_.push_back(text);
+    const bool refused = refused_.count(text) || (layoutRefuses_ && layoutRefuses_(text));
     if (commandSink_)
-        commandSink_(command, !refused);
+        commandSink_(text, !refused);
     if (refused)
         return 0;
     for (auto &handler : handlers_)
-        handler.second(command);
+        handler.second(text);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "sim/layout_tables.h"
@@ -41,6 +43,58 @@ std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
     const std::array<Vec3d, 3> rh = {Vec3d{std::cos(h), 0, -std::sin(h)}, Vec3d{0, 1, 0},
                                      Vec3d{std::sin(h), 0, std::cos(h)}};
     return times(times(rb, rp), rh);
+}
+
+namespace {
+
+// The words of every item's settings, each once; never moved.
+const std::string *keptWord(const std::string &word) {
+    static std::unordered_set<std::string> words;
+    return &*words.insert(word).first;
+}
+
+bool before(const Settings::value_type &v, const std::string &word) { return *v.first < word; }
+
+} // namespace
+
+Settings::Settings(std::initializer_list<std::pair<std::string, std::string>> values) {
+    values_.reserve(values.size());
+    for (const auto &[word, value] : values)
+        if (!count(word))
+            operator[](word) = value;
+}
+
+std::string &Settings::operator[](const std::string &word) {
+    auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
+    if (at == values_.end() || *at->first != word)
+        at = values_.insert(at, {keptWord(word), ""});
+    return at->second;
+}
+
+Settings::const_iterator Settings::find(const std::string &word) const {
+    const auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
+    return at != values_.end() && *at->first == word ? at : values_.end();
+}
+
+const std::string &Settings::at(const std::string &word) const {
+    const auto found = find(word);
+    if (found == end())
+        throw std::out_of_range("no setting " + word);
+    return found->second;
+}
+
+Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
+    const std::size_t i = std::size_t(at - begin());
+    if (size_ == 0) {
+        one_ = key;
+        size_ = 1;
+        return &one_;
+    }
+    if (size_ == 1)
+        more_ = std::make_unique<std::vector<Key *>>(1, one_);
+    more_->insert(more_->begin() + std::ptrdiff_t(i), key);
+    size_ = more_->size();
+    return more_->data() + i;
 }
 
 double Layout::Envelope::value(double time) const {
@@ -277,21 +331,49 @@ Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
     return *parent.owned.back();
 }
 
+namespace {
+constexpr std::size_t kChannelBlock = 4096;
+} // namespace
+
+Layout::Channel *Layout::newChannel() {
+    if (channelBlocks_.empty() || channelsInLast_ == kChannelBlock) {
+        channelBlocks_.push_back(std::make_unique<Channel[]>(kChannelBlock));
+        channelBlockByStart_[reinterpret_cast<const char *>(channelBlocks_.back().get())] =
+            channelBlocks_.size() - 1;
+        channelsInLast_ = 0;
+    }
+    return &channelBlocks_.back()[channelsInLast_++];
+}
+
+// The channel whose member at `offset` bytes is at the address, or null when no channel given
+// out has it there.
+Layout::Channel *Layout::channelAt(const void *address, std::size_t offset) const {
+    const char *at = static_cast<const char *>(address);
+    auto block = channelBlockByStart_.upper_bound(at);
+    if (block == channelBlockByStart_.begin())
+        return nullptr;
+    --block;
+    const std::size_t bytes = std::size_t(at - block->first);
+    const std::size_t index = bytes / sizeof(Channel);
+    const std::size_t used = block->second + 1 == channelBlocks_.size() ? channelsInLast_ : kChannelBlock;
+    if (index >= used || bytes % sizeof(Channel) != offset)
+        return nullptr;
+    return &channelBlocks_[block->second][index];
+}
+
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
-    auto channel = std::make_unique<Channel>();
-    channel->name = name;
+    Channel *channel = newChannel();
+    channel->name = channelNames_.insert(name).first->c_str();
     channel->group = &group;
-    channel->envelope.channel = channel.get();
-    channels_[channel.get()] = channel.get();
-    channels_[&channel->envelope] = channel.get();
-    group.channels.push_back(std::move(channel));
-    return *group.channels.back();
+    channel->envelope.channel = channel;
+    group.channels.push_back(channel);
+    return *channel;
 }
 
 Layout::Channel *Layout::channel(Item &item, const std::string &path) {
-    for (auto &c : item.group->channels)
+    for (Channel *c : item.group->channels)
         if (c->name == path)
-            return c.get();
+            return c;
     return nullptr;
 }
 
@@ -309,7 +391,7 @@ void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key>
 std::vector<Layout::Key> Layout::keys(Item &item, const std::string &path) {
     std::vector<Key> out;
     if (Channel *c = channel(item, path))
-        for (auto &key : c->envelope.keys)
+        for (const Key *key : c->envelope.keys)
             out.push_back(*key);
     return out;
 }
@@ -442,17 +524,19 @@ Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) con
 }
 
 Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
-    const auto found = channels_.find(reinterpret_cast<const void *>(id));
-    if (found != channels_.end() && static_cast<const void *>(found->second) == id)
-        return found->second;
+    if (Channel *found = channelAt(id, 0))
+        return found;
     validator::misuse(std::string(entry) + " called with a channel the host never gave out");
     return nullptr;
 }
 
 Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
-    const auto found = channels_.find(reinterpret_cast<const void *>(id));
-    if (found != channels_.end() && static_cast<const void *>(&found->second->envelope) == id)
-        return &found->second->envelope;
+    static const std::size_t kEnvelopeOffset = [] {
+        const Channel c;
+        return std::size_t(reinterpret_cast<const char *>(&c.envelope) - reinterpret_cast<const char *>(&c));
+    }();
+    if (Channel *found = channelAt(id, kEnvelopeOffset))
+        return &found->envelope;
     validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
     return nullptr;
 }
@@ -463,21 +547,22 @@ Layout::Key *Layout::keyHandle(Envelope &envelope, LWEnvKeyframeID id, const cha
             validator::misuse(std::string(entry) + " called with a null key");
         return nullptr;
     }
-    for (auto &key : envelope.keys)
-        if (reinterpret_cast<LWEnvKeyframeID>(key.get()) == id)
-            return key.get();
+    for (Key *key : envelope.keys)
+        if (reinterpret_cast<LWEnvKeyframeID>(key) == id)
+            return key;
     validator::misuse(std::string(entry) + " called with a key not of that envelope");
     return nullptr;
 }
 
 Layout::Key *Layout::createKey(Envelope &envelope, double time, double value) {
     auto &keys = envelope.keys;
-    auto it = std::find_if(keys.begin(), keys.end(), [&](auto &k) { return k->time >= time; });
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const Key *k) { return k->time >= time; });
     if (it != keys.end() && (*it)->time == time) {
         (*it)->value = value;
-        return it->get();
+        return *it;
     }
-    return keys.insert(it, std::make_unique<Key>(Key{time, value}))->get();
+    keys_.push_back(Key{time, value});
+    return *keys.insert(it, &keys_.back());
 }
 
 const char *Layout::kindName(const Item &item) {

@@ -21,10 +21,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,41 @@ namespace sim {
 // The rows of R for a heading, pitch and bank (see the convention above).
 std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
 
+// An item's settings by command word ("BoneStrength" -> "0.5000000000"), in the words' order:
+// one flat list, each word kept once for all items, for a bone has about 25 and a scene may
+// have a million bones.
+class Settings {
+public:
+    using value_type = std::pair<const std::string *, std::string>; // the word, its value
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    Settings() = default;
+    Settings(std::initializer_list<std::pair<std::string, std::string>> values); // the first holds
+
+    std::string &operator[](const std::string &word);     // found or added as ""
+    const std::string &at(const std::string &word) const; // throws std::out_of_range when none
+    const_iterator find(const std::string &word) const;
+    std::size_t count(const std::string &word) const { return find(word) != end() ? 1 : 0; }
+    const_iterator begin() const { return values_.begin(); }
+    const_iterator end() const { return values_.end(); }
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+    // Words are kept once, so the same word is the same pointer.
+    friend bool operator==(const Settings &a, const Settings &b) { return a.values_ == b.values_; }
+    friend bool operator!=(const Settings &a, const Settings &b) { return !(a == b); }
+
+private:
+    std::vector<value_type> values_;
+};
+
+// A JSON object of the settings, for the JSON library.
+template <class Json>
+void to_json(Json &json, const Settings &settings) {
+    json = Json::object();
+    for (const auto &[word, value] : settings)
+        json[*word] = value;
+}
+
 class Layout {
 public:
     static constexpr double kFramesPerSecond = 30.0;
@@ -46,13 +84,36 @@ public:
     };
     struct Group;
     struct Channel;
+    // An envelope's keys (kept in the Layout's store) in time order. Most envelopes hold one,
+    // which takes no list of its own.
+    class KeyList {
+    public:
+        Key *const *begin() const { return size_ > 1 ? more_->data() : &one_; }
+        Key *const *end() const { return begin() + size_; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Key *front() const { return *begin(); }
+        Key *back() const { return end()[-1]; }
+        Key *operator[](std::size_t i) const { return begin()[i]; }
+        void clear() {
+            size_ = 0;
+            more_.reset();
+        }
+        // Puts the key before `at` (an element of this list or its end); where it now is.
+        Key *const *insert(Key *const *at, Key *key);
+
+    private:
+        Key *one_ = nullptr;
+        std::unique_ptr<std::vector<Key *>> more_; // all of them, from two on
+        std::size_t size_ = 0;
+    };
     struct Envelope {
         Channel *channel = nullptr;
-        std::vector<std::unique_ptr<Key>> keys; // in time order
-        double value(double time) const;        // linear between keys, constant outside
+        KeyList keys;
+        double value(double time) const; // linear between keys, constant outside
     };
     struct Channel {
-        std::string name;
+        const char *name = ""; // kept once in the Layout
         Group *group = nullptr;
         Envelope envelope;
     };
@@ -60,7 +121,7 @@ public:
         std::string name;
         Group *parent = nullptr;
         std::vector<Group *> subgroups;
-        std::vector<std::unique_ptr<Channel>> channels;
+        std::vector<Channel *> channels;           // kept in the Layout's channel blocks
         std::vector<std::unique_ptr<Group>> owned; // subgroups that are no item's root group
     };
 
@@ -94,7 +155,7 @@ public:
         std::vector<std::pair<std::string, std::string>> servers; // class, name
         // Further settings by command word ("BoneStrength" -> "0.5000000000"), as last sent;
         // a converted bone starts with those of sim/layout_rig.cpp.
-        std::map<std::string, std::string> settings;
+        Settings settings;
         Vec3d pivotRotation;             // heading, pitch, bank recorded by "RecordPivotRotation"
         std::vector<Skelegon> skelegons; // objects: the skelegons of their file layer
     };
@@ -138,7 +199,7 @@ public:
     // parented along their chains; bones it already has of those names are kept, not copied.
     void skelegonsToBones(Item &object);
     // A converted bone's settings before any command changed them.
-    static const std::map<std::string, std::string> &freshBoneSettings();
+    static const Settings &freshBoneSettings();
     // Scene-wide switches by command word ("EnableIK" -> "1"), as last sent.
     const std::map<std::string, std::string> &switches() const { return switches_; }
 
@@ -205,7 +266,8 @@ public:
     // A command the host accepted, split at its first blank: "AddNull Left Arm" is the word
     // "AddNull" and the argument "Left Arm".
     struct Command {
-        std::string text, word, argument;
+        const std::string &text; // the host's, for the time of the command
+        std::string word, argument;
     };
 
 private:
@@ -239,7 +301,15 @@ private:
     std::unordered_map<const Item *, std::size_t> siblingPosition_;
     std::vector<Group *> roots_;                            // the items' root groups, in order
     std::unordered_map<const void *, std::size_t> groupAt_; // every group: its place in its list
-    std::unordered_map<const void *, Channel *> channels_;  // every channel and envelope: its channel
+    // Every channel, in blocks that never move: a channel or envelope handle is checked by the
+    // block its address lies in, without an entry a channel in a table.
+    Channel *newChannel();
+    Channel *channelAt(const void *address, std::size_t offset) const;
+    std::vector<std::unique_ptr<Channel[]>> channelBlocks_;
+    std::size_t channelsInLast_ = 0;                          // used in the last block
+    std::map<const char *, std::size_t> channelBlockByStart_; // block by its first byte
+    std::deque<Key> keys_; // every key made; one an envelope let go stays unused
+    std::unordered_set<std::string> channelNames_;
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

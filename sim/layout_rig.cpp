@@ -35,8 +35,8 @@ Vec3d anglesOf(const std::array<Vec3d, 3> &r) {
 
 } // namespace
 
-const std::map<std::string, std::string> &Layout::freshBoneSettings() {
-    static const std::map<std::string, std::string> settings = {
+const Settings &Layout::freshBoneSettings() {
+    static const Settings settings = {
         {"BoneFalloffType", "5"},         {"BoneMode", "2"},
         {"NumLimitedBones", "4"},         {"BoneType", "0"},
         {"BoneStrength", "1.0000000000"}, {"ItemIconScale", "1.0000000000"},

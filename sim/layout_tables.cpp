@@ -211,14 +211,14 @@ LWChannelID chanNextChannel(LWChanGroupID id, LWChannelID previous) {
         return nullptr;
     auto &channels = group->channels;
     if (!previous)
-        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front().get());
+        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front());
     auto it = std::find_if(channels.begin(), channels.end(),
-                           [&](auto &c) { return reinterpret_cast<LWChannelID>(c.get()) == previous; });
+                           [&](Layout::Channel *c) { return reinterpret_cast<LWChannelID>(c) == previous; });
     if (it == channels.end()) {
         validator::misuse("channel info nextChannel called with a previous channel not in the group");
         return nullptr;
     }
-    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(it->get());
+    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(*it);
 }
 
 const char *chanGroupName(LWChanGroupID id) {
@@ -228,7 +228,7 @@ const char *chanGroupName(LWChanGroupID id) {
 
 const char *chanChannelName(LWChannelID id) {
     Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelName") : nullptr;
-    return c ? c->name.c_str() : nullptr;
+    return c ? c->name : nullptr;
 }
 
 LWChanGroupID chanGroupParent(LWChanGroupID id) {
@@ -264,11 +264,11 @@ LWEnvKeyframeID envNextKey(LWEnvelopeID id, LWEnvKeyframeID previous) {
         return nullptr;
     Layout::Key *key = layout().keyHandle(*e, previous, "envelope nextKey", true);
     if (!previous)
-        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front().get());
+        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front());
     if (!key)
         return nullptr;
-    auto it = std::find_if(e->keys.begin(), e->keys.end(), [&](auto &k) { return k.get() == key; });
-    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(it->get());
+    auto it = std::find(e->keys.begin(), e->keys.end(), key);
+    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(*it);
 }
 
 int envKeySet(LWEnvelopeID id, LWEnvKeyframeID keyId, LWKeyTag tag, void *value) {

@@ -60,6 +60,10 @@ public:
     explicit Input(const std::string &bytes) : data_(bytes.data()), length_(bytes.size()) {}
     Input(int fd, std::size_t size) : fd_(fd), size_(size) {}
 
+    // How many bytes from `pos` the window holds now (0 when it does not hold `pos`).
+    std::size_t held(std::size_t pos) const {
+        return pos >= begin_ && pos - begin_ < length_ ? length_ - (pos - begin_) : 0;
+    }
     // The n bytes at `pos` (n at most kWindow), within the form the caller has checked.
     const char *at(std::size_t pos, std::size_t n) {
         if (pos >= begin_ && n <= length_ && pos - begin_ <= length_ - n)
@@ -124,9 +128,13 @@ public:
     bool s0(std::string *text) {
         std::size_t length = 0;
         for (;;) {
-            const std::size_t n = std::min(Input::kWindow, left() - length);
+            std::size_t n = std::min(Input::kWindow, left() - length);
             if (n == 0)
                 return false;
+            // What the window holds first: a text is short, and asking for a whole window past
+            // it would read the file again at every text.
+            if (const std::size_t held = in_.held(pos_ + length))
+                n = std::min(n, held);
             const char *p = in_.at(pos_ + length, n);
             if (const void *nul = std::memchr(p, 0, n)) {
                 length += std::size_t(static_cast<const char *>(nul) - p);
@@ -291,6 +299,7 @@ public:
         });
         for (WeightMap &map : out_.weightMaps)
             map.values.sortAppended();
+        out_.packTags();
         file_.layerFirstPoint.push_back(out_.points.size());
         file_.texts = tagCount_;
         file_.keptTexts = out_.tagTexts.size();

@@ -117,4 +117,14 @@ std::map<std::uint32_t, std::string> Modeler::EditBefore::tags(const PolygonBefo
     return out;
 }
 
+void Modeler::EditBefore::tagRefs(const PolygonBefore &polygon, const Object &object,
+                                  Object::TagRefs &out) const {
+    out.clear();
+    for (std::uint32_t k = 0; k < polygon.count; ++k) {
+        const Object::TagEntry &entry = entries[polygon.first + k];
+        addTagRef(out, entry.type, &object.tagTexts[entry.text]);
+    }
+    sortTagRefs(out);
+}
+
 } // namespace sim

@@ -81,6 +81,8 @@ public:
         std::deque<Object::TagEntry> entries;
         // A polygon's tags by type (the first entry of a type is the tag).
         std::map<std::uint32_t, std::string> tags(const PolygonBefore &polygon, const Object &object) const;
+        // The same without copies: the texts are the object's.
+        void tagRefs(const PolygonBefore &polygon, const Object &object, Object::TagRefs &out) const;
     };
     // Told of every edit that ended with success: the object as it is now, and what the edit
     // changed as it was at its begin, the listener's to keep.

@@ -147,6 +147,41 @@ void Object::removeTag(std::size_t polygon, std::uint32_t type) {
             link = &tagEntries[*link].next;
 }
 
+void Object::packTags() {
+    // Each entry's new place (four bytes an entry rather than a second list), the links moved
+    // to the new places, then the entries moved along the permutation's cycles.
+    constexpr std::uint32_t kNone = Polygon::kNoTag;
+    std::vector<std::uint32_t> place(tagEntries.size(), kNone);
+    std::uint32_t placed = 0;
+    for (const Polygon &p : polygons)
+        for (std::uint32_t e = p.tags; e != kNone; e = tagEntries[e].next)
+            place[e] = placed++;
+    const std::uint32_t linked = placed;
+    for (std::uint32_t &at : place)
+        if (at == kNone)
+            at = placed++; // unlinked: moved past the end, then dropped
+    for (TagEntry &entry : tagEntries)
+        if (entry.next != kNone)
+            entry.next = place[entry.next];
+    for (Polygon &p : polygons)
+        if (p.tags != kNone)
+            p.tags = place[p.tags];
+    for (std::uint32_t i = 0; i < place.size(); ++i)
+        while (place[i] != i) {
+            const std::uint32_t to = place[i];
+            std::swap(tagEntries[i], tagEntries[to]);
+            std::swap(place[i], place[to]);
+        }
+    tagEntries.resize(linked);
+}
+
+void Object::tagRefs(std::size_t polygon, TagRefs &out) const {
+    out.clear();
+    for (std::uint32_t e = polygons.at(polygon).tags; e != Polygon::kNoTag; e = tagEntries[e].next)
+        addTagRef(out, tagEntries[e].type, &tagTexts[tagEntries[e].text]);
+    sortTagRefs(out);
+}
+
 std::map<std::uint32_t, std::string> Object::tags(std::size_t polygon) const {
     std::map<std::uint32_t, std::string> out;
     for (std::uint32_t e = polygons.at(polygon).tags; e != Polygon::kNoTag; e = tagEntries[e].next)

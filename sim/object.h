@@ -2,6 +2,7 @@
 // maps and the file it came from. Modeler edits it; the object files load into it and save it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -153,6 +154,13 @@ struct Object {
     // Adds a tag in front of the polygon's others: it hides an older one of its type. For a
     // loader, so that many tag types on one polygon cost no search each.
     void pushTag(std::size_t polygon, std::uint32_t type, std::uint32_t text);
+    // Lays each polygon's tags out one after another, in polygon order (a loader's pushes
+    // interleave them): a lookup then reads one run of entries, not entries far apart.
+    void packTags();
+    // A polygon's tags as (type, text) in the order of their types, the texts the object's own
+    // (valid while it lives); for reading them without copies.
+    using TagRefs = std::vector<std::pair<std::uint32_t, const std::string *>>;
+    void tagRefs(std::size_t polygon, TagRefs &out) const;
     // Every tag of the polygon, by type.
     std::map<std::uint32_t, std::string> tags(std::size_t polygon) const;
     // The index of the text in tagTexts, added when new.
@@ -171,5 +179,17 @@ private:
     std::size_t tagTextSlot(const std::string &text, std::uint32_t hash) const;
     void indexTagText(std::uint32_t index, std::uint32_t hash);
 };
+
+// A tag met walking a polygon's entries, newest first, into the list being made: an older one
+// of its type stays hidden. Then the list in the order of the types.
+inline void addTagRef(Object::TagRefs &refs, std::uint32_t type, const std::string *text) {
+    for (const auto &ref : refs)
+        if (ref.first == type)
+            return;
+    refs.emplace_back(type, text);
+}
+inline void sortTagRefs(Object::TagRefs &refs) {
+    std::sort(refs.begin(), refs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+}
 
 } // namespace sim

@@ -57,6 +57,26 @@ int propertyInt(const std::string &text) {
     return static_cast<int>(value);
 }
 
+const char *propertyTextOrDefault(PropertyIndex index, const std::string *stored) {
+    return stored && !stored->empty() ? stored->c_str() : propertyDefault(index);
+}
+
+std::string storedPropertyText(PropertyIndex index, std::string text) {
+    if (text == propertyDefault(index))
+        text.clear();
+    return text;
+}
+
+std::array<PropertyTagWrite, 2> boneColourWrites(int value) {
+    const std::string name = colourName(value);
+    const bool cyan = value == int(ColourName::Cyan) || value == int(ColourName::DkCyn);
+    return {{{plainPropertyTagCode(prop::BoneColor), name}, {kColourTag, cyan ? "" : name}}};
+}
+
+const std::string *boneColourText(const std::string *colr, const std::string *plain) {
+    return colr && !colr->empty() ? colr : plain;
+}
+
 double propertyFloat(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
 
 int propertyColour(const std::string &text) { return lw::colour_index(text); }

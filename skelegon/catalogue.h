@@ -224,6 +224,34 @@ inline double propertyDegrees(const std::string &text) { return propertyFloat(te
 // A Colour text's value by lw::colour_index: 13 for an empty or unknown name.
 int propertyColour(const std::string &text);
 
+// ---- The editor's stored form ----------------------------------------------------------------
+
+// What the property editor's writers store, and how its reader takes a stored text back. Every
+// writer of settings goes through these, so that a setting is stored one way.
+
+// A stored text as the editor reads it: the default (propertyDefault's own text) when the tag is
+// absent or empty.
+const char *propertyTextOrDefault(PropertyIndex index, const std::string *stored);
+
+// The generic writer's text for a value text of the property: the empty text when it equals
+// the default byte for byte (the tag is then removed, or set empty for 'BNWT').
+std::string storedPropertyText(PropertyIndex index, std::string text);
+
+// One tag of a write; an empty text removes it, but for the host's own tag types
+// (lw::mod::poly::empty_removes).
+struct PropertyTagWrite {
+    PropertyTagCode tag;
+    std::string text;
+};
+
+// The bone colour's two tags for colour value 0 to 15: the name in 's','g','1',129 and in
+// 'COLR', but "" in 'COLR' for Cyan and DkCyn; no default test. Empty for any other value.
+std::array<PropertyTagWrite, 2> boneColourWrites(int value);
+
+// The bone colour text as the editor reads it: 'COLR' when it holds text, else
+// 's','g','1',129 (either may be absent: null).
+const std::string *boneColourText(const std::string *colr, const std::string *plain);
+
 // ---- Property sets ---------------------------------------------------------------------------
 
 // Properties holding item names, which a rename carries into stored references.

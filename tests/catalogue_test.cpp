@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lwtool2/lwmod.h"
 #include "lwtool2/lwtool2.h"
 #include "module/CustomNodel.h"
 #include "sim/host.h"
@@ -450,8 +451,6 @@ TEST(SelectLocale, EachModelerActivationChoosesTheLanguage) {
     }
 }
 
-} // namespace
-
 TEST(SlotNames, NameTheirRowsAndControls) {
     // Indexes and positions of the stored format, by name.
     EXPECT_EQ(prop::SkelegonName, 6);
@@ -503,3 +502,35 @@ TEST(StoredTexts, ReadBackAsTheyWereWritten) {
     EXPECT_EQ(propertyColour(formatPropertyValue(PropertyKind::Colour, {int(ColourName::DkCyn), 0.0, {}})),
               int(ColourName::DkCyn));
 }
+
+TEST(StoredForm, TheEditorsWritesAndReadingAsEveryWriterUsesThem) {
+    // The default test compares texts: 100 is the default of Strength, "0.000000" is not that of
+    // IKFKBlending ("0").
+    EXPECT_EQ(storedPropertyText(prop::Strength, "100.000000"), "");
+    EXPECT_EQ(storedPropertyText(prop::Strength, "50.000000"), "50.000000");
+    EXPECT_EQ(storedPropertyText(prop::IKFKBlending, "0.000000"), "0.000000");
+    EXPECT_EQ(storedPropertyText(prop::BoneWeightMap, ""), "");
+    // An empty text removes a property tag but sets the host's own tags empty.
+    EXPECT_TRUE(lw::mod::poly::empty_removes(plainPropertyTagCode(prop::Strength)));
+    for (PropertyTagCode tag : {kBoneTag, kPartTag, kWeightMapTag, kColourTag})
+        EXPECT_FALSE(lw::mod::poly::empty_removes(tag));
+    // The bone colour's two tags, without a default test.
+    const auto cyan = boneColourWrites(int(ColourName::Cyan));
+    EXPECT_EQ(cyan[0].tag, plainPropertyTagCode(prop::BoneColor));
+    EXPECT_EQ(cyan[0].text, "Cyan");
+    EXPECT_EQ(cyan[1].tag, kColourTag);
+    EXPECT_EQ(cyan[1].text, "");
+    EXPECT_EQ(boneColourWrites(int(ColourName::DkCyn))[1].text, "");
+    EXPECT_EQ(boneColourWrites(int(ColourName::Modeler))[1].text, "Modeler");
+    EXPECT_EQ(boneColourWrites(16)[0].text, "");
+    // The reading: 'COLR' when it holds text, an absent or empty tag as the default.
+    const std::string red = "Red", empty, cyanText = "Cyan";
+    EXPECT_EQ(boneColourText(&red, &cyanText), &red);
+    EXPECT_EQ(boneColourText(&empty, &cyanText), &cyanText);
+    EXPECT_EQ(boneColourText(nullptr, nullptr), nullptr);
+    EXPECT_STREQ(propertyTextOrDefault(prop::YLimitMax, nullptr), "0.000000");
+    EXPECT_STREQ(propertyTextOrDefault(prop::BoneColor, &empty), "Modeler");
+    EXPECT_STREQ(propertyTextOrDefault(prop::Strength, &red), "Red");
+}
+
+} // namespace

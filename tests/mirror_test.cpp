@@ -181,6 +181,8 @@ struct MarkerCase {
     std::string customLeft, customRight; // typed for the custom entry
 };
 
+void PrintTo(const MarkerCase &c, std::ostream *os) { *os << c.entry; }
+
 class MirrorMarkers : public Mirror, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(MirrorMarkers, EachPairCarriesTheLeftSettingsRightAndSwapsTheNamesInThem) {
@@ -423,6 +425,19 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Arm_R", kStrength, "50.000000"}, {"Hand_L", kStrength, "(absent)"}},
                 "2 without counterpart, 0 with both markers, 0 weight maps missing",
                 1},
+        RunCase{"two pairs of one layer: its settings come from the first pair's source, on every skelegon",
+                {"Arm_L", "Leg_L"},
+                {},
+                {"2 pairs, 0 unmatched, 0 with both markers", "Arm_L -> Arm_R", "Leg_L -> Leg_R",
+                 "Leg_R: no weight map LegMap_R"},
+                {{"Arm_L", kFalloff, "2"},
+                 {"Arm_R", kFalloff, "2"},
+                 {"Leg_L", kFalloff, "2"},
+                 {"Leg_R", kFalloff, "2"},
+                 {"Spine", kFalloff, "2"},
+                 {"Leg_R", kStrength, "(absent)"}},
+                "0 without counterpart, 0 with both markers, 1 weight maps missing",
+                2},
         RunCase{"copy to a selection, along a side and across",
                 {"Arm_L", "Hand_L", "Spine", "Leg_R"},
                 {{P::ctlMode, "Copy Current to Selected"}},
@@ -517,6 +532,41 @@ TEST_F(MirrorRun, EnglishPanelAndItsDefaults) {
     EXPECT_EQ(control(P::ctlLeftMarker).text(), ".L");
     EXPECT_EQ(control(P::ctlRightMarker).text(), ".R");
     EXPECT_EQ(preview(), (Texts{"0 pairs, 1 unmatched, 0 with both markers", "Arm_L: no counterpart"}));
+}
+
+TEST_F(MirrorRun, MarkersTypedInTheFieldsShowTheCustomEntry) {
+    load();
+    select({"Arm_L"});
+    activate();
+    set(P::ctlLeftMarker, "Lf");
+    EXPECT_EQ(control(P::ctlMarkers).intValue(), P::customMarkers);
+    set(P::ctlMarkers, "_L / _R");
+    set(P::ctlRightMarker, "_R"); // the pair's own text: the entry stays
+    EXPECT_EQ(control(P::ctlMarkers).intValue(), 0);
+    EXPECT_EQ(preview(), (Texts{kArmPairs, "Arm_L -> Arm_R"}));
+}
+
+TEST_F(MirrorRun, CyanHeldInTheColoursOwnTagIsCarried) {
+    object.setTag(polygon["Arm_L"], kColourOwn, "Cyan");
+    object.setTag(polygon["Arm_L"], sim::fourcc("COLR"), "");
+    object.setTag(polygon["Arm_R"], sim::fourcc("COLR"), "Red");
+    load();
+    select({"Arm_L"});
+    activate();
+    run();
+    EXPECT_EQ(tag(polygon["Arm_R"], kColourOwn), "Cyan");
+    EXPECT_EQ(tag(polygon["Arm_R"], sim::fourcc("COLR")), "");
+}
+
+TEST_F(MirrorRun, ASecondRunFindsEverythingInPlaceAndMakesNoEdit) {
+    load();
+    select({"Arm_L"});
+    activate();
+    run();
+    const sim::Object after = *mesh;
+    run();
+    EXPECT_TRUE(mesh->sameContent(after));
+    EXPECT_EQ(changingEdits, 1); // the first run's undo only
 }
 
 TEST_F(MirrorRun, ItRefreshesWhenAnotherPanelChangesTheMeshAndTellsThemAfterARun) {

@@ -423,6 +423,17 @@ TEST(ModelerScript, ASaveOverTheObjectChangedOnDiskIsRefusedUnlessForced) {
     EXPECT_EQ(error, spelled + ": it changed on disk since it was opened; --force saves over it");
     EXPECT_EQ(s.script.events().back(), (nlohmann::json{{"kind", "error"}, {"line", 0}, {"message", error}}));
     EXPECT_EQ(support::readFile(object), theirs);
+    // Nor through a linked folder, or another hard link of the file.
+    const std::string here = dir.path() + "/here", other = dir.path() + "/other.lwo";
+    ASSERT_EQ(::symlink(".", here.c_str()), 0);
+    ASSERT_EQ(::link(object.c_str(), other.c_str()), 0);
+    for (const std::string &path : {here + "/rig.lwo", other}) {
+        ASSERT_TRUE(s.script.run("save " + path + "\n")) << s.script.error();
+        EXPECT_FALSE(s.script.commit(error)) << path;
+        EXPECT_EQ(error, path + ": it changed on disk since it was opened; --force saves over it");
+        EXPECT_EQ(support::readFile(object), theirs);
+    }
+    ASSERT_EQ(::unlink(other.c_str()), 0);
     // Another name is free to take the object.
     ASSERT_TRUE(s.script.run("save " + dir.path() + "/copy.lwo\n")) << s.script.error();
     EXPECT_TRUE(s.script.commit(error)) << error;

@@ -299,20 +299,31 @@ TEST(GltfExport, PosingTheUpperArmMovesOnlyTheVerticesWeightedToItsArm) {
     EXPECT_GT(still, moved);
 }
 
-TEST(GltfExport, PointsNoWeightMapReachesStayWithTheObject) {
-    // A box with no weight maps at all, and one skelegon beside it.
-    sim::Object o;
-    o.addLayer(0, "Box");
-    std::uint32_t box[8];
+// A box of side 1 at the origin in the layer, its six faces; point k is at (k & 1, k & 4, k & 2).
+std::array<std::uint32_t, 8> addUnitBox(sim::Object &o, int layer) {
+    std::array<std::uint32_t, 8> box{};
     for (int k = 0; k < 8; ++k)
-        box[k] = o.addPoint(0, {k & 1 ? 1.0f : 0.0f, k & 4 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
+        box[std::size_t(k)] =
+            o.addPoint(layer, {k & 1 ? 1.0f : 0.0f, k & 4 ? 1.0f : 0.0f, k & 2 ? 1.0f : 0.0f});
     for (auto side : {std::array<int, 4>{0, 1, 5, 4},
                       {1, 3, 7, 5},
                       {3, 2, 6, 7},
                       {2, 0, 4, 6},
                       {4, 5, 7, 6},
-                      {0, 2, 3, 1}})
-        o.addPolygon(sim::kFace, 0, {box[side[0]], box[side[1]], box[side[2]], box[side[3]]});
+                      {0, 2, 3, 1}}) {
+        std::vector<std::uint32_t> points;
+        for (int k : side)
+            points.push_back(box[std::size_t(k)]);
+        o.addPolygon(sim::kFace, layer, points);
+    }
+    return box;
+}
+
+TEST(GltfExport, PointsNoWeightMapReachesStayWithTheObject) {
+    // A box with no weight maps at all, and one skelegon beside it.
+    sim::Object o;
+    o.addLayer(0, "Box");
+    addUnitBox(o, 0);
     o.addSkelegon(0, {2, 0, 0}, {2, 1, 0}, "Pole");
     const support::RigFolder folder;
     const std::string rig = folder.save(o, "Box.lwo");
@@ -337,6 +348,51 @@ TEST(GltfExport, PointsNoWeightMapReachesStayWithTheObject) {
     const auto posed = file.skinned(file.worlds(locals));
     for (std::size_t v = 0; v < rest.size(); ++v)
         EXPECT_LT(distance(rest[v], posed[v]), 1e-6) << "vertex " << v;
+}
+
+TEST(GltfExport, EachVertexTakesItsFourStrongestInfluencesNormalised) {
+    // A box whose every point is in the weight maps of six bones, each point with its own order
+    // of strengths: bone m weighs 0.1 * (1 + (m + k) % 6) at point k.
+    sim::Object o;
+    o.addLayer(0, "Box");
+    const std::array<std::uint32_t, 8> box = addUnitBox(o, 0);
+    const auto weightOf = [](int bone, int point) { return 0.1 * (1 + (bone + point) % 6); };
+    for (int m = 0; m < 6; ++m) {
+        const std::string name = "J" + std::to_string(m);
+        o.setTag(o.addSkelegon(0, {3.0f + float(m), 0, 0}, {3.0f + float(m), 1, 0}, name),
+                 sim::fourcc("BNWT"), name);
+        sim::WeightMap &map = o.weightMap(name);
+        for (int k = 0; k < 8; ++k)
+            map.values.append(box[std::size_t(k)], float(weightOf(m, k)));
+        map.values.sortAppended();
+    }
+    const support::RigFolder folder;
+    const std::string out = folder.dir() + "/Box.glb";
+    exported(folder.save(o, "Box.lwo"), out);
+    expectValid(out);
+    const support::GltfFile file(out);
+    const auto attributes = file.json["meshes"][0]["primitives"][0]["attributes"];
+    const std::vector<double> p = file.values(attributes["POSITION"]);
+    const std::vector<double> j = file.values(attributes["JOINTS_0"]),
+                              w = file.values(attributes["WEIGHTS_0"]);
+    const std::vector<int> joints = file.json["skins"][0]["joints"];
+    ASSERT_EQ(p.size(), 6u * 4 * 3);
+    ASSERT_EQ(w.size(), 6u * 4 * 4);
+    for (std::size_t v = 0; v < p.size() / 3; ++v) {
+        // The box's point of the vertex, from where it is (Z mirrored).
+        const int k = (p[v * 3] > 0.5 ? 1 : 0) | (p[v * 3 + 1] > 0.5 ? 4 : 0) | (-p[v * 3 + 2] > 0.5 ? 2 : 0);
+        std::map<std::string, double> seen, expected;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int node = joints.at(std::size_t(j[v * 4 + i]));
+            seen[file.json["nodes"][std::size_t(node)]["name"].get<std::string>()] += w[v * 4 + i];
+        }
+        for (int m = 0; m < 6; ++m)
+            if ((m + k) % 6 >= 2) // the four strongest: 0.6, 0.5, 0.4 and 0.3 of 1.8
+                expected["J" + std::to_string(m)] = weightOf(m, k) / 1.8;
+        ASSERT_EQ(seen.size(), expected.size()) << "vertex " << v;
+        for (const auto &[name, weight] : expected)
+            EXPECT_NEAR(seen[name], weight, 1e-6) << "vertex " << v << " point " << k << " " << name;
+    }
 }
 
 TEST(GltfExport, FacesAreWrittenFacingWhereLayoutShowsThem) {

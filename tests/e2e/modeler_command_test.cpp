@@ -185,7 +185,8 @@ TEST(ModelerCommand, ASaveIsToldWhenItHasLanded) {
 }
 
 // The record of a window session goes only to a regular file or a new name, and never over the
-// object being edited or saved: refused before any window opens, the files left as they were.
+// object being edited or saved, or the script run first: refused before any window opens, the
+// files left as they were.
 TEST(ModelerCommand, ARecordThatWouldHarmAFileIsRefused) {
     support::TempDir dir;
     const std::string object = dir.path() + "/figure.lwo", link = dir.path() + "/same.lwo",
@@ -195,21 +196,25 @@ TEST(ModelerCommand, ARecordThatWouldHarmAFileIsRefused) {
     support::writeFile(saved, "saved before");
     ASSERT_EQ(::symlink("figure.lwo", link.c_str()), 0);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string script = dir.path() + "/edits.txt";
+    support::writeFile(script, "layers 1\n");
     const struct {
         std::string record, why;
     } cases[] = {
-        {object, "is the object being edited"}, {link, "is the object being edited"},
-        {saved, "is the object being edited"},  {fifo, "is not a regular file"},
-        {"/dev/null", "is not a regular file"}, {dir.path(), "is a directory"},
+        {object, "is the object being edited"},  {link, "is the object being edited"},
+        {saved, "is where the object is saved"}, {script, "is the script being run"},
+        {fifo, "is not a regular file"},         {"/dev/null", "is not a regular file"},
+        {dir.path(), "is a directory"},
     };
     for (const auto &c : cases) {
-        const auto run =
-            support::skelhost({"modeler", object, "--window", "--record", c.record, "--save", saved});
+        const auto run = support::skelhost(
+            {"modeler", object, "--script", script, "--window", "--record", c.record, "--save", saved});
         EXPECT_EQ(run.exitCode, 1) << c.record;
         EXPECT_EQ(run.err, "skelhost: cannot write the record " + c.record + ": " + c.why + "\n");
     }
     EXPECT_EQ(support::readFile(object), original);
     EXPECT_EQ(support::readFile(saved), "saved before");
+    EXPECT_EQ(support::readFile(script), "layers 1\n");
 }
 
 // What a user typed comes back in messages with its control bytes shown, not sent to the terminal.

@@ -53,7 +53,7 @@ bool untouched(const json &bone) {
     // The output gives the settings as numbers.
     json fresh = json::object();
     for (const auto &[word, value] : sim::Layout::freshBoneSettings())
-        fresh[word] = json::parse(value);
+        fresh[*word] = json::parse(value); // each word kept once, by pointer
     return settings == fresh && bone["boneFlags"] == json({"active", "strength multiplied by rest length"}) &&
            bone["weightMap"].is_null() && bone["goal"].is_null();
 }

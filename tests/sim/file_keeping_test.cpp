@@ -13,24 +13,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "sim/files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_file.h"
 
 namespace {
-
-std::vector<std::string> names(const std::string &folder) {
-    std::vector<std::string> out;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        out.push_back(entry.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 struct stat statOf(const std::string &path) {
     struct stat info {};
@@ -61,26 +56,6 @@ std::string aclGiving(uid_t uid) {
     entry(0x20, 0, ~0u);                // others
     return acl;
 }
-
-// The file size limit lowered for the scope, as `ulimit -f` does; a write past it fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // A mount for the scope (a file bound over another, or a small file system); `ok` false with
 // the reason where the system does not allow it.
@@ -143,7 +118,26 @@ TEST(FileKeeping, AReplacedFileKeepsItsOwnerModeAclAndAttributes) {
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(attribute(file, "user.comment"), "rigged by hand");
     EXPECT_EQ(attribute(file, "system.posix_acl_access"), aclBefore);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+}
+
+// A file without an ACL in a folder whose default ACL a new file would take stays without one.
+TEST(FileKeeping, AFileWithoutAclTakesNoneFromItsFolder) {
+    support::TempDir dir;
+    const std::string file = dir.path() + "/rig.lwo";
+    support::writeFile(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const std::string acl = aclGiving(4321);
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no ACL";
+    ASSERT_EQ(attribute(file, "system.posix_acl_access"), "(none)");
+
+    std::string error;
+    ASSERT_TRUE(sim::writeFileWhole(file, "new", error)) << error;
+    EXPECT_EQ(support::readFile(file), "new");
+    EXPECT_EQ(attribute(file, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(statOf(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
 }
 
 // Where a rename cannot keep the file (a second link, an owner the process cannot give, a file
@@ -159,7 +153,7 @@ TEST(FileKeeping, WhereARenameCannotKeepTheFileItIsWrittenInPlace) {
     EXPECT_EQ(support::readFile(other), "new bytes");
     EXPECT_EQ(statOf(file).st_ino, inode);
     EXPECT_EQ(statOf(file).st_nlink, 2u);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
 
     if (::geteuid() != 0)
         GTEST_SKIP() << "a file of a group the process is not in, and a bind mount, need root";
@@ -201,12 +195,12 @@ TEST(FileKeeping, AFailedWriteInPlacePutsTheOldBytesBack) {
     ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
     std::string error;
     {
-        FileSizeLimit limit(2048);
+        support::FileSizeLimit limit(2048);
         EXPECT_FALSE(sim::writeFileWhole(file, std::string(5000, 'n'), error));
     }
     EXPECT_EQ(error, file + ": cannot be written: the file would be too large");
     EXPECT_EQ(support::readFile(other), old);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"other.lwo", "rig.lwo"}));
 }
 
 // A link whose file is missing gets that file (and stays a link); a loop of links is refused.
@@ -243,7 +237,7 @@ TEST(FileKeeping, WhenOneFileCannotLandTheOthersArePutBack) {
     const ino_t firstInode = statOf(first).st_ino;
     std::string error;
     {
-        FileSizeLimit limit(2048);
+        support::FileSizeLimit limit(2048);
         std::vector<sim::StagedFile> files(3);
         ASSERT_TRUE(files[0].write(first, "first new", error)) << error;
         ASSERT_TRUE(files[1].write(fresh, "fresh", error)) << error;
@@ -254,7 +248,7 @@ TEST(FileKeeping, WhenOneFileCannotLandTheOthersArePutBack) {
     EXPECT_EQ(support::readFile(first), "first old");
     EXPECT_EQ(statOf(first).st_ino, firstInode);
     EXPECT_EQ(support::readFile(last), "last old");
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"first.lwo", "last.lwo", "other.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"first.lwo", "last.lwo", "other.lwo"}));
 }
 
 // A file that no rename can replace, after one that was replaced: the first is put back.
@@ -299,7 +293,7 @@ TEST(FileKeeping, AFailedSaveSaysWhy) {
     std::string error;
     EXPECT_FALSE(sim::writeFileWhole(full + "/rig.lwo", std::string(256 << 10, 'x'), error));
     EXPECT_EQ(error, full + "/rig.lwo: cannot be written: the disk is full");
-    EXPECT_EQ(names(full), std::vector<std::string>{});
+    EXPECT_EQ(support::namesIn(full), std::vector<std::string>{});
     EXPECT_FALSE(sim::writeFileWhole(readOnly + "/rig.lwo", "x", error));
     EXPECT_EQ(error, readOnly + "/rig.lwo: cannot be written: the file system is read-only");
     // A folder of root's that another user may only read.
@@ -331,9 +325,50 @@ TEST(FileKeeping, AnInterruptedSaveLeavesNoTemporary) {
             return 0;
         });
         EXPECT_EQ(ended, 128 + signal);
-        EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"rig.lwo"}));
+        EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"rig.lwo"}));
         EXPECT_EQ(support::readFile(file), "old");
     }
+}
+
+// A signal for the whole process that comes while files are put in place waits for them all,
+// even when another thread takes it (a renderer's threads do not hold it): the saves land
+// together or not at all, and nothing is left beside them.
+TEST(FileKeeping, ASignalTakenByAnotherThreadWaitsForTheFilesToLand) {
+    support::TempDir dir;
+    constexpr int kFiles = 200; // each landing flushes the folder: the signal comes among them
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFiles; ++i) {
+        paths.push_back(dir.path() + "/rig" + std::to_string(i) + ".lwo");
+        support::writeFile(paths.back(), "old");
+    }
+    const int ended = inChild([&] {
+        std::vector<sim::StagedFile> files(paths.size());
+        std::string error;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (!files[i].write(paths[i], "new", error))
+                return 1;
+        std::atomic<bool> ready{false}, landing{false};
+        std::thread sender([&] { // a thread that holds no signal, as a renderer's
+            ready = true;
+            while (!landing.load())
+                ;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ::kill(::getpid(), SIGINT);
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        });
+        while (!ready.load())
+            ;
+        landing = true;
+        const bool landed = sim::commitAll(files, error);
+        sender.join();
+        return landed ? 0 : 1;
+    });
+    EXPECT_EQ(ended, 128 + SIGINT);
+    int landed = 0;
+    for (const std::string &path : paths)
+        landed += support::readFile(path) == "new";
+    EXPECT_TRUE(landed == 0 || landed == kFiles) << landed << " of " << kFiles << " saves landed";
+    EXPECT_EQ(support::namesIn(dir.path()).size(), std::size_t(kFiles));
 }
 
 // Any name the file system takes can be saved: the temporary's name is cut to fit beside it.
@@ -347,7 +382,7 @@ TEST(FileKeeping, ALongNameCanBeSaved) {
             ASSERT_TRUE(sim::writeFileWhole(file, bytes, error)) << length << ": " << error;
             EXPECT_EQ(support::readFile(file), bytes);
         }
-        EXPECT_EQ(names(dir.path()), (std::vector<std::string>{name}));
+        EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{name}));
         std::filesystem::remove(file);
     }
 }

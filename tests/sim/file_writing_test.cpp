@@ -27,34 +27,6 @@ sim::Object rig(int bones) {
     return object;
 }
 
-std::vector<std::string> names(const std::string &folder) {
-    std::vector<std::string> out;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        out.push_back(entry.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// The file size limit lowered for the scope, as `ulimit -f` does; a write past it fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
-
 sim::Image picture(int width, int height) {
     sim::Image image;
     image.width = width, image.height = height;
@@ -76,7 +48,7 @@ TEST(FileWriting, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(sim::writePng(picture(4, 4), picturePath, error)) << error;
     const std::string oldObject = support::readFile(objectPath), oldPicture = support::readFile(picturePath);
     {
-        FileSizeLimit limit(2048);
+        support::FileSizeLimit limit(2048);
         EXPECT_FALSE(sim::saveObject(rig(200), objectPath, error));
         EXPECT_EQ(error, objectPath + ": cannot be written: the file would be too large");
         EXPECT_FALSE(sim::writePng(picture(200, 200), picturePath, error));
@@ -84,7 +56,7 @@ TEST(FileWriting, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     }
     EXPECT_EQ(support::readFile(objectPath), oldObject);
     EXPECT_EQ(support::readFile(picturePath), oldPicture);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"panel.png", "rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"panel.png", "rig.lwo"}));
     sim::Object loaded;
     EXPECT_TRUE(sim::loadObject(objectPath, loaded, error)) << error;
 }
@@ -120,7 +92,7 @@ TEST(FileWriting, OnlyARegularFileOrANewNameIsWritten) {
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0); // nothing reached the pipe
     ::close(reader);
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"pipe"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"pipe"}));
 }
 
 // A replaced file keeps its permissions; a saved path that is a link keeps the link and
@@ -140,7 +112,7 @@ TEST(FileWriting, AReplacedFileKeepsItsPermissionsAndLinks) {
     sim::Object loaded;
     ASSERT_TRUE(sim::loadObject(file, loaded, error)) << error;
     EXPECT_EQ(loaded.tags(0).at(sim::kBone), "Bone0");
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"link.lwo", "rig.lwo"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"link.lwo", "rig.lwo"}));
 }
 
 // Staged files land only when committed; one dropped takes its temporary with it.
@@ -153,13 +125,13 @@ TEST(FileWriting, AStagedFileLandsOnlyWhenCommitted) {
         sim::StagedFile staged;
         ASSERT_TRUE(staged.write(path, "new", error)) << error;
         EXPECT_EQ(support::readFile(path), "old");
-        EXPECT_EQ(names(dir.path()).size(), 2u);
+        EXPECT_EQ(support::namesIn(dir.path()).size(), 2u);
     }
     EXPECT_EQ(support::readFile(path), "old");
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"a.txt"}));
     sim::StagedFile staged;
     ASSERT_TRUE(staged.write(path, "new", error)) << error;
     ASSERT_TRUE(staged.commit(error)) << error;
     EXPECT_EQ(support::readFile(path), "new");
-    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(support::namesIn(dir.path()), (std::vector<std::string>{"a.txt"}));
 }

@@ -101,6 +101,36 @@ TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
     EXPECT_DOUBLE_EQ(v[0], 10.0);
 }
 
+// An envelope's keys walk in time order however they were made, and a key's handle stays good
+// while others are made before and after it.
+TEST_F(SimLayout, KeysWalkInTimeOrderAndKeepTheirHandles) {
+    auto &null = layout.addNull("K");
+    const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
+    const auto envelope = reinterpret_cast<LWEnvelopeID>(&layout.channel(null, "Position.Y")->envelope);
+    const LWEnvKeyframeID two = envelopes.createKey(envelope, 2.0, 20.0);
+    envelopes.createKey(envelope, 1.0, 10.0);
+    envelopes.createKey(envelope, 3.0, 30.0);
+    std::vector<LWEnvKeyframeID> walked;
+    for (LWEnvKeyframeID key = envelopes.nextKey(envelope, nullptr); key;
+         key = envelopes.nextKey(envelope, key))
+        walked.push_back(key);
+    ASSERT_EQ(walked.size(), 4u); // with the one at 0 every item starts with
+    EXPECT_EQ(walked[2], two);
+    double value = 25.0;
+    EXPECT_NE(envelopes.keySet(envelope, two, LWKEY_VALUE, &value), 0);
+    const std::vector<sim::Layout::Key> keys = layout.keys(null, "Position.Y");
+    ASSERT_EQ(keys.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(keys[i].time, double(i));
+    EXPECT_EQ(keys[2].value, 25.0);
+    layout.setTime(1.5);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).y, 17.5);
+    layout.set(null, "Position.Y", 4.0); // one key again
+    EXPECT_EQ(layout.keys(null, "Position.Y").size(), 1u);
+    EXPECT_EQ(envelopes.nextKey(envelope, envelopes.nextKey(envelope, nullptr)), nullptr);
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
 TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     const auto one =
         layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
@@ -189,6 +219,19 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
          [&] {
              auto *g = layout.addNull("H").group.get();
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(g));
+         }},
+        // Addresses among the channels that are none given out: the next place after the newest
+        // channel, the middle of a channel.
+        {"the place after the newest channel",
+         [&] {
+             auto *c = layout.addNull("P").group->channels.back();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(c + 1));
+         }},
+        {"inside a channel",
+         [&] {
+             auto *c = layout.addNull("M").group->channels.front();
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .channelName(reinterpret_cast<LWChannelID>(reinterpret_cast<char *>(c) + 8));
          }},
         {"previous group of another parent",
          [&] {

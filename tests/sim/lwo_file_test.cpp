@@ -519,6 +519,29 @@ TEST(LwoFile, APolygonKeepsOneTagOfEachType) {
     EXPECT_TRUE(again.sameContent(object));
 }
 
+// Tags written chunk by chunk, each chunk for several polygons in no order: every polygon
+// answers its own, the later of a type holding.
+TEST(LwoFile, TagsOfInterleavedChunksStayWithTheirPolygons) {
+    const std::string bytes =
+        form(chunk("TAGS", std::string("A\0B\0C\0D\0", 8)) + kLayer0 + kThreePoints +
+             chunk("POLS", id4("FACE") + u2(3) + u2(0) + u2(1) + u2(2) + u2(3) + u2(2) + u2(1) + u2(0) +
+                               u2(3) + u2(1) + u2(2) + u2(0)) +
+             chunk("PTAG", id4("SURF") + u2(2) + u2(0) + u2(0) + u2(1) + u2(1) + u2(2)) +
+             chunk("PTAG", id4("PART") + u2(2) + u2(3) + u2(0) + u2(2)) +
+             chunk("PTAG", id4("SURF") + u2(1) + u2(3)));
+    sim::Object object;
+    std::string error;
+    ASSERT_TRUE(sim::parseObject(bytes, "interleaved.lwo", object, error)) << error;
+    using Tags = std::map<std::uint32_t, std::string>;
+    EXPECT_EQ(object.tags(0), (Tags{{fourcc("SURF"), "B"}, {fourcc("PART"), "C"}}));
+    EXPECT_EQ(object.tags(1), (Tags{{fourcc("SURF"), "D"}}));
+    EXPECT_EQ(object.tags(2), (Tags{{fourcc("SURF"), "A"}, {fourcc("PART"), "D"}}));
+    object.setTag(1, fourcc("COLR"), "Red");
+    EXPECT_EQ(*object.tag(1, fourcc("COLR")), "Red");
+    EXPECT_EQ(*object.tag(1, fourcc("SURF")), "D");
+    EXPECT_EQ(*object.tag(0, fourcc("PART")), "C");
+}
+
 } // namespace
 
 // The parent field is signed: 0xFFFF (-1) is no parent, even on layer 65535, and the bone

@@ -85,11 +85,15 @@ json triple(sim::Layout &layout, sim::Layout::Item &item, const char *group) {
     return out;
 }
 
-// Settings by command word; as JSON numbers where they read as numbers.
-json settingsJson(const std::map<std::string, std::string> &settings, bool typed) {
+const std::string &wordText(const std::string &word) { return word; }
+const std::string &wordText(const std::string *word) { return *word; } // an item's, kept once
+
+// Settings by command word (an item's or the scene's); as JSON numbers where they read as numbers.
+template <class Settings>
+json settingsJson(const Settings &settings, bool typed) {
     json out = json::object();
     for (const auto &[word, value] : settings)
-        out[word] = typed ? skelhost::typedCommandValue(value) : json(value);
+        out[wordText(word)] = typed ? skelhost::typedCommandValue(value) : json(value);
     return out;
 }
 

@@ -2,7 +2,6 @@
 // the user would see and what changed.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -26,22 +25,28 @@ struct Options {
     bool json = false, window = false, force = false;
 };
 
+// A file of the session that the record, replacing it at the end, would destroy; and what it is.
+struct SessionFile {
+    std::string path;
+    const char *what;
+};
+
 // Why the record cannot go to `path`, or "": only a regular file or a new name takes it, and
-// never the file being edited or saved.
-std::string unfitRecord(const std::string &path, const std::vector<std::string> &edited) {
+// never a file of the session (the object, where it is saved, the script).
+std::string unfitRecord(const std::string &path, const std::vector<SessionFile> &session) {
     if (std::string why = sim::unwritableFile(path); !why.empty())
         return why;
     std::string record, why;
     sim::savedFile(path, record, why);
     const sim::FileStamp stamp = sim::stampOf(record);
-    for (const std::string &file : edited) {
+    for (const SessionFile &file : session) {
         std::string target;
-        if (file.empty() || !sim::savedFile(file, target, why))
+        if (file.path.empty() || !sim::savedFile(file.path, target, why))
             continue;
         const sim::FileStamp other = sim::stampOf(target);
         if (target == record ||
             (stamp.exists && other.exists && stamp.device == other.device && stamp.inode == other.inode))
-            return "is the object being edited";
+            return file.what;
     }
     return "";
 }
@@ -154,29 +159,21 @@ skelhost::Registration registration(
                 return fail("--save - writes the object once, at the end: not with --window",
                             skelhost::kUsage);
             if (!o->record.empty()) {
-                if (const std::string why = unfitRecord(o->record, {o->object, o->save}); !why.empty())
+                if (const std::string why = unfitRecord(o->record, {{o->object, "is the object being edited"},
+                                                                    {o->save, "is where the object is saved"},
+                                                                    {o->script, "is the script being run"}});
+                    !why.empty())
                     return fail("cannot write the record " + sim::escaped(o->record) + ": " + why,
                                 skelhost::kFailed);
             }
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end. Standard input ("-") is read to its end, as far as a script's size.
             const std::string shownScript = sim::escaped(o->script);
-            const bool scriptIn = skelhost::isStandardStream(o->script);
-            std::uint64_t size = 0;
-            std::string why = o->script.empty() || scriptIn ? "" : sim::unreadableFile(o->script, &size);
-            if (why.empty() && size > kScriptLimit)
-                why = "it is larger than " + std::to_string(kScriptLimit >> 20) + " MiB";
-            std::string text;
-            if (scriptIn)
+            std::string text, why;
+            if (skelhost::isStandardStream(o->script))
                 skelhost::readStandardInput(text, kScriptLimit, why);
-            else if (why.empty() && !o->script.empty()) {
-                std::ifstream in(o->script, std::ios::binary);
-                text.resize(std::size_t(size));
-                in.read(text.data(), std::streamsize(size));
-                text.resize(std::size_t(in.gcount()));
-                if (!in && !in.eof())
-                    why = "it cannot be read";
-            }
+            else if (!o->script.empty())
+                why = sim::readFileWhole(o->script, kScriptLimit, text);
             if (!why.empty())
                 return fail("cannot read the script " + shownScript + ": " + why, skelhost::kFailed);
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -26,25 +25,22 @@ bool parseNumber(const std::string &text, int &value) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-nlohmann::json optionalText(const std::optional<std::string> &text) {
+nlohmann::json optionalText(const std::string *text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
-// The polygon's tags, none when the object has no such polygon.
-std::map<std::uint32_t, std::string> tagsOf(const sim::Object &object, std::size_t polygon) {
-    return polygon < object.polygons.size() ? object.tags(polygon) : std::map<std::uint32_t, std::string>{};
-}
-
-std::optional<std::string> tag(const std::map<std::uint32_t, std::string> &tags, std::uint32_t code) {
-    auto it = tags.find(code);
-    return it == tags.end() ? std::nullopt : std::optional<std::string>(it->second);
+// The text of the type in a polygon's tags, null when it has none.
+const std::string *refOf(const sim::Object::TagRefs &tags, std::uint32_t code) {
+    for (const auto &[type, text] : tags)
+        if (type == code)
+            return text;
+    return nullptr;
 }
 
 // A text that may be absent (null) as JSON, and the same as a pointer.
 const std::string *text(const nlohmann::json &value) {
     return value.is_null() ? nullptr : &value.get_ref<const std::string &>();
 }
-const std::string *text(const std::optional<std::string> &value) { return value ? &*value : nullptr; }
 
 std::string shown(const std::string *value) { return value ? skelhost::quoted(*value) : "(absent)"; }
 
@@ -201,24 +197,28 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
     const bool whole = (onEvent && !onChange) || keepEvents_;
     nlohmann::json changes = nlohmann::json::array();
     bool any = false;
+    sim::Object::TagRefs old, now; // the texts are the object's: nothing copied a polygon
     for (const sim::Modeler::PolygonBefore &before : changed.polygons) {
         const std::size_t i = before.polygon;
-        const auto old = changed.tags(before, after);
-        const auto now = tagsOf(after, i);
-        std::set<std::uint32_t> codes;
-        for (const auto *tags : {&old, &now})
-            for (const auto &entry : *tags)
-                codes.insert(entry.first);
-        auto name = tag(now, sim::kBone);
+        changed.tagRefs(before, after, old);
+        now.clear();
+        if (i < after.polygons.size())
+            after.tagRefs(i, now);
+        const std::string *name = refOf(now, sim::kBone);
         if (!name)
-            name = tag(old, sim::kBone);
-        for (std::uint32_t code : codes) {
-            const auto was = tag(old, code), is = tag(now, code);
-            if (was == is)
+            name = refOf(old, sim::kBone);
+        // Both lists in the order of their types: each type once, with what it was and is.
+        for (std::size_t a = 0, b = 0; a < old.size() || b < now.size();) {
+            const bool fromOld = b == now.size() || (a < old.size() && old[a].first <= now[b].first);
+            const bool fromNow = a == old.size() || (b < now.size() && now[b].first <= old[a].first);
+            const std::uint32_t code = fromOld ? old[a].first : now[b].first;
+            const std::string *was = fromOld ? old[a++].second : nullptr;
+            const std::string *is = fromNow ? now[b++].second : nullptr;
+            if (was == is || (was && is && *was == *is))
                 continue;
             any = true;
             if (onLine)
-                onLine(editLine(i, text(name), tagName(code), text(was), text(is)));
+                onLine(editLine(i, name, tagName(code), was, is));
             if (!whole && !onChange)
                 continue;
             nlohmann::json change = tagFields(code);
@@ -364,6 +364,18 @@ std::string fileOf(const std::string &path) {
     return ec ? file : absolute.lexically_normal().string();
 }
 
+// Whether a save to `path` writes the file `opened` (as fileOf gives it), however the path spells
+// it: through a linked folder, or by another hard link.
+bool writesFile(const std::string &path, const std::string &opened) {
+    if (opened.empty())
+        return false;
+    const std::string file = fileOf(path);
+    if (file == opened)
+        return true;
+    const sim::FileStamp saved = sim::stampOf(file), open = sim::stampOf(opened);
+    return saved.exists && open.exists && saved.device == open.device && saved.inode == open.inode;
+}
+
 } // namespace
 
 void ModelerScript::setOpened(const std::string &path, const sim::FileStamp &stamp) {
@@ -405,7 +417,7 @@ bool ModelerScript::commit(std::string &error) {
             output = true;
             continue;
         }
-        if (!opened_.empty() && fileOf(saves[i].path) == opened_) {
+        if (writesFile(saves[i].path, opened_)) {
             overOpened = true;
             if (!force_ && sim::stampOf(opened_) != openedStamp_)
                 return fail(sim::escaped(saves[i].path) +

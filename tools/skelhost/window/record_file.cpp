@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "sim/escape.h"
 #include "sim/files.h"
@@ -25,7 +24,7 @@ bool RecordFile::open(const std::string &path, std::string &error) {
     // Created new, never opened as it is: what is there is only replaced at the end.
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) {
-        error = sim::escaped(path) + ": " + std::strerror(errno);
+        error = sim::escaped(path) + ": " + sim::writeFailure(errno);
         return false;
     }
     open_ = true;
@@ -40,12 +39,16 @@ void RecordFile::line(const std::string &text) {
         kept_ += line;
         return;
     }
+    if (failed_) // no line after a hole
+        return;
     for (std::size_t done = 0; done < line.size();) {
         const ssize_t wrote = ::write(fd_, line.data() + done, line.size() - done);
         if (wrote < 0 && errno == EINTR)
             continue;
-        if (wrote <= 0)
+        if (wrote <= 0) {
+            failed_ = wrote < 0 ? errno : ENOSPC;
             return;
+        }
         done += std::size_t(wrote);
     }
 }
@@ -55,11 +58,13 @@ bool RecordFile::close(std::string &error) {
         return true;
     open_ = false;
     if (fd_ >= 0) {
-        const bool ok = ::close(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
         fd_ = -1;
-        if (!ok)
-            error = sim::escaped(path_) + ": " + std::strerror(errno);
-        return ok;
+        if (failed_)
+            error = sim::escaped(path_) + ": lines were lost: " + sim::writeFailure(failed_);
+        else if (!closed)
+            error = sim::escaped(path_) + ": " + sim::writeFailure(errno);
+        return closed && !failed_;
     }
     const bool ok = sim::writeFileWhole(path_, kept_, error);
     std::string().swap(kept_);

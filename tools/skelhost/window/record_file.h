@@ -18,12 +18,14 @@ public:
     bool open(const std::string &path, std::string &error);
     explicit operator bool() const { return open_; }
     void line(const std::string &text);
-    // Ends the record: an existing file is replaced by it now. False with `error`.
+    // Ends the record: an existing file is replaced by it now. False with `error`, also when a
+    // line could not be written into a new file.
     bool close(std::string &error);
 
 private:
     std::string path_, kept_;
     int fd_ = -1;
+    int failed_ = 0; // the error of the first line a new file did not take
     bool open_ = false;
 };
 
