@@ -210,10 +210,11 @@ fs::path runDocument(const std::string &relative) {
             const fs::path inTree = fs::relative(entry.path(), dir);
             EXPECT_TRUE(fs::exists(kSource / inTree)) << relative << ": a command wrote " << inTree.string();
             // The committed inputs stay as they are; the pictures of docs/ are remade.
-            if (std::string(copied) != "docs" && entry.is_regular_file() && fs::exists(kSource / inTree))
+            if (std::string(copied) != "docs" && entry.is_regular_file() && fs::exists(kSource / inTree)) {
                 EXPECT_EQ(support::readFile(entry.path().string()),
                           support::readFile((kSource / inTree).string()))
                     << relative << ": a command changed " << inTree.string();
+            }
         }
     return dir;
 }

@@ -138,6 +138,11 @@ const Output kOutputs[] = {
     {"PropertiesBadOption", {"properties", "--json", "extra"}, schema("error"), 2},
     {"ControlsBadOption", {"controls", "--bogus", "--json"}, schema("error"), 2},
     {"ChoicesBadOption", {"choices", "--json", "--bogus"}, schema("error"), 2},
+    {"SettingsExportBadOption",
+     {"settings", "export", "FIGURE", "--format", "json", "--bogus"},
+     schema("error"),
+     2},
+    {"SettingsDiffBadOption", {"settings", "diff", "FIGURE", "--json"}, schema("error"), 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skelhost, JsonSchema, ::testing::ValuesIn(kOutputs),
@@ -148,11 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Skelhost, JsonSchema, ::testing::ValuesIn(kOutputs),
 // A usage error without --json, or of a subcommand that prints no JSON, leaves standard output
 // empty: the words after the error are not read as a request for the document.
 TEST(JsonSchemaUsage, NoDocumentUnlessAsked) {
-    for (const std::vector<std::string> &args :
-         std::vector<std::vector<std::string>>{{"inspect", kFigure, "--bogus"},
-                                               {"servers", "--json"},
-                                               {"lint", kFigure, "--format", "gcc", "--bogus"},
-                                               {"lint", kFigure, "--bogus", "--", "--json"}}) {
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"inspect", kFigure, "--bogus"},
+             {"servers", "--json"},
+             {"lint", kFigure, "--format", "gcc", "--bogus"},
+             {"lint", kFigure, "--bogus", "--", "--json"},
+             {"settings", "apply", kFigure, "table.json", "--format", "json", "--bogus"},
+             {"settings", "export", kFigure, "--json"}}) {
         const auto run = support::skelhost(args);
         EXPECT_EQ(run.exitCode, 2) << args[0];
         EXPECT_EQ(run.out, "") << args[0];

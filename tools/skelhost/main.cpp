@@ -72,27 +72,29 @@ std::unique_ptr<sim::Module> loadModule(const std::string &path) {
     return module;
 }
 
-// Whether the command line asks a subcommand that prints JSON for it (--json, --format json):
-// a usage error then gives the error document on standard output too, as the subcommand's own
-// failures do.
+// Whether the command line asks the (sub)subcommand it names for JSON: --json, or --format json
+// where --format is the output's form (lint, settings export; in settings apply it is the
+// table's). A usage error then gives the error document on standard output too, as the
+// subcommand's own failures do.
 bool asksForJson(const CLI::App &app, int argc, char **argv) {
-    int i = 1;
-    const CLI::App *command = nullptr;
-    for (; i < argc && !command; ++i)
-        for (const CLI::App *sub : app.get_subcommands(std::function<bool(const CLI::App *)>()))
-            if (sub->get_name() == argv[i])
-                command = sub;
-    if (!command || !command->get_option_no_throw("--json"))
-        return false;
-    for (; i < argc; ++i) {
+    const CLI::App *command = &app;
+    bool json = false, formatJson = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--")
             break;
-        if (word == "--json" || word == "--format=json" ||
-            (word == "--format" && i + 1 < argc && std::string(argv[i + 1]) == "json"))
-            return true;
+        for (const CLI::App *sub : command->get_subcommands(std::function<bool(const CLI::App *)>()))
+            if (sub->get_name() == word) {
+                command = sub;
+                break;
+            }
+        json = json || word == "--json";
+        formatJson = formatJson || word == "--format=json" ||
+                     (word == "--format" && i + 1 < argc && std::string(argv[i + 1]) == "json");
     }
-    return false;
+    const bool formatIsOutput = command->get_name() == "lint" || command->get_name() == "export";
+    return command != &app &&
+           ((json && command->get_option_no_throw("--json")) || (formatJson && formatIsOutput));
 }
 
 } // namespace skelhost
