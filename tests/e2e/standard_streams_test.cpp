@@ -94,6 +94,18 @@ TEST_F(StandardStreams, AScriptFromStandardInputAndTheObjectToStandardOutput) {
     EXPECT_EQ(shell("modeler - --script -", script).exitCode, 2);
 }
 
+// Standard input is read once: linting it twice is a usage error, not a second, empty object.
+TEST_F(StandardStreams, StandardInputIsLintedOnce) {
+    const auto twice = shell("lint - -", kFigure);
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_EQ(twice.out, "");
+    EXPECT_EQ(twice.err, "skelhost: standard input can be read once: give - one time\n");
+    const auto json = shell("lint --json - -", kFigure);
+    EXPECT_EQ(json.exitCode, 2);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["error"]["message"],
+              "standard input can be read once: give - one time");
+}
+
 // At a terminal, what the user sees goes to standard error beside the progress line: it starts
 // a line of its own, never after the line's text (script(1) gives the run a terminal).
 TEST_F(StandardStreams, WhatTheUserSeesOnATerminalStartsItsOwnLine) {

@@ -2,6 +2,7 @@
 // would meet in Layout, before a rigger or a pipeline meets them there: one a line, as JSON, as
 // compiler diagnostics or as SARIF, or only their counts. Findings are written as they are
 // found, file by file, and the listing may be cut after a number of them.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -229,6 +230,8 @@ int run(const Options &o) {
         return listRules(o);
     if (o.files.empty())
         return usage(o, "lint needs an object file");
+    if (std::count(o.files.begin(), o.files.end(), "-") > 1)
+        return usage(o, "standard input can be read once: give - one time");
     if (o.json && o.format != "text" && o.format != "json")
         return usage(o, "--json and --format " + o.format + " ask for two forms: give one");
     lint::Options options;
