@@ -65,7 +65,7 @@ public:
         auto found = files_.find(n);
         if (found != files_.end())
             return found->second;
-        sim::Object object = rig(n);
+        sim::Object object = support::roadRig(n);
         objectBytes_[n] = bytesOf(object);
         return files_[n] = save(object, "Rig" + std::to_string(n) + ".lwo");
     }
@@ -137,18 +137,6 @@ private:
         if (!sim::saveObject(object, path, error))
             std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
         return path;
-    }
-    static sim::Object rig(std::size_t n) {
-        sim::Object o = support::roadLayers();
-        const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
-        o.addPolygon(sim::kFace, 0, {a, b, c});
-        support::addRoadChains(o, n, [](sim::Object &o, std::size_t p, const std::string &name, sim::Vec3) {
-            o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
-            o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
-            o.setTag(p, kWeightMapTag, name);
-            o.setTag(p, kColourTag, "Red");
-        });
-        return o;
     }
     static double bytesOf(const sim::Object &o) {
         double bytes =

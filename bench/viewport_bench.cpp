@@ -1,13 +1,18 @@
 // The desktop window's 3D view on rigs of many skelegons, drawn offscreen by Mesa's software
 // renderer at the window's view size: one frame of an orbit, and a click from the pick to the
-// frame that shows the skelegon highlighted.
+// frame that shows the skelegon highlighted, also as the window does it whole (recorded as a
+// script line and selected by it), and the record of a selection of nearly the whole rig.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "sim/host.h"
+#include "sim/modeler.h"
 #include "sim/object.h"
 #include "sim/opengl.h"
 #include "tests/support/offscreen_view.h"
+#include "tools/skelhost/modeler_script.h"
+#include "tools/skelhost/window/selection_line.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace {
@@ -93,5 +98,52 @@ BENCHMARK(BM_ClickToHighlightedSelection)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A click as the Modeler window makes it: the pick, the script line that records it, the line
+// run (the selection made by it), the highlight built again and the view drawn with it.
+void BM_ClickRecordedAndShown(benchmark::State &state) {
+    View view(int(state.range(0)));
+    sim::Host host(sim::App::Modeler);
+    sim::Modeler &modeler = host.modeler();
+    const sim::Object &object = modeler.add(view.object);
+    skelhost::ModelerScript script(host, modeler, nullptr, "");
+    float x = 0, y = 0;
+    view.camera.project(view.pickable[view.pickable.size() / 2].head, x, y);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const long hit = skelhost::window::pickNearest(view.camera, view.pickable, x, y, 6);
+        if (hit < 0) {
+            state.SkipWithError("the click hit no skelegon");
+            break;
+        }
+        const std::string line =
+            skelhost::window::selectionLine(object, {view.pickable[std::size_t(hit)].index});
+        bytes = line.size();
+        if (!script.run(line + "\n")) {
+            state.SkipWithError(script.error().c_str());
+            break;
+        }
+        skelhost::window::buildModelerSelection(object, view.pickable, view.scene);
+        view.frame();
+    }
+    state.counters["skelegons"] = double(state.range(0));
+    state.counters["line_bytes"] = double(bytes);
+}
+BENCHMARK(BM_ClickRecordedAndShown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The record of a rectangle over all but one skelegon (the one in the middle): its line.
+void BM_NearlyWholeRigRecorded(benchmark::State &state) {
+    const sim::Object object = rig(int(state.range(0)));
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < object.polygons.size(); ++i)
+        if (i != object.polygons.size() / 2)
+            chosen.push_back(i);
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = skelhost::window::selectionLine(object, chosen).size();
+    state.counters["skelegons"] = double(state.range(0));
+    state.counters["line_bytes"] = double(bytes);
+}
+BENCHMARK(BM_NearlyWholeRigRecorded)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

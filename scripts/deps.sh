@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev l
           libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config libosmesa6-dev
           libfreetype-dev libpng-dev fonts-ipafont-gothic clang-format jq
           g++-mingw-w64-x86-64 wine wine64 locales
-          libglfw3-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool x11-apps assimp-utils
+          libglfw3-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool x11-apps assimp-utils openbox
           help2man dpkg-dev file libtinygltf-dev nodejs python3 python3-jsonschema bsdutils)
 missing=()
 for p in "${packages[@]}"; do

@@ -472,6 +472,53 @@ Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
     }
 }
 
+std::vector<Layout::Place> Layout::places(double time) const {
+    // An item's world placing as a map of its local points: q -> q * linear + offset (rows).
+    struct Placing {
+        std::array<Vec3d, 3> linear, axes;
+        Vec3d offset;
+    };
+    std::unordered_map<const Item *, Placing> placing;
+    placing.reserve(items_.size());
+    std::vector<const Item *> pending;
+    auto place = [&](const Item *item) -> const Placing & {
+        // The unplaced ancestors first, without recursion: a chain may be as long as the scene.
+        for (const Item *up = item; up && !placing.count(up); up = up->parent)
+            pending.push_back(up);
+        for (; !pending.empty(); pending.pop_back()) {
+            const Item &it = *pending.back();
+            const auto r = localAxes(it, time);
+            const std::array<Vec3d, 3> s{scaled(r[0], channelAt(it, 6, time)),
+                                         scaled(r[1], channelAt(it, 7, time)),
+                                         scaled(r[2], channelAt(it, 8, time))};
+            Placing p{s, r,
+                      minus(Vec3d{channelAt(it, 0, time), channelAt(it, 1, time), channelAt(it, 2, time)},
+                            times(it.pivot, s))};
+            if (it.parent) {
+                const Placing &up = placing.at(it.parent);
+                p.linear = times(p.linear, up.linear);
+                p.axes = times(p.axes, up.axes);
+                p.offset = plus(times(p.offset, up.linear), up.offset);
+            }
+            placing.emplace(&it, p);
+        }
+        return placing.at(item);
+    };
+    std::vector<Place> out;
+    out.reserve(items_.size());
+    for (const auto &item : items_) {
+        const Vec3d position{channelAt(*item, 0, time), channelAt(*item, 1, time), channelAt(*item, 2, time)};
+        const std::array<Vec3d, 3> axes = place(item.get()).axes;
+        if (!item->parent) {
+            out.push_back({position, axes});
+            continue;
+        }
+        const Placing &up = place(item->parent);
+        out.push_back({plus(times(position, up.linear), up.offset), axes});
+    }
+    return out;
+}
+
 void Layout::setTime(double seconds) {
     timeInfo_.time = seconds;
     timeInfo_.frame = static_cast<LWFrame>(std::lround(seconds * kFramesPerSecond));

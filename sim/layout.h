@@ -234,6 +234,14 @@ public:
 
     // An item parameter (LWIP_*) at a time.
     Vec3d param(const Item &item, LWItemParam param, double time) const;
+    // Where every item is at a time, in creation order: its world position (LWIP_W_POSITION)
+    // and world axes (LWIP_W_RIGHT, _UP, _FORWARD), each item's placing found once from its
+    // parent's, so that a whole scene takes time in proportion to its items.
+    struct Place {
+        Vec3d position;
+        std::array<Vec3d, 3> axes;
+    };
+    std::vector<Place> places(double time) const;
 
     // ---- Selection and time ----
     // The selected items, the most recently selected first: "AddToSelection" puts its item in

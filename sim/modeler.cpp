@@ -1,4 +1,5 @@
 #include "sim/modeler.h"
+#include "sim/modeler_history.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace sim {
 
 std::uintptr_t &editNumbers() { return process().nextEdit; }
 
-Modeler::Modeler(Host &host) : host_(host), firstEdit_(editNumbers()) {
+Modeler::Modeler(Host &host)
+    : host_(host), history_(std::make_unique<EditHistory>()), firstEdit_(editNumbers()) {
     install();
     returnCheck_ = validator::addReturnCheck([this]() -> std::optional<std::string> {
         if (editOpen())
@@ -32,6 +34,9 @@ Modeler::~Modeler() {
 }
 
 Modeler *Modeler::active() { return Host::newestModeler(); }
+
+bool Modeler::undo(EditBefore &changed) { return history_->undo(objects_, changed); }
+bool Modeler::redo(EditBefore &changed) { return history_->redo(objects_, changed); }
 
 Object &Modeler::add(Object object) {
     objects_.push_back(std::move(object));

@@ -18,6 +18,8 @@
 
 namespace sim {
 
+class EditHistory; // sim/modeler_history.h
+
 class Modeler {
 public:
     ~Modeler();
@@ -85,8 +87,18 @@ public:
         void tagRefs(const PolygonBefore &polygon, const Object &object, Object::TagRefs &out) const;
     };
     // Told of every edit that ended with success: the object as it is now, and what the edit
-    // changed as it was at its begin, the listener's to keep.
-    std::function<void(const Object &after, EditBefore changed)> onEditEnded;
+    // changed as it was at its begin (which the undo history keeps after).
+    std::function<void(const Object &after, const EditBefore &changed)> onEditEnded;
+
+    // ---- Undo ----
+    // Undoes the last edit that changed an object, or redoes the last undone, as the host's
+    // own undo does; `changed` is what it changed as it was before, for telling. False when
+    // there is nothing to undo (redo).
+    bool undo(EditBefore &changed);
+    bool redo(EditBefore &changed);
+    // Whether edits go into the history (off until asked: it costs memory on large edits).
+    void keepHistory(bool on) { keepHistory_ = on; }
+    bool keepsHistory() const { return keepHistory_; }
 
     // ---- Faults ----
     struct Faults {
@@ -115,6 +127,8 @@ private:
     bool installed_ = false;
     MeshEditBeginFunc *previousBegin_ = nullptr; // the command context's begin before install
     std::deque<Object> objects_;
+    std::unique_ptr<EditHistory> history_;
+    bool keepHistory_ = false;
     std::size_t current_ = 0;
     std::optional<std::set<int>> foreground_;
     std::vector<EditRecord> edits_;

@@ -12,6 +12,7 @@
 
 #include "sim/host.h"
 #include "sim/modeler_edit.h"
+#include "sim/modeler_history.h"
 #include "sim/validator.h"
 
 namespace sim {
@@ -156,9 +157,15 @@ struct Entries {
         if (result != 0) {
             e->restore(object(e));
         } else {
+            std::vector<std::string> maps;
+            if (m->keepHistory_)
+                maps = EditHistory::mapNames(object(e));
             followWeightNames(object(e), *e);
+            Modeler::EditBefore before = e->takeBefore();
             if (m->onEditEnded)
-                m->onEditEnded(object(e), e->takeBefore());
+                m->onEditEnded(object(e), before);
+            if (m->keepHistory_)
+                m->history_->ended(e->object, object(e), std::move(before), std::move(maps));
         }
         e->saved.clear();
         e->savedEntries.clear();

@@ -86,6 +86,8 @@ std::string Control::shownValue() const {
         return int_ ? "on" : "off";
     if (type_ == "PopupControl" || type_ == "TabChoiceControl")
         return int_ >= 0 && static_cast<std::size_t>(int_) < items_.size() ? items_[int_] : "";
+    if (type_ == "AngleControl")
+        return numberText(float_ * kDegreesPerRadian); // shown in degrees; the value in radians
     switch (kind_) {
     case Kind::Text: return text_;
     case Kind::Int: return std::to_string(int_);
@@ -419,7 +421,7 @@ bool Panels::set(Control &control, const std::string &value, std::string &error)
             error = name + " takes a number, not " + quoted(value);
             return false;
         }
-        control.float_ = number;
+        control.float_ = type == "AngleControl" ? number / kDegreesPerRadian : number; // typed in degrees
     }
     beginAction(control.panel_);
     fire(control);

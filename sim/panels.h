@@ -40,6 +40,9 @@
 
 namespace sim {
 
+// An angle control shows and takes degrees, as the host's do; its value is in radians.
+constexpr double kDegreesPerRadian = 57.295779513082320876798;
+
 class Host;
 class Panel;
 class Panels;

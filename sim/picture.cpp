@@ -132,15 +132,15 @@ int drawnWidth(const std::string &text) {
 }
 
 // Arrows as filled triangles in a 16 x 20 cell; BLOCK8 a block of the colour its value holds
-// (red, green, blue in the low three bytes).
+// (red, blue, green in the low three bytes, from the highest).
 void drawIcon(Canvas &canvas, int x, int top, const Icon &icon, Colour colour, Rect clip) {
     auto put = [&](int px, int py, Colour c) {
         if (clip.contains(px, py))
             canvas.pixel(px, py, c);
     };
     if (icon.name == "BLOCK8") {
-        const Colour c{std::uint8_t(icon.value >> 16), std::uint8_t(icon.value >> 8),
-                       std::uint8_t(icon.value)};
+        const Colour c{std::uint8_t(icon.value >> 16), std::uint8_t(icon.value),
+                       std::uint8_t(icon.value >> 8)};
         for (int py = 0; py < 12; ++py)
             for (int px = 0; px < 14; ++px)
                 put(x + 1 + px, top + 4 + py,

@@ -161,6 +161,43 @@ TEST(ModelerScript, DrivesAPanelAndShowsWhatTheUserSees) {
             {"type", "BONE"}, {"polygon", 0}, {"name", "Hip Bone"}, {"old", "Hips"}, {"new", "Hip Bone"}}));
 }
 
+TEST(ModelerScript, UndoAndRedoTakeBackWholeEditsAndTellThem) {
+    Session s;
+    ASSERT_TRUE(s.script.run("layers 1\n"
+                             "run Test:Panel\n"
+                             "set Skelegon A\n"
+                             "set Skelegon B\n"
+                             "undo\n"
+                             "undo\n"
+                             "redo\n"
+                             "select Spine\n"
+                             "undo\n"))
+        << s.script.error();
+    EXPECT_EQ(s.lines(), (std::vector<std::string>{
+                             "open \"Test Panel(1.20) \"",
+                             "edit polygon 0 \"A\" BONE \"Hips\" -> \"A\"",
+                             "edit polygon 0 \"B\" BONE \"A\" -> \"B\"",
+                             "undo",
+                             "edit polygon 0 \"A\" BONE \"B\" -> \"A\"",
+                             "undo",
+                             "edit polygon 0 \"Hips\" BONE \"A\" -> \"Hips\"",
+                             "redo",
+                             "edit polygon 0 \"A\" BONE \"Hips\" -> \"A\"",
+                             "undo",
+                             "edit polygon 0 \"Hips\" BONE \"A\" -> \"Hips\"",
+                         }));
+    // The selection made since stands.
+    EXPECT_TRUE(s.modeler.current()->polygons[1].flags & sim::kSelected);
+    EXPECT_EQ(*s.modeler.current()->tag(0, sim::kBone), "Hips");
+    EXPECT_FALSE(s.script.run("undo\n"));
+    EXPECT_NE(s.script.error().find("there is no edit to undo"), std::string::npos) << s.script.error();
+    // A new edit: what was undone can no longer be redone.
+    ASSERT_TRUE(s.script.run("set Skelegon C\n")) << s.script.error();
+    EXPECT_FALSE(s.script.run("redo\n"));
+    EXPECT_NE(s.script.error().find("there is no edit to redo"), std::string::npos) << s.script.error();
+    EXPECT_EQ(*s.modeler.current()->tag(0, sim::kBone), "C");
+}
+
 // Events reach onEvent as they happen; a script keeps none unless asked, and still knows its saves.
 TEST(ModelerScript, EventsAreKeptOnlyWhenAsked) {
     Session s;

@@ -2,6 +2,8 @@
 // offscreen OpenGL: their bones as the renderer's own lines would draw them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <string>
 
@@ -170,6 +172,30 @@ TEST(ViewportPixels, SelectionHighlightsOverTheBonesAndGoes) {
     view.object.polygons[chosen].flags &= std::uint8_t(~sim::kSelected);
     skelhost::window::buildModelerSelection(view.object, view.pickable, view.scene);
     EXPECT_EQ(compare(view.draw(view.scene), before).differing, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewportCamera, ZoomGoesTowardThePointer) {
+    // What lies under the pointer stays there: the old target, on the same plane, is seen from
+    // the pointer as many times farther as the view is closer (3 wheel steps: 1 / 0.85^3), and
+    // under the pointer at the centre, the target does not move.
+    for (const auto &[x, y] :
+         {std::pair{100.0f, 80.0f}, std::pair{700.0f, 500.0f}, std::pair{480.0f, 297.0f}}) {
+        Camera before;
+        before.width = 960, before.height = 594;
+        before.fit({-1, 0, -1}, {1, 2, 1});
+        Camera camera = before;
+        camera.zoomAt(3, x, y);
+        float x0 = 0, y0 = 0, tx = 0, ty = 0;
+        ASSERT_TRUE(before.project(before.target, x0, y0));
+        ASSERT_TRUE(camera.project(before.target, tx, ty));
+        EXPECT_NEAR(std::hypot(tx - x, ty - y), std::hypot(x0 - x, y0 - y) / std::pow(0.85f, 3.0f), 1.0f)
+            << x << "," << y;
+        EXPECT_LT(camera.distance, before.distance);
+    }
 }
 
 } // namespace

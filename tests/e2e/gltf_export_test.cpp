@@ -53,6 +53,9 @@ nlohmann::json exported(const std::string &object, const std::string &out) {
     const auto run = support::skelhost({"layout", object, "--json", "--export-gltf", out});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(out));
+    // What was written is told on standard error, standard output keeping the document.
+    EXPECT_EQ(run.err.rfind("skelhost: exported ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(" triangles to " + out + "\n"), std::string::npos) << run.err;
     return run.exitCode == 0 ? nlohmann::json::parse(run.out) : nlohmann::json{};
 }
 
@@ -502,8 +505,9 @@ TEST(GltfExport, NamesAreKeptAsTheyAreAndAnyThatIsNotUtf8IsSaid) {
     // Said once, the byte that breaks it shown as \xNN.
     EXPECT_EQ(
         support::lines(run.err),
-        std::vector<std::string>{"skelhost: the name \"\\x98r\" is not UTF-8: written with U+FFFD for each "
-                                 "byte that breaks it"});
+        (std::vector<std::string>{"skelhost: the name \"\\x98r\" is not UTF-8: written with U+FFFD for each "
+                                  "byte that breaks it",
+                                  "skelhost: exported 2 joints, 4 nodes and 0 triangles to " + out}));
     expectValid(out);
     const support::GltfFile file(out);
     EXPECT_GE(file.node("\xE8\x85\x95_L"), 0);

@@ -160,6 +160,17 @@ TEST_F(Settings, AllGivesEveryColumnAndLayerAndSelectNarrow) {
         "Layer,LayerName,SkelegonName,Polygon,BoneColor\r\n0,Arms,Arm_R,1,\r\n0,Arms,Hand_L,2,Cyan\r\n");
 }
 
+TEST_F(Settings, ExportOfALayerTheObjectHasNotSaysSo) {
+    const std::string rig = save(twoLayers(), "rig.lwo");
+    const auto run = support::skelhost({"settings", "export", rig, "--layer", "2"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "skelhost: " + rig + " has no layer 2 (its layers: 0, 1)\n");
+    const auto json = support::skelhost({"settings", "export", rig, "--layer", "2", "--format", "json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(schemaErrors("error.schema.json", json.out), "");
+}
+
 // ---- apply -----------------------------------------------------------------------------------
 
 TEST_F(Settings, ApplyStoresEachKindAsThePropertyEditorDoes) {
@@ -222,6 +233,22 @@ TEST_F(Settings, AnObjectLevelSettingGoesToEverySkelegonOfTheLayer) {
         EXPECT_EQ(tag(out, name, sg1(prop::FalloffType)), "(none)") << name;
 }
 
+TEST_F(Settings, ALaterRowWinsAnObjectLevelSettingForItsWholeLayer) {
+    const auto run = apply(save(twoLayers(), "rig.lwo"), "SkelegonName,FalloffType,BoneCalc\n"
+                                                         "*,1,0\n"
+                                                         "Arm_L,5,\n"
+                                                         "Leg_R,3,\n"
+                                                         "Hand_L,6,\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const sim::Object out = load(path("out.lwo"));
+    for (const char *name : {"Arm_L", "Arm_R", "Hand_L"})
+        EXPECT_EQ(tag(out, name, sg1(prop::FalloffType)), "6") << name;
+    for (const char *name : {"Leg_L", "Leg_R"})
+        EXPECT_EQ(tag(out, name, sg1(prop::FalloffType)), "3") << name;
+    for (const char *name : {"Arm_L", "Leg_R"})
+        EXPECT_EQ(tag(out, name, sg1(prop::BoneCalc)), "0") << name;
+}
+
 TEST_F(Settings, AGlobRowIsAPresetForManySkelegonsAndLaterRowsWin) {
     sim::Object object = twoLayers();
     object.addSkelegon(1, {0, 0, 0}, {0, -1, 0}, "Zeh_\xC3\xA4"); // "Zeh_ä"
@@ -253,6 +280,41 @@ TEST_F(Settings, AGlobRowIsAPresetForManySkelegonsAndLaterRowsWin) {
     EXPECT_EQ(tag(out, "Leg_R", sg1(prop::Twist)), "(none)");
 }
 
+// The same edits made in the property editor (a script in the simulated Modeler) and by a table
+// leave the same tags: a value, a default that removes its tag, Cyan and a colour replaced, an
+// object-level setting set back to its default.
+TEST_F(Settings, ATableStoresWhatThePropertyEditorStoresForTheSameEdits) {
+    const std::string script = file("edits.txt", "layers 1\n"
+                                                 "select Chest Head\n"
+                                                 "run VX:SkelegonProperty\n"
+                                                 "tab \"Bone Property\"\n"
+                                                 "set \"Strength\" 100\n"
+                                                 "set \"Color#1\" #10\n"
+                                                 "set \"Bone Icon Size\" 40\n"
+                                                 "tab \"Group\"\n"
+                                                 "set \"Falloff Type\" \"Inverse Distance^8\"\n"
+                                                 "set \"Falloff Type\" \"Inverse Distance^16\"\n"
+                                                 "save\n");
+    const auto edited =
+        support::skelhost({"modeler", kFigure, "--script", script, "--save", path("editor.lwo")});
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    const auto run =
+        support::skelhost({"settings", "apply", kFigure,
+                           file("t.csv", "SkelegonName,Strength,BoneColor,BoneIconSize,FalloffType\n"
+                                         "Chest,100,Cyan,40,Inverse Distance^8\n"
+                                         "Head,100,Cyan,40,Inverse Distance^16 (4)\n"),
+                           "--save", path("table.lwo")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "5 settings of 2 skelegons changed; saved " + path("table.lwo") + "\n");
+    const auto tags = [](const std::string &file) {
+        const auto shown = support::skelhost({"inspect", file});
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        return shown.out.substr(shown.out.find('\n')); // all but the file's name
+    };
+    EXPECT_EQ(tags(path("table.lwo")), tags(path("editor.lwo")));
+    EXPECT_NE(tags(path("table.lwo")), tags(kFigure));
+}
+
 struct Refusal {
     const char *what, *table, *message;
 };
@@ -263,6 +325,10 @@ TEST_F(Settings, ARefusedTableStopsWithRowColumnAndReasonAndSavesNothing) {
          "row 1, column \"Strenght\": no such column: a column is Layer, LayerName, SkelegonName, Polygon or "
          "a "
          "property's name (skelhost properties)"},
+        {"semicolons", "\xEF\xBB\xBFSkelegonName;Strength\r\nArm_L;50\r\n",
+         "row 1, column \"SkelegonName;Strength\": no such column: a column is Layer, LayerName, "
+         "SkelegonName, Polygon or a property's name (skelhost properties); a CSV table's fields are "
+         "separated by commas"},
         {"not a number", "SkelegonName,Strength\nArm_L,50\nArm_R,5O\n",
          "row 3, column Strength: \"5O\" is not a number"},
         {"not a whole number", "SkelegonName,BoneActive\nArm_L,0.5\n",
@@ -330,6 +396,42 @@ TEST_F(Settings, DryRunPrintsWhatWouldChangeAndSavesNothing) {
     EXPECT_EQ(doc["changes"][0], Json::parse(R"({"layer": 0, "name": "Arm_L", "polygon": 0,
         "property": "Strength", "from": 100.0, "to": 50.0})"));
     EXPECT_EQ(schemaErrors("settings-apply.schema.json", json.out), "");
+}
+
+// A number is stored with six decimals: a finer one is told and written as it will read back,
+// and one whose stored text the skelegon already holds is no change.
+TEST_F(Settings, ANumberFinerThanItsStoredFormIsShownAsStoredAndIsNoChangeWhereItIsHeld) {
+    sim::Object object = twoLayers();
+    object.setTag(0, sg1(prop::Strength), "50.123457");
+    const std::string rig = save(object, "rig.lwo");
+    const std::string table = file("t.csv", "SkelegonName,Strength\nArm_L,50.1234567\nArm_R,12.3456789\n");
+    const auto dry = support::skelhost({"settings", "apply", rig, table, "--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "layer 0 \"Arm_R\" Strength: 100 -> 12.345679\n"
+                       "1 setting of 1 skelegon would change; nothing was saved\n");
+    const auto run =
+        support::skelhost({"settings", "apply", rig, table, "--save", path("out.lwo"), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    ASSERT_EQ(doc["changes"].size(), 1u) << run.out;
+    EXPECT_EQ(doc["changes"][0]["to"], 12.345679);
+    EXPECT_EQ(tag(load(path("out.lwo")), "Arm_R", sg1(prop::Strength)), "12.345679");
+    EXPECT_EQ(tag(load(path("out.lwo")), "Arm_L", sg1(prop::Strength)), "50.123457");
+    // Applied again, the table changes nothing.
+    const auto again = support::skelhost({"settings", "apply", path("out.lwo"), table, "--dry-run"});
+    EXPECT_EQ(again.out, "0 settings of 0 skelegons would change; nothing was saved\n");
+}
+
+// A spreadsheet may save rows it shows as empty as a line of separators alone.
+TEST_F(Settings, ARowOfEmptyFieldsIsABlankLine) {
+    const auto run = apply(save(twoLayers(), "rig.lwo"), "SkelegonName,Layer,Strength\r\n"
+                                                         "Arm_L,0,50\r\n"
+                                                         ",,\r\n"
+                                                         "\r\n"
+                                                         ",\r\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1 setting of 1 skelegon changed; saved " + path("out.lwo") + "\n");
+    EXPECT_EQ(tag(load(path("out.lwo")), "Arm_L", sg1(prop::Strength)), "50.000000");
 }
 
 TEST_F(Settings, UsageErrorsExitTwo) {
@@ -521,6 +623,15 @@ TEST_F(Settings, DiffNamesEachDifferingSettingWithBothValuesAndTheSkelegonsOfOne
     const auto same = support::skelhost({"settings", "diff", kFigure, kFigure, "--json"});
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(Json::parse(same.out)["same"], true);
+}
+
+TEST_F(Settings, DiffCountsASingleDifferenceInTheSingular) {
+    sim::Object a = twoLayers(), b = twoLayers();
+    b.setTag(1, sg1(prop::Twist), "1");
+    const auto run = support::skelhost({"settings", "diff", save(a, "a.lwo"), save(b, "b.lwo")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "layer 0 \"Arm_R\" Twist: 0 | 1\n"
+                       "1 setting differs, 0 skelegons only in A, 0 only in B\n");
 }
 
 TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould) {

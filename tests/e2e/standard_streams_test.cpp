@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/files.h"
+#include "tests/support/gltf_file.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -65,6 +66,18 @@ TEST_F(StandardStreams, AnObjectFromStandardInput) {
     const auto layout = shell("layout - --item stdin:Skeleton --summary", kFigure);
     ASSERT_EQ(layout.exitCode, 0) << layout.err;
     EXPECT_EQ(support::lines(layout.out)[0], "bones 21");
+
+    // The scene of an object from standard input is exported as that of its file.
+    const std::string glb = (dir_ / "figure.glb").string(), fromFileGlb = (dir_ / "file.glb").string();
+    const auto gltf = shell("layout - --export-gltf " + quoted(glb), kFigure);
+    ASSERT_EQ(gltf.exitCode, 0) << gltf.err;
+    ASSERT_EQ(support::skelhost({"layout", kFigure, "--export-gltf", fromFileGlb}).exitCode, 0);
+    const support::GltfFile piped(glb), direct(fromFileGlb);
+    // The root node is named after the file: "stdin.lwo" for standard input.
+    EXPECT_EQ(piped.json["nodes"][0]["name"], "stdin.lwo");
+    EXPECT_EQ(piped.json["nodes"].size(), direct.json["nodes"].size());
+    EXPECT_EQ(piped.json["skins"][0]["joints"], direct.json["skins"][0]["joints"]);
+    EXPECT_EQ(piped.json["accessors"], direct.json["accessors"]);
 
     // Nothing on standard input is no object, and says so.
     const auto empty = shell("inspect - --json");

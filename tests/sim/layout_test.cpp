@@ -90,6 +90,40 @@ TEST_F(SimLayout, WorldPositionAndAxesGoThroughParents) {
     EXPECT_EQ(info().parent(root.id), nullptr);
 }
 
+TEST_F(SimLayout, PlacesOfTheWholeSceneAreThoseOfEachItem) {
+    // Three generations with turns, scales, pivots and a pivot rotation, items made out of
+    // order (a child before its parent's parent is placed), and a second root.
+    auto &leaf = layout.addNull("Leaf");
+    auto &root = layout.addNull("Root");
+    auto &middle = layout.addNull("Middle");
+    auto &other = layout.addNull("Other");
+    layout.setParent(leaf, &middle);
+    layout.setParent(middle, &root);
+    layout.setPosition(root, {5, -1, 2});
+    layout.setRotation(root, 0.7, -0.3, 1.1);
+    layout.setScale(root, {2, 0.5, 1.5});
+    root.pivot = {0, 0, 1};
+    layout.setPosition(middle, {0.2, 3, -1});
+    layout.setRotation(middle, -1.2, 0.4, 0.1);
+    layout.setScale(middle, {1, 3, 0.7});
+    middle.pivot = {1, 2, 0};
+    middle.pivotRotation = {0.3, 0.2, -0.5};
+    layout.setPosition(leaf, {1, 1, 1});
+    layout.setRotation(leaf, 0.5, 0.5, 0.5);
+    layout.setPosition(other, {-4, 0, 0});
+    layout.setKeys(leaf, "Position.Y", {{0.0, 1.0}, {1.0, 3.0}});
+    layout.setTime(0.5);
+    const auto places = layout.places(layout.time());
+    ASSERT_EQ(places.size(), layout.items().size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const auto &item = *layout.items()[i];
+        expectNear(places[i].position, param(item.id, LWIP_W_POSITION), item.name + " position");
+        expectNear(places[i].axes[0], param(item.id, LWIP_W_RIGHT), item.name + " right");
+        expectNear(places[i].axes[1], param(item.id, LWIP_W_UP), item.name + " up");
+        expectNear(places[i].axes[2], param(item.id, LWIP_W_FORWARD), item.name + " forward");
+    }
+}
+
 TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
     auto &null = layout.addNull("N");
     layout.setKeys(null, "Position.X", {{0.0, 0.0}, {1.0, 10.0}});

@@ -2,6 +2,8 @@
 // controls as a user does, driving them, popups, panel callbacks, questions and the validator.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -155,6 +157,21 @@ TEST(SimPanels, ControlsAreSizedAndPlacedByTheDocumentedRule) {
     d = TestPanel::area(340, 240);
     LWControl *view = t.pf->addControl(t.panel, "OpenGLControl", &d, "");
     EXPECT_EQ(t.control(view).rect(), (sim::Rect{0, 710, 340, 240}));
+}
+
+TEST(SimPanels, AnAngleShowsAndTakesDegreesAndHoldsRadians) {
+    TestPanel t;
+    LWControl *angle = t.add("AngleControl", TestPanel::range(20, 0, 360), "Turn", 100, 620);
+    t.open();
+    sim::Control &control = t.control(angle);
+    std::string error;
+    ASSERT_TRUE(t.panels().set(control, "90", error)) << error;
+    EXPECT_NEAR(control.floatValue(), std::acos(0.0), 1e-12);
+    EXPECT_EQ(control.shownValue(), "90");
+    LWValue v{};
+    v.flt = {LWT_FLOAT, 0.5};
+    angle->set(angle, CTL_VALUE, &v); // the module sets radians
+    EXPECT_EQ(control.shownValue().substr(0, 5), "28.64");
 }
 
 TEST(SimPanels, FindsShownControlsByLabelNumberAndPoint) {

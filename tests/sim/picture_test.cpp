@@ -178,3 +178,30 @@ TEST(SimPicture, UnderscoresDescendersIconsAndColours) {
     EXPECT_GT(red, 50);
     EXPECT_GT(dark(image, 20, 61, 40, 79), 5); // "Red" beside it
 }
+
+TEST(SimPicture, ColourSwatchesShowTheColoursTheyName) {
+    // The popup texts of the colour list, and the colours the selector paints them in.
+    const struct {
+        const char *text;
+        int r, g, b;
+    } cases[] = {
+        {"\x03(i:BLOCK8, 16809992)Dark Blue", 0, 8, 128},
+        {"\x03(i:BLOCK8, 18903136)Dark Cyan", 32, 96, 112},
+        {"\x03(i:BLOCK8, 32567392)Magenda", 240, 96, 240},
+        {"\x03(i:BLOCK8, 32514240)Orange", 240, 192, 32},
+    };
+    for (const auto &c : cases) {
+        PicturePanel t;
+        LWPanControlDesc d{};
+        const char *entries[] = {c.text, nullptr};
+        d.choice = {LWT_CHOICE, entries, 0, 100};
+        t.add("PopupControl", d, "", 0, 0);
+        ASSERT_TRUE(t.pf->open(t.id, PANF_NOBUTT));
+        const sim::Image image = t.picture();
+        int inside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                inside += is(image, x, y, c.r, c.g, c.b);
+        EXPECT_GT(inside, 50) << c.text;
+    }
+}

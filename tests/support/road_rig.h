@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/object.h"
+#include "skelegon/catalogue.h"
 
 namespace support {
 
@@ -41,6 +42,21 @@ void addRoadChains(sim::Object &o, std::size_t n, Each each) {
             link ? "B" + std::to_string(named) + "_" + std::to_string(link) : "R" + std::to_string(named);
         each(o, o.addSkelegonBetween(1, head, tail, name), name, sim::Vec3{x, y, z});
     }
+}
+
+// The whole road's rig of n skelegons: below a body of one triangle, each skelegon with a
+// strength, a goal object, a weight map name (its own name) and a colour.
+inline sim::Object roadRig(std::size_t n) {
+    sim::Object o = roadLayers();
+    const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
+    o.addPolygon(sim::kFace, 0, {a, b, c});
+    addRoadChains(o, n, [](sim::Object &o, std::size_t p, const std::string &name, sim::Vec3) {
+        o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
+        o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
+        o.setTag(p, kWeightMapTag, name);
+        o.setTag(p, kColourTag, "Red");
+    });
+    return o;
 }
 
 } // namespace support

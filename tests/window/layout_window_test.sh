@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Layout window by hand: the bone builder's panel opens in a window of its own, a click
 # unticks one of its options, a click on its Run builds the bones, which the view then shows,
-# and when the window is closed the run is printed as `skelhost layout --no-pivot` prints it.
+# a second Run asks first, and when the window is closed the run is printed as
+# `skelhost layout --no-pivot` prints it.
 . "$(dirname "$0")/common.sh"
 
 "$skelhost" layout "$sample" --item figure:Skeleton --window >"$out/run.txt" &
@@ -20,11 +21,18 @@ click_in "$panel" 204 79
 wait_view "no bones are shown" 'n > 1000' "$main" "${view[@]}" --is 240,192,32 --near 4
 wait_view "the head's bone is not shown in red" 'n > 50 && y1 < 150' "$main" "${view[@]}" --is 240,32,32 --near 4
 wait_view "the skelegons are still shown" 'n == 0' "$main" "${view[@]}" --is 70,70,80 --near 4
+# A second Run asks first, as it would record the pivots again from the bones the first turned;
+# Cancel runs nothing.
+click_in "$panel" 204 79
+question=$(window_of "Run")
+keys_to "$question"
+xdotool key Escape
+wait_until "the question stays" bash -c "! xdotool search --onlyvisible --name '^Run\$' >/dev/null"
 focus_on "$main"
 xdotool key ctrl+q
 wait_exit $app || fail "the window ended with an error"
 
-grep -qx '  SkelegonsToBones' "$out/run.txt" || fail "no conversion was sent: $(head -20 "$out/run.txt")"
+[ "$(grep -cx '  SkelegonsToBones' "$out/run.txt")" = 1 ] || fail "not one conversion was sent: $(head -20 "$out/run.txt")"
 grep -qx '  Hips (parent figure:Skeleton)' "$out/run.txt" || fail "no bone Hips: $(cat "$out/run.txt")"
 grep -q '^  null Foot_L_goal' "$out/run.txt" || fail "no goal null: $(cat "$out/run.txt")"
 # The run is the one `layout --no-pivot` makes, command for command.

@@ -3,6 +3,8 @@
 //   window_pixels FILE.xwd [--rect X,Y,W,H] (--is R,G,B | --not R,G,B) [--near D]
 // prints "COUNT X0 Y0 X1 Y1" (the box's last pixel included; "0 -1 -1 -1 -1" when none match).
 // --near D lets each channel differ by up to D (anti-aliased lines).
+//   window_pixels FILE.xwd [--rect X,Y,W,H] --png OUT.png
+// writes the rectangle as a PNG picture instead (for the documents' pictures).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "sim/png.h"
 
 namespace {
 
@@ -22,7 +26,8 @@ std::uint32_t card32(const std::vector<unsigned char> &data, std::size_t field) 
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: window_pixels FILE.xwd [--rect X,Y,W,H] (--is R,G,B | --not R,G,B) [--near D]\n");
+                 "usage: window_pixels FILE.xwd [--rect X,Y,W,H] (--is R,G,B | --not R,G,B) [--near D]\n"
+                 "       window_pixels FILE.xwd [--rect X,Y,W,H] --png OUT.png\n");
     return 2;
 }
 
@@ -44,6 +49,7 @@ int main(int argc, char **argv) {
         return usage();
     int rect[4] = {0, 0, 1 << 30, 1 << 30}, colour[3] = {0, 0, 0}, near = 0;
     bool match = true, haveColour = false;
+    std::string png;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc)
@@ -57,9 +63,13 @@ int main(int argc, char **argv) {
         }
         if (a == "--near" && numbers(v, &near, 1))
             continue;
+        if (a == "--png") {
+            png = v;
+            continue;
+        }
         return usage();
     }
-    if (!haveColour)
+    if (!haveColour && png.empty())
         return usage();
     std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
     std::vector<unsigned char> data(in ? std::size_t(in.tellg()) : 0);
@@ -92,18 +102,38 @@ int main(int argc, char **argv) {
         bits[c] = m;
     }
     const std::uint32_t bytes = bitsPerPixel / 8;
+    auto channel = [&](int x, int y, int c) {
+        const unsigned char *p = &data[pixels + std::size_t(y) * bytesPerLine + std::size_t(x) * bytes];
+        std::uint32_t value = 0;
+        for (std::uint32_t b = 0; b < bytes; ++b)
+            value |= std::uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bytes - 1 - b));
+        return int((value >> shift[c]) & bits[c]);
+    };
+    if (!png.empty()) {
+        const int left = std::max(rect[0], 0), top = std::max(rect[1], 0);
+        sim::Image image;
+        image.width = std::max(0, std::min(int(width), rect[0] + rect[2]) - left);
+        image.height = std::max(0, std::min(int(height), rect[1] + rect[3]) - top);
+        image.rgba.resize(std::size_t(image.width) * image.height * 4);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    image.rgba[(std::size_t(y) * image.width + x) * 4 + c] =
+                        std::uint8_t(c == 3 ? 255 : channel(left + x, top + y, c));
+        std::string error;
+        if (!sim::writePng(image, png, error)) {
+            std::fprintf(stderr, "window_pixels: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     long count = 0;
     int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
     for (int y = std::max(rect[1], 0); y < int(height) && y < rect[1] + rect[3]; ++y) {
-        const unsigned char *row = &data[pixels + std::size_t(y) * bytesPerLine];
         for (int x = std::max(rect[0], 0); x < int(width) && x < rect[0] + rect[2]; ++x) {
-            const unsigned char *p = row + std::size_t(x) * bytes;
-            std::uint32_t value = 0;
-            for (std::uint32_t b = 0; b < bytes; ++b)
-                value |= std::uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bytes - 1 - b));
             bool same = true;
             for (int c = 0; c < 3 && same; ++c)
-                same = std::abs(int((value >> shift[c]) & bits[c]) - colour[c]) <= near;
+                same = std::abs(channel(x, y, c) - colour[c]) <= near;
             if (same != match)
                 continue;
             ++count;

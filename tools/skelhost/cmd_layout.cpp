@@ -363,6 +363,7 @@ int run(const Options &o) {
     skelhost::Progress::show("loading");
     // Standard input ("-") is read to its end first, into a file of its own: "stdin.lwo".
     skelhost::StandardInputFile input;
+    // The file the scene was loaded from: standard input's own copy too, for the export.
     const std::string path = input.take(o.file, error);
     const std::vector<sim::Layout::Item *> loaded =
         path.empty() ? std::vector<sim::Layout::Item *>() : sim::loadLayoutObject(layout, path, error);
@@ -412,9 +413,17 @@ int run(const Options &o) {
         // are sent, the rest of what the run did after.
         skelhost::window::WindowOptions options;
         options.objectPath = o.file;
-        options.exportGltf = [&](const std::string &path, std::string &message) {
-            return skelhost::exportGltfReporting(layout, o.file, path, message);
+        options.exportGltf = [&](const std::string &target, std::string &message) {
+            return skelhost::exportGltfReporting(layout, path, target, message);
         };
+        options.openTool = [&](std::string &message) {
+            const int again = module->activate(host, kServer);
+            message = again == AFUNC_OK ? ""
+                                        : std::string(kServer) + " did not open (activation result " +
+                                              std::to_string(again) + ")";
+            return again == AFUNC_OK;
+        };
+        options.toolName = kServer;
         const int code = skelhost::window::runLayoutWindow(host, layout, options);
         if (code != skelhost::kOk) {
             report.fail("the window could not be shown", false);
@@ -436,9 +445,14 @@ int run(const Options &o) {
     }
     host.setCommandSink({});
     std::string exported;
-    if (!o.gltf.empty() && !skelhost::exportGltfReporting(layout, o.file, o.gltf, exported)) {
-        report.fail(exported);
-        return skelhost::kFailed;
+    if (!o.gltf.empty()) {
+        if (!skelhost::exportGltfReporting(layout, path, o.gltf, exported)) {
+            report.fail(exported);
+            return skelhost::kFailed;
+        }
+        // Standard output holds the listing; what was written is told beside the progress.
+        if (!skelhost::Progress::quiet())
+            std::fprintf(stderr, "skelhost: %s\n", exported.c_str());
     }
     report.finish(layout, before);
     return skelhost::kOk;

@@ -215,6 +215,7 @@ skelhost::Registration registration(
                 skelhost::Progress::clear();
             else
                 skelhost::Progress::show("running the script");
+            modeler.keepHistory(o->window); // the window's undo takes back the script's edits too
             bool ok = script.run(text);
             skelhost::Progress::clear();
             if (ok && o->window) {

@@ -85,6 +85,15 @@ int runExport(const ExportJob &job) {
     std::string error;
     if (!loadInput(job.object, object, error))
         return fail(error, json, job.object);
+    // A layer the object has not would give an empty table, as a layer without skelegons does.
+    if (job.layer && !object.layer(*job.layer)) {
+        std::string layers;
+        for (const sim::Layer &layer : object.layers)
+            layers += (layers.empty() ? "" : ", ") + std::to_string(layer.number);
+        return fail(sim::escaped(job.object) + " has no layer " + std::to_string(*job.layer) +
+                        " (its layers: " + (layers.empty() ? "none" : layers) + ")",
+                    json, job.object);
+    }
     settings::ExportOptions options = job.options;
     options.layer = job.layer;
     if (json) {
@@ -237,8 +246,8 @@ int runDiff(const DiffJob &job) {
         if (result.same())
             std::printf("no setting differs\n");
         else
-            std::printf("%zu setting%s differ, %zu skelegon%s only in A, %zu only in B\n",
-                        result.differences.size(), result.differences.size() == 1 ? "" : "s",
+            std::printf("%zu %s, %zu skelegon%s only in A, %zu only in B\n", result.differences.size(),
+                        result.differences.size() == 1 ? "setting differs" : "settings differ",
                         result.onlyA.size(), result.onlyA.size() == 1 ? "" : "s", result.onlyB.size());
     }
     return result.same() ? skelhost::kOk : skelhost::kFailed;

@@ -124,7 +124,7 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
     // One entry per action; a new action is one more entry and its function.
     static const std::vector<Verb> table = {
         {"layers", "layers N...", 1, 1000, &ModelerScript::layers},
-        {"select", "select all | select none | select NAME|#N...", 1, 100000, &ModelerScript::select},
+        {"select", "select all | select none | select NAME|#N|#N-M...", 1, 100000, &ModelerScript::select},
         {"run", "run SERVER", 1, 1, &ModelerScript::runServer},
         {"set", "set CONTROL VALUE", 2, 2, &ModelerScript::set},
         {"press", "press CONTROL", 1, 1, &ModelerScript::press},
@@ -133,6 +133,9 @@ const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
         {"panel", "panel TITLE", 1, 1, &ModelerScript::panel},
         {"close", "close", 0, 0, &ModelerScript::close},
         {"save", "save [FILE]", 0, 1, &ModelerScript::save},
+        {"load", "load FILE", 1, 1, &ModelerScript::load, false},
+        {"undo", "undo", 0, 0, &ModelerScript::undo, false},
+        {"redo", "redo", 0, 0, &ModelerScript::redo, false},
         {"click", "click X Y [left|right|middle] [ctrl] [shift] [alt]", 2, 6, &ModelerScript::click},
         {"drag", "drag X1 Y1 X2 Y2", 4, 4, &ModelerScript::drag},
         {"resize", "resize W H", 2, 2, &ModelerScript::resize},
@@ -164,7 +167,7 @@ ModelerScript::ModelerScript(sim::Host &host, sim::Modeler &modeler, sim::Module
         emit({{"kind", "panel"}, {"action", "close"}, {"title", p.title()}});
     };
     panels.onRefresh = [this](const sim::Panel &p) { emit({{"kind", "notify"}, {"panel", p.title()}}); };
-    modeler_.onEditEnded = [this](const sim::Object &after, sim::Modeler::EditBefore changed) {
+    modeler_.onEditEnded = [this](const sim::Object &after, const sim::Modeler::EditBefore &changed) {
         editEnded(after, changed);
     };
     host_.contextMenus().onShow = [this](const sim::ContextMenus::Shown &shown) { menuShown(shown); };
@@ -293,6 +296,10 @@ std::vector<std::string> ModelerScript::otherLines(const nlohmann::json &e) {
         return {e["action"].get<std::string>() + " " + skelhost::quoted(e["title"].get<std::string>())};
     if (kind == "save")
         return {"save " + skelhost::quoted(e["file"].get<std::string>())};
+    if (kind == "undo" || kind == "redo")
+        return {kind};
+    if (kind == "load")
+        return {"load " + skelhost::quoted(e["file"].get<std::string>())};
     if (kind == "menu") {
         std::string line = "menu";
         for (const auto &entry : e["entries"])
@@ -310,6 +317,18 @@ std::vector<std::string> ModelerScript::otherLines(const nlohmann::json &e) {
 }
 
 bool ModelerScript::run(const std::string &script) {
+    // The undo history costs about the object's size again on an edit of every skelegon: kept
+    // from the start of a script that undoes or redoes (a window keeps it always).
+    {
+        std::istringstream scan(script);
+        std::string line;
+        Words words;
+        std::string ignored;
+        while (!modeler_.keepsHistory() && std::getline(scan, line))
+            if (splitWords(line, words, ignored) && !words.empty() &&
+                (words[0] == "undo" || words[0] == "redo"))
+                modeler_.keepHistory(true);
+    }
     std::istringstream in(script);
     std::string line;
     int number = 0;
@@ -325,7 +344,8 @@ bool ModelerScript::run(const std::string &script) {
             if (verb == table.end()) {
                 std::string names;
                 for (const Verb &v : table)
-                    names += (names.empty() ? "" : ", ") + std::string(v.name);
+                    if (v.listed)
+                        names += (names.empty() ? "" : ", ") + std::string(v.name);
                 error = "unknown action " + skelhost::quoted(words[0]) + " (actions: " + names + ")";
                 ok = false;
             } else {
@@ -477,11 +497,24 @@ bool ModelerScript::select(const Words &words, std::string &error) {
         modeler_.selectPolygons(chosen);
         return true;
     }
-    // #N is the skelegon that is polygon N (for one without a name of its own).
+    // #N is the skelegon that is polygon N (for one without a name of its own); #N-M every
+    // skelegon of polygons N to M (a selection of many, recorded in few words).
     std::vector<std::size_t> numbered;
     Words names;
     for (const std::string &w : words) {
-        int n = -1;
+        int n = -1, m = -1;
+        const std::size_t dash = w.find('-', 1);
+        if (w.size() > 1 && w[0] == '#' && dash != std::string::npos &&
+            parseNumber(w.substr(1, dash - 1), n) && parseNumber(w.substr(dash + 1), m)) {
+            if (n < 0 || m < n || !object || std::size_t(m) >= object->polygons.size()) {
+                error = "polygons " + w.substr(1) + " are not of the object";
+                return false;
+            }
+            for (std::size_t i = std::size_t(n); i <= std::size_t(m); ++i)
+                if (object->polygons[i].type == sim::kBone && !(object->polygons[i].flags & sim::kDeleted))
+                    numbered.push_back(i);
+            continue;
+        }
         if (w.size() < 2 || w[0] != '#' || !parseNumber(w.substr(1), n)) {
             names.push_back(w);
             continue;
@@ -569,6 +602,37 @@ bool ModelerScript::close(const Words &, std::string &error) {
     if (panel)
         host_.panels().close(*panel);
     return panel != nullptr;
+}
+
+// Opens another object, which becomes the current one, its layers the foreground; the panels
+// open on the object before are closed first.
+bool ModelerScript::load(const Words &words, std::string &error) {
+    for (sim::Panel *panel : host_.panels().openPanels())
+        host_.panels().close(*panel);
+    if (!modeler_.load(words[0], error))
+        return false;
+    std::set<int> layers;
+    for (const sim::Layer &layer : modeler_.current()->layers)
+        layers.insert(layer.number);
+    modeler_.setForeground(layers);
+    emit({{"kind", "load"}, {"file", words[0]}});
+    return true;
+}
+
+bool ModelerScript::undo(const Words &, std::string &error) { return step(true, error); }
+bool ModelerScript::redo(const Words &, std::string &error) { return step(false, error); }
+
+// Undoes or redoes an edit as the host does, and tells its changes as an edit's.
+bool ModelerScript::step(bool back, std::string &error) {
+    sim::Modeler::EditBefore changed;
+    if (!(back ? modeler_.undo(changed) : modeler_.redo(changed))) {
+        error = back ? "there is no edit to undo" : "there is no edit to redo";
+        return false;
+    }
+    emit({{"kind", back ? "undo" : "redo"}});
+    if (sim::Object *object = modeler_.current())
+        editEnded(*object, changed);
+    return true;
 }
 
 bool ModelerScript::save(const Words &words, std::string &error) {

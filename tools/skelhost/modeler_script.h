@@ -85,6 +85,7 @@ public:
         const char *usage;
         std::size_t minWords, maxWords; // after the verb
         bool (ModelerScript::*run)(const Words &words, std::string &error);
+        bool listed = true; // named in the error of an unknown action, which stays one short line
     };
     static const std::vector<Verb> &verbs();
 
@@ -103,6 +104,10 @@ private:
     bool panel(const Words &words, std::string &error);
     bool close(const Words &words, std::string &error);
     bool save(const Words &words, std::string &error);
+    bool load(const Words &words, std::string &error);
+    bool undo(const Words &words, std::string &error);
+    bool redo(const Words &words, std::string &error);
+    bool step(bool back, std::string &error);
     // The mouse, resizing, context menus and pictures (modeler_pointer.cpp).
     bool click(const Words &words, std::string &error);
     bool drag(const Words &words, std::string &error);

@@ -568,9 +568,12 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
         else if (const PropertyRow *row = propertyNamed(field))
             columns.push_back(row->index);
         else {
+            // A spreadsheet set to another list separator saves ';' or tabs.
+            const bool separated = field.find_first_of(";\t") != std::string_view::npos;
             error = rowError(1, shown(field),
-                             "no such column: a column is Layer, LayerName, SkelegonName, "
-                             "Polygon or a property's name (skelhost properties)");
+                             std::string("no such column: a column is Layer, LayerName, SkelegonName, "
+                                         "Polygon or a property's name (skelhost properties)") +
+                                 (separated ? "; a CSV table's fields are separated by commas" : ""));
             return false;
         }
     }
@@ -582,8 +585,9 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
     std::string why;
     while (reader.next(fields, error)) {
         row.number = reader.row();
-        if (fields.size() == 1 && fields[0].empty())
-            continue; // a blank line
+        // A blank line, or one of separators alone (as a spreadsheet saves rows it shows empty).
+        if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); }))
+            continue;
         if (fields.size() > columns.size()) {
             error = rowError(row.number, "",
                              std::to_string(fields.size()) + " fields, but the header has " +
@@ -791,6 +795,19 @@ void exportJson(const sim::Object &object, const ExportOptions &options,
     }
 }
 
+namespace {
+
+// A value's text as the generic writer forms it, before its default test.
+std::string storedForm(const PropertyRow &row, const Value &value) {
+    PropertyValue property;
+    property.integer = int(value.integer);
+    property.number = value.number;
+    property.text = value.text;
+    return formatPropertyValue(row.kind, property);
+}
+
+} // namespace
+
 // ---- Apply ----------------------------------------------------------------------------------
 
 ApplyResult planApply(const sim::Object &object, const std::string &table, bool json) {
@@ -932,8 +949,13 @@ ApplyResult planApply(const sim::Object &object, const std::string &table, bool 
         for (const Given &g : mine) {
             const PropertyRow &property = *propertyRow(g.index);
             Value from = stored.value(property);
-            if (!sameValue(property, from, values[g.value]))
-                result.changes.push_back({s, &property, std::move(from), values[g.value]});
+            if (sameValue(property, from, values[g.value]))
+                continue;
+            // What the skelegon will hold: the value as its stored text reads back (a number
+            // keeps six decimals).
+            Value to = valueOfText(property, storedForm(property, values[g.value]).c_str());
+            if (!sameValue(property, from, to))
+                result.changes.push_back({s, &property, std::move(from), std::move(to)});
         }
     }
     return result;
@@ -954,12 +976,7 @@ void writeChanges(sim::Object &object, const ApplyResult &plan) {
                 write(polygon, w.tag, w.text);
             continue;
         }
-        PropertyValue value;
-        value.integer = int(change.to.integer);
-        value.number = change.to.number;
-        value.text = change.to.text;
-        write(polygon, propertyTagCode(index),
-              storedPropertyText(index, formatPropertyValue(change.row->kind, value)));
+        write(polygon, propertyTagCode(index), storedPropertyText(index, storedForm(*change.row, change.to)));
     }
 }
 

@@ -20,8 +20,12 @@
 #include "sim/panels.h"
 #include "sim/picture.h"
 #include "skelegon/catalogue.h"
+#include "tools/skelhost/window/frame_pacer.h"
 #include "tools/skelhost/window/gl.h"
+#include "tools/skelhost/window/layout_scene.h"
 #include "tools/skelhost/window/record_file.h"
+#include "tools/skelhost/window/selection_line.h"
+#include "tools/skelhost/window/status_words.h"
 #include "tools/skelhost/window/viewport.h"
 
 namespace skelhost::window {
@@ -72,21 +76,7 @@ void button(sim::Image &image, sim::Rect r, const std::string &label, bool press
     text(image, r.x + (r.w - sim::textWidth(label)) / 2, r.y + (r.h - kRow) / 2, label, kText);
 }
 
-// A word of a script line, quoted when it must be.
-std::string word(const std::string &w) {
-    bool plain = !w.empty() && w[0] != '#';
-    for (char c : w)
-        plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && c != '\r';
-    if (plain)
-        return w;
-    std::string out = "\"";
-    for (char c : w) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+std::string word(const std::string &w) { return scriptWord(w); }
 
 bool isSlider(const std::string &type) {
     return type == "MiniSliderControl" || type == "PercentControl" || type == "MiniFloatControl" ||
@@ -211,11 +201,12 @@ struct Win {
 };
 
 struct Input {
-    enum Kind { Button, Move, Scroll, Key, Char, Close, Size } kind;
+    enum Kind { Button, Move, Scroll, Key, Char, Close, Size, Drop } kind;
     int window = 0;
     int button = 0, action = 0, mods = 0, key = 0;
     double x = 0, y = 0;
     unsigned codepoint = 0;
+    std::string path; // a file dropped on the window
 };
 
 class Desktop;
@@ -312,6 +303,18 @@ public:
         });
         glfwSetWindowSizeCallback(glfw, [](GLFWwindow *g, int w, int h) {
             theDesktop->push({Input::Size, idOf(g), 0, 0, 0, 0, double(w), double(h), 0});
+        });
+        glfwSetDropCallback(glfw, [](GLFWwindow *g, int count, const char **paths) {
+            if (count > 0 && paths[0]) {
+                Input in{Input::Drop, idOf(g), 0, 0, 0, 0, 0, 0, 0};
+                in.path = paths[0];
+                theDesktop->push(in);
+            }
+        });
+        // Uncovered (or its content lost otherwise): drawn again at the next turn.
+        glfwSetWindowRefreshCallback(glfw, [](GLFWwindow *g) {
+            if (Win *w = theDesktop->find(idOf(g)))
+                w->stale = true;
         });
         glfwShowWindow(glfw);
         glfwMakeContextCurrent(glfw);
@@ -423,6 +426,7 @@ protected:
     virtual void drawLayerBar(sim::Image &) {}
     virtual void layerBarClick(int, int, int) {}
     virtual bool mayQuit() { return true; }
+    virtual void dropped(const std::string &) {} // a file dropped on the main window
     virtual std::string title() = 0;
 
     void fitScene() { frameAll(); }
@@ -430,6 +434,9 @@ protected:
         sceneDirty_ = true;
         drawMain();
     }
+    // While the module runs: the moves of the view that came in meanwhile are taken (the rest
+    // waits for the run's end), so that the view answers between the run's steps.
+    void answerView();
     // An action of the user: the front panel brought up first when it is not, the line run,
     // and recorded after the answers and menu choices it took.
     // `record` false: the caller records the line once it knows how it ended.
@@ -463,9 +470,11 @@ protected:
     RecordFile record_;
     std::vector<std::string> taken_; // answers and menu choices the running action took
     int inModule_ = 0;
+    std::string shownTitle_;
 
 private:
     void syncPanels();
+    void redrawStale(); // the panels, and the main window, that need it
     void drawMain();
     void drawPanel(Win &win);
     void handle(const Input &input);
@@ -480,6 +489,7 @@ private:
     void frameAll();
     sim::Rect viewportRect() const;
     void openMenu(std::size_t menu);
+    void shortcut(int key, int mods); // a key of the window's own, whichever window has it
 
     // The viewport's mouse.
     struct Drag {
@@ -542,6 +552,25 @@ bool Session::act(const std::string &line, sim::Panel *panel, bool record) {
     return ok;
 }
 
+void Session::answerView() {
+    glfwPollEvents();
+    std::deque<Input> later;
+    while (desktop_.pending()) {
+        const Input in = desktop_.pop();
+        const bool press = in.kind == Input::Button && in.action == GLFW_PRESS;
+        const bool view = in.window == main_->id &&
+                          (in.kind == Input::Move || in.kind == Input::Scroll || in.kind == Input::Size ||
+                           (press && viewportRect().contains(int(in.x), int(in.y))) ||
+                           (in.kind == Input::Button && !press && view_.active));
+        if (view)
+            handle(in);
+        else
+            later.push_back(in);
+    }
+    for (const Input &in : later)
+        desktop_.push(in);
+}
+
 void Session::frameAll() {
     if (scene_.empty)
         return;
@@ -563,7 +592,8 @@ int Session::run() {
             return 1;
         }
     }
-    main_ = desktop_.create(Role::Main, 960, 640, title(), 0, 0, true);
+    shownTitle_ = title();
+    main_ = desktop_.create(Role::Main, 960, 640, shownTitle_, 0, 0, true);
     if (!main_ || !desktop_.glLoaded()) {
         std::fprintf(stderr, "skelhost: the window system gave no OpenGL window\n");
         return 1;
@@ -601,9 +631,9 @@ int Session::run() {
     };
     while (!quit_) {
         syncPanels();
-        for (auto &w : desktop_.windows())
-            if (w->role == Role::Panel && w->stale)
-                drawPanel(*w);
+        redrawStale();
+        if (const std::string now = title(); now != shownTitle_)
+            glfwSetWindowTitle(main_->glfw, now.c_str()), shownTitle_ = now;
         if (mainDirty_ || sceneDirty_)
             drawMain();
         glfwWaitEventsTimeout(0.25);
@@ -615,6 +645,14 @@ int Session::run() {
         return 1;
     }
     return 0;
+}
+
+void Session::redrawStale() {
+    for (auto &w : desktop_.windows())
+        if (w->role == Role::Panel && w->stale)
+            drawPanel(*w);
+    if (main_->stale)
+        mainDirty_ = true, main_->stale = false;
 }
 
 void Session::syncPanels() {
@@ -774,6 +812,11 @@ void Session::handle(const Input &input) {
         }
         return;
     }
+    if (input.kind == Input::Drop) {
+        if (win == main_)
+            dropped(input.path);
+        return;
+    }
     // Click to focus, as a window manager does: the keys go to the window last clicked.
     if (input.kind == Input::Button && input.action == GLFW_PRESS)
         glfwFocusWindow(win->glfw);
@@ -845,26 +888,35 @@ void Session::mainInput(const Input &in) {
             mainDirty_ = true;
         }
         return;
-    case Input::Scroll:
-        camera_.zoom(float(in.y));
+    case Input::Scroll: {
+        // Toward the pointer, where the window's events last placed it.
+        const sim::Rect v = viewportRect();
+        double px = v.x + v.w / 2.0, py = v.y + v.h / 2.0;
+        if (main_->pointerKnown)
+            px = main_->pointerX, py = main_->pointerY;
+        camera_.zoomAt(float(in.y), float(px - v.x), float(py - v.y));
         mainDirty_ = true;
         return;
+    }
     case Input::Key:
-        if (in.action == GLFW_RELEASE)
-            return;
-        if (in.key == GLFW_KEY_F && !(in.mods & GLFW_MOD_CONTROL)) {
-            frameAll();
-            return;
-        }
-        if (in.key == GLFW_KEY_Q && (in.mods & GLFW_MOD_CONTROL)) {
-            quit_ = mayQuit();
-            return;
-        }
-        key(in.key, in.mods);
+        if (in.action != GLFW_RELEASE)
+            shortcut(in.key, in.mods);
         return;
     case Input::Close: quit_ = mayQuit(); return;
     default: return;
     }
+}
+
+void Session::shortcut(int key, int mods) {
+    if (key == GLFW_KEY_F && !(mods & GLFW_MOD_CONTROL)) {
+        frameAll();
+        return;
+    }
+    if (key == GLFW_KEY_Q && (mods & GLFW_MOD_CONTROL)) {
+        quit_ = mayQuit();
+        return;
+    }
+    this->key(key, mods);
 }
 
 std::string Session::reference(sim::Panel &panel, sim::Control &control, int x, int y) {
@@ -929,10 +981,23 @@ void Session::panelInput(Win &win, const Input &in) {
                 win.stale = true;
         }
         return;
-    case Input::Key:
-        if (in.action != GLFW_RELEASE)
+    case Input::Key: {
+        if (in.action == GLFW_RELEASE)
+            return;
+        // The window's shortcuts work in a panel too; while a field is typed into, only those
+        // that leave it (the typed text set first).
+        const bool typing = focus_.panel == &panel && focus_.control;
+        const bool ctrl = (in.mods & GLFW_MOD_CONTROL) != 0;
+        const bool leaving = (in.key >= GLFW_KEY_F1 && in.key <= GLFW_KEY_F12) ||
+                             (ctrl && (in.key == GLFW_KEY_S || in.key == GLFW_KEY_Q));
+        if (typing && !leaving) {
             panelKey(win, in.key, in.mods);
+            return;
+        }
+        commitField();
+        shortcut(in.key, in.mods);
         return;
+    }
     case Input::Char:
         if (focus_.panel == &panel && focus_.control) {
             focus_.edit.insert(utf8(in.codepoint));
@@ -966,6 +1031,8 @@ void Session::panelPress(Win &win, int button, int mods, int x, int y) {
         press_.slider = control;
         press_.start =
             control->kind() == sim::Control::Kind::Float ? control->floatValue() : control->intValue();
+        if (type == "AngleControl")
+            press_.start *= sim::kDegreesPerRadian; // dragged, as typed, in degrees
     }
 }
 
@@ -1126,6 +1193,10 @@ std::optional<std::size_t> Session::pickList(const std::vector<std::string> &ent
             desktop_.present(*win, image);
             dirty = false;
         }
+        if (!inModule_)
+            redrawStale();
+        if (win->stale)
+            dirty = true, win->stale = false;
         glfwWaitEventsTimeout(0.25);
         while (desktop_.pending() && !done) {
             const Input in = desktop_.pop();
@@ -1206,11 +1277,12 @@ int Session::dialog(const std::string &title, const std::vector<std::string> &li
             for (std::size_t i = 0; i < buttons.size(); ++i)
                 button(image, buttonRect(i), buttons[i]);
             desktop_.present(*win, image);
-            for (auto &w : desktop_.windows())
-                if (w->role == Role::Panel && w->stale && !inModule_)
-                    drawPanel(*w);
             dirty = false;
         }
+        if (!inModule_)
+            redrawStale();
+        if (win->stale)
+            dirty = true, win->stale = false;
         glfwWaitEventsTimeout(0.25);
         while (desktop_.pending() && result < 0) {
             const Input in = desktop_.pop();
@@ -1271,10 +1343,8 @@ public:
                 unsaved_ = true;
             if (kind == "edit" || kind == "info" || kind == "question" || kind == "error" || kind == "save" ||
                 kind == "notify") {
-                const auto lines = ModelerScript::lines(event);
-                if (!lines.empty())
-                    status(lines.back() +
-                           (lines.size() > 1 ? "  (" + std::to_string(lines.size()) + " changes)" : ""));
+                if (const std::string words = statusWords(event); !words.empty())
+                    status(words);
             }
         };
         if (sim::Object *object = modeler_.current())
@@ -1291,7 +1361,11 @@ protected:
         return ok;
     }
 
-    std::string title() override { return "skelhost Modeler - " + sim::escaped(options_.objectPath); }
+    // Where a save goes, and a star while there are changes it has not saved.
+    std::string title() override {
+        return "skelhost Modeler - " + sim::escaped(savePath_.empty() ? options_.objectPath : savePath_) +
+               (unsaved_ ? " *" : "");
+    }
 
     void buildScene() override {
         const sim::Object *object = modeler_.current();
@@ -1308,16 +1382,18 @@ protected:
         buildModelerScene(*object, fg, bg, scene_, pickable_);
     }
 
-    std::vector<std::string> menuTitles() override { return {"File", "Tools", "View"}; }
+    std::vector<std::string> menuTitles() override { return {"File", "Tools", "View", "Edit"}; }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
-            return {"Save   Ctrl+S", "Save As...   Ctrl+Shift+S", "Quit   Ctrl+Q"};
+            return {"Save   Ctrl+S", "Save As...   Ctrl+Shift+S", "Quit   Ctrl+Q", "Open...   Ctrl+O"};
         if (menu == 1) {
             std::vector<std::string> out;
             for (std::size_t i = 0; i < commands_.size(); ++i)
                 out.push_back(commands_[i] + "   F" + std::to_string(i + 2));
             return out;
         }
+        if (menu == 3)
+            return {"Undo   Ctrl+Z", "Redo   Ctrl+Shift+Z"};
         return {"Fit   F", "Select All   Ctrl+A", "Select None   Ctrl+D"};
     }
     void menuChosen(std::size_t menu, std::size_t entry) override {
@@ -1327,8 +1403,12 @@ protected:
             save(true);
         else if (menu == 0 && entry == 2)
             quit_ = mayQuit();
+        else if (menu == 0 && entry == 3)
+            openAsked();
         else if (menu == 1 && entry < commands_.size())
             act("run " + word(commands_[entry]));
+        else if (menu == 3)
+            act(entry == 0 ? "undo" : "redo");
         else if (menu == 2 && entry == 0)
             fit();
         else if (menu == 2)
@@ -1338,6 +1418,14 @@ protected:
         const bool ctrl = (mods & GLFW_MOD_CONTROL) != 0, shift = (mods & GLFW_MOD_SHIFT) != 0;
         if (ctrl && key == GLFW_KEY_S) {
             save(shift);
+            return true;
+        }
+        if (ctrl && key == GLFW_KEY_O) {
+            openAsked();
+            return true;
+        }
+        if (ctrl && key == GLFW_KEY_Z) {
+            act(shift ? "redo" : "undo");
             return true;
         }
         if (ctrl && (key == GLFW_KEY_A || key == GLFW_KEY_D)) {
@@ -1382,29 +1470,11 @@ protected:
         if (chosen.empty() && add)
             return;
         std::sort(chosen.begin(), chosen.end());
-        if (act(selectLine(*object, chosen))) {
+        if (act(selectionLine(*object, chosen))) {
             // Only the highlight changed: the rest of the view stands.
             buildModelerSelection(*object, pickable_, scene_);
             sceneDirty_ = false;
         }
-    }
-
-    // "select" by names where each names one skelegon, else by polygon numbers.
-    static std::string selectLine(const sim::Object &object, const std::vector<std::size_t> &chosen) {
-        if (chosen.empty())
-            return "select none";
-        std::map<std::string, int> names;
-        for (std::size_t i = 0; i < object.polygons.size(); ++i)
-            if (object.polygons[i].type == sim::kBone)
-                if (const std::string *name = object.tag(i, sim::kBone))
-                    ++names[*name];
-        std::string line = "select";
-        for (std::size_t i : chosen) {
-            const std::string *name = object.tag(i, sim::kBone);
-            const bool unique = name && !name->empty() && names[*name] == 1 && (*name)[0] != '#';
-            line += " " + (unique ? word(*name) : word("#" + std::to_string(i)));
-        }
-        return line;
     }
 
     void drawLayerBar(sim::Image &image) override {
@@ -1470,19 +1540,61 @@ protected:
             path = field.text;
         }
         const std::string line = "save " + word(path);
-        if (!act(line, nullptr, false))
+        if (!act(line, nullptr, false)) {
+            const std::string why = status_.rfind("error: ", 0) == 0 ? status_.substr(7) : status_;
+            dialog("Save", {"The object was not saved:", why}, {"OK"});
             return;
+        }
         std::string error;
         if (!script_.commit(error)) {
             // Replayed, the save writes nothing either.
             record_.line("# failed: " + line + ": " + error);
             status("error: " + error);
+            dialog("Save", {"The object was not saved:", error}, {"OK"});
             return;
         }
         record_.line(line);
         savePath_ = path;
         unsaved_ = false;
         status("saved " + path);
+    }
+
+    // File > Open: the path asked for, then opened.
+    void openAsked() {
+        TextEdit field;
+        field.text = savePath_.empty() ? options_.objectPath : savePath_;
+        field.selectAll();
+        if (dialog("Open", {"Open the object:"}, {"Open", "Cancel"}, &field) == 0 && !field.text.empty())
+            open(field.text);
+    }
+    void dropped(const std::string &path) override { open(path); }
+    // Another object in place of this one, asking first when this one has changes not saved.
+    void open(const std::string &path) {
+        if (unsaved_) {
+            const int answer = dialog(
+                "Open", {"The object has changes that are not saved.", "Save them before opening another?"},
+                {"Save", "Discard", "Cancel"});
+            if (answer == 2)
+                return;
+            if (answer == 0) {
+                save(false);
+                if (unsaved_)
+                    return;
+            }
+        }
+        if (!act("load " + word(path))) {
+            const std::string why = status_.rfind("error: ", 0) == 0 ? status_.substr(7) : status_;
+            dialog("Open", {"The object was not opened:", why}, {"OK"});
+            return;
+        }
+        savePath_ = path;
+        unsaved_ = false;
+        background_.clear();
+        if (sim::Object *object = modeler_.current())
+            for (const sim::Layer &layer : object->layers)
+                background_.insert(layer.number);
+        fit();
+        status("opened " + path);
     }
 
     bool mayQuit() override {
@@ -1576,11 +1688,26 @@ protected:
             return true;
         }
         sim::Control *control = w.size() >= 2 ? panels_.find(*panel, w[1], error) : nullptr;
-        if (w[0] == "press" && w.size() == 2)
+        if (w[0] == "press" && w.size() == 2) {
+            if (control && control->type() == "ButtonControl" && builtBefore() &&
+                dialog("Run",
+                       {"The bones of this scene were built by an earlier run.",
+                        "Run once more, from the bones as they are now?"},
+                       {"OK", "Cancel"}) != 0)
+                return true; // nothing done, as the person chose
             return control && panels_.press(*control, error);
+        }
         if (w[0] == "set" && w.size() == 3)
             return control && panels_.set(*control, w[2], error);
         error = "not an action of the Layout window: " + line;
+        return false;
+    }
+
+    // Whether an earlier run made bones: a run on them records their turned pivots again.
+    bool builtBefore() const {
+        for (const auto &item : layout_.items())
+            if (item->type == LWI_BONE)
+                return true;
         return false;
     }
 
@@ -1598,72 +1725,29 @@ protected:
             }
         }
         status(message);
-        const auto now = std::chrono::steady_clock::now();
-        if (main_ && now - lastDraw_ > std::chrono::milliseconds(50)) {
-            lastDraw_ = now;
+        const auto now = FramePacer::Clock::now();
+        if (main_ && pacer_.due(now)) {
+            answerView();
             redrawMain();
+            pacer_.drawn(now, FramePacer::Clock::now());
         }
     }
 
     void buildScene() override {
-        scene_.clear();
         pickable_.clear();
-        constexpr std::uint8_t kLink[4] = {60, 60, 200, 255}, kNull[4] = {30, 30, 30, 255},
-                               kSkelegon[4] = {70, 70, 80, 255};
-        const double t = layout_.time();
-        auto point = [](const sim::Vec3d &v) { return Vec3{float(v.x), float(v.y), float(v.z)}; };
-        std::map<const sim::Layout::Item *, std::pair<Vec3, Vec3>> bones; // head, tail
-        bool anyBone = false;
-        for (const auto &item : layout_.items())
-            anyBone = anyBone || item->type == LWI_BONE;
-        for (const auto &item : layout_.items()) {
-            if (item->type == LWI_BONE) {
-                const Vec3 head = point(layout_.param(*item, LWIP_W_POSITION, t));
-                const Vec3 forward = point(layout_.param(*item, LWIP_W_FORWARD, t));
-                auto it = item->settings.find("BoneRestLength");
-                const float length = it == item->settings.end() ? 0.1f : float(std::atof(it->second.c_str()));
-                const Vec3 tail{head[0] + forward[0] * length, head[1] + forward[1] * length,
-                                head[2] + forward[2] * length};
-                bones[item.get()] = {head, tail};
-                auto colour = item->settings.find("ItemColor");
-                const int index = colour == item->settings.end() ? 13 : std::atoi(colour->second.c_str());
-                const DisplayColour c = displayColour(index >= 0 && index <= 15 ? index : 13);
-                const std::uint8_t rgba[4] = {c.r, c.g, c.b, 255};
-                addBone(scene_.thick, head, tail, rgba);
-                scene_.include(head), scene_.include(tail);
-            } else if (item->null && item->type == LWI_OBJECT) {
-                const Vec3 p = point(layout_.param(*item, LWIP_W_POSITION, t));
-                const float s = 0.04f;
-                for (int axis = 0; axis < 3; ++axis) {
-                    Vec3 a = p, b = p;
-                    a[std::size_t(axis)] -= s, b[std::size_t(axis)] += s;
-                    scene_.lines.vertex(a, kNull), scene_.lines.vertex(b, kNull);
-                }
-                scene_.include(p);
-            } else if (item->type == LWI_OBJECT && !anyBone) {
-                // Before the conversion: the object's skelegons, where its bones will be.
-                for (const sim::Layout::Skelegon &s : item->skelegons) {
-                    addBone(scene_.lines, point(s.head), point(s.tail), kSkelegon);
-                    scene_.include(point(s.head)), scene_.include(point(s.tail));
-                }
-            }
-        }
-        // The parent links: from a bone's parent bone's tail to its head.
-        for (const auto &[bone, ends] : bones) {
-            auto parent = bones.find(bone->parent);
-            if (parent == bones.end())
-                continue;
-            scene_.points.vertex(ends.first, kLink);
-            if (parent->second.second != ends.first)
-                scene_.lines.vertex(parent->second.second, kLink), scene_.lines.vertex(ends.first, kLink);
-        }
+        buildLayoutScene(layout_, scene_);
     }
 
-    std::vector<std::string> menuTitles() override { return {"File", "View"}; }
+    std::vector<std::string> menuTitles() override {
+        return options_.openTool ? std::vector<std::string>{"File", "View", "Tools"}
+                                 : std::vector<std::string>{"File", "View"};
+    }
     std::vector<std::string> menuEntries(std::size_t menu) override {
         if (menu == 0)
             return options_.exportGltf ? std::vector<std::string>{"Export glTF...", "Quit   Ctrl+Q"}
                                        : std::vector<std::string>{"Quit   Ctrl+Q"};
+        if (menu == 2)
+            return {options_.toolName};
         return {"Fit   F"};
     }
     void menuChosen(std::size_t menu, std::size_t entry) override {
@@ -1671,8 +1755,29 @@ protected:
             exportGltf();
         else if (menu == 0)
             quit_ = true;
+        else if (menu == 2)
+            openTool();
         else
             fitScene();
+    }
+    // The tool's panel brought to the front, or opened again once closed.
+    void openTool() {
+        for (sim::Panel *panel : panels_.openPanels())
+            if (panel->title().rfind(options_.toolName, 0) == 0) {
+                panels_.bringToFront(*panel);
+                if (auto it = std::find_if(desktop_.windows().begin(), desktop_.windows().end(),
+                                           [&](const auto &w) { return w->panel == panel; });
+                    it != desktop_.windows().end())
+                    glfwFocusWindow((*it)->glfw);
+                return;
+            }
+        std::string message;
+        ++inModule_;
+        const bool opened = options_.openTool(message);
+        --inModule_;
+        if (!opened)
+            status("error: " + message);
+        dirtyAll();
     }
     // The scene as it is now, to a file the person names (the object's, as .glb, at first).
     void exportGltf() {
@@ -1694,7 +1799,7 @@ protected:
 private:
     sim::Layout &layout_;
     int handler_ = 0;
-    std::chrono::steady_clock::time_point lastDraw_{};
+    FramePacer pacer_;
 };
 
 } // namespace

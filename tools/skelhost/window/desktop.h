@@ -20,6 +20,9 @@ struct WindowOptions {
     std::string recordPath; // where every action is written as a script line (empty: nowhere)
     // Layout's File > Export glTF: writes the scene to the path, a one-line message either way.
     std::function<bool(const std::string &path, std::string &message)> exportGltf;
+    // Layout's Tools menu: the tool of the window (its name), opened again; false with a message.
+    std::string toolName;
+    std::function<bool(std::string &message)> openTool;
 };
 
 // Runs the Modeler window until the user quits; the exit code.

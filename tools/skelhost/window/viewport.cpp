@@ -111,6 +111,17 @@ void Camera::pan(float dx, float dy) {
 
 void Camera::zoom(float steps) { distance = std::max(distance * std::pow(0.85f, steps), 1e-4f); }
 
+void Camera::zoomAt(float steps, float x, float y) {
+    // The point under the view pixel on the plane through the target stays under it.
+    const Frame fr = frameOf(*this);
+    const float perPixel = 2 * distance * std::tan(kFov / 2) / float(std::max(height, 1));
+    const float dx = x - float(width) / 2, dy = y - float(height) / 2;
+    const Vec3 under = add(target, add(scale(fr.right, dx * perPixel), scale(fr.up, -dy * perPixel)));
+    const float before = distance;
+    zoom(steps);
+    target = add(under, scale(sub(target, under), distance / before));
+}
+
 void Batch::vertex(const Vec3 &p, const std::uint8_t colour[4]) {
     xyz.insert(xyz.end(), p.begin(), p.end());
     rgba.insert(rgba.end(), colour, colour + 4);

@@ -28,6 +28,8 @@ struct Camera {
     void orbit(float dx, float dy); // by pixels dragged
     void pan(float dx, float dy);
     void zoom(float steps); // positive: closer
+    // The same toward a view pixel: what is under it stays under it.
+    void zoomAt(float steps, float x, float y);
 };
 
 // Lines and points to draw, one colour per vertex.
