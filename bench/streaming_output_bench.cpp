@@ -73,6 +73,11 @@ void Inspect(benchmark::State &state, bool json) {
     measure(state, [json](std::size_t n) { return with({"inspect", rigs().file(n)}, json); });
 }
 
+// The bone builder's reader alone: what it kept, whole.
+void Read(benchmark::State &state, bool json) {
+    measure(state, [json](std::size_t n) { return with({"read", rigs().file(n)}, json); });
+}
+
 // Every skelegon's strength set: one edit event per skelegon.
 void Modeler(benchmark::State &state, bool json) {
     const std::string script = rigs().script(
@@ -99,6 +104,7 @@ void Modeler(benchmark::State &state, bool json) {
 REPORT(Layout);
 REPORT(Lint);
 REPORT(Inspect);
+REPORT(Read);
 REPORT(Modeler);
 
 } // namespace

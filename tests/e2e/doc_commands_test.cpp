@@ -116,6 +116,9 @@ std::vector<std::string> programsOf(const std::string &command) {
     return programs;
 }
 
+// The folders of the top folder that the commands run on a copy of.
+const char *const kCopied[] = {"docs", "samples", "fuzz", "scripts"};
+
 // A copy of the top folder for the commands: the documents' inputs, and build/default this build.
 // A folder of its own, as other builds on the machine may run these tests at the same time.
 fs::path workspace(const std::string &name) {
@@ -125,9 +128,11 @@ fs::path workspace(const std::string &name) {
     const fs::path dir = pattern;
     fs::create_directories(dir / "build" / "demo");
     fs::create_directory_symlink(kBuild, dir / "build" / "default");
-    for (const char *linked : {"samples", "fuzz", "scripts", "tests"})
-        fs::create_directory_symlink(kSource / linked, dir / linked);
-    fs::copy(kSource / "docs", dir / "docs", fs::copy_options::recursive);
+    // Copies of what a command might write into, so that one that does is seen and the source
+    // tree is left as it is; the tests' folder is only read.
+    fs::create_directory_symlink(kSource / "tests", dir / "tests");
+    for (const char *copied : kCopied)
+        fs::copy(kSource / copied, dir / copied, fs::copy_options::recursive);
     return dir;
 }
 
@@ -194,15 +199,23 @@ fs::path runDocument(const std::string &relative) {
         }
     }
     // The commands wrote only under build/ (docs/pictures.txt remakes the pictures of docs/ in
-    // their places): nothing new at the top, nothing new in docs/.
+    // their places): nothing new at the top, nothing new or changed in the copied folders.
     for (const auto &entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "build" || name == "docs" || fs::exists(kSource / name))
             << relative << ": a command wrote " << name << " at the top of the tree";
     }
-    for (const auto &entry : fs::recursive_directory_iterator(dir / "docs"))
-        EXPECT_TRUE(fs::exists(kSource / fs::relative(entry.path(), dir)))
-            << relative << ": a command wrote " << fs::relative(entry.path(), dir).string();
+    for (const char *copied : kCopied)
+        for (const auto &entry : fs::recursive_directory_iterator(dir / copied)) {
+            const fs::path inTree = fs::relative(entry.path(), dir);
+            EXPECT_TRUE(fs::exists(kSource / inTree)) << relative << ": a command wrote " << inTree.string();
+            // The committed inputs stay as they are; the pictures of docs/ are remade.
+            if (std::string(copied) != "docs" && entry.is_regular_file() && fs::exists(kSource / inTree)) {
+                EXPECT_EQ(support::readFile(entry.path().string()),
+                          support::readFile((kSource / inTree).string()))
+                    << relative << ": a command changed " << inTree.string();
+            }
+        }
     return dir;
 }
 

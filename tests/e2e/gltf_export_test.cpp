@@ -512,6 +512,13 @@ TEST(GltfExport, NamesAreKeptAsTheyAreAndAnyThatIsNotUtf8IsSaid) {
     const support::GltfFile file(out);
     EXPECT_GE(file.node("\xE8\x85\x95_L"), 0);
     EXPECT_GE(file.node("\xEF\xBF\xBDr"), 0); // the byte that is no UTF-8 as U+FFFD
+    // A note, not an error: --quiet keeps it away, and the file is the same.
+    const std::string quietOut = folder.dir() + "/Quiet.gltf";
+    const auto quiet =
+        support::skelhost({"--quiet", "layout", folder.dir() + "/Names.lwo", "--export-gltf", quietOut});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(support::readFile(quietOut), support::readFile(out));
 }
 
 } // namespace

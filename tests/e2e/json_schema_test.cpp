@@ -127,12 +127,45 @@ const Output kOutputs[] = {
     {"LayoutSceneError", {"layout-scene", "/no/such.lwo", "--json"}, schema("error"), 1},
     {"LintUsageError", {"lint", "--json", "--rule", "no-such-rule", "FIGURE"}, schema("error"), 2},
     {"ModelerUsageError", {"modeler", "FIGURE", "--json"}, schema("error"), 2},
+    // An option the parser refuses, with --json before or after it.
+    {"InspectBadOption", {"inspect", "FIGURE", "--json", "--bogus"}, schema("error"), 2},
+    {"ReadBadOption", {"read", "--bogus", "FIGURE", "--json"}, schema("error"), 2},
+    {"LayoutBadOption", {"layout", "FIGURE", "--json", "--locale", "xx"}, schema("error"), 2},
+    {"LayoutSceneBadOption", {"layout-scene", "--json"}, schema("error"), 2},
+    {"LintBadOption", {"lint", "FIGURE", "--format", "json", "--max-findings", "0"}, schema("error"), 2},
+    {"LintFormatBadOption", {"lint", "--format=json", "--bogus", "FIGURE"}, schema("error"), 2},
+    {"ModelerBadOption", {"--quiet", "modeler", "FIGURE", "--json", "--locale", "xx"}, schema("error"), 2},
+    {"PropertiesBadOption", {"properties", "--json", "extra"}, schema("error"), 2},
+    {"ControlsBadOption", {"controls", "--bogus", "--json"}, schema("error"), 2},
+    {"ChoicesBadOption", {"choices", "--json", "--bogus"}, schema("error"), 2},
+    {"SettingsExportBadOption",
+     {"settings", "export", "FIGURE", "--format", "json", "--bogus"},
+     schema("error"),
+     2},
+    {"SettingsDiffBadOption", {"settings", "diff", "FIGURE", "--json"}, schema("error"), 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Skelhost, JsonSchema, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output> &info) {
                              return std::string(info.param.name);
                          });
+
+// A usage error without --json, or of a subcommand that prints no JSON, leaves standard output
+// empty: the words after the error are not read as a request for the document.
+TEST(JsonSchemaUsage, NoDocumentUnlessAsked) {
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"inspect", kFigure, "--bogus"},
+             {"servers", "--json"},
+             {"lint", kFigure, "--format", "gcc", "--bogus"},
+             {"lint", kFigure, "--bogus", "--", "--json"},
+             {"settings", "apply", kFigure, "table.json", "--format", "json", "--bogus"},
+             {"settings", "export", kFigure, "--json"}}) {
+        const auto run = support::skelhost(args);
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_NE(run.err, "") << args[0];
+    }
+}
 
 // The judge rejects what does not fit: a document of another command, and one without the
 // keys every document opens with.
@@ -146,6 +179,26 @@ TEST(JsonSchemaJudge, RejectsAnotherShape) {
     EXPECT_EQ(faultOf(R"({"schemaVersion": 1, "version": "1", "rules": []})", schema("lint-rules")), "");
     EXPECT_NE(faultOf(R"({"version": "2.1.0", "runs": [{}]})", "tests/data/sarif/sarif-2.1.0-rtm.5.json"),
               "");
+}
+
+// A report that stopped short says why: a listing without its bones, or a file left unread,
+// is valid only with its "error".
+TEST(JsonSchemaJudge, AReportCutShortNeedsItsError) {
+    const std::string opening = R"("schemaVersion": 1, "version": "1", "file": "f.lwo")";
+    const std::string error = R"("error": {"message": "m"})";
+    const std::string commands = opening + R"(, "commands": ["RefreshNow"])";
+    EXPECT_NE(faultOf("{" + commands + "}", schema("layout")), "");
+    EXPECT_EQ(faultOf("{" + commands + ", " + error + "}", schema("layout")), "");
+    EXPECT_EQ(faultOf("{" + commands + R"(, "bones": [], "items": [], "switches": {}})", schema("layout")),
+              "");
+    const std::string counts = opening + R"(, "findings": [], "errors": 0, "warnings": 0, "notShown": 0)";
+    const std::string unreadable = R"("unreadable": [{"file": "f.lwo", "error": {"message": "m"}}])";
+    EXPECT_NE(faultOf("{" + counts + ", " + unreadable + "}", schema("lint")), "");
+    EXPECT_NE(faultOf("{" + counts + ", " + error + "}", schema("lint")), "");
+    EXPECT_EQ(faultOf("{" + counts + ", " + unreadable + ", " + error + "}", schema("lint")), "");
+    const std::string summary = opening + R"(, "rules": [], "errors": 0, "warnings": 0)";
+    EXPECT_NE(faultOf("{" + summary + ", " + unreadable + "}", schema("lint-summary")), "");
+    EXPECT_EQ(faultOf("{" + summary + ", " + unreadable + ", " + error + "}", schema("lint-summary")), "");
 }
 
 } // namespace

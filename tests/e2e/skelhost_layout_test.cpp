@@ -181,6 +181,27 @@ TEST(SkelhostLayout, ProgressLineAtATerminal) {
     EXPECT_NE(quiet.out.find("bones 21"), std::string::npos) << quiet.out;
 }
 
+// With the listing on the same terminal, the line is taken away before each piece of it is
+// written, so that no line of the listing starts after the progress text.
+TEST(SkelhostLayout, ProgressLineLeavesTheListingAtATerminalWhole) {
+    const std::string command = std::string(SKELHOST_PATH) + " layout " + kFigure + " --item figure:Skeleton";
+    const auto shown = support::run({"/usr/bin/script", "-qefc", command, "/dev/null"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    const std::string &screen = shown.out;
+    ASSERT_NE(screen.find("\rskelhost: converting\x1b[K"), std::string::npos) << screen;
+    ASSERT_NE(screen.find("  SkelegonsToBones\r\n"), std::string::npos) << screen;
+    // Each drawn line ("\r" TEXT "\x1b[K") is followed by the next drawing or its erasing.
+    for (std::size_t at = screen.find("\x1b[K"); at != std::string::npos;
+         at = screen.find("\x1b[K", at + 1)) {
+        const std::size_t start = screen.rfind('\r', at);
+        if (start == std::string::npos || start + 1 == at)
+            continue; // an erasing
+        const std::string drawn = screen.substr(start, at - start);
+        EXPECT_TRUE(at + 3 == screen.size() || screen[at + 3] == '\r')
+            << "after " << drawn << ": " << screen.substr(at + 3, 40);
+    }
+}
+
 // Names from the file reach the terminal escaped: a control byte neither breaks a line nor
 // acts on the terminal.
 TEST(SkelhostLayout, TextOutputEscapesNames) {

@@ -322,7 +322,16 @@ TEST(SkelhostLint, SummaryAndACapOnTheListing) {
     const json capped = json::parse(r.out);
     EXPECT_EQ(capped["findings"].size(), 2u);
     EXPECT_EQ(capped["notShown"], 1);
-    EXPECT_EQ(support::skelhost({"lint", "--max-findings", "0", path}).exitCode, 2);
+    // A cap that is no count of findings is refused in words a user reads.
+    for (const char *cap : {"0", "-1", "abc", "1.5"}) {
+        r = support::skelhost({"lint", "--max-findings", cap, path});
+        EXPECT_EQ(r.exitCode, 2) << cap;
+        EXPECT_EQ(r.out, "") << cap;
+        EXPECT_EQ(support::lines(r.err),
+                  (Lines{"--max-findings: " + std::string(cap) + " is not a count of findings (1 or more)",
+                         "Run with --help for more information."}))
+            << cap;
+    }
 }
 
 TEST(SkelhostLint, RulesAsJson) {

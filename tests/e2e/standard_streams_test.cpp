@@ -107,6 +107,35 @@ TEST_F(StandardStreams, AScriptFromStandardInputAndTheObjectToStandardOutput) {
     EXPECT_EQ(shell("modeler - --script -", script).exitCode, 2);
 }
 
+// Standard input is read once: linting it twice is a usage error, not a second, empty object.
+TEST_F(StandardStreams, StandardInputIsLintedOnce) {
+    const auto twice = shell("lint - -", kFigure);
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_EQ(twice.out, "");
+    EXPECT_EQ(twice.err, "skelhost: standard input can be read once: give - one time\n");
+    const auto json = shell("lint --json - -", kFigure);
+    EXPECT_EQ(json.exitCode, 2);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["error"]["message"],
+              "standard input can be read once: give - one time");
+}
+
+// At a terminal, what the user sees goes to standard error beside the progress line: it starts
+// a line of its own, never after the line's text (script(1) gives the run a terminal).
+TEST_F(StandardStreams, WhatTheUserSeesOnATerminalStartsItsOwnLine) {
+    const std::string script = (dir_ / "rename.txt").string(), saved = (dir_ / "out.lwo").string();
+    support::writeFile(script, "layers 1\nselect Hips\nrun VX:SkelegonRenamer\n");
+    const std::string command = quoted(SKELHOST_PATH) + " modeler " + quoted(kFigure) + " --script " +
+                                quoted(script) + " --save - > " + quoted(saved);
+    const auto run = support::run({"/usr/bin/script", "-qefc", command, "/dev/null"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string &screen = run.out;
+    ASSERT_NE(screen.find("skelhost: loading"), std::string::npos) << screen;
+    const std::size_t view = screen.find("open \"VX:SkelegonRenamer");
+    ASSERT_NE(view, std::string::npos) << screen;
+    const std::string before = screen.substr(0, view);
+    EXPECT_TRUE(before.size() >= 4 && before.substr(before.size() - 4) == "\r\x1b[K") << before;
+}
+
 // Results that cannot be written are no success: a full disk under standard output fails the
 // run, and says so.
 TEST_F(StandardStreams, AnOutputThatCannotBeWrittenFailsTheRun) {

@@ -2,6 +2,7 @@
 // would meet in Layout, before a rigger or a pipeline meets them there: one a line, as JSON, as
 // compiler diagnostics or as SARIF, or only their counts. Findings are written as they are
 // found, file by file, and the listing may be cut after a number of them.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -229,6 +230,8 @@ int run(const Options &o) {
         return listRules(o);
     if (o.files.empty())
         return usage(o, "lint needs an object file");
+    if (std::count(o.files.begin(), o.files.end(), "-") > 1)
+        return usage(o, "standard input can be read once: give - one time");
     if (o.json && o.format != "text" && o.format != "json")
         return usage(o, "--json and --format " + o.format + " ask for two forms: give one");
     lint::Options options;
@@ -277,7 +280,14 @@ skelhost::Registration registration(
                          "print the count of findings per rule and severity instead");
         command
             .add_option("--max-findings", o->maxFindings, "list at most N findings (all are still counted)")
-            ->check(CLI::PositiveNumber);
+            ->check(
+                [](const std::string &value) {
+                    const bool count = !value.empty() &&
+                                       value.find_first_not_of("0123456789") == std::string::npos &&
+                                       value.find_first_not_of('0') != std::string::npos;
+                    return count ? std::string() : value + " is not a count of findings (1 or more)";
+                },
+                "N");
         command.add_flag("--warnings-as-errors", o->warningsAsErrors, "exit 1 on warnings too");
         // One value each time, so that the files may follow.
         command.add_option("--rule", o->rules, "run this rule only (repeatable)")->allow_extra_args(false);

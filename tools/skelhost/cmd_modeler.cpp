@@ -209,7 +209,12 @@ skelhost::Registration registration(
                 script.onLine = [report](const std::string &line) {
                     std::fprintf(report, "%s\n", line.c_str());
                 };
-            skelhost::Progress::show("running the script");
+            // What the user sees on standard error would be written after the progress line:
+            // the events themselves show how far the script is.
+            if (report == stderr)
+                skelhost::Progress::clear();
+            else
+                skelhost::Progress::show("running the script");
             modeler.keepHistory(o->window); // the window's undo takes back the script's edits too
             bool ok = script.run(text);
             skelhost::Progress::clear();

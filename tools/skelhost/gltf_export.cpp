@@ -19,6 +19,7 @@
 #include "sim/escape.h"
 #include "sim/files.h"
 #include "sim/lwo_file.h"
+#include "tools/skelhost/progress.h"
 #include "tools/skelhost/version.h"
 
 namespace skelhost {
@@ -650,8 +651,10 @@ bool exportGltfReporting(sim::Layout &layout, const std::string &objectPath, con
     GltfExport result;
     if (!exportGltf(layout, objectPath, path, result, message))
         return false;
-    for (const std::string &note : result.notes)
-        std::fprintf(stderr, "skelhost: %s\n", note.c_str());
+    // Notes, not errors: --quiet keeps them away.
+    if (!Progress::quiet())
+        for (const std::string &note : result.notes)
+            std::fprintf(stderr, "skelhost: %s\n", note.c_str());
     message = "exported " + std::to_string(result.joints) + " joints, " + std::to_string(result.nodes) +
               " nodes and " + std::to_string(result.triangles) + " triangles to " + sim::escaped(path);
     return true;

@@ -104,11 +104,17 @@ JsonWriter &JsonWriter::key(std::string_view name) {
 void JsonWriter::value(const nlohmann::ordered_json &v) {
     separate();
     // A value of several lines is indented where it stands; a string never holds a line end.
-    std::string text = dumped(v);
-    std::string pad = "\n" + std::string(empty_.size() * 2, ' ');
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + pad.size()))
-        text.replace(at, 1, pad);
-    std::fputs(text.c_str(), out_);
+    // Written line by line: replacing each line end in place would move the rest of the text
+    // each time, quadratic in a large value.
+    const std::string text = dumped(v);
+    const std::string pad(empty_.size() * 2, ' ');
+    std::size_t from = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+        std::fwrite(text.data() + from, 1, at + 1 - from, out_);
+        std::fputs(pad.c_str(), out_);
+        from = at + 1;
+    }
+    std::fwrite(text.data() + from, 1, text.size() - from, out_);
 }
 
 void JsonWriter::finish() {

@@ -11,6 +11,7 @@
 
 #include "sim/escape.h"
 #include "sim/validator.h"
+#include "tools/skelhost/json_output.h"
 #include "tools/skelhost/progress.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/version.h"
@@ -71,6 +72,31 @@ std::unique_ptr<sim::Module> loadModule(const std::string &path) {
     return module;
 }
 
+// Whether the command line asks the (sub)subcommand it names for JSON: --json, or --format json
+// where --format is the output's form (lint, settings export; in settings apply it is the
+// table's). A usage error then gives the error document on standard output too, as the
+// subcommand's own failures do.
+bool asksForJson(const CLI::App &app, int argc, char **argv) {
+    const CLI::App *command = &app;
+    bool json = false, formatJson = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--")
+            break;
+        for (const CLI::App *sub : command->get_subcommands(std::function<bool(const CLI::App *)>()))
+            if (sub->get_name() == word) {
+                command = sub;
+                break;
+            }
+        json = json || word == "--json";
+        formatJson = formatJson || word == "--format=json" ||
+                     (word == "--format" && i + 1 < argc && std::string(argv[i + 1]) == "json");
+    }
+    const bool formatIsOutput = command->get_name() == "lint" || command->get_name() == "export";
+    return command != &app &&
+           ((json && command->get_option_no_throw("--json")) || (formatJson && formatIsOutput));
+}
+
 } // namespace skelhost
 
 int main(int argc, char **argv) {
@@ -110,12 +136,15 @@ int main(int argc, char **argv) {
     } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
+        if (skelhost::asksForJson(app, argc, argv))
+            skelhost::printJsonError(std::nullopt, sim::escaped(e.what()));
         app.exit(e);
         return skelhost::kUsage;
     }
     skelhost::Progress::setMode(quiet      ? skelhost::Progress::Mode::Quiet
                                 : progress ? skelhost::Progress::Mode::Always
                                            : skelhost::Progress::Mode::Auto);
+    skelhost::Progress::guardStandardOutput();
     for (auto &[command, job] : jobs) {
         if (!command->parsed())
             continue;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,7 +50,8 @@ void Progress::show(const std::string &stage, double fraction) {
         return;
     State &s = state();
     const auto now = std::chrono::steady_clock::now();
-    if (s.drawn && stage == s.stage && now - s.last < std::chrono::milliseconds(100))
+    // Taken away by results written since, it comes back at the next redraw.
+    if (stage == s.stage && now - s.last < std::chrono::milliseconds(100))
         return;
     s.stage = stage;
     s.last = now;
@@ -67,6 +69,41 @@ void Progress::clear() {
     s.stage.clear();
     std::fputs("\r\x1b[K", stderr);
     std::fflush(stderr);
+}
+
+namespace {
+
+// Standard output to a terminal, through a stream that erases the progress line before each
+// write; the stage is kept, so that the line comes back at the next redraw.
+ssize_t writeAfterTheLine(void *, const char *data, std::size_t size) {
+    State &s = state();
+    if (s.drawn) {
+        s.drawn = false;
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(STDOUT_FILENO, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return done ? ssize_t(done) : -1;
+        done += std::size_t(n);
+    }
+    return ssize_t(done);
+}
+
+} // namespace
+
+void Progress::guardStandardOutput() {
+    if (!shown() || isatty(STDOUT_FILENO) != 1)
+        return;
+    std::FILE *guarded = fopencookie(nullptr, "w", {nullptr, writeAfterTheLine, nullptr, nullptr});
+    if (!guarded)
+        return;
+    std::setvbuf(guarded, nullptr, _IOLBF, BUFSIZ);
+    stdout = guarded;
 }
 
 double statusFraction(const std::string &status, std::string *text) {

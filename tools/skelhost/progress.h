@@ -20,6 +20,10 @@ public:
     static void show(const std::string &stage, double fraction = -1);
     // Takes the line away, so that what follows on standard error starts a line of its own.
     static void clear();
+    // Where standard output is a terminal too, results written there take the line away first,
+    // so that none of them starts after it; `show` draws it again below them. Called once,
+    // after setMode and before anything is written to standard output.
+    static void guardStandardOutput();
     // The line that `show` draws, without the redrawing.
     static std::string line(const std::string &stage, double fraction);
 };
