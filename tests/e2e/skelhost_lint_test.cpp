@@ -209,6 +209,9 @@ TEST(SkelhostLint, SceneItems) {
     EXPECT_EQ(support::lines(r.out), Lines{"0 errors, 0 warnings"});
 }
 
+// The reader's reason for a file that is no IFF file, as `read` gives it.
+const char *const kNotIff = "not an IFF file (no FORM at the start)";
+
 TEST(SkelhostLint, UnreadableFilesAndUsage) {
     support::RigFolder folder;
     const std::string good = folder.save(support::chain({"Hips", "Spine", "Spine"}), "rig.lwo");
@@ -217,8 +220,9 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
     // An unreadable file is reported and the others are still linted.
     auto r = support::skelhost({"lint", "--json", junk, folder.dir() + "/none.lwo", good});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("cannot lint '" + junk + "': the bone builder's reader refuses its content"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("cannot lint '" + junk + "': the bone builder's reader refuses its content: " + kNotIff),
+        std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("none.lwo': no such file"), std::string::npos) << r.err;
     const json doc = json::parse(r.out);
@@ -235,7 +239,8 @@ TEST(SkelhostLint, UnreadableFilesAndUsage) {
     // Each file that could not be read, and an error for the whole.
     ASSERT_EQ(doc["unreadable"].size(), 2u);
     EXPECT_EQ(doc["unreadable"][0]["file"], junk);
-    EXPECT_EQ(doc["unreadable"][0]["error"]["message"], "the bone builder's reader refuses its content");
+    EXPECT_EQ(doc["unreadable"][0]["error"]["message"],
+              std::string("the bone builder's reader refuses its content: ") + kNotIff);
     EXPECT_TRUE(doc["error"]["message"].is_string());
     // Read as text, an unreadable file gives no count that would pass it for clean.
     r = support::skelhost({"lint", folder.dir() + "/none.lwo"});

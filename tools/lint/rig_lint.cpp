@@ -1144,8 +1144,10 @@ bool lintFile(const std::string &path, const Options &options, std::vector<Findi
         return false;
     }
     const std::vector<std::string> maps = weightMapNames(stream.data(), stream.size());
-    if (!loadLwoObject(object, stream, path)) {
-        error = "the bone builder's reader refuses its content";
+    std::string why;
+    if (!loadLwoObject(object, stream, path, why)) {
+        // The reader's own reason, as `read` gives it.
+        error = "the bone builder's reader refuses its content" + (why.empty() ? "" : ": " + why);
         return false;
     }
     findings = lintObject(object, path, maps, options);
