@@ -144,9 +144,16 @@ struct BuilderShare {
 // The bone builder's run in this process on the rig's Skeleton layer, every option on: the
 // module's own time (the run less the time the host took over its commands) and what the test
 // host's Layout holds a bone afterwards, its log of commands left out.
+// The heap in use, the blocks the allocator maps on their own (large lists, the command log's
+// room) with it.
+std::size_t heapInUse() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 BuilderShare builderShare(std::size_t n) {
     BuilderShare share;
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = heapInUse();
     {
         sim::Host host(sim::App::Layout);
         host.provide(LWCOMMANDINTERFACE_GLOBAL, reinterpret_cast<void *>(&timedCommand));
@@ -168,8 +175,7 @@ BuilderShare builderShare(std::size_t n) {
         for (const auto &item : layout.items())
             bones += item->type == LWI_BONE;
         share.moduleSeconds = seconds - g_commandSeconds;
-        share.bytesPerBone =
-            bones ? (double(mallinfo2().uordblks - before) - double(logRoom)) / double(bones) : 0;
+        share.bytesPerBone = bones ? (double(heapInUse() - before) - double(logRoom)) / double(bones) : 0;
     }
     return share;
 }

@@ -22,6 +22,12 @@ extern "C" {
 #define LWT_AREA 19
 #define LWT_POINTER 23
 
+/* The control types that an LWT_RANGE description makes, once: X(type name). Use: define X
+ * to what one type should make, expand the list, undefine X. */
+#define LW_RANGE_CONTROL_TYPES(X)                                                                            \
+    X("MiniSliderControl")                                                                                   \
+    X("PercentControl") X("MiniFloatControl") X("MiniDistanceControl") X("AngleControl")
+
 /* ---- Control value codes (LWControl get and set) ---- */
 #define CTL_X 0     /* intv: left edge of the control, its label included */
 #define CTL_Y 1     /* intv: top edge */

@@ -144,7 +144,9 @@ void runConversion(LWControl *, void *data) {
             const bool ok = (!state->executeSkelegonToBone || convertSkelegons(object)) &&
                             applyObjectBones(object, state->recordPivotRotation != 0, files);
             if (!ok) {
-                lw::report_error(kSource, __LINE__, "%s", "");
+                // The run's failure line names nothing, as users of the host know it; an
+                // unreadable file's reason stays with the report.
+                lw::report_failure(kSource, __LINE__, files.refusal());
                 break;
             }
         }
@@ -197,8 +199,11 @@ bool ConversionFiles::layer(const std::string &fileName, const std::string &laye
     if (!reading)
         reading = std::make_unique<Reading>();
     if (!reading->read) {
-        if (!loadLwoObject(reading->object, lw::to_ansi(fileName.c_str())))
+        std::string why;
+        if (!loadLwoObject(reading->object, lw::to_ansi(fileName.c_str()), why)) {
+            refusal_ = "cannot read " + fileName + ": " + why;
             return false;
+        }
         std::vector<LwoLayer> &layers = reading->object.layers;
         if (layers.size() == 1 && layers.front().number == 0)
             layers.front().name = fileLayerName(fileName);
@@ -259,15 +264,16 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation, ConversionFiles
             lw::status_msg("item not found ! (%s)", name.c_str());
             continue;
         }
-        if (!step([&] { return bone_set_params(bone, values); })) {
+        const BoneSettings settings(values);
+        if (!step([&] { return bone_set_params(bone, settings); })) {
             lw::status_msg("bone_set_params(): !(%s)", name.c_str());
             break;
         }
-        if (!step([&] { return set_item_parent(values); })) {
+        if (!step([&] { return set_item_parent(settings); })) {
             lw::status_msg("set_item_parent(): !(%s)", name.c_str());
             break;
         }
-        if (!step([&] { return set_item_shape(values); })) {
+        if (!step([&] { return set_item_shape(settings); })) {
             lw::status_msg("set_item_shape(): !(%s)", name.c_str());
             break;
         }

@@ -61,10 +61,13 @@ public:
                const LwoLayer *&found);
     // An item is done with the file: after the last one expected, the reading is let go.
     void release(const std::string &fileName);
+    // Why the last file that could not be read was refused.
+    const std::string &refusal() const { return refusal_; }
 
 private:
     struct Reading;
     std::unordered_map<std::string, std::unique_ptr<Reading>> files_;
+    std::string refusal_;
 };
 
 // "SkelegonsToBones" for the object; false when a command could not be sent.

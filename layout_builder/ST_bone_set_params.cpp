@@ -1,13 +1,12 @@
 #include "layout_builder/ST_bone_set_params.h"
 
 #include <array>
-#include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "layout_builder/ST_aux_null.h"
 #include "lwtool2/layout_items.h"
@@ -16,52 +15,55 @@
 namespace {
 
 constexpr const char *kSource = "ST_bone_set_params";
-constexpr std::size_t kFormatLimit = 511;
 
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
-// The first stored text since the bone's settings began that gave no finite number (nan, inf,
-// or beyond a double once scaled): Layout cannot take it, so the step that sends it fails.
-const std::string *g_badNumber = nullptr;
+// Why a step failed, carried to the one place that reports it.
+struct Failure {
+    enum class Kind {
+        Refused,          // Layout refused, or an item was not there: the host said so, or nothing can
+        CommandTooLong,   // detail: the command's format
+        NumberOutOfRange, // detail: the setting's text; setting: which
+    } kind = Kind::Refused;
+    int line = 0; // where it arose
+    PropertyIndex setting = kNoProperty;
+    std::string detail;
+};
+// Nothing when the step went through.
+using StepFailure = std::optional<Failure>;
 
-double finite(const std::string &text, double value) {
-    if (!std::isfinite(value) && !g_badNumber)
-        g_badNumber = &text;
-    return value;
-}
+Failure refused(int line) { return {Failure::Kind::Refused, line, kNoProperty, {}}; }
 
-bool on(const std::string &text) { return propertyOn(text); }
-double number(const std::string &text) { return finite(text, propertyFloat(text)); }
-double pct(const std::string &text) { return finite(text, propertyPercent(text)); }
-double deg(const std::string &text) { return finite(text, propertyDegrees(text)); }
-
-// Formats and evaluates one command. A text the formatter cannot hold (a number printed
-// longer than a command may be), or one with a number that is not finite, is not sent and
-// fails the step.
-bool send(const char *format, ...) LW_PRINTF(1, 2);
-bool send(const char *format, ...) {
-    if (g_badNumber)
-        return false;
-    va_list args;
-    va_start(args, format);
-    const std::string command = lw::vformat(format, args);
-    va_end(args);
-    if (command.empty()) {
-        lw::report_error(kSource, __LINE__, "command too long ! (%s)", format);
-        return false;
-    }
+// Evaluates one command. A command the formatter cannot hold (a number printed longer than a
+// command may be) is not sent.
+StepFailure send(const std::string &command, const char *format, int line) {
+    if (command.empty())
+        return Failure{Failure::Kind::CommandTooLong, line, kNoProperty, format};
+    // A refusal is on the status line already, and the settings go on: Layout keeps what it took.
     lw::eval(command);
-    return true;
+    return std::nullopt;
 }
 
-// Flips a flag when the wanted state differs from the local copy, which then follows.
-bool toggle(unsigned &flags, unsigned bit, bool wanted, const char *command) {
-    if (((flags & bit) != 0) == wanted)
-        return true;
-    if (!send("%s", command))
-        return false;
-    flags = wanted ? flags | bit : flags & ~bit;
-    return true;
+StepFailure send(const std::string &command) { return send(command, command.c_str(), __LINE__); }
+
+// Reports a failed operation. Layout's convention for a failed operation is the error line
+// with an empty message ("*** ERROR:  ***"); a command too long is named before it, and a
+// number out of range says which setting in its place.
+void report(const Failure &failure, const BonePropertyValues &values) {
+    switch (failure.kind) {
+    case Failure::Kind::NumberOutOfRange: {
+        const PropertyRow *row = propertyRow(failure.setting);
+        lw::report_error(kSource, failure.line, "number out of range ! (%s: %s %s)",
+                         lw::shown(values[prop::SkelegonName], 32).c_str(), row ? row->name : "?",
+                         lw::shown(failure.detail, 32).c_str());
+        return;
+    }
+    case Failure::Kind::CommandTooLong:
+        lw::report_error(kSource, failure.line, "command too long ! (%s)", failure.detail.c_str());
+        break;
+    case Failure::Kind::Refused: break;
+    }
+    lw::report_error(kSource, failure.line, "%s", "");
 }
 
 // What the operation keeps of the bone while it works; toggles update it.
@@ -88,235 +90,161 @@ BoneState readState(LWItemID bone) {
     return s;
 }
 
-// The controller, limits, follow, transform and stiffness of one motion channel.
-bool applyChannel(const BonePropertyValues &v, const ChannelBlock &c, unsigned &limits, unsigned bit,
-                  bool angles) {
-    const int k = propertyInt(v[c.controller]);
-    if (!send("%sController %d", c.channel, k))
-        return false;
-    const std::string limitToggle = std::string("Limit") + c.channel;
-    if (!toggle(limits, bit, on(v[c.limits]), limitToggle.c_str()))
-        return false;
-    if (limits & bit) {
-        const double low = angles ? deg(v[c.limitMin]) : number(v[c.limitMin]);
-        const double high = angles ? deg(v[c.limitMax]) : number(v[c.limitMax]);
-        if (!send("%sLimits %.10f %.10f", c.channel, low, high))
-            return false;
-    }
-    if (k == 6) {
-        if (!send("%sFollow %d", c.channel, propertyInt(v[c.follow])) ||
-            !send("%sTransform %.10f %.10f", c.channel, number(v[c.transformFactor]),
-                  number(v[c.transformOffset])))
-            return false;
-    }
-    if (k == 3 || k == 6)
-        return send("%sStiffness %.10f", c.channel, number(v[c.stiffness]));
-    return true;
-}
+// The bone's own settings: the steps of boneSteps() run over one skelegon's settings.
+class SettingsRun {
+public:
+    SettingsRun(LWItemID bone, const BoneSettings &settings) : bone_(bone), settings_(settings) {}
 
-bool applyChannels(const BonePropertyValues &v, int group, BoneState &s) {
-    const ChannelGroupBlock &g = ChannelGroupBlocks[static_cast<std::size_t>(group)];
-    for (int i = 0; i < 3; ++i)
-        if (!applyChannel(v, ChannelBlocks[static_cast<std::size_t>(g.firstChannel + i)], s.limits[group],
-                          1u << i, group == 1))
-            return false;
-    return true;
-}
+    StepFailure run() {
+        lw::interface_info();
+        state_ = readState(bone_);
+        for (const BoneStep &step : boneSteps())
+            if (StepFailure failure = apply(step))
+                return failure;
+        return std::nullopt;
+    }
 
-// An auxiliary item named by a value: found, or created on the bone; null when none could be had.
-LWItemID auxiliary(const std::string &name, LWItemID bone, bool rotation, bool scale) {
-    return get_or_create_null(name, bone, rotation, scale);
-}
+private:
+    unsigned &flags(const BoneStep &step) {
+        switch (step.flags) {
+        case StepFlags::Item: return state_.itemFlags;
+        case StepFlags::Limits: return state_.limits[step.group];
+        default: return state_.boneFlags;
+        }
+    }
 
-// The steps of the bone's own settings, in order; false at the first that fails.
-bool applySettings(LWItemID bone, const BonePropertyValues &v) {
-    lw::interface_info();
-    BoneState s = readState(bone);
+    int controller(int channel) const {
+        return settings_[ChannelBlocks[static_cast<std::size_t>(channel)].controller].integer;
+    }
 
-    if (!v[prop::BonesFromObject].empty()) {
-        const LWItemID source = item::findByName(v[prop::BonesFromObject]);
-        if (!source || !send("BoneSource 0x%x", hexId(source)))
-            return false;
+    bool holds(const BoneStep &step) {
+        const unsigned bits = step.toggle ? 0 : flags(step) & step.bits;
+        switch (step.when) {
+        case StepCondition::Always: return true;
+        case StepCondition::Named: return !settings_[step.first].empty();
+        case StepCondition::HasWeightMap: return lw::boneInfo().weightMap(bone_) != nullptr;
+        case StepCondition::WeightMapOnly:
+            return lw::boneInfo().weightMap(bone_) != nullptr && (state_.boneFlags & LWBONEF_WEIGHT_MAP_ONLY);
+        case StepCondition::BoneFlags:
+        case StepCondition::Limited: return bits != 0;
+        case StepCondition::JointType: return settings_[prop::BoneType].on();
+        case StepCondition::JointTypeFlags: return settings_[prop::BoneType].on() && bits != 0;
+        case StepCondition::HasGoal: return state_.goal != LWITEM_NULL;
+        case StepCondition::GoalToGoal: return state_.goal != LWITEM_NULL && state_.goalObjective == 0;
+        case StepCondition::SoftIK: return lw::itemInfo().softIK(bone_, 0.0) != 0;
+        case StepCondition::FromFrame: return lw::itemInfo().ikInitialState(bone_) == 3;
+        case StepCondition::ParentMovedByIK: {
+            // IK chain values only count under a parent bone that IK moves.
+            const LWItemID parent = lw::itemInfo().parent(bone_);
+            return parent && lw::itemInfo().type(parent) == LWI_BONE &&
+                   !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK);
+        }
+        case StepCondition::SameItem: return state_.same[step.group] != LWITEM_NULL;
+        case StepCondition::PathAlign: {
+            int controllers[3] = {};
+            lw::itemInfo().controller(bone_, LWIP_ROTATION, controllers);
+            return ((controllers[0] | controllers[1] | controllers[2]) & 0x4) != 0;
+        }
+        case StepCondition::Follows: return controller(step.channel) == 6;
+        case StepCondition::Stiffness: return controller(step.channel) == 3 || controller(step.channel) == 6;
+        case StepCondition::ColourSet: return settings_[step.first].colour != int(ColourName::Modeler);
+        }
+        return false;
     }
-    if (!send("BoneFalloffType %lld", static_cast<long long>(propertyInt(v[prop::FalloffType])) + 1) ||
-        !send("BoneMode %d", propertyInt(v[prop::BoneCalc])) ||
-        !send("NumLimitedBones %d", propertyInt(v[prop::LimitBoneNum])) ||
-        !send("BoneType %d", on(v[prop::BoneType]) ? 1 : 0) ||
-        !toggle(s.boneFlags, LWBONEF_ACTIVE, on(v[prop::BoneActive]), "BoneActive"))
-        return false;
-    if (!(v[prop::BoneWeightMap].empty() ? send("BoneWeightMapName (none)")
-                                         : send("BoneWeightMapName %s", v[prop::BoneWeightMap].c_str())))
-        return false;
-    const bool weightMap = lw::boneInfo().weightMap(bone) != nullptr;
-    if (weightMap &&
-        !toggle(s.boneFlags, LWBONEF_WEIGHT_MAP_ONLY, on(v[prop::UseWeightMapOnly]), "BoneWeightMapOnly"))
-        return false;
-    if (weightMap && (s.boneFlags & LWBONEF_WEIGHT_MAP_ONLY) &&
-        !toggle(s.boneFlags, LWBONEF_WEIGHT_NORM, on(v[prop::WeightNormalization]),
-                kWeightNormalizationCommand))
-        return false;
-    if (!send("BoneStrength %.10f", pct(v[prop::Strength])) ||
-        !toggle(s.boneFlags, LWBONEF_SCALE_STRENGTH, on(v[prop::MultiplyByRestLength]),
-                "BoneStrengthMultiply") ||
-        !toggle(s.boneFlags, LWBONEF_LIMITED_RANGE, on(v[prop::LimitedRange]), "BoneLimitedRange"))
-        return false;
-    if ((s.boneFlags & LWBONEF_LIMITED_RANGE) &&
-        (!send("BoneMinRange %.10f", pct(v[prop::LimitedRangeMin])) ||
-         !send("BoneMaxRange %.10f", pct(v[prop::LimitedRangeMax]))))
-        return false;
-    if (!toggle(s.boneFlags, LWBONEF_JOINT_COMP, on(v[prop::JointComp]), "BoneJointComp") ||
-        !toggle(s.boneFlags, LWBONEF_JOINT_COMP_PAR, on(v[prop::JointCompParent]), "BoneJointCompParent"))
-        return false;
-    if ((s.boneFlags & (LWBONEF_JOINT_COMP | LWBONEF_JOINT_COMP_PAR)) &&
-        !send("BoneJointCompAmounts %.10f %.10f", pct(v[prop::JointCompAmount]),
-              pct(v[prop::JointCompParentAmount])))
-        return false;
-    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX, on(v[prop::MuscleFlex]), "BoneMuscleFlex") ||
-        !toggle(s.boneFlags, LWBONEF_MUSCLE_FLEX_PAR, on(v[prop::MuscleFlexParent]), "BoneMuscleFlexParent"))
-        return false;
-    if ((s.boneFlags & (LWBONEF_MUSCLE_FLEX | LWBONEF_MUSCLE_FLEX_PAR)) &&
-        !send("BoneMuscleFlexAmounts %.10f %.10f", pct(v[prop::MuscleFlexAmount]),
-              pct(v[prop::MuscleFlexParentAmount])))
-        return false;
-    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE, on(v[prop::MuscleBulge]), "BoneBulge") ||
-        ((s.boneFlags & LWBONEF_MUSCLE_BULGE) &&
-         !send("BoneBulgeAmount %.10f", pct(v[prop::MuscleBulgeAmount]))))
-        return false;
-    if (!toggle(s.boneFlags, LWBONEF_MUSCLE_BULGE_PAR, on(v[prop::MuscleBulgeParent]), "BoneBulgeParent") ||
-        ((s.boneFlags & LWBONEF_MUSCLE_BULGE_PAR) &&
-         !send("BoneBulgeParentAmount %.10f", pct(v[prop::MuscleBulgeParentAmount]))))
-        return false;
-    if (on(v[prop::BoneType]) &&
-        (!toggle(s.boneFlags, LWBONEF_TWIST, on(v[prop::Twist]), "BoneTwist") ||
-         ((s.boneFlags & LWBONEF_TWIST) && !send("BoneTwistAmount %.10f", pct(v[prop::TwistAmount])))))
-        return false;
-    if (!send("ItemIconScale %.10f", pct(v[prop::BoneIconSize])))
-        return false;
 
-    if (!v[prop::TargetItem].empty()) {
-        const LWItemID target = auxiliary(v[prop::TargetItem], bone, false, false);
-        if (!target || !send("TargetItem 0x%x", hexId(target)))
-            return false;
+    // A number argument; a text that gives no finite number (nan, inf, or beyond a double once
+    // scaled) fails the step, as Layout cannot take it.
+    StepFailure number(const BoneStep &step, PropertyIndex p, double &out) const {
+        out = stepNumber(step, settings_[p]);
+        if (std::isfinite(out))
+            return std::nullopt;
+        return Failure{Failure::Kind::NumberOutOfRange, __LINE__, p, settings_.text(p)};
     }
-    if (!v[prop::PoleItem].empty()) {
-        const LWItemID pole = auxiliary(v[prop::PoleItem], bone, false, false);
-        if (!pole || !send("PoleItem 0x%x", hexId(pole)))
-            return false;
-    }
-    if (!send("RotationOrder %d", propertyInt(v[prop::RotationOrder])) ||
-        !toggle(s.itemFlags, LWITEMF_UNAFFECT_BY_IK, on(v[prop::UnaffectedByIK]), "UnaffectedByIK"))
-        return false;
-    if (!v[prop::GoalItem].empty()) {
-        const LWItemID goal = auxiliary(v[prop::GoalItem], bone, true, false);
-        if (!goal || !send("GoalItem 0x%x", hexId(goal)))
-            return false;
-        s.goal = lw::itemInfo().goal(bone);
-    }
-    if (s.goal) {
-        if (!send("GoalObjective %d", propertyInt(v[prop::GoalObjective])))
-            return false;
-        s.goalObjective = lw::itemInfo().goalObjective(bone);
-    }
-    if (!send("IKInitialState %d", propertyInt(v[prop::IKInitialState])))
-        return false;
-    if (lw::itemInfo().ikInitialState(bone) == 3 &&
-        !send("IKInitialStateFrame %d", propertyInt(v[prop::IKInitialStateFrame])))
-        return false;
-    if (on(v[prop::UseIKChain]) != ((s.itemFlags & LWITEMF_USE_IKCHAIN) != 0)) {
-        // IK chain values only count under a parent bone that IK moves.
-        const LWItemID parent = lw::itemInfo().parent(bone);
-        if (parent && lw::itemInfo().type(parent) == LWI_BONE &&
-            !(lw::itemInfo().flags(parent) & LWITEMF_UNAFFECT_BY_IK) &&
-            !toggle(s.itemFlags, LWITEMF_USE_IKCHAIN, on(v[prop::UseIKChain]), "UseIKChainVals"))
-            return false;
-    }
-    if (!send("IKFKBlending %.10f", pct(v[prop::IKFKBlending])))
-        return false;
-    if (s.goal && !send("GoalStrength %.10f", number(v[prop::GoalStrength])))
-        return false;
-    if (s.goal && s.goalObjective == 0 && !send("SoftIK %d", propertyInt(v[prop::SoftIK])))
-        return false;
-    if (lw::itemInfo().softIK(bone, 0.0) != 0 &&
-        (!send("SoftIKDistanceType %d", propertyInt(v[prop::SoftIKDistanceType])) ||
-         !send("SoftIKMin %.10f", pct(v[prop::SoftIKMin])) ||
-         !send("SoftIKMax %.10f", pct(v[prop::SoftIKMax]))))
-        return false;
-    if (s.goal &&
-        (!toggle(s.itemFlags, LWITEMF_GOAL_ORIENT, on(v[prop::MatchGoalOrientation]),
-                 "MatchGoalOrientation") ||
-         !toggle(s.itemFlags, LWITEMF_REACH_GOAL, on(v[prop::KeepGoalInReach]), "KeepGoalWithinReach") ||
-         !toggle(s.itemFlags, LWITEMF_FULLTIME_IK, on(v[prop::FullTimeIK]), "FullTimeIK")))
-        return false;
 
-    if (!send("PositionItemWorld %d", propertyInt(v[prop::PositionItemWorld])))
-        return false;
-    if (!v[prop::PositionItem].empty()) {
-        const LWItemID position = auxiliary(v[prop::PositionItem], bone, false, false);
-        if (!position || !send("PositionItem 0x%x", hexId(position)))
-            return false;
-        s.same[0] = lw::itemInfo().sameItem(bone, LWIP_POSITION);
+    StepFailure apply(const BoneStep &step) {
+        if (!holds(step))
+            return std::nullopt;
+        const BoneSetting &setting = settings_[step.first];
+        if (step.toggle) {
+            // Flipped when the wanted state differs from the local copy, which then follows.
+            unsigned &f = flags(step);
+            if (((f & step.bits) != 0) == setting.on())
+                return std::nullopt;
+            if (StepFailure failure = send(stepCommand(step, StepArguments{}), step.format, __LINE__))
+                return failure;
+            f = setting.on() ? f | step.bits : f & ~step.bits;
+            return std::nullopt;
+        }
+        StepArguments a;
+        switch (step.conversion) {
+        case StepConversion::Int: a.integer = setting.integer; break;
+        case StepConversion::IntPlusOne: a.integer = static_cast<long long>(setting.integer) + 1; break;
+        case StepConversion::OnOff: a.integer = setting.on() ? 1 : 0; break;
+        case StepConversion::Colour: a.integer = setting.colour; break;
+        case StepConversion::Float:
+        case StepConversion::Percent:
+        case StepConversion::Degrees:
+            if (StepFailure failure = number(step, step.first, a.first))
+                return failure;
+            if (step.second != kNoProperty)
+                if (StepFailure failure = number(step, step.second, a.second))
+                    return failure;
+            break;
+        case StepConversion::ItemName: {
+            const LWItemID source = item::findByName(*setting.text);
+            if (!source)
+                return refused(__LINE__);
+            a.id = hexId(source);
+            break;
+        }
+        case StepConversion::Null: {
+            const LWItemID made =
+                get_or_create_null(*setting.text, bone_, step.matchRotation, step.matchScale);
+            if (!made && step.noneFails)
+                return refused(__LINE__);
+            if (!step.format)
+                return std::nullopt;
+            a.id = hexId(made);
+            break;
+        }
+        case StepConversion::WeightMapName:
+            a.text = setting.empty() ? "(none)" : setting.text->c_str();
+            break;
+        }
+        if (StepFailure failure = send(stepCommand(step, a), step.format, __LINE__))
+            return failure;
+        switch (step.refresh) {
+        case StepRefresh::Goal: state_.goal = lw::itemInfo().goal(bone_); break;
+        case StepRefresh::GoalObjective: state_.goalObjective = lw::itemInfo().goalObjective(bone_); break;
+        case StepRefresh::SameItem:
+            state_.same[step.group] = lw::itemInfo().sameItem(bone_, kGroupParams[step.group]);
+            break;
+        case StepRefresh::None: break;
+        }
+        return std::nullopt;
     }
-    if (!send("PositionItemBlendMethod %d", propertyInt(v[prop::PositionItemBlendMethod])) ||
-        (s.same[0] && !send("PositionItemBlend %.10f", pct(v[prop::PositionItemBlend]))) ||
-        !applyChannels(v, 0, s))
-        return false;
 
-    if (!send("RotationItemWorld %d", propertyInt(v[prop::RotationItemWorld])))
-        return false;
-    if (!v[prop::RotationItem].empty()) {
-        const LWItemID rotation = auxiliary(v[prop::RotationItem], bone, true, false);
-        if (!rotation || !send("RotationItem 0x%x", hexId(rotation)))
-            return false;
-        s.same[1] = lw::itemInfo().sameItem(bone, LWIP_ROTATION);
-    }
-    if (!send("RotationItemBlendMethod %d", propertyInt(v[prop::RotationItemBlendMethod])) ||
-        (s.same[1] && !send("RotationItemBlend %.10f", pct(v[prop::RotationItemBlend]))) ||
-        !applyChannels(v, 1, s))
-        return false;
-
-    if (!v[prop::ScaleItem].empty()) {
-        // The scale item is sent with whatever came back, none included.
-        const LWItemID scale = auxiliary(v[prop::ScaleItem], bone, true, true);
-        if (!send("ScaleItem 0x%x", hexId(scale)))
-            return false;
-        s.same[2] = lw::itemInfo().sameItem(bone, LWIP_SCALING);
-    }
-    if (!send("ScaleItemBlendMethod %d", propertyInt(v[prop::ScaleItemBlendMethod])) ||
-        (s.same[2] && !send("ScaleItemBlend %.10f", pct(v[prop::ScaleItemBlend]))) || !applyChannels(v, 2, s))
-        return false;
-
-    int controllers[3] = {};
-    lw::itemInfo().controller(bone, LWIP_ROTATION, controllers);
-    if (((controllers[0] | controllers[1] | controllers[2]) & 0x4) &&
-        (!send("PathAlignLookAhead %.10f", number(v[prop::PathLookAhead])) ||
-         !send("PathAlignMaxLookSteps %.10f", number(v[prop::PathMaxSteps])) ||
-         !send("PathAlignReliableDist %.10f", number(v[prop::PathReliableDistance]))))
-        return false;
-    if (!send("ItemVisibility %d", on(v[prop::BoneVisibility]) ? 1 : 0))
-        return false;
-    if (const int colour = propertyColour(v[prop::BoneColor]);
-        colour != int(ColourName::Modeler) && !send("ItemColor %d", colour))
-        return false;
-    if (!v[prop::InitialPositionItem].empty())
-        auxiliary(v[prop::InitialPositionItem], bone, true, false);
-    return true;
-}
+    LWItemID bone_;
+    const BoneSettings &settings_;
+    BoneState state_;
+};
 
 // A name fits a command made of the prefix and the name.
 bool fits(std::size_t prefixLength, const std::string &name) {
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f)
-            return false;
-    return prefixLength + name.size() <= kFormatLimit;
+    return !lw::has_control_character(name) && prefixLength + name.size() <= kCommandLimit;
 }
 
-// Makes the item the one the next commands are for. When Layout refuses, another item is
-// still selected and must not get them; the refusal is on the status line already.
+// Makes the item the one the next commands are for; false when Layout refuses, as another
+// item is still selected and must not get them (the refusal is on the status line already).
 bool selectItem(LWItemID item) {
     char command[32];
     std::snprintf(command, sizeof command, "SelectItem 0x%x", hexId(item));
-    return !lw::eval(command);
+    const bool refusedByLayout = lw::eval(command);
+    return !refusedByLayout;
 }
+
+// True when the command went out (commands of a fixed length always fit).
+bool sent(const std::string &command) { return !send(command); }
 
 } // namespace
 
@@ -395,32 +323,18 @@ bool bone_names_sendable(const BonePropertyValues &v) {
     return true;
 }
 
-bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
+bool bone_set_params(LWItemID bone, const BoneSettings &settings) {
     if (!selectItem(bone))
         return false;
-    // The mark lives for this bone's settings only, however they end (a failing null throws).
-    struct BadNumberScope {
-        BadNumberScope() { g_badNumber = nullptr; }
-        ~BadNumberScope() { g_badNumber = nullptr; }
-    };
-    bool applied = false;
-    const std::string *bad = nullptr;
-    {
-        const BadNumberScope scope;
-        applied = applySettings(bone, values);
-        bad = g_badNumber;
+    if (const StepFailure failure = SettingsRun(bone, settings).run()) {
+        report(*failure, settings.values());
+        return false;
     }
-    if (applied)
-        return true;
-    if (bad && bad >= values.data() && bad < values.data() + values.size()) {
-        const PropertyRow *row = propertyRow(static_cast<PropertyIndex>(bad - values.data()));
-        lw::report_error(kSource, __LINE__, "number out of range ! (%s: %s %s)",
-                         lw::shown(values[prop::SkelegonName], 32).c_str(), row ? row->name : "?",
-                         lw::shown(*bad, 32).c_str());
-    } else {
-        lw::report_error(kSource, __LINE__, "%s", "");
-    }
-    return false;
+    return true;
+}
+
+bool bone_set_params(LWItemID bone, const BonePropertyValues &values) {
+    return bone_set_params(bone, BoneSettings(values));
 }
 
 bool parent_by_names(const std::string &childName, const std::string &parentName, bool childIsBone) {
@@ -433,19 +347,21 @@ bool parent_by_names(const std::string &childName, const std::string &parentName
     if (!selectItem(child))
         return false;
     lw::interface_info();
-    return send("RefreshNow") && send("ParentItem 0x%x", hexId(parent));
+    return sent("RefreshNow") && sent(lw::format("ParentItem 0x%x", hexId(parent)));
 }
 
-bool set_item_parent(const BonePropertyValues &v) {
+bool set_item_parent(const BoneSettings &settings) {
     for (const auto &pair : kParentPairs)
         // The skelegon's own name is its bone, found among bones as for its settings.
-        if (!parent_by_names(v[static_cast<std::size_t>(pair.child)],
-                             v[static_cast<std::size_t>(pair.parent)], pair.child == prop::SkelegonName)) {
-            lw::report_error(kSource, __LINE__, "%s", "");
+        if (!parent_by_names(settings.text(pair.child), settings.text(pair.parent),
+                             pair.child == prop::SkelegonName)) {
+            report(refused(__LINE__), settings.values());
             return false;
         }
     return true;
 }
+
+bool set_item_parent(const BonePropertyValues &values) { return set_item_parent(BoneSettings(values)); }
 
 bool apply_item_shape(LWItemID item) {
     for (int index = 1;; ++index) {
@@ -455,34 +371,35 @@ bool apply_item_shape(LWItemID item) {
         if (std::strcmp(server, "LW_ItemShape") == 0)
             return true;
     }
-    return selectItem(item) && send("ApplyServer CustomObjHandler LW_ItemShape");
+    return selectItem(item) && sent("ApplyServer CustomObjHandler LW_ItemShape");
 }
 
 bool set_item_look(LWItemID item, bool visible, int colour, bool shape) {
     if (!selectItem(item))
         return false;
     lw::interface_info();
-    if (!send("ItemVisibility %d", visible ? 7 : 0))
+    if (!sent(lw::format("ItemVisibility %d", visible ? 7 : 0)))
         return false;
-    if (colour != int(ColourName::Modeler) && !send("ItemColor %d", colour))
+    if (colour != int(ColourName::Modeler) && !sent(lw::format("ItemColor %d", colour)))
         return false;
     return !shape || apply_item_shape(item);
 }
 
-bool set_item_shape(const BonePropertyValues &v) {
+bool set_item_shape(const BoneSettings &settings) {
     for (const AuxiliaryItem &aux : AuxiliaryItems) {
-        const std::string &name = v[static_cast<std::size_t>(aux.name)];
+        const std::string &name = settings.text(aux.name);
         if (name.empty())
             continue;
         const LWItemID id = item::findByName(name);
         if (!id)
             continue;
-        if (!set_item_look(id, on(v[static_cast<std::size_t>(aux.visibility)]),
-                           propertyColour(v[static_cast<std::size_t>(aux.colour)]),
-                           on(v[static_cast<std::size_t>(aux.shape)]))) {
-            lw::report_error(kSource, __LINE__, "%s", "");
+        if (!set_item_look(id, settings[aux.visibility].on(), settings[aux.colour].colour,
+                           settings[aux.shape].on())) {
+            report(refused(__LINE__), settings.values());
             return false;
         }
     }
     return true;
 }
+
+bool set_item_shape(const BonePropertyValues &values) { return set_item_shape(BoneSettings(values)); }

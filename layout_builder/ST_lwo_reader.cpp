@@ -41,15 +41,21 @@ std::uint32_t be32(const std::uint8_t *p) {
 }
 
 // ---- Refusals -------------------------------------------------------------------------------
-// The load in progress keeps the first reason given, the most precise: callers that fail
-// because a step below them failed give theirs too, and it is dropped.
-std::string *g_refusal = nullptr;
+// A load keeps the first reason given, the most precise: callers that fail because a step
+// below them failed give theirs too, and it is dropped.
+class Refusal {
+public:
+    explicit Refusal(std::string &why) : why_(why) { why_.clear(); }
+    // False, for the caller to return.
+    bool operator()(const std::string &reason) const {
+        if (why_.empty())
+            why_ = reason;
+        return false;
+    }
 
-bool refuse(const std::string &reason) {
-    if (g_refusal && g_refusal->empty())
-        *g_refusal = reason;
-    return false;
-}
+private:
+    std::string &why_;
+};
 
 std::string codeText(std::uint32_t code) {
     std::string text;
@@ -804,6 +810,7 @@ bool CLWOFileStream::walkChunks(std::uint32_t end, Pass &pass) {
 }
 
 bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
+    refusal_.clear();
     const std::uint64_t end = std::uint64_t{position_} + length;
     if (end > size_)
         return refuse("the FORM runs past the file");
@@ -896,7 +903,7 @@ bool CLWOFileStream::readPTAG(LwoLayer &layer, std::uint32_t chunkSize) {
 namespace {
 
 // The form header: "FORM", a size that with its 8 bytes is the file's size, and the form type.
-bool formFits(const std::uint8_t *head, std::uint64_t size) {
+bool formFits(const std::uint8_t *head, std::uint64_t size, const Refusal &refuse) {
     if (size < 12 || be32(head) != kFORM)
         return refuse("too short for an object file (" + std::to_string(size) + " bytes)");
     if (std::uint64_t{be32(head + 4)} + 8 != size)
@@ -907,32 +914,22 @@ bool formFits(const std::uint8_t *head, std::uint64_t size) {
     return true;
 }
 
-// Gives the load its refusal, kept in `why` (emptied first), for as long as it runs.
-struct Refusals {
-    explicit Refusals(std::string &why) : outer(g_refusal) {
-        why.clear();
-        g_refusal = &why;
-    }
-    ~Refusals() { g_refusal = outer; }
-    Refusals(const Refusals &) = delete;
-    Refusals &operator=(const Refusals &) = delete;
-    std::string *outer;
-};
-
 } // namespace
 
 bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path,
                    std::string &why) {
-    const Refusals refusals(why);
+    const Refusal refuse(why);
     if (stream.size() < 4 || std::memcmp(stream.data(), "FORM", 4) != 0)
         return refuse("not an IFF file (no FORM at the start)");
     object = LwoObject{};
     try {
         object.path = path;
-        if (formFits(stream.data(), stream.size()) && stream.seek(12) &&
+        if (formFits(stream.data(), stream.size(), refuse) && stream.seek(12) &&
             stream.readChunks(object, stream.size() - 12))
             return true;
+        refuse(stream.refusal());
     } catch (const std::bad_alloc &) {
+        refuse(stream.refusal());
         refuse("more than memory holds"); // the load fails like any other
     }
     object = LwoObject{};
@@ -945,7 +942,7 @@ bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std
 }
 
 bool loadLwoObject(LwoObject &object, const std::string &path, std::string &why) {
-    const Refusals refusals(why);
+    const Refusal refuse(why);
     std::uint64_t length = 0;
     File file = openRegular(path, length);
     if (!file)
@@ -959,7 +956,7 @@ bool loadLwoObject(LwoObject &object, const std::string &path, std::string &why)
         return refuse("it could not be read");
     if (headSize < 4 || std::memcmp(head, "FORM", 4) != 0)
         return refuse("not an IFF file (no FORM at the start)");
-    if (!formFits(head, length)) {
+    if (!formFits(head, length, refuse)) {
         object = LwoObject{};
         return false;
     }

@@ -2,9 +2,8 @@
 // and BONE polygons, and the polygon tags of the BONE polygons.
 //
 // A load reads the file into one buffer once, counts everything it will keep, allocates each
-// list once and then fills it, a large object in pieces on a few threads: a layer's polygons are
-// one flat array of point indices with an offset per polygon, and its bones' tags one flat array
-// with a range per bone.
+// list once and then fills it: a layer's polygons are one flat array of point indices with an
+// offset per polygon, and its bones' tags one flat array with a range per bone.
 #pragma once
 
 #include <algorithm>
@@ -313,7 +312,17 @@ public:
     bool readPOLS(LwoLayer &layer, std::uint32_t chunkSize, int &kind);
     bool readPTAG(LwoLayer &layer, std::uint32_t chunkSize);
 
+    // Why the last walk refused the data, in a few words; empty when it did not.
+    const std::string &refusal() const { return refusal_; }
+
 private:
+    // Keeps the first reason given, the most precise: callers that fail because a step below
+    // them failed give theirs too, and it is dropped. False, for the caller to return.
+    bool refuse(const std::string &reason) {
+        if (refusal_.empty())
+            refusal_ = reason;
+        return false;
+    }
     // The end of a chunk that starts at position; false when it lies beyond the data.
     bool chunkEnd(std::uint32_t chunkSize, std::uint32_t &end) const;
     // The walk over the chunks, each handed to the pass.
@@ -321,6 +330,8 @@ private:
     bool walkChunks(std::uint32_t end, Pass &pass);
     // LAYR's fields into the layer (its lists untouched); true when the chunk is consumed.
     bool readLayerHeader(LwoLayer &layer, std::uint32_t end);
+
+    std::string refusal_;
 };
 
 } // namespace lwp::st

@@ -14,17 +14,26 @@ const LWItemInfo &items() { return lw::itemInfo(); }
 
 std::string text(const char *s) { return s ? s : ""; }
 
-// Group 1 or 2 of the layered-name pattern on the item's name.
-std::string layered_part(LWItemID id, std::size_t group) {
-    static const std::regex pattern("^([^:]+):([^ ]+)( \\([0-9]+\\))?$", std::regex::ECMAScript);
-    const std::string whole = item::name(id);
-    std::smatch match;
-    return std::regex_match(whole, match, pattern) ? match[group].str() : std::string();
+// The head or the tail of the item's layered name.
+std::string layered_part(LWItemID id, bool head) {
+    std::string parts[2];
+    item::split_layered_name(item::name(id), parts[0], parts[1]);
+    return parts[head ? 0 : 1];
 }
 
 } // namespace
 
 namespace item {
+
+bool split_layered_name(const std::string &name, std::string &head, std::string &tail) {
+    static const std::regex pattern("^([^:]+):([^ ]+)( \\([0-9]+\\))?$", std::regex::ECMAScript);
+    std::smatch match;
+    if (!std::regex_match(name, match, pattern))
+        return false;
+    head = match[1].str();
+    tail = match[2].str();
+    return true;
+}
 
 LWItemID getByName(const std::string &wanted) {
     const LWItemInfo &info = items();
@@ -196,9 +205,8 @@ std::vector<LWItemID> bones(LWItemID object) {
 int kind(LWItemID id) {
     switch (items().type(id)) {
     case LWI_OBJECT: {
-        static const std::regex lwo("^.*\\.lwo$", std::regex::ECMAScript);
         const char *file = lw::objectInfo().filename(id);
-        return file && std::regex_match(file, lwo) ? kLwoObject : kObject;
+        return file && lw::ends_with(file, ".lwo") ? kLwoObject : kObject;
     }
     case LWI_LIGHT: return kLight;
     case LWI_CAMERA: return kCamera;
@@ -226,8 +234,8 @@ bool select(const std::vector<LWItemID> &ids) {
     return true;
 }
 
-std::string name_head(LWItemID id) { return layered_part(id, 1); }
-std::string name_tail(LWItemID id) { return layered_part(id, 2); }
+std::string name_head(LWItemID id) { return layered_part(id, true); }
+std::string name_tail(LWItemID id) { return layered_part(id, false); }
 
 std::vector<LWChannelID> channels(LWItemID id) {
     const LWChanGroupID root = items().chanGroup(id);

@@ -68,7 +68,10 @@ std::vector<LWItemID> selected();
 // Makes the items the selection: the last one selected, the others added going backwards.
 bool select(const std::vector<LWItemID> &items);
 
-// "Robot" and "Arm" of "Robot:Arm (2)"; empty when the name is not of that form.
+// "Robot" and "Arm" of the item name "Robot:Arm (2)"; false (both left alone) when the name is
+// not of that form.
+bool split_layered_name(const std::string &name, std::string &head, std::string &tail);
+// The same of an item's name; empty when it is not of that form.
 std::string name_head(LWItemID item);
 std::string name_tail(LWItemID item);
 

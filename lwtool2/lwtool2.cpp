@@ -175,13 +175,6 @@ CHostContext &host_context() {
 
 namespace {
 
-bool has_control_character(const std::string &text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f)
-            return true;
-    return false;
-}
-
 // Control characters of outside text shown as '?', so an error can still be shown.
 std::string printable(const std::string &text) { return shown(text, std::string::npos); }
 
@@ -287,7 +280,13 @@ void report_error(const char *source, int line, const char *fmt, ...) {
     report.source = source ? source : "";
     report.line = line;
     report.message = text;
+    report.reason.clear();
     error_msg(text);
+}
+
+void report_failure(const char *source, int line, const std::string &reason) {
+    report_error(source, line, "%s", "");
+    error_report().reason = reason;
 }
 
 const ErrorReport &last_error_report() { return error_report(); }

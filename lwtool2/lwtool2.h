@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 #include "host/lwhost.h"
 #include "lwtool2/lwex.h"
@@ -140,9 +141,14 @@ struct ErrorReport {
     std::string source;
     int line = 0;
     std::string message;
+    std::string reason; // what failed, where the message shown says nothing
 };
-// The last report_error call's source, line and message (empty before the first).
+// The last report's source, line, message and reason (empty before the first).
 const ErrorReport &last_error_report();
+
+// Reports a failed operation with the empty message its users know ("*** ERROR:  ***"): the
+// reason is kept with the report for whoever looks into the failure, and not shown.
+void report_failure(const char *source, int line, const std::string &reason);
 
 // ---- Text utilities -----------------------------------------------------------------------
 
@@ -155,6 +161,13 @@ std::string sformat(const char *format, ...) LW_PRINTF(1, 2);
 
 // Every occurrence of search, from left to right, replaced; inserted text is not searched.
 std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement);
+
+// Whether the text ends with the suffix (".lwo": an object file Layout converts).
+bool ends_with(std::string_view text, std::string_view suffix);
+
+// The characters a command or a status line cannot carry: below 0x20, and DEL.
+inline bool is_control_character(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+bool has_control_character(const std::string &text);
 
 // Outside text as a message can carry it: control characters as '?', and past `most` bytes cut
 // at a character's start, followed by "...".

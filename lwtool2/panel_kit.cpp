@@ -1,6 +1,8 @@
 #include "lwtool2/panel_kit.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "lwtool2/lwtool2.h"
 
@@ -16,8 +18,11 @@ bool isArea(const char *type) {
 }
 
 bool isRange(const char *type) {
-    return is(type, "MiniSliderControl") || is(type, "PercentControl") || is(type, "MiniFloatControl") ||
-           is(type, "MiniDistanceControl") || is(type, "AngleControl");
+#define LW_RANGE_TYPE(name) name,
+    static const char *const kTypes[] = {LW_RANGE_CONTROL_TYPES(LW_RANGE_TYPE)};
+#undef LW_RANGE_TYPE
+    return std::any_of(std::begin(kTypes), std::end(kTypes),
+                       [&](const char *range) { return is(type, range); });
 }
 
 // The host takes callbacks as pointers; a function pointer travels as one only this way.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -67,9 +68,18 @@ std::string shown(const std::string &text, std::size_t most) {
         out = out.substr(0, cut) + "...";
     }
     for (char &c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        if (is_control_character(c))
             c = '?';
     return out;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool has_control_character(const std::string &text) {
+    return std::any_of(text.begin(), text.end(), is_control_character);
 }
 
 std::string replace_all(const std::string &text, const std::string &search, const std::string &replacement) {

@@ -175,9 +175,9 @@ bool build(P &record) {
 
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
-        registry.add(&record, lw::callback(kSource, __LINE__, [](void *instance, int code) {
+        registry.add(&record, lw::callback(kSource, __LINE__, [](void *instance, PanelChange code) {
             P &r = recordOf(instance);
-            if (r.panel && r.open && (code < 3 || code == CSkgPanelRegistry::changeRescan))
+            if (r.panel && r.open && isPanelChange(code))
                 rescanMirror(r);
         }));
     return true;

@@ -395,8 +395,8 @@ lw::panel::ControlRow rowOf(ControlPosition position) {
     return row;
 }
 
-void onNotification(PropertyPanelState &state, int code) {
-    if (!state.panel || !state.open || !(code < 3 || code == CSkgPanelRegistry::changeRescan))
+void onNotification(PropertyPanelState &state, PanelChange code) {
+    if (!state.panel || !state.open || !isPanelChange(code))
         return;
     rescanSkelegons(state);
     refreshPropertyPanel(state);
@@ -405,7 +405,7 @@ void onNotification(PropertyPanelState &state, int code) {
 }
 
 CSkgPanelRegistry::Callback notificationCallback() {
-    return lw::callback(kSource, __LINE__, [](void *instance, int code) {
+    return lw::callback(kSource, __LINE__, [](void *instance, PanelChange code) {
         withState(instance, [code](PropertyPanelState &s) { onNotification(s, code); });
     });
 }

@@ -30,7 +30,9 @@ void write(const PolygonList &polygons, PropertyTagCode tag, const std::string &
 
 void write(const Triples &triples) { writePropertyTriples(triples); }
 
-void notify(PropertyStoreState &state, int code) { CSkgPanelRegistry::instance().notifyOthers(&state, code); }
+void notify(PropertyStoreState &state, PanelChange code) {
+    CSkgPanelRegistry::instance().notifyOthers(&state, code);
+}
 
 template <class Each>
 void forSelected(PropertyStoreState &state, Each &&each) {

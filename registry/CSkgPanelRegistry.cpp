@@ -15,7 +15,7 @@ void CSkgPanelRegistry::add(void *instance, Callback callback) {
         entries_.push_back({instance, callback});
 }
 
-void CSkgPanelRegistry::notifyOthers(const void *sender, int code) {
+void CSkgPanelRegistry::notifyOthers(const void *sender, PanelChange code) {
     if (busy_)
         return;
     // Cleared however the wave ends, or every later notification would be dropped.

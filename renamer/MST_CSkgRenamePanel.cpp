@@ -197,7 +197,7 @@ bool build(P &record) {
 
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
-        registry.add(&record, lw::callback(kSource, __LINE__, [](void *, int) {
+        registry.add(&record, lw::callback(kSource, __LINE__, [](void *, PanelChange) {
             // The renamer reads the mesh afresh at every action: nothing to reload.
         }));
     return true;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config libosmesa6-dev
-          libfreetype-dev libpng-dev fonts-ipafont-gothic clang-format jq
+          libfreetype-dev libpng-dev fonts-ipafont-gothic clang-format clang-tidy jq
           g++-mingw-w64-x86-64 wine wine64 locales
           libglfw3-dev libgl1-mesa-dri libglx-mesa0 xvfb xauth xdotool x11-apps assimp-utils openbox
           help2man dpkg-dev file libtinygltf-dev nodejs python3 python3-jsonschema bsdutils)

@@ -287,18 +287,18 @@ void drawView(HierarchyView &view) {
 }
 
 bool clickView(HierarchyView &view, std::uint32_t flags, std::int32_t x, std::int32_t y) {
-    const std::int32_t W = view.viewWidth / kEighth, H = view.viewHeight / kEighth;
-    if (x < 0 || y < 0 || x >= W || y >= H) {
+    const std::int32_t width = view.viewWidth / kEighth, height = view.viewHeight / kEighth;
+    if (x < 0 || y < 0 || x >= width || y >= height) {
         view.dragMode = kDragNone;
         return false;
     }
-    if (x < W - kBarThickness && y >= H - kBarThickness) {
+    if (x < width - kBarThickness && y >= height - kBarThickness) {
         view.lastX = x;
         view.lastY = y;
         view.dragMode = flags & kClickLeft ? kDragHorizontal : kDragTracking;
         return true;
     }
-    if (x >= W - kBarThickness && y < H - kBarThickness) {
+    if (x >= width - kBarThickness && y < height - kBarThickness) {
         view.lastX = x;
         view.lastY = y;
         view.dragMode = flags & kClickLeft ? kDragVertical : kDragTracking;

@@ -203,10 +203,10 @@ void onMouseMove(CSkgSelPanel &tool, int x, int y) {
         redrawView(tool);
 }
 
-void onNotify(CSkgSelPanel &tool, int code) {
+void onNotify(CSkgSelPanel &tool, PanelChange code) {
     if (!tool.panel || !tool.open)
         return;
-    if (code == 0 || code == 1 || code == 2 || code == 5)
+    if (isPanelChange(code))
         refreshSelector(tool);
 }
 
@@ -267,7 +267,7 @@ void buildSelectorPanel(CSkgSelPanel &tool) {
     CSkgPanelRegistry &registry = CSkgPanelRegistry::instance();
     if (!registry.busy())
         registry.add(&tool, lw::callback(kSource, __LINE__,
-                                         [](void *self, int code) { onNotify(toolOf(self), code); }));
+                                         [](void *self, PanelChange code) { onNotify(toolOf(self), code); }));
 }
 
 // Chains of one build: which node each skelegon hangs below. The rule is pairwise (of each pair

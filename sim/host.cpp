@@ -161,8 +161,18 @@ void Host::removeCommandHandler(int id) {
         handlers_.end());
 }
 
+std::vector<std::string> Host::requests() const {
+    std::vector<std::string> all;
+    for (const auto &[name, times] : requests_)
+        all.insert(all.end(), times, *name);
+    return all;
+}
+
 void *Host::answer(const std::string &name) {
-    requests_.push_back(name);
+    if (!requests_.empty() && *requests_.back().first == name)
+        ++requests_.back().second;
+    else
+        requests_.emplace_back(&*requestNames_.insert(name).first, 1);
     if (missing_.count(name))
         return nullptr;
     if (name == LWPRODUCTINFO_GLOBAL)

@@ -65,7 +65,7 @@ public:
     // A missing service answers null.
     void setMissing(const std::string &name, bool missing = true);
     // Every service request, in order.
-    const std::vector<std::string> &requests() const { return requests_; }
+    std::vector<std::string> requests() const;
     void clearRequests() { requests_.clear(); }
     // Installs the table answered for a service name (the Modeler and Layout halves do).
     void provide(const std::string &name, void *table);
@@ -125,7 +125,10 @@ private:
     std::set<std::string> missing_;
     std::map<std::string, void *> tables_;
     std::map<std::string, std::function<void *()>> answers_;
-    std::vector<std::string> requests_;
+    // The requests as runs of one name, each name kept once: a module asks for the same
+    // service again and again, millions of times in a long run.
+    std::vector<std::pair<const std::string *, std::size_t>> requests_;
+    std::set<std::string> requestNames_;
     std::vector<std::string> commands_;
     CommandSink commandSink_;
     std::function<int(const std::string &)> modelerAnswer_;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -47,13 +50,35 @@ std::array<Vec3d, 3> rotationAxes(double h, double p, double b) {
 
 namespace {
 
-// The words of every item's settings, each once; never moved.
-const std::string *keptWord(const std::string &word) {
-    static std::unordered_set<std::string> words;
-    return &*words.insert(word).first;
+// The words and values of every item's settings, each once and numbered; never moved.
+struct SettingTexts {
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
+};
+
+SettingTexts &settingTexts() {
+    static SettingTexts kept;
+    return kept;
 }
 
-bool before(const Settings::value_type &v, const std::string &word) { return *v.first < word; }
+} // namespace
+
+const std::string &Settings::text(std::uint32_t number) { return settingTexts().texts[number]; }
+
+std::uint32_t Settings::numberOf(const std::string &text) {
+    SettingTexts &kept = settingTexts();
+    if (const auto found = kept.numbers.find(text); found != kept.numbers.end())
+        return found->second;
+    const auto number = static_cast<std::uint32_t>(kept.texts.size());
+    kept.numbers.emplace(kept.texts.emplace_back(text), number);
+    return number;
+}
+
+namespace {
+
+bool before(const std::pair<std::uint32_t, std::uint32_t> &v, const std::string &word) {
+    return settingTexts().texts[v.first] < word;
+}
 
 } // namespace
 
@@ -61,26 +86,41 @@ Settings::Settings(std::initializer_list<std::pair<std::string, std::string>> va
     values_.reserve(values.size());
     for (const auto &[word, value] : values)
         if (!count(word))
-            operator[](word) = value;
+            set(word, value);
 }
 
-std::string &Settings::operator[](const std::string &word) {
+void Settings::set(const std::string &word, const std::string &value) {
     auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
-    if (at == values_.end() || *at->first != word)
-        at = values_.insert(at, {keptWord(word), ""});
-    return at->second;
+    if (at == values_.end() || text(at->first) != word) {
+        // A list holds a few dozen at most and inserting moves its tail anyway: it grows by a
+        // few entries, not to twice its size, for most bones end a few above where they began.
+        if (values_.size() == values_.capacity()) {
+            const auto place = at - values_.begin();
+            values_.reserve(values_.size() + 4);
+            at = values_.begin() + place;
+        }
+        at = values_.insert(at, {numberOf(word), 0});
+    }
+    at->second = numberOf(value);
 }
 
 Settings::const_iterator Settings::find(const std::string &word) const {
     const auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
-    return at != values_.end() && *at->first == word ? at : values_.end();
+    return at != values_.end() && text(at->first) == word ? const_iterator(&*at) : end();
 }
 
 const std::string &Settings::at(const std::string &word) const {
     const auto found = find(word);
     if (found == end())
         throw std::out_of_range("no setting " + word);
-    return found->second;
+    return (*found).second;
+}
+
+void Layout::KeyList::clear() {
+    if (size_ > 1)
+        delete more_;
+    one_ = nullptr;
+    size_ = 0;
 }
 
 Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
@@ -91,7 +131,7 @@ Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
         return &one_;
     }
     if (size_ == 1)
-        more_ = std::make_unique<std::vector<Key *>>(1, one_);
+        more_ = new std::vector<Key *>(1, one_);
     more_->insert(more_->begin() + std::ptrdiff_t(i), key);
     size_ = more_->size();
     return more_->data() + i;
@@ -182,18 +222,19 @@ Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_
     auto item = std::make_unique<Item>();
     item->type = type;
     item->name = name;
-    item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + counters_[type]++});
+    item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + byType_[type].size()});
     item->group = std::make_unique<Group>();
     item->group->name = name;
     item->group->parent = groupParent;
     placeGroup(*item->group);
+    item->group->channels.reserve(std::size(kChannelNames));
     for (const char *channelName : kChannelNames) {
         // A new item has one key at frame 0 per channel, as Layout makes it.
         const bool scale = std::strncmp(channelName, "Scale", 5) == 0;
         createKey(addChannel(*item->group, channelName).envelope, 0.0, scale ? 1.0 : 0.0);
     }
     Item &ref = *item;
-    byId_[raw(ref.id)] = &ref;
+    byType_[type].push_back(&ref);
     ++names_[type][name];
     items_.push_back(std::move(item));
     return ref;
@@ -282,7 +323,7 @@ void Layout::indexSiblings() {
     for (; siblingsIndexed_ < items_.size(); ++siblingsIndexed_) {
         Item *item = items_[siblingsIndexed_].get();
         auto &list = siblings_[{item->type, item->type == LWI_BONE ? item->object : nullptr}];
-        siblingPosition_[item] = list.size();
+        item->siblingPlace = list.size();
         list.push_back(item);
     }
 }
@@ -296,13 +337,16 @@ Layout::Item *Layout::firstOf(LWItemType type, const Item *object) {
 Layout::Item *Layout::nextOf(const Item &item) {
     indexSiblings();
     const auto &list = siblings_[{item.type, item.type == LWI_BONE ? item.object : nullptr}];
-    const std::size_t next = siblingPosition_.at(&item) + 1;
+    const std::size_t next = item.siblingPlace + 1;
     return next < list.size() ? list[next] : nullptr;
 }
 
 Layout::Item *Layout::item(LWItemID id) {
-    auto it = byId_.find(raw(id));
-    return it == byId_.end() ? nullptr : it->second;
+    const std::uintptr_t r = raw(id);
+    for (int type = 0; type < 4; ++type)
+        if (r >= kIdBase[type] && r - kIdBase[type] < byType_[type].size())
+            return byType_[type][r - kIdBase[type]];
+    return nullptr;
 }
 
 Layout::Item &Layout::at(LWItemID id) {
@@ -365,7 +409,6 @@ Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
     Channel *channel = newChannel();
     channel->name = channelNames_.insert(name).first->c_str();
     channel->group = &group;
-    channel->envelope.channel = channel;
     group.channels.push_back(channel);
     return *channel;
 }

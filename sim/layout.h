@@ -41,30 +41,55 @@ namespace sim {
 std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
 
 // An item's settings by command word ("BoneStrength" -> "0.5000000000"), in the words' order:
-// one flat list, each word kept once for all items, for a bone has about 25 and a scene may
-// have a million bones.
+// one flat list of two numbers an entry, each word and each value text kept once for all items
+// (a bone has about 25, most of them the same texts as other bones', and a scene may have a
+// million bones).
 class Settings {
+    using Entry = std::pair<std::uint32_t, std::uint32_t>; // the word's text, the value's
+
 public:
-    using value_type = std::pair<const std::string *, std::string>; // the word, its value
-    using const_iterator = std::vector<value_type>::const_iterator;
+    using value_type = std::pair<const std::string *, const std::string &>; // the word, its value
+
+    class const_iterator {
+    public:
+        struct Arrow {
+            value_type entry;
+            const value_type *operator->() const { return &entry; }
+        };
+        const_iterator() = default;
+        explicit const_iterator(const Entry *at) : at_(at) {}
+        value_type operator*() const { return {&text(at_->first), text(at_->second)}; }
+        Arrow operator->() const { return {**this}; }
+        const_iterator &operator++() {
+            ++at_;
+            return *this;
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.at_ == b.at_; }
+        friend bool operator!=(const_iterator a, const_iterator b) { return a.at_ != b.at_; }
+
+    private:
+        const Entry *at_ = nullptr;
+    };
 
     Settings() = default;
     Settings(std::initializer_list<std::pair<std::string, std::string>> values); // the first holds
 
-    std::string &operator[](const std::string &word);     // found or added as ""
-    const std::string &at(const std::string &word) const; // throws std::out_of_range when none
+    void set(const std::string &word, const std::string &value); // added or changed
+    const std::string &at(const std::string &word) const;        // throws std::out_of_range when none
     const_iterator find(const std::string &word) const;
     std::size_t count(const std::string &word) const { return find(word) != end() ? 1 : 0; }
-    const_iterator begin() const { return values_.begin(); }
-    const_iterator end() const { return values_.end(); }
+    const_iterator begin() const { return const_iterator(values_.data()); }
+    const_iterator end() const { return const_iterator(values_.data() + values_.size()); }
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
-    // Words are kept once, so the same word is the same pointer.
+    // Texts are kept once, so the same text is the same number.
     friend bool operator==(const Settings &a, const Settings &b) { return a.values_ == b.values_; }
     friend bool operator!=(const Settings &a, const Settings &b) { return !(a == b); }
 
 private:
-    std::vector<value_type> values_;
+    static const std::string &text(std::uint32_t number);
+    static std::uint32_t numberOf(const std::string &text);
+    std::vector<Entry> values_;
 };
 
 // A JSON object of the settings, for the JSON library.
@@ -88,6 +113,10 @@ public:
     // which takes no list of its own.
     class KeyList {
     public:
+        KeyList() = default;
+        KeyList(const KeyList &) = delete;
+        KeyList &operator=(const KeyList &) = delete;
+        ~KeyList() { clear(); }
         Key *const *begin() const { return size_ > 1 ? more_->data() : &one_; }
         Key *const *end() const { return begin() + size_; }
         std::size_t size() const { return size_; }
@@ -95,20 +124,18 @@ public:
         Key *front() const { return *begin(); }
         Key *back() const { return end()[-1]; }
         Key *operator[](std::size_t i) const { return begin()[i]; }
-        void clear() {
-            size_ = 0;
-            more_.reset();
-        }
+        void clear();
         // Puts the key before `at` (an element of this list or its end); where it now is.
         Key *const *insert(Key *const *at, Key *key);
 
     private:
-        Key *one_ = nullptr;
-        std::unique_ptr<std::vector<Key *>> more_; // all of them, from two on
+        union {
+            Key *one_ = nullptr;       // the one key, while there is at most one
+            std::vector<Key *> *more_; // all of them, from two on (owned)
+        };
         std::size_t size_ = 0;
     };
     struct Envelope {
-        Channel *channel = nullptr;
         KeyList keys;
         double value(double time) const; // linear between keys, constant outside
     };
@@ -158,6 +185,7 @@ public:
         Settings settings;
         Vec3d pivotRotation;             // heading, pitch, bank recorded by "RecordPivotRotation"
         std::vector<Skelegon> skelegons; // objects: the skelegons of their file layer
+        std::size_t siblingPlace = 0;    // its place among the items first and next walk with it
     };
     // The item's kind as skelhost shows it: "object", "null", "light", "camera", "bone" or "item".
     static const char *kindName(const Item &item);
@@ -299,14 +327,12 @@ private:
     Host &host_;
     int handler_ = 0;                          // the command handler while installed, else 0
     std::vector<std::unique_ptr<Item>> items_; // creation order
-    std::unordered_map<std::uintptr_t, Item *> byId_;
-    std::uint32_t counters_[4] = {};
+    std::vector<Item *> byType_[4];            // an item's id is its type's base plus its place here
     std::unordered_map<std::string, std::size_t> names_[4]; // items of each type by name
     std::unordered_map<std::string, int> nextNumber_[4];    // " (n)" to try next, by name
     void indexSiblings();
     std::size_t siblingsIndexed_ = 0; // items_ before this are in siblings_
     std::map<std::pair<LWItemType, const Item *>, std::vector<Item *>> siblings_;
-    std::unordered_map<const Item *, std::size_t> siblingPosition_;
     std::vector<Group *> roots_;                            // the items' root groups, in order
     std::unordered_map<const void *, std::size_t> groupAt_; // every group: its place in its list
     // Every channel, in blocks that never move: a channel or envelope handle is checked by the

@@ -259,11 +259,11 @@ struct LayoutCommands {
                 }));
             for (const std::string &word : kReferenceWords)
                 row(word, reference([word](Item &i, Item *target) {
-                        i.settings[word] = target ? target->name : "";
+                        i.settings.set(word, target ? target->name : "");
                     }));
             for (const std::string &word : settingWords())
                 row(word, onSelected([](Layout &, const Command &command, Item &i) {
-                        i.settings[command.word] = command.argument;
+                        i.settings.set(command.word, command.argument);
                     }));
             return t;
         }();

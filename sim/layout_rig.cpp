@@ -151,9 +151,13 @@ void Layout::skelegonsToBones(Item &object) {
         for (int k = 0; k < 3; ++k)
             local[static_cast<std::size_t>(k)] = into(world[static_cast<std::size_t>(k)], parent.axes);
         const Vec3d angles = anglesOf(local);
-        setPosition(*bones[i], into(minus(s.head, parent.position), parent.axes));
-        setRotation(*bones[i], angles.x, angles.y, angles.z);
-        bones[i]->settings["BoneRestLength"] = std::to_string(std::sqrt(dot(d, d)));
+        // The bone is new: its channels hold the one key each it was made with, which no
+        // module has seen yet, so the values go into those keys.
+        const Vec3d position = into(minus(s.head, parent.position), parent.axes);
+        const double values[6] = {position.x, position.y, position.z, angles.x, angles.y, angles.z};
+        for (std::size_t c = 0; c < 6; ++c)
+            bones[i]->group->channels[c]->envelope.keys.front()->value = values[c];
+        bones[i]->settings.set("BoneRestLength", std::to_string(std::sqrt(dot(d, d))));
     };
     // Parents first: each skelegon after the chain of those above it not yet placed.
     for (std::size_t i = 0; i < skelegons.size(); ++i) {

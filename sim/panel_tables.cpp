@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "sim/escape.h"
@@ -56,8 +57,10 @@ const ControlType *controlType(const char *name) {
 }
 
 bool isSlider(const std::string &type) {
-    return type == "MiniSliderControl" || type == "PercentControl" || type == "MiniFloatControl" ||
-           type == "MiniDistanceControl" || type == "AngleControl";
+#define SIM_RANGE_TYPE(name) name,
+    static const char *const kTypes[] = {LW_RANGE_CONTROL_TYPES(SIM_RANGE_TYPE)};
+#undef SIM_RANGE_TYPE
+    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
 // A null-terminated list of texts, copied: the module may rebuild its own lists later.

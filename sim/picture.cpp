@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -255,9 +256,11 @@ private:
 };
 
 bool isField(const std::string &type) {
-    return type == "EditControl" || type == "NumControl" || type == "NumInfoControl" ||
-           type == "MiniSliderControl" || type == "PercentControl" || type == "MiniFloatControl" ||
-           type == "MiniDistanceControl" || type == "AngleControl";
+#define SIM_FIELD_TYPE(name) name,
+    static const char *const kTypes[] = {"EditControl", "NumControl", "NumInfoControl",
+                                         LW_RANGE_CONTROL_TYPES(SIM_FIELD_TYPE)};
+#undef SIM_FIELD_TYPE
+    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
 void drawControl(Canvas &canvas, Writer &writer, Control &control) {

@@ -9,4 +9,6 @@ Process &process() {
     return state;
 }
 
+validator::Record &validator::record() { return process().validation; }
+
 } // namespace sim

@@ -38,9 +38,7 @@ struct Process {
     // Every context menu made, for the module's lifetime.
     std::vector<std::unique_ptr<void, void (*)(void *)>> madeMenus;
     // The validator's first misuse, and the checks run when a call into the module returns.
-    std::optional<std::string> firstMisuse;
-    std::map<int, validator::ReturnCheck> returnChecks;
-    int nextReturnCheck = 0;
+    validator::Record validation;
 };
 
 Process &process();

@@ -1,30 +1,27 @@
 #include "sim/validator.h"
 
 #include <cstdio>
-#include <map>
-
-#include "sim/process.h"
 
 namespace sim::validator {
 
 namespace {
-std::optional<std::string> &record() { return process().firstMisuse; }
-std::map<int, ReturnCheck> &checks() { return process().returnChecks; }
+std::optional<std::string> &misuses() { return record().firstMisuse; }
+std::map<int, ReturnCheck> &checks() { return record().returnChecks; }
 } // namespace
 
 void misuse(const std::string &what) {
-    if (!record()) {
-        record() = what;
+    if (!misuses()) {
+        misuses() = what;
         std::fprintf(stderr, "host validator: %s\n", what.c_str());
     }
 }
 
-const std::optional<std::string> &first() { return record(); }
+const std::optional<std::string> &first() { return misuses(); }
 
-void reset() { record().reset(); }
+void reset() { misuses().reset(); }
 
 int addReturnCheck(ReturnCheck check) {
-    const int id = ++process().nextReturnCheck;
+    const int id = ++record().nextReturnCheck;
     checks()[id] = std::move(check);
     return id;
 }

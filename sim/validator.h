@@ -3,10 +3,25 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace sim::validator {
+
+// Checks run each time a call from the host into the module returns (an activation, a panel
+// callback); a check answers the misuse it found (e.g. an edit left open), or nothing.
+using ReturnCheck = std::function<std::optional<std::string>()>;
+
+// What the validator keeps: the first misuse, and the checks run when a call into the module
+// returns.
+struct Record {
+    std::optional<std::string> firstMisuse;
+    std::map<int, ReturnCheck> returnChecks;
+    int nextReturnCheck = 0;
+};
+// The process's record; the process holds it (sim/process.cpp), the validator knows no more.
+Record &record();
 
 // Records a misuse; only the first one of a process is kept.
 void misuse(const std::string &what);
@@ -17,9 +32,6 @@ const std::optional<std::string> &first();
 // Forgets what was recorded (for tests of the validator itself).
 void reset();
 
-// Checks run each time a call from the host into the module returns (an activation, a panel
-// callback); a check answers the misuse it found (e.g. an edit left open), or nothing.
-using ReturnCheck = std::function<std::optional<std::string>()>;
 int addReturnCheck(ReturnCheck check);
 void removeReturnCheck(int id);
 // Runs the checks after `call` (e.g. "the activation of VX:SkelegonRenamer") has returned.

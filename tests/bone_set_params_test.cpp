@@ -505,6 +505,17 @@ TEST(BoneSetParams, NumbersLayoutCannotTakeFailTheirStep) {
         {{{50, "1e999"}}, "ItemIconScale", "BoneStrength 1.0000000000", "BoneIconSize 1e999"},
         {{{96, "1"}, {97, "1e307"}}, "HLimits", "LimitH", "HLimitMin 1e307"},
         {{{95, "3"}, {99, "NAN(1)"}}, "HStiffness", "HController 3", "HChannelStiffness NAN(1)"},
+        // Of two numbers of one command, the first that Layout cannot take is named.
+        {{{36, "1"}, {37, "nan"}, {39, "-1e400"}},
+         "BoneJointCompAmounts",
+         "BoneJointComp",
+         "JointCompAmount nan"},
+        {{{36, "1"}, {37, "50"}, {39, "-1e400"}},
+         "BoneJointCompAmounts",
+         "BoneJointComp",
+         "JointCompParentAmount -1e400"},
+        {{{76, "6"}, {160, "inf"}, {161, "nan"}}, "XTransform", "XController 6", "XTransformFactor inf"},
+        {{{77, "1"}, {78, "nan"}, {79, "inf"}}, "XLimits", "LimitX", "XLimitMin nan"},
     };
     for (const auto &c : cases) {
         BoneScene scene;

@@ -10,6 +10,7 @@
 
 #include "layout_builder/ST_CSkgConvPanel.h"
 #include "lwtool2/layout_items.h"
+#include "lwtool2/lwtool2.h"
 #include "sim/layout_object.h"
 #include "tests/support/bone_settings.h"
 #include "tests/support/rig_files.h"
@@ -348,6 +349,8 @@ TEST_F(Conversion, TheNextRunReadsTheFileAgain) {
     EXPECT_EQ(bone("R").settings.at("BoneStrength"), "0.8000000000");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "not an object";
     EXPECT_TRUE(sent(run({items[0]}, false, false), "StatusMsg *** ERROR:  ***"));
+    EXPECT_EQ(lw::last_error_report().reason,
+              "cannot read " + path + ": not an IFF file (no FORM at the start)");
 }
 
 // A chain of n skelegons "S0" to "S<n-1>" in the layer "Chain" of Chain.lwo; its object item.
@@ -426,6 +429,9 @@ TEST_F(Conversion, AnUnreadableFileStopsTheRunButTheSwitchesComeBack) {
     sim::Layout::Item &gone = layout.addObject("Gone:Skeleton", folder.dir() + "/Gone.lwo", 1);
     const Commands commands = run({&gone, items[1]}, false, false);
     EXPECT_TRUE(sent(commands, "StatusMsg *** ERROR:  ***"));
+    // The line names nothing; the report keeps why.
+    EXPECT_EQ(lw::last_error_report().reason,
+              "cannot read " + folder.dir() + "/Gone.lwo: it cannot be opened as a regular file");
     EXPECT_TRUE(starting(commands, "StatusMsg {").empty()); // the next object is not reached
     EXPECT_EQ(Commands(commands.end() - 4, commands.end()), kEnd);
 }

@@ -40,9 +40,9 @@ const std::uint32_t kPMin = plainPropertyTagCode(prop::PLimitMin),
                     kPMax = plainPropertyTagCode(prop::PLimitMax);
 const std::uint32_t kColourOwn = plainPropertyTagCode(prop::BoneColor);
 
-std::vector<int> g_told;
+std::vector<PanelChange> g_told;
 int g_otherPanel;
-void listen(void *, int code) { g_told.push_back(code); }
+void listen(void *, PanelChange code) { g_told.push_back(code); }
 
 class Mirror : public ::testing::Test {
 protected:
@@ -213,7 +213,7 @@ TEST_P(MirrorMarkers, EachPairCarriesTheLeftSettingsRightAndSwapsTheNamesInThem)
     EXPECT_EQ(messages(),
               (Texts{"Settings carried to 1 skelegons.|0 without counterpart, 0 with both markers, "
                      "0 weight maps missing"}));
-    EXPECT_EQ(g_told, (std::vector<int>{CSkgPanelRegistry::changePropertyValues}));
+    EXPECT_EQ(g_told, (std::vector<PanelChange>{CSkgPanelRegistry::changePropertyValues}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -580,10 +580,10 @@ TEST_F(MirrorRun, ItRefreshesWhenAnotherPanelChangesTheMeshAndTellsThemAfterARun
     std::string error;
     ASSERT_TRUE(host.panels().press(control(P::ctlSync), error)) << error;
     EXPECT_EQ(preview(), (Texts{kArmPairs, "Leg_L -> Leg_R", "Leg_R: no weight map LegMap_R"}));
-    EXPECT_EQ(g_told, (std::vector<int>{CSkgPanelRegistry::changeRescan}));
+    EXPECT_EQ(g_told, (std::vector<PanelChange>{CSkgPanelRegistry::changeRescan}));
     run();
-    EXPECT_EQ(g_told,
-              (std::vector<int>{CSkgPanelRegistry::changeRescan, CSkgPanelRegistry::changePropertyValues}));
+    EXPECT_EQ(g_told, (std::vector<PanelChange>{CSkgPanelRegistry::changeRescan,
+                                                CSkgPanelRegistry::changePropertyValues}));
 }
 
 } // namespace

@@ -23,16 +23,16 @@ struct Panel {
     bool open = true;
 };
 
-void onNotify(void *instance, int code) {
+void onNotify(void *instance, PanelChange code) {
     auto &panel = *static_cast<Panel *>(instance);
-    if (!panel.open || !(code < 3 || code == Registry::changeRescan))
+    if (!panel.open || !(int(code) < 3 || code == Registry::changeRescan))
         return;
-    heard.push_back(panel.name + ":" + std::to_string(code));
+    heard.push_back(panel.name + ":" + std::to_string(int(code)));
     panel.registry->notifyOthers(&panel, Registry::changeRescan);
 }
 
 // The renamer's receiver does nothing.
-void ignore(void *, int) {}
+void ignore(void *, PanelChange) {}
 
 struct RegistryTest : ::testing::Test {
     void SetUp() override { heard.clear(); }
@@ -46,10 +46,10 @@ struct RegistryTest : ::testing::Test {
 };
 
 TEST_F(RegistryTest, ChangeCodesAreTheStoredValues) {
-    EXPECT_EQ(Registry::changeSelection, 0);
-    EXPECT_EQ(Registry::changeNames, 1);
-    EXPECT_EQ(Registry::changePropertyValues, 2);
-    EXPECT_EQ(Registry::changeRescan, 5);
+    EXPECT_EQ(int(Registry::changeSelection), 0);
+    EXPECT_EQ(int(Registry::changeNames), 1);
+    EXPECT_EQ(int(Registry::changePropertyValues), 2);
+    EXPECT_EQ(int(Registry::changeRescan), 5);
 }
 
 TEST_F(RegistryTest, OneActionGivesOneWaveThatSkipsTheSender) {
@@ -72,20 +72,20 @@ TEST_F(RegistryTest, OneActionGivesOneWaveThatSkipsTheSender) {
     for (const Case &c : cases) {
         heard.clear();
         for (int code : c.codes)
-            registry.notifyOthers(c.sender, code);
+            registry.notifyOthers(c.sender, PanelChange(code));
         EXPECT_EQ(heard, c.expected);
         EXPECT_FALSE(registry.busy());
     }
 }
 
 TEST_F(RegistryTest, ClosedPanelsAndLoneSendersHearNothing) {
-    registry.notifyOthers(&editor, 1); // no entries
+    registry.notifyOthers(&editor, PanelChange(1)); // no entries
     registry.add(&editor, onNotify);
-    registry.notifyOthers(&editor, 1); // only the sender's own entry
+    registry.notifyOthers(&editor, PanelChange(1)); // only the sender's own entry
     EXPECT_TRUE(heard.empty());
     registry.add(&selector, onNotify);
     selector.open = false;
-    registry.notifyOthers(&editor, 2);
+    registry.notifyOthers(&editor, PanelChange(2));
     EXPECT_TRUE(heard.empty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(RegistryTest, ARegistrationIsKeptOncePerInstanceAndCallback) {
     registry.add(&editor, onNotify);
     registry.add(&editor, onNotify);
     EXPECT_EQ(registry.size(), 1u);
-    registry.notifyOthers(&selector, 2);
+    registry.notifyOthers(&selector, PanelChange(2));
     EXPECT_EQ(heard, std::vector<std::string>{"editor:2"});
     // Another callback for the same instance is another entry.
     registry.add(&editor, ignore);
@@ -105,31 +105,31 @@ TEST_F(RegistryTest, RemoveKeepsTheOthersInOrderAndWaitsOutADelivery) {
     Panel other{"other", &registry};
     registry.add(&other, onNotify);
     registry.remove(&selector);
-    registry.notifyOthers(&renamer, 1);
+    registry.notifyOthers(&renamer, PanelChange(1));
     EXPECT_EQ(heard, (std::vector<std::string>{"editor:1", "other:1"}));
 
     // A receiver that leaves during a delivery stays registered.
     struct Leaver {
         Registry *registry;
     } leaver{&registry};
-    registry.add(&leaver, [](void *instance, int) {
+    registry.add(&leaver, [](void *instance, PanelChange) {
         auto *self = static_cast<Leaver *>(instance);
         self->registry->remove(self);
     });
     const std::size_t before = registry.size();
-    registry.notifyOthers(&renamer, 1);
+    registry.notifyOthers(&renamer, PanelChange(1));
     EXPECT_EQ(registry.size(), before);
     registry.remove(&leaver);
     EXPECT_EQ(registry.size(), before - 1);
 }
 
 TEST_F(RegistryTest, AReceiverThatFailsDoesNotSilenceTheRegistry) {
-    registry.add(&renamer, [](void *, int) { throw std::runtime_error("refresh failed"); });
+    registry.add(&renamer, [](void *, PanelChange) { throw std::runtime_error("refresh failed"); });
     registry.add(&editor, onNotify);
-    EXPECT_THROW(registry.notifyOthers(&selector, 1), std::runtime_error);
+    EXPECT_THROW(registry.notifyOthers(&selector, PanelChange(1)), std::runtime_error);
     EXPECT_FALSE(registry.busy());
     registry.remove(&renamer);
-    registry.notifyOthers(&selector, 1);
+    registry.notifyOthers(&selector, PanelChange(1));
     EXPECT_EQ(heard, std::vector<std::string>{"editor:1"});
 }
 
@@ -140,13 +140,13 @@ TEST_F(RegistryTest, ARegistrationDuringADeliveryCannotBreakTheWalk) {
     late.reserve(64);
     for (int i = 0; i < 64; ++i)
         late.push_back({"late" + std::to_string(i), &registry});
-    registry.add(&editor, [](void *instance, int code) {
+    registry.add(&editor, [](void *instance, PanelChange code) {
         auto &panel = *static_cast<Panel *>(instance);
-        heard.push_back(panel.name + ":" + std::to_string(code));
+        heard.push_back(panel.name + ":" + std::to_string(int(code)));
         for (Panel &p : late)
             panel.registry->add(&p, ignore);
     });
-    registry.notifyOthers(&selector, 0);
+    registry.notifyOthers(&selector, PanelChange(0));
     EXPECT_EQ(heard, std::vector<std::string>{"editor:0"});
     EXPECT_EQ(registry.size(), 65u);
 }

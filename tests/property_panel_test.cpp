@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         heard.clear();
         mesh = &modeler.add(rig());
-        CSkgPanelRegistry::instance().add(&otherPanel, [](void *, int code) { heard.push_back(code); });
+        CSkgPanelRegistry::instance().add(&otherPanel,
+                                          [](void *, PanelChange code) { heard.push_back(int(code)); });
     }
 
     // Runs the command as the host does: services, texts of the locale, the panel.
@@ -352,16 +353,16 @@ TEST_F(PropertyPanelTest, NotificationsRescanForTheirCodesOnlyWhileOpen) {
     open({"Hips"});
     select({"Spine"});
     for (int code : {3, 4, 6}) {
-        CSkgPanelRegistry::instance().notifyOthers(&otherPanel, code);
+        CSkgPanelRegistry::instance().notifyOthers(&otherPanel, PanelChange(code));
         EXPECT_EQ(find("Skelegon").text(), "Hips") << code;
     }
-    CSkgPanelRegistry::instance().notifyOthers(&otherPanel, 0);
+    CSkgPanelRegistry::instance().notifyOthers(&otherPanel, PanelChange(0));
     EXPECT_EQ(find("Skelegon").text(), "Spine");
     EXPECT_TRUE(heard.empty()); // its own code 5 is dropped: no chain
 
     panels().close(*panel);
     select({"Arm"});
-    CSkgPanelRegistry::instance().notifyOthers(&otherPanel, 2);
+    CSkgPanelRegistry::instance().notifyOthers(&otherPanel, PanelChange(2));
     EXPECT_EQ(find("Skelegon").text(), "Spine");
 }
 

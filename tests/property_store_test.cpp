@@ -58,7 +58,7 @@ sim::Object rig() {
 
 // Every notification the store sent, as the codes another panel heard.
 std::vector<int> heard;
-void listen(void *, int code) { heard.push_back(code); }
+void listen(void *, PanelChange code) { heard.push_back(int(code)); }
 int otherPanel;
 
 class PropertyStoreTest : public ::testing::Test {
@@ -466,7 +466,7 @@ struct Rescanner {
     PropertyStoreState state;
     int reloads = 0;
 };
-void rescanAndTell(void *instance, int) {
+void rescanAndTell(void *instance, PanelChange) {
     auto &panel = *static_cast<Rescanner *>(instance);
     ++panel.reloads;
     rescanSkelegons(panel.state);

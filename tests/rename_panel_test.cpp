@@ -59,9 +59,9 @@ const int kBuildOrder[kRenamerControlCount] = {
 };
 
 // What another open panel of the module was told.
-std::vector<int> g_told;
+std::vector<PanelChange> g_told;
 int g_otherPanel;
-void listen(void *, int code) { g_told.push_back(code); }
+void listen(void *, PanelChange code) { g_told.push_back(code); }
 
 class RenamePanel : public ::testing::Test {
 protected:
@@ -351,7 +351,7 @@ TEST_F(RenamePanel, RegisteredChainsAreRenamedByTheTemplateInRegistrationOrder) 
     EXPECT_EQ(name(2), "Bone01_A_01");
     EXPECT_EQ(name(3), "Bone01_A_02");
     EXPECT_EQ(mesh->tags(0).at(LWPTAG_BNWT), "Bone01_B_01");
-    EXPECT_EQ(g_told, (std::vector<int>{CSkgPanelRegistry::changeNames}));
+    EXPECT_EQ(g_told, (std::vector<PanelChange>{CSkgPanelRegistry::changeNames}));
     EXPECT_TRUE(panels.openPanels().empty());
 }
 
@@ -366,8 +366,8 @@ TEST_F(RenamePanel, AQuickRunRenamesTellsTheOtherPanelsAndCloses) {
     press(P::ctlRun);
     EXPECT_EQ(name(0), "Arm_R");
     EXPECT_EQ(name(1), "Hand_R");
-    EXPECT_EQ(g_told,
-              (std::vector<int>{CSkgPanelRegistry::changeNames, CSkgPanelRegistry::changePropertyValues}));
+    EXPECT_EQ(g_told, (std::vector<PanelChange>{CSkgPanelRegistry::changeNames,
+                                                CSkgPanelRegistry::changePropertyValues}));
     EXPECT_TRUE(panels.openPanels().empty());
     EXPECT_TRUE(shownMessages().empty());
 }
@@ -391,7 +391,7 @@ TEST_F(RenamePanel, RefusedDuplicatesStillTellTheOtherPanelsAndStayOpen) {
     set(P::ctlBasedName, "Same");
     press(P::ctlRun);
     EXPECT_EQ(shownMessages(), (Texts{"スケルゴン名が重複します！|"}));
-    EXPECT_EQ(g_told, (std::vector<int>{CSkgPanelRegistry::changeNames}));
+    EXPECT_EQ(g_told, (std::vector<PanelChange>{CSkgPanelRegistry::changeNames}));
     EXPECT_TRUE(panel().isOpen());
     EXPECT_EQ(name(0), "Arm_L");
     EXPECT_EQ(control(P::ctlBasedName).text(), "Same");

@@ -54,7 +54,8 @@ struct SelectorModelTest : ::testing::Test {
 
     void SetUp() override {
         heard.clear();
-        CSkgPanelRegistry::instance().add(&otherPanel, [](void *, int code) { heard.push_back(code); });
+        CSkgPanelRegistry::instance().add(&otherPanel,
+                                          [](void *, PanelChange code) { heard.push_back(int(code)); });
     }
     void TearDown() override {
         CSkgPanelRegistry::instance().remove(&otherPanel);

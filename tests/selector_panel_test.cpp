@@ -58,7 +58,8 @@ struct SelectorPanelTest : ::testing::Test {
         heard.clear();
         modeler.add(rig());
         open();
-        CSkgPanelRegistry::instance().add(&otherPanel, [](void *, int code) { heard.push_back(code); });
+        CSkgPanelRegistry::instance().add(&otherPanel,
+                                          [](void *, PanelChange code) { heard.push_back(int(code)); });
     }
     void TearDown() override {
         CSkgPanelRegistry::instance().remove(&otherPanel);
@@ -263,7 +264,7 @@ TEST_F(SelectorPanelTest, OnlyTheChangeCodesOfTheMeshRebuild) {
     ASSERT_NE(sync, nullptr) << error;
     for (const auto &c : cases) {
         modeler.current()->setTag(1, sim::kBone, "Abdomen"); // was Spine: sorts before Leg
-        CSkgPanelRegistry::instance().notifyOthers(&otherPanel, c.code);
+        CSkgPanelRegistry::instance().notifyOthers(&otherPanel, PanelChange(c.code));
         click(labelX(4), rowY(3));
         EXPECT_EQ(selectedInMesh(), (Names{c.rebuilds ? "Abdomen" : "Leg"})) << c.code;
         modeler.current()->setTag(1, sim::kBone, "Spine");

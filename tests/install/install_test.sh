@@ -16,7 +16,7 @@ skelhost="$work/prefix/bin/skelhost"
 [ "$("$skelhost" --version)" = "skelhost $version" ] || fail "--version: $("$skelhost" --version)"
 servers=$(env -u SKELHOST_MODULE "$skelhost" servers) || fail "servers"
 [ "$(wc -l <<<"$servers")" = 5 ] || fail "servers: $servers"
-env -u SKELHOST_MODULE "$skelhost" servers --help | grep -qF "=$work/prefix/lib/skelegon-tools/skelegon_tools.so" ||
+env -u SKELHOST_MODULE "$skelhost" servers --help | grep -F "=$work/prefix/lib/skelegon-tools/skelegon_tools.so" >/dev/null ||
   fail "the module of the installed tree is not the default"
 lint=$("$skelhost" lint "$work/prefix/share/skelegon-tools/samples/figure.lwo") || fail "lint: $lint"
 [ "$(tail -n 1 <<<"$lint")" = "0 errors, 2 warnings" ] || fail "lint: $lint"

@@ -48,7 +48,7 @@ TEST_F(SimRig, SkelegonsBecomeBonesAlongTheirChainsOnce) {
     EXPECT_EQ(bones[0]->boneFlags, unsigned{LWBONEF_ACTIVE | LWBONEF_SCALE_STRENGTH});
     EXPECT_EQ(bones[0]->settings, [] {
         auto fresh = sim::Layout::freshBoneSettings();
-        fresh["BoneRestLength"] = "1.000000";
+        fresh.set("BoneRestLength", "1.000000");
         return fresh;
     }());
     send("SkelegonsToBones");

@@ -142,6 +142,23 @@ TEST(SimSessions, APartsServicesAreInstalledWhenTheHostMakesIt) {
     ASSERT_EQ(host.modeler().edits().size(), 1u);
 }
 
+// Repeats of one name are kept as often and where they were asked, however many; clearing
+// starts the record afresh.
+TEST(SimSessions, EveryServiceRequestIsRecordedInOrderRepeatsAndAll) {
+    sim::Host host;
+    host.layout();
+    const std::vector<std::string> asked = {LWINTERFACEINFO_GLOBAL, LWINTERFACEINFO_GLOBAL, LWITEMINFO_GLOBAL,
+                                            LWINTERFACEINFO_GLOBAL, "No Such Service",      LWITEMINFO_GLOBAL,
+                                            LWITEMINFO_GLOBAL};
+    for (const std::string &name : asked)
+        host.answer(name);
+    EXPECT_EQ(host.requests(), asked);
+    host.clearRequests();
+    EXPECT_TRUE(host.requests().empty());
+    host.answer(LWITEMINFO_GLOBAL);
+    EXPECT_EQ(host.requests(), std::vector<std::string>{LWITEMINFO_GLOBAL});
+}
+
 TEST(SimSessions, AnEntryOfAServiceTheHostDoesNotModelAnswersZeroAndIsRecorded) {
     sim::Host host;
     auto table = static_cast<std::uintptr_t (**)()>(host.answer(LWFOGINFO_GLOBAL));

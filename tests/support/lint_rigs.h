@@ -244,6 +244,14 @@ inline std::vector<LintFixture> lintFixtures() {
              "642 characters long, more than a command holds: the settings step fails there: the bone gets "
              "no further settings, and the layer's later skelegons none at all",
          }},
+        {"bad-number long channel",
+         "rig.lwo",
+         [] { return LintRig(kLintChain).set(1, 76, "6").set(1, 160, "1e300").set(1, 161, "-1e300").object; },
+         {
+             "Rig: Spine: error bad-number: XTransformFactor \"1e300\" makes the command XTransform 637 "
+             "characters long, more than a command holds: the settings step fails there: the bone gets no "
+             "further settings, and the layer's later skelegons none at all",
+         }},
         {"bad-value",
          "rig.lwo",
          [] { return LintRig(kLintChain).set(0, 13, "abc").set(1, 31, "").set(2, 26, "1x").object; },

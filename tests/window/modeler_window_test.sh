@@ -38,7 +38,7 @@ wait_exit $app || fail "the window ended with an error"
 
 grep -q 'Strength (absent) -> "50.000000"' "$out/events.txt" || fail "no strength edit: $(cat "$out/events.txt")"
 "$skelhost" inspect "$out/by_hand.lwo" >"$out/inspect.txt"
-awk '/"Head" head/ {on = 1; next} /^  polygon/ {on = 0} on' "$out/inspect.txt" | grep -q 'Strength "50.000000"' ||
+awk '/"Head" head/ {on = 1; next} /^  polygon/ {on = 0} on' "$out/inspect.txt" | grep 'Strength "50.000000"' >/dev/null ||
   fail "the saved Head has no strength 50: $(grep -A6 '"Head" head' "$out/inspect.txt")"
 
 # The record replayed as a script saves the same bytes.

@@ -47,7 +47,7 @@ grep -q 'edit polygon 127 "Spine" .* Strength "40.000000" -> (absent)' "$out/eve
   fail "the undo of the script's strength is not shown: $(cat "$out/events.txt")"
 "$skelhost" inspect "$out/by_hand.lwo" >"$out/inspect.txt"
 for bone in Spine Chest; do
-  awk "/\"$bone\" head/ {on = 1; next} /^  polygon/ {on = 0} on" "$out/inspect.txt" | grep -q 'Strength "40.000000"' ||
+  awk "/\"$bone\" head/ {on = 1; next} /^  polygon/ {on = 0} on" "$out/inspect.txt" | grep 'Strength "40.000000"' >/dev/null ||
     fail "the saved $bone has not the script's strength: $(grep -A8 "\"$bone\" head" "$out/inspect.txt")"
 done
 

@@ -1,8 +1,11 @@
 // The rig linter. One walk over the file plays the bone builder's run on a new scene: object
 // items converted and applied in file order, each skelegon's bone looked up by name, auxiliary
 // nulls made as the builder makes them, references resolved against the items that exist at
-// that moment. The rules are the table at the end; the settings the builder sends, with the
-// conditions it sends them under, are the table `sends()`.
+// that moment. The rules are the table at the end (`rules()`); the checks that find them are the
+// tables kPassOverChecks, kSettingChecks and kLayerChecks, run in the order their findings of a
+// skelegon are given, and the file's own. What the builder sends, and when, is its own
+// step table (boneSteps()) read over the same decoded settings; only the foresight of the
+// conditions on a new bone is the lint's.
 #include "tools/lint/rig_lint.h"
 
 #include <algorithm>
@@ -13,13 +16,13 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "layout_builder/ST_bone_set_params.h"
+#include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 #include "mirror/MST_CSkgMirrorNames.h"
 #include "sim/files.h"
@@ -31,10 +34,6 @@ namespace {
 
 using Values = BonePropertyValues;
 
-// The bone builder's formatter holds this many characters; a longer command is not sent.
-constexpr std::size_t kCommandLimit = 511;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
 const char *settingName(PropertyIndex p) {
     const PropertyRow *row = propertyRow(p);
     return row ? row->name : "?";
@@ -44,42 +43,16 @@ std::string quote(const std::string &text) { return "\"" + text + "\""; }
 
 // ---- What the bone builder sends ------------------------------------------------------------
 
-// How a stored text becomes a command's argument.
-enum class Conv { Int, IntPlus1, OnOff, Float, Pct, Deg, Toggle, Colour };
-
-// When a setting is sent; the settings of a bone that is new (as conversion makes it).
-enum class When {
-    Always,
-    WeightMap,
-    WeightMapOnly,
-    LimitedRange,
-    JointComp,
-    MuscleFlex,
-    Bulge,
-    BulgeParent,
-    JointType,
-    Twist,
-    Goal,
-    GoalToGoal,
-    SoftIK,
-    FromFrame,
-    ParentBone,
-    SameItem, // arg: channel group
-    PathAlign,
-    Limited,   // arg: channel
-    Follows,   // arg: channel
-    Stiffness, // arg: channel
-    Auxiliary, // arg: auxiliary item
-    Never,
-};
-
+// A reading of a stored setting by the bone builder: one of its steps (boneSteps()), or the
+// parenting and look of an auxiliary item (kParentPairs, AuxiliaryItems), sent when the item is
+// named; a setting the builder never reads has neither.
 struct Send {
-    std::string command; // the command word, or its printf format
-    PropertyIndex first, second;
-    Conv conv;
-    When when;
-    int arg;
-    bool range; // first is a minimum, second its maximum
+    const BoneStep *step = nullptr;
+    PropertyIndex first = kNoProperty, second = kNoProperty;
+    StepConversion conversion = StepConversion::Int;
+    bool toggle = false;
+    PropertyIndex namedBy = kNoProperty; // not a step: sent when this setting is not empty
+    bool range = false;                  // first is a minimum, second its maximum
 };
 
 // Facts about one skelegon that the conditions read besides its values.
@@ -87,176 +60,146 @@ struct Facts {
     bool parentBone = false;
 };
 
-bool on(const std::string &text) { return propertyInt(text) != 0; }
+// The toggles whose flags a condition reads: on a new bone, a flag is what its toggle sets.
+const std::vector<PropertyIndex> &togglesOf(const BoneStep &step) {
+    static const std::vector<std::vector<PropertyIndex>> toggles = [] {
+        const std::vector<BoneStep> &steps = boneSteps();
+        std::vector<std::vector<PropertyIndex>> out(steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const BoneStep &t : steps)
+                if (t.toggle && t.flags == steps[i].flags && (t.bits & steps[i].bits) &&
+                    t.channel == steps[i].channel)
+                    out[i].push_back(t.first);
+        return out;
+    }();
+    return toggles[static_cast<std::size_t>(&step - boneSteps().data())];
+}
 
-bool holds(const Send &s, const Values &v, const Facts &f) {
+bool flagsSet(const BoneStep &step, const BoneSettings &v) {
+    for (PropertyIndex p : togglesOf(step))
+        if (v[p].on())
+            return true;
+    return false;
+}
+
+// Whether the builder sends the step, as it meets a new bone of these settings.
+bool holds(const Send &s, const BoneSettings &v, const Facts &f) {
+    if (!s.step)
+        return s.namedBy != kNoProperty && !v[s.namedBy].empty();
+    const BoneStep &step = *s.step;
     const auto goal = [&] { return !v[prop::GoalItem].empty(); };
     const auto controller = [&](int channel) {
-        return propertyInt(
-            v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(channel)].controller)]);
+        return v[ChannelBlocks[static_cast<std::size_t>(channel)].controller].integer;
     };
-    switch (s.when) {
-    case When::Always: return true;
-    case When::WeightMap: return !v[prop::BoneWeightMap].empty();
-    case When::WeightMapOnly: return !v[prop::BoneWeightMap].empty() && on(v[prop::UseWeightMapOnly]);
-    case When::LimitedRange: return on(v[prop::LimitedRange]);
-    case When::JointComp: return on(v[prop::JointComp]) || on(v[prop::JointCompParent]);
-    case When::MuscleFlex: return on(v[prop::MuscleFlex]) || on(v[prop::MuscleFlexParent]);
-    case When::Bulge: return on(v[prop::MuscleBulge]);
-    case When::BulgeParent: return on(v[prop::MuscleBulgeParent]);
-    case When::JointType: return on(v[prop::BoneType]);
-    case When::Twist: return on(v[prop::BoneType]) && on(v[prop::Twist]);
-    case When::Goal: return goal();
-    case When::GoalToGoal: return goal() && propertyInt(v[prop::GoalObjective]) == 0;
-    case When::SoftIK:
-        return goal() && propertyInt(v[prop::GoalObjective]) == 0 && propertyInt(v[prop::SoftIK]) != 0;
-    case When::FromFrame: return propertyInt(v[prop::IKInitialState]) == 3;
-    case When::ParentBone: return f.parentBone;
-    case When::SameItem:
-        return !v[static_cast<std::size_t>(ChannelGroupBlocks[static_cast<std::size_t>(s.arg)].item)].empty();
-    case When::PathAlign: return ((controller(3) | controller(4) | controller(5)) & 0x4) != 0;
-    case When::Limited:
-        return on(v[static_cast<std::size_t>(ChannelBlocks[static_cast<std::size_t>(s.arg)].limits)]);
-    case When::Follows: return controller(s.arg) == 6;
-    case When::Stiffness: return controller(s.arg) == 3 || controller(s.arg) == 6;
-    case When::Auxiliary:
-        return !v[static_cast<std::size_t>(AuxiliaryItems[static_cast<std::size_t>(s.arg)].name)].empty();
-    case When::Never: return false;
+    switch (step.when) {
+    case StepCondition::Always:
+    case StepCondition::ColourSet: return true;
+    case StepCondition::Named: return !v[step.first].empty();
+    case StepCondition::HasWeightMap: return !v[prop::BoneWeightMap].empty();
+    case StepCondition::WeightMapOnly:
+        return !v[prop::BoneWeightMap].empty() && v[prop::UseWeightMapOnly].on();
+    case StepCondition::BoneFlags:
+    case StepCondition::Limited: return flagsSet(step, v);
+    case StepCondition::JointType: return v[prop::BoneType].on();
+    case StepCondition::JointTypeFlags: return v[prop::BoneType].on() && flagsSet(step, v);
+    case StepCondition::HasGoal: return goal();
+    case StepCondition::GoalToGoal: return goal() && v[prop::GoalObjective].integer == 0;
+    case StepCondition::SoftIK:
+        return goal() && v[prop::GoalObjective].integer == 0 && v[prop::SoftIK].integer != 0;
+    case StepCondition::FromFrame: return v[prop::IKInitialState].integer == 3;
+    case StepCondition::ParentMovedByIK: return f.parentBone;
+    case StepCondition::SameItem:
+        return !v[ChannelGroupBlocks[static_cast<std::size_t>(step.group)].item].empty();
+    case StepCondition::PathAlign: return ((controller(3) | controller(4) | controller(5)) & 0x4) != 0;
+    case StepCondition::Follows: return controller(step.channel) == 6;
+    case StepCondition::Stiffness: return controller(step.channel) == 3 || controller(step.channel) == 6;
     }
     return false;
 }
 
 // The condition in words, for "sent only when ...".
 std::string condition(const Send &s) {
-    switch (s.when) {
-    case When::Always: return "always";
-    case When::WeightMap: return "BoneWeightMap is set";
-    case When::WeightMapOnly: return "BoneWeightMap is set and UseWeightMapOnly is on";
-    case When::LimitedRange: return "LimitedRange is on";
-    case When::JointComp: return "JointComp or JointCompParent is on";
-    case When::MuscleFlex: return "MuscleFlex or MuscleFlexParent is on";
-    case When::Bulge: return "MuscleBulge is on";
-    case When::BulgeParent: return "MuscleBulgeParent is on";
-    case When::JointType: return "BoneType is Joint";
-    case When::Twist: return "BoneType is Joint and Twist is on";
-    case When::Goal: return "GoalItem is set";
-    case When::GoalToGoal: return "GoalItem is set and GoalObjective is Go to Goal";
-    case When::SoftIK: return "GoalItem is set, GoalObjective is Go to Goal and SoftIK is not No Soft IK";
-    case When::FromFrame: return "IKInitialState is Base on Frame";
-    case When::ParentBone: return "the bone has a parent bone (its head is another skelegon's tail)";
-    case When::SameItem:
-        return std::string(settingName(ChannelGroupBlocks[static_cast<std::size_t>(s.arg)].item)) + " is set";
-    case When::PathAlign: return "a rotation controller is Align to Path, Align to Pole or Same as Item";
-    case When::Limited:
-        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].limits)) + " is on";
-    case When::Follows:
-        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].controller)) +
-               " is Same as Item";
-    case When::Stiffness:
-        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(s.arg)].controller)) +
-               " is Inverse Kinematics or Same as Item";
-    case When::Auxiliary:
-        return std::string(settingName(AuxiliaryItems[static_cast<std::size_t>(s.arg)].name)) + " is set";
-    case When::Never: return "never";
+    if (!s.step)
+        return s.namedBy == kNoProperty ? "never" : std::string(settingName(s.namedBy)) + " is set";
+    const BoneStep &step = *s.step;
+    const auto flags = [&] {
+        std::string words;
+        for (PropertyIndex p : togglesOf(step))
+            words += (words.empty() ? "" : " or ") + std::string(settingName(p));
+        return words + " is on";
+    };
+    const auto controller = [&] {
+        return std::string(settingName(ChannelBlocks[static_cast<std::size_t>(step.channel)].controller));
+    };
+    switch (step.when) {
+    case StepCondition::Always:
+    case StepCondition::ColourSet: return "always";
+    case StepCondition::Named: return std::string(settingName(step.first)) + " is set";
+    case StepCondition::HasWeightMap: return "BoneWeightMap is set";
+    case StepCondition::WeightMapOnly: return "BoneWeightMap is set and UseWeightMapOnly is on";
+    case StepCondition::BoneFlags:
+    case StepCondition::Limited: return flags();
+    case StepCondition::JointType: return "BoneType is Joint";
+    case StepCondition::JointTypeFlags: return "BoneType is Joint and " + flags();
+    case StepCondition::HasGoal: return "GoalItem is set";
+    case StepCondition::GoalToGoal: return "GoalItem is set and GoalObjective is Go to Goal";
+    case StepCondition::SoftIK:
+        return "GoalItem is set, GoalObjective is Go to Goal and SoftIK is not No Soft IK";
+    case StepCondition::FromFrame: return "IKInitialState is Base on Frame";
+    case StepCondition::ParentMovedByIK:
+        return "the bone has a parent bone (its head is another skelegon's tail)";
+    case StepCondition::SameItem:
+        return std::string(settingName(ChannelGroupBlocks[static_cast<std::size_t>(step.group)].item)) +
+               " is set";
+    case StepCondition::PathAlign:
+        return "a rotation controller is Align to Path, Align to Pole or Same as Item";
+    case StepCondition::Follows: return controller() + " is Same as Item";
+    case StepCondition::Stiffness: return controller() + " is Inverse Kinematics or Same as Item";
     }
     return "";
 }
 
-// The settings as the bone builder sends them, in its order.
+// The builder's readings of the settings: its steps in order, then the auxiliary items'
+// parenting and look.
 const std::vector<Send> &sends() {
     static const std::vector<Send> table = [] {
-        constexpr PropertyIndex none = kNoProperty;
-        std::vector<Send> t = {
-            {"BoneFalloffType %lld", prop::FalloffType, none, Conv::IntPlus1, When::Always, 0, false},
-            {"BoneMode %d", prop::BoneCalc, none, Conv::Int, When::Always, 0, false},
-            {"NumLimitedBones %d", prop::LimitBoneNum, none, Conv::Int, When::Always, 0, false},
-            {"BoneType %d", prop::BoneType, none, Conv::OnOff, When::Always, 0, false},
-            {"BoneActive", prop::BoneActive, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneWeightMapOnly", prop::UseWeightMapOnly, none, Conv::Toggle, When::WeightMap, 0, false},
-            {kWeightNormalizationCommand, 30, none, Conv::Toggle, When::WeightMapOnly, 0, false},
-            {"BoneStrength %.10f", prop::Strength, none, Conv::Pct, When::Always, 0, false},
-            {"BoneStrengthMultiply", prop::MultiplyByRestLength, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneLimitedRange", prop::LimitedRange, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneMinRange %.10f", prop::LimitedRangeMin, none, Conv::Pct, When::LimitedRange, 0, false},
-            {"BoneMaxRange %.10f", prop::LimitedRangeMax, none, Conv::Pct, When::LimitedRange, 0, false},
-            {"BoneMinRange %.10f BoneMaxRange %.10f", prop::LimitedRangeMin, prop::LimitedRangeMax, Conv::Pct,
-             When::LimitedRange, 0, true},
-            {"BoneJointComp", prop::JointComp, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneJointCompParent", prop::JointCompParent, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneJointCompAmounts %.10f %.10f", prop::JointCompAmount, prop::JointCompParentAmount,
-             Conv::Pct, When::JointComp, 0, false},
-            {"BoneMuscleFlex", prop::MuscleFlex, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneMuscleFlexParent", prop::MuscleFlexParent, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneMuscleFlexAmounts %.10f %.10f", prop::MuscleFlexAmount, prop::MuscleFlexParentAmount,
-             Conv::Pct, When::MuscleFlex, 0, false},
-            {"BoneBulge", prop::MuscleBulge, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneBulgeAmount %.10f", prop::MuscleBulgeAmount, none, Conv::Pct, When::Bulge, 0, false},
-            {"BoneBulgeParent", prop::MuscleBulgeParent, none, Conv::Toggle, When::Always, 0, false},
-            {"BoneBulgeParentAmount %.10f", prop::MuscleBulgeParentAmount, none, Conv::Pct, When::BulgeParent,
-             0, false},
-            {"BoneTwist", prop::Twist, none, Conv::Toggle, When::JointType, 0, false},
-            {"BoneTwistAmount %.10f", prop::TwistAmount, none, Conv::Pct, When::Twist, 0, false},
-            {"ItemIconScale %.10f", prop::BoneIconSize, none, Conv::Pct, When::Always, 0, false},
-            {"RotationOrder %d", prop::RotationOrder, none, Conv::Int, When::Always, 0, false},
-            {"UnaffectedByIK", prop::UnaffectedByIK, none, Conv::Toggle, When::Always, 0, false},
-            {"GoalObjective %d", prop::GoalObjective, none, Conv::Int, When::Goal, 0, false},
-            {"IKInitialState %d", prop::IKInitialState, none, Conv::Int, When::Always, 0, false},
-            {"IKInitialStateFrame %d", prop::IKInitialStateFrame, none, Conv::Int, When::FromFrame, 0, false},
-            {"UseIKChainVals", prop::UseIKChain, none, Conv::Toggle, When::ParentBone, 0, false},
-            {"IKFKBlending %.10f", prop::IKFKBlending, none, Conv::Pct, When::Always, 0, false},
-            {"GoalStrength %.10f", prop::GoalStrength, none, Conv::Float, When::Goal, 0, false},
-            {"SoftIK %d", prop::SoftIK, none, Conv::Int, When::GoalToGoal, 0, false},
-            {"SoftIKDistanceType %d", prop::SoftIKDistanceType, none, Conv::Int, When::SoftIK, 0, false},
-            {"SoftIKMin %.10f", prop::SoftIKMin, none, Conv::Pct, When::SoftIK, 0, false},
-            {"SoftIKMax %.10f", prop::SoftIKMax, none, Conv::Pct, When::SoftIK, 0, false},
-            {"SoftIKMin %.10f SoftIKMax %.10f", prop::SoftIKMin, prop::SoftIKMax, Conv::Pct, When::SoftIK, 0,
-             true},
-            {"MatchGoalOrientation", prop::MatchGoalOrientation, none, Conv::Toggle, When::Goal, 0, false},
-            {"KeepGoalWithinReach", prop::KeepGoalInReach, none, Conv::Toggle, When::Goal, 0, false},
-            {"FullTimeIK", prop::FullTimeIK, none, Conv::Toggle, When::Goal, 0, false},
-        };
-        for (int g = 0; g < 3; ++g) {
-            const ChannelGroupBlock &group = ChannelGroupBlocks[static_cast<std::size_t>(g)];
-            const std::string word = group.group;
-            if (group.world != kNoProperty)
-                t.push_back({word + "ItemWorld %d", group.world, none, Conv::Int, When::Always, 0, false});
-            t.push_back(
-                {word + "ItemBlendMethod %d", group.blendMethod, none, Conv::Int, When::Always, 0, false});
-            t.push_back({word + "ItemBlend %.10f", group.blend, none, Conv::Pct, When::SameItem, g, false});
-            for (int i = 0; i < 3; ++i) {
-                const int ch = group.firstChannel + i;
-                const ChannelBlock &c = ChannelBlocks[static_cast<std::size_t>(ch)];
-                const std::string n = c.channel;
-                const Conv limit = g == 1 ? Conv::Deg : Conv::Float;
-                t.push_back({n + "Controller %d", c.controller, none, Conv::Int, When::Always, 0, false});
-                t.push_back({"Limit" + n, c.limits, none, Conv::Toggle, When::Always, 0, false});
-                t.push_back(
-                    {n + "Limits %.10f %.10f", c.limitMin, c.limitMax, limit, When::Limited, ch, false});
-                t.push_back(
-                    {n + "Limits %.10f %.10f", c.limitMin, c.limitMax, limit, When::Limited, ch, true});
-                t.push_back({n + "Follow %d", c.follow, none, Conv::Int, When::Follows, ch, false});
-                t.push_back({n + "Transform %.10f %.10f", c.transformFactor, c.transformOffset, Conv::Float,
-                             When::Follows, ch, false});
-                t.push_back(
-                    {n + "Stiffness %.10f", c.stiffness, none, Conv::Float, When::Stiffness, ch, false});
-            }
+        std::vector<Send> t;
+        for (const BoneStep &step : boneSteps())
+            t.push_back({&step, step.first, step.second, step.conversion, step.toggle});
+        for (const AuxiliaryItem &aux : AuxiliaryItems) {
+            const bool parented =
+                std::any_of(std::begin(kParentPairs), std::end(kParentPairs), [&](const ParentPair &p) {
+                    return p.child == aux.name && p.parent == aux.parent;
+                });
+            if (parented)
+                t.push_back({nullptr, aux.parent, kNoProperty, StepConversion::Int, false, aux.name});
+            t.push_back({nullptr, aux.shape, kNoProperty, StepConversion::OnOff, false, aux.name});
+            t.push_back({nullptr, aux.visibility, kNoProperty, StepConversion::OnOff, false, aux.name});
+            t.push_back({nullptr, aux.colour, kNoProperty, StepConversion::Colour, false, aux.name});
         }
-        for (const auto &[command, p] :
-             {std::pair{"PathAlignLookAhead %.10f", prop::PathLookAhead},
-              std::pair{"PathAlignMaxLookSteps %.10f", prop::PathMaxSteps},
-              std::pair{"PathAlignReliableDist %.10f", prop::PathReliableDistance}})
-            t.push_back({command, p, none, Conv::Float, When::PathAlign, 0, false});
-        t.push_back({"ItemVisibility %d", prop::BoneVisibility, none, Conv::OnOff, When::Always, 0, false});
-        t.push_back({"ItemColor %d", prop::BoneColor, none, Conv::Colour, When::Always, 0, false});
-        for (int a = 0; a < static_cast<int>(AuxiliaryItems.size()); ++a) {
-            const AuxiliaryItem &aux = AuxiliaryItems[static_cast<std::size_t>(a)];
-            if (aux.parent != prop::InitialPositionItemParent)
-                t.push_back({"ParentItem", aux.parent, none, Conv::Int, When::Auxiliary, a, false});
-            t.push_back({"ApplyServer", aux.shape, none, Conv::OnOff, When::Auxiliary, a, false});
-            t.push_back({"ItemVisibility", aux.visibility, none, Conv::OnOff, When::Auxiliary, a, false});
-            t.push_back({"ItemColor", aux.colour, none, Conv::Colour, When::Auxiliary, a, false});
-        }
-        t.push_back({"ParentItem", prop::InitialPositionItemParent, none, Conv::Int, When::Never, 0, false});
+        for (const AuxiliaryItem &aux : AuxiliaryItems)
+            if (std::none_of(t.begin(), t.end(), [&](const Send &s) { return s.first == aux.parent; }))
+                t.push_back({nullptr, aux.parent, kNoProperty, StepConversion::Int, false, kNoProperty});
+        return t;
+    }();
+    return table;
+}
+
+// Limits whose minimum should not be above their maximum, each under the condition of the step
+// that sends its minimum.
+const std::vector<Send> &limitPairs() {
+    static const std::vector<Send> table = [] {
+        std::vector<std::pair<PropertyIndex, PropertyIndex>> pairs = {
+            {prop::LimitedRangeMin, prop::LimitedRangeMax}, {prop::SoftIKMin, prop::SoftIKMax}};
+        for (const ChannelBlock &c : ChannelBlocks)
+            pairs.push_back({c.limitMin, c.limitMax});
+        std::vector<Send> t;
+        for (const auto &[low, high] : pairs)
+            for (const BoneStep &step : boneSteps())
+                if (step.first == low) {
+                    t.push_back({&step, low, high, step.conversion, false, kNoProperty, true});
+                    break;
+                }
         return t;
     }();
     return table;
@@ -267,8 +210,6 @@ const std::vector<std::vector<const Send *>> &sendsOf() {
     static const std::vector<std::vector<const Send *>> index = [] {
         std::vector<std::vector<const Send *>> out(kPropertyCount);
         for (const Send &s : sends()) {
-            if (s.range)
-                continue; // a check of a pair sent already
             out[static_cast<std::size_t>(s.first)].push_back(&s);
             if (s.second != kNoProperty)
                 out[static_cast<std::size_t>(s.second)].push_back(&s);
@@ -390,17 +331,13 @@ std::vector<std::string> objectItemNames(const LwoObject &object, const std::str
 // Which file layer the builder applies for each object item, as it splits the item's name.
 void matchLayers(Context &c, const std::string &fileName, std::vector<std::string> &objectNames,
                  std::vector<long> &matched) {
-    static const std::regex split("^([^:]+):([^ ]+)( \\([0-9]+\\))?$", std::regex::ECMAScript);
     const LwoObject &o = c.object;
     const bool single = o.layers.size() == 1 && o.layers.front().number == 0;
     for (std::size_t k = 0; k < o.layers.size(); ++k) {
-        const std::string &item = c.itemNames[k];
-        std::smatch m;
+        const std::string &itemName = c.itemNames[k];
         std::string objectName, layerName;
-        if (std::regex_match(item, m, split))
-            objectName = m[1].str(), layerName = m[2].str();
-        else if (o.layers[k].number == 0)
-            objectName = layerName = item;
+        if (!item::split_layered_name(itemName, objectName, layerName) && o.layers[k].number == 0)
+            objectName = layerName = itemName;
         objectNames.push_back(objectName);
         long found = -1;
         for (std::size_t j = 0; j < o.layers.size() && found < 0; ++j)
@@ -449,54 +386,28 @@ PropertyIndex propertyOfTag(PropertyTagCode type) {
     return kNoProperty;
 }
 
-// An integer command as the bone builder formats it ("%d", or "%lld" for a value plus one).
-std::string sentInt(const Send &send, int value) {
-    if (send.command.find("%lld") != std::string::npos)
-        return lw::format(send.command.c_str(),
-                          static_cast<long long>(value) + (send.conv == Conv::IntPlus1));
-    return lw::format(send.command.c_str(), value);
-}
-
 std::string shortened(const std::string &text) {
     return text.size() > 24 ? text.substr(0, 24) + "..." : text;
 }
 
-bool readsFully(const std::string &text, bool integer) {
-    const char *begin = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    if (integer)
-        (void)std::strtol(begin, &end, 10);
-    else
-        (void)std::strtod(begin, &end);
-    if (end == begin)
-        return false;
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    return *end == '\0';
+bool numberSent(const Send &s) {
+    return !s.toggle && (s.conversion == StepConversion::Float || s.conversion == StepConversion::Percent ||
+                         s.conversion == StepConversion::Degrees);
 }
 
-bool numeric(Conv conv) { return conv != Conv::Toggle && conv != Conv::Colour; }
-bool integral(Conv conv) {
-    return conv == Conv::Int || conv == Conv::IntPlus1 || conv == Conv::OnOff || conv == Conv::Toggle;
-}
-
-double argument(Conv conv, const std::string &text) {
-    switch (conv) {
-    case Conv::Pct: return propertyFloat(text) * 0.01;
-    case Conv::Deg: return propertyFloat(text) * kDegreesPerRadian;
-    default: return propertyFloat(text);
-    }
+double argument(const Send &s, const BoneSetting &setting) {
+    return s.step ? stepNumber(*s.step, setting) : setting.number;
 }
 
 // The stored values the builder sends: bad numbers, values that do not read as their kind,
 // choices outside their lists, colours that are no colour, inverted limits; and stored values
 // it does not send.
-void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &facts,
+void checkValues(Context &c, const Skelegon &s, const BoneSettings &v, const Facts &facts,
                  const std::vector<PropertyIndex> &changed) {
     std::vector<const Send *> seen;
     for (PropertyIndex p : changed) {
-        const std::string &text = v[static_cast<std::size_t>(p)];
+        const BoneSetting &setting = v[p];
+        const std::string &text = *setting.text;
         const PropertyRow *row = propertyRow(p);
         const std::vector<const Send *> &reading = sendsOf()[static_cast<std::size_t>(p)];
         if (!row || reading.empty())
@@ -505,7 +416,7 @@ void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &fa
         if (!holds(send, v, facts)) {
             c.report("unused-setting", s,
                      std::string(row->name) + " is stored as " + quote(text) +
-                         (send.when == When::Never
+                         (!send.step && send.namedBy == kNoProperty
                               ? " but the bone builder never reads it (the initial position "
                                 "item takes PositionItemParent)"
                               : " but is sent only when " + condition(send) +
@@ -515,91 +426,79 @@ void checkValues(Context &c, const Skelegon &s, const Values &v, const Facts &fa
         if (row->kind == PropertyKind::Text)
             continue; // an item name, checked with the scene
         if (row->kind == PropertyKind::Colour) {
-            if (!text.empty() && lw::colour_index(text) == 13 && text != "Orang")
+            if (!text.empty() && setting.colour == 13 && text != "Orang")
                 c.report("bad-colour", s,
                          std::string(row->name) + " " + quote(text) +
                              " is not a colour name: the bone builder gives the item colour 13 (Orange)");
             continue;
         }
-        if (!numeric(send.conv) && send.conv != Conv::Toggle)
+        if (!send.toggle && send.conversion == StepConversion::Colour)
             continue;
         const bool integer = row->kind == PropertyKind::Int;
-        const double number = propertyFloat(text);
-        if (!integer && !std::isfinite(argument(send.conv, text)) && readsFully(text, false)) {
+        if (!integer && !std::isfinite(argument(send, setting)) && setting.fault == SettingFault::None) {
             c.report("bad-number", s,
                      std::string(row->name) + " " + quote(shortened(text)) + " gives no finite number" +
-                         (std::isfinite(number) ? " once scaled" : "") +
+                         (std::isfinite(setting.number) ? " once scaled" : "") +
                          ": the bone builder does not send it (\"number out of range !\"), and " +
                          kStepFails);
             continue;
         }
-        if (!readsFully(text, integer)) {
-            const std::string taken = integer ? std::to_string(propertyInt(text)) : lw::format("%g", number);
+        if (setting.fault == SettingFault::NotInteger || setting.fault == SettingFault::NotNumber) {
+            const std::string taken =
+                integer ? std::to_string(setting.integer) : lw::format("%g", setting.number);
             c.report("bad-value", s,
                      std::string(row->name) + " " + quote(text) + " does not read as " +
                          (integer ? "an integer" : "a number") + ": the bone builder takes " + taken +
                          " (the default is " + quote(propertyDefault(p)) + ")");
             continue;
         }
-        if (integer) {
-            errno = 0;
-            const long wide = std::strtol(text.c_str(), nullptr, 10);
-            if (errno == ERANGE || wide != propertyInt(text)) {
-                c.report("bad-value", s,
-                         std::string(row->name) + " " + quote(text) +
-                             " is beyond an integer: the bone builder takes " +
-                             std::to_string(propertyInt(text)));
-                continue;
-            }
+        if (setting.fault == SettingFault::BeyondInteger) {
+            c.report("bad-value", s,
+                     std::string(row->name) + " " + quote(text) +
+                         " is beyond an integer: the bone builder takes " + std::to_string(setting.integer));
+            continue;
         }
         if (row->domain == ValueDomain::Popup || row->domain == ValueDomain::OnOff) {
-            const int value = propertyInt(text);
+            const int value = setting.integer;
             const int count = row->domain == ValueDomain::OnOff ? 2 : choiceCount(row->choices) - 1;
             if (value < 0 || value >= count) {
-                const bool onOff = send.conv == Conv::OnOff || send.conv == Conv::Toggle;
+                const bool onOff = send.conversion == StepConversion::OnOff || send.toggle || !send.step;
                 std::string what = row->domain == ValueDomain::OnOff
                                        ? "neither 0 nor 1"
                                        : "outside its list (0 to " + std::to_string(count - 1) + " in " +
                                              choiceListName(row->choices) + ")";
                 what += onOff ? ": the bone builder takes it as on"
-                              : ": the bone builder sends " + quote(sentInt(send, value));
+                              : ": the bone builder sends " + quote(stepCommand(*send.step, value));
                 c.report("bad-choice", s, std::string(row->name) + " " + quote(text) + " is " + what);
             }
         }
         // The command's length, for the numbers that could make it longer than a command holds.
         for (const Send *r : reading) {
-            if (!numeric(r->conv) || integral(r->conv) || r->range ||
-                std::find(seen.begin(), seen.end(), r) != seen.end())
+            if (!numberSent(*r) || !r->step || std::find(seen.begin(), seen.end(), r) != seen.end())
                 continue;
             seen.push_back(r);
-            const double a = argument(r->conv, v[static_cast<std::size_t>(r->first)]);
-            const double b =
-                r->second == kNoProperty ? 0.0 : argument(r->conv, v[static_cast<std::size_t>(r->second)]);
+            const double a = argument(*r, v[r->first]);
+            const double b = r->second == kNoProperty ? 0.0 : argument(*r, v[r->second]);
             if (std::fabs(a) < 1e100 && std::fabs(b) < 1e100)
                 continue;
-            const int length = std::snprintf(nullptr, 0, r->command.c_str(), a, b);
+            const int length = stepCommandLength(*r->step, a, b);
             if (length > static_cast<int>(kCommandLimit))
                 c.report("bad-number", s,
                          std::string(row->name) + " " + quote(shortened(text)) + " makes the command " +
-                             r->command.substr(0, r->command.find(' ')) + " " + std::to_string(length) +
+                             stepWord(*r->step) + " " + std::to_string(length) +
                              " characters long, more than a command holds: " + kStepFails);
         }
     }
     // Limits whose minimum is above their maximum, where they are sent.
-    for (const Send &r : sends()) {
-        if (!r.range)
-            continue;
+    for (const Send &r : limitPairs()) {
         const bool stored = std::find(changed.begin(), changed.end(), r.first) != changed.end() ||
                             std::find(changed.begin(), changed.end(), r.second) != changed.end();
         if (!stored || !holds(r, v, facts))
             continue;
-        const double low = propertyFloat(v[static_cast<std::size_t>(r.first)]);
-        const double high = propertyFloat(v[static_cast<std::size_t>(r.second)]);
-        if (low > high)
+        if (v[r.first].number > v[r.second].number)
             c.report("inverted-limits", s,
-                     std::string(settingName(r.first)) + " " + quote(v[static_cast<std::size_t>(r.first)]) +
-                         " is above " + settingName(r.second) + " " +
-                         quote(v[static_cast<std::size_t>(r.second)]) +
+                     std::string(settingName(r.first)) + " " + quote(v.text(r.first)) + " is above " +
+                         settingName(r.second) + " " + quote(v.text(r.second)) +
                          ": the bone builder sends them as they are");
     }
 }
@@ -620,9 +519,7 @@ void checkSendable(Context &c, const Skelegon &s, const Values &v) {
         if (fits)
             continue;
         const std::string &text = v[static_cast<std::size_t>(p)];
-        const bool control = std::any_of(text.begin(), text.end(), [](char ch) {
-            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f;
-        });
+        const bool control = lw::has_control_character(text);
         which +=
             std::string(which.empty() ? "" : "; ") + settingName(p) +
             (control ? " holds a control character" : " is " + std::to_string(text.size()) + " bytes long");
@@ -781,13 +678,282 @@ std::vector<std::string> loopThrough(const std::unordered_map<std::string, std::
     return {};
 }
 
+// ---- The checks of a skelegon, a layer ---------------------------------------------------
+
+// Per point: how many skelegons end there, and the last of them in file order (the parent
+// Layout gives a skelegon starting there); a point beyond the layer's is no one's tail.
+struct Tail {
+    int count = 0;
+    std::size_t last = 0;
+};
+
+// One applied layer as the checks of its skelegons share it.
+struct LayerRun {
+    LayerRun(Context &context, Scene &sceneSoFar, std::size_t k, const std::string &object,
+             const std::unordered_set<std::string> &weightMaps,
+             std::unordered_map<std::string, std::string> &parentsSoFar, long &nullsMade)
+        : c(context), scene(sceneSoFar), index(k), layer(context.object.layers[k]), objectName(object),
+          maps(weightMaps), parents(parentsSoFar), nulls(nullsMade), rotationIK(layer.bones.size(), false),
+          tails(layer.points.size()) {
+        const LwoPolygonList &polygons = layer.bones.polygons();
+        for (std::size_t i = 0; i < layer.bones.size(); ++i)
+            if (polygons[i].size() == 2 && polygons[i][1] < tails.size()) {
+                ++tails[polygons[i][1]].count;
+                tails[polygons[i][1]].last = i;
+            }
+    }
+    const Tail *tailAt(std::uint32_t point) const {
+        return point < tails.size() && tails[point].count ? &tails[point] : nullptr;
+    }
+
+    Context &c;
+    Scene &scene;
+    std::size_t index;
+    const LwoLayer &layer;
+    const std::string &objectName;
+    const std::unordered_set<std::string> &maps;
+    std::unordered_map<std::string, std::string> &parents; // each item's parent by name so far
+    long &nulls;                                           // nulls made so far
+    std::set<std::string> sources;                         // source names reported missing
+    std::vector<bool> rotationIK;                          // a rotation controller of IK
+    std::vector<std::pair<Skelegon, std::string>> goals;
+    std::vector<Tail> tails;
+};
+
+// One skelegon as its checks meet it.
+struct SkelegonVisit {
+    SkelegonVisit(LayerRun &layerRun, const Values &values, std::size_t i)
+        : run(layerRun), v(values),
+          settings(values), s{layerRun.index, static_cast<long>(i), values[prop::SkelegonName]},
+          ends(layerRun.layer.bones.polygons()[i]) {}
+
+    // The settings stored with a tag (only those can differ from their defaults), and the facts
+    // the builder's conditions read besides them.
+    void readStored() {
+        for (const LwoPolygonTag &t : run.layer.bones.tagsOf(static_cast<std::size_t>(s.index))) {
+            const PropertyIndex p = propertyOfTag(t.type);
+            if (p != kNoProperty && v[static_cast<std::size_t>(p)] != propertyDefault(p) &&
+                std::find(changed.begin(), changed.end(), p) == changed.end())
+                changed.push_back(p);
+        }
+        std::sort(changed.begin(), changed.end());
+        if (ends.size() == 2) {
+            const Tail *t = run.tailAt(ends[0]);
+            facts.parentBone = t && t->count > (ends[1] == ends[0] ? 1 : 0);
+        }
+    }
+
+    LayerRun &run;
+    const Values &v;
+    const BoneSettings settings;
+    const Skelegon s;
+    const LwoPointIndices ends;
+    std::vector<PropertyIndex> changed;
+    Facts facts;
+};
+
+// A check of one skelegon; false when the bone builder passes the skelegon over, so that no
+// later check applies.
+using SkelegonCheck = bool (*)(SkelegonVisit &);
+using LayerCheck = void (*)(LayerRun &);
+
+bool zeroLength(SkelegonVisit &k) {
+    const LwoLayer &layer = k.run.layer;
+    if (k.ends.size() == 2 && k.ends[0] < layer.points.size() && k.ends[1] < layer.points.size() &&
+        layer.points[k.ends[0]] == layer.points[k.ends[1]])
+        k.run.c.report("zero-length", k.s,
+                       "head and tail are at one place: the bone has no direction and a rest length of 0");
+    return true;
+}
+
+bool named(SkelegonVisit &k) {
+    if (!k.s.name.empty())
+        return true;
+    k.run.c.report("unnamed", k.s,
+                   "the skelegon has no name: the bone builder passes it over, and Layout names its bone "
+                   "\"Bone\"");
+    return false;
+}
+
+bool sendable(SkelegonVisit &k) {
+    if (bone_names_sendable(k.v))
+        return true;
+    checkSendable(k.run.c, k.s, k.v);
+    return false;
+}
+
+// The bone the builder's lookup by name finds: the first bone of the name.
+bool ownBone(SkelegonVisit &k) {
+    const SceneItem *bone = k.run.scene.findBone(k.s.name);
+    if (!bone)
+        return false; // not a two-point skelegon: Layout made no bone of it
+    if (bone->layer == k.run.index && bone->skelegon == k.s.index)
+        return true;
+    k.run.c.report("duplicate-name", k.s,
+                   (bone->layer == k.run.index
+                        ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
+                        : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
+                              quote(k.run.c.object.layers[bone->layer].name)) +
+                       " has the same name: Layout's lookup by name gives that bone this skelegon's settings "
+                       "too, and " +
+                       kUntouched);
+    return false;
+}
+
+// "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
+bool bonesFromObject(SkelegonVisit &k) {
+    const std::string &source = k.v[prop::BonesFromObject];
+    if (!source.empty() && !k.run.scene.find(source) && k.run.sources.insert(source).second)
+        k.run.c.report("missing-source", k.s,
+                       "BonesFromObject " + quote(source) + " names no item in the scene: " + kStepFails);
+    return true;
+}
+
+bool values(SkelegonVisit &k) {
+    checkValues(k.run.c, k.s, k.settings, k.facts, k.changed);
+    return true;
+}
+
+bool weightMap(SkelegonVisit &k) {
+    const std::string &map = k.v[prop::BoneWeightMap];
+    if (!map.empty() && !k.run.maps.count(map))
+        k.run.c.report("missing-weight-map", k.s,
+                       "BoneWeightMap " + quote(map) +
+                           " names no weight map of the object: the bone is given a map that does not exist");
+    return true;
+}
+
+// What the layer's goal check needs: the rotation controllers of IK, and the goals.
+bool noteGoal(SkelegonVisit &k) {
+    const std::size_t i = static_cast<std::size_t>(k.s.index);
+    for (int ch = 3; ch < 6; ++ch)
+        k.run.rotationIK[i] = k.run.rotationIK[i] ||
+                              k.settings[ChannelBlocks[static_cast<std::size_t>(ch)].controller].integer == 3;
+    if (!k.v[prop::GoalItem].empty())
+        k.run.goals.push_back({k.s, k.v[prop::GoalItem]});
+    return true;
+}
+
+// Auxiliary items: found by name, else a null is made.
+bool auxiliaryItems(SkelegonVisit &k) {
+    Scene &scene = k.run.scene;
+    for (const AuxiliaryItem &aux : AuxiliaryItems) {
+        const std::string &name = k.v[static_cast<std::size_t>(aux.name)];
+        if (name.empty())
+            continue;
+        const SceneItem *found = scene.find(name);
+        if (!found) {
+            scene.add(name, {SceneItem::Null,
+                             Rank{static_cast<long>(k.run.c.object.layers.size()), k.run.nulls++, 0},
+                             k.run.index, k.s.index});
+            continue;
+        }
+        if (found->kind == SceneItem::Bone || found->kind == SceneItem::Object)
+            k.run.c.report("name-clash", k.s,
+                           std::string(aux.item) + " item " + quote(name) + " is the name of " +
+                               (found->kind == SceneItem::Bone
+                                    ? "the bone of skelegon #" + std::to_string(found->skelegon) +
+                                          " of layer " + quote(k.run.c.object.layers[found->layer].name)
+                                    : std::string("the object item")) +
+                               ": no null is made, and that " +
+                               (found->kind == SceneItem::Bone ? "bone" : "object") + " becomes the " +
+                               aux.item + " item, taking its look and parent");
+    }
+    return true;
+}
+
+bool parenting(SkelegonVisit &k) {
+    // Parenting, once the bone's own settings and items are made.
+    for (const auto &[child, parent] : kParentPairs) {
+        const std::string &childName = k.v[static_cast<std::size_t>(child)];
+        const std::string &parentName = k.v[static_cast<std::size_t>(parent)];
+        if (childName.empty() || parentName.empty())
+            continue;
+        // Parenting finds the bone itself among bones, and the parent as an item of any kind.
+        const SceneItem *parentItem = k.run.scene.find(parentName);
+        const SceneItem *parentBone = k.run.scene.findBone(parentName);
+        if (parentItem && parentItem->kind != SceneItem::Bone && parentBone) {
+            k.run.c.report("name-clash", k.s,
+                           std::string(settingName(parent)) + " " + quote(parentName) +
+                               " names a bone, but " + "the bone builder parents by name and finds the " +
+                               (parentItem->kind == SceneItem::Object ? "object item" : "item") +
+                               " of that name first: " +
+                               (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
+                               " is put under that item, not under the bone");
+            continue;
+        }
+        if (parentItem) {
+            const std::string shown =
+                child == prop::SkelegonName ? std::string("the bone") : quote(childName);
+            const std::vector<std::string> loop = loopThrough(k.run.parents, childName, parentName);
+            if (loop.size() == 2) {
+                k.run.c.report("parent-loop", k.s,
+                               std::string(settingName(parent)) + " " + quote(parentName) + " names " +
+                                   shown +
+                                   " itself: the bone builder sends it as given, and Layout cannot put an "
+                                   "item under itself");
+            } else if (!loop.empty()) {
+                std::string members;
+                for (std::size_t m = 0; m < loop.size(); ++m)
+                    members += (m ? " -> " : "") +
+                               (m < 6 || m + 1 == loop.size() ? quote(loop[m]) : std::string("..."));
+                k.run.c.report("parent-loop", k.s,
+                               std::string(settingName(parent)) + " " + quote(parentName) +
+                                   " closes a loop of parents (" + members +
+                                   "): the bone builder sends it as given, and Layout cannot put an item "
+                                   "under its own child");
+            } else {
+                k.run.parents[childName] = parentName;
+            }
+            continue;
+        }
+        if (child == prop::InitialPositionItem && !k.v[prop::PositionItem].empty())
+            continue; // the same parent, reported for the position item
+        k.run.c.report("missing-parent", k.s,
+                       std::string(settingName(parent)) + " " + quote(parentName) +
+                           " names no item that exists when the bone builder parents " +
+                           (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
+                           ": the parenting is skipped");
+    }
+    return true;
+}
+
+void goalWithoutIK(LayerRun &layer) {
+    const LwoPolygonList &polygons = layer.layer.bones.polygons();
+    // A goal moves the bones of its chain whose rotation IK drives: this one or those above.
+    for (const auto &[s, goal] : layer.goals) {
+        bool moved = false;
+        std::size_t at = static_cast<std::size_t>(s.index);
+        for (std::size_t steps = 0; !moved && steps <= layer.layer.bones.size(); ++steps) {
+            moved = layer.rotationIK[at];
+            if (polygons[at].size() != 2)
+                break;
+            const Tail *up = layer.tailAt(polygons[at][0]);
+            if (!up || up->last == at)
+                break;
+            at = up->last;
+        }
+        if (!moved)
+            layer.c.report("goal-without-ik", s,
+                           "GoalItem " + quote(goal) +
+                               " is set, but neither this bone nor one above it in its chain has a rotation "
+                               "controller of Inverse Kinematics: the goal moves nothing");
+    }
+}
+
+// The checks in the order their findings of one skelegon are given: first those after which the
+// bone builder passes the skelegon over, then those of its settings, items and parents.
+constexpr SkelegonCheck kPassOverChecks[] = {zeroLength, named, sendable, ownBone};
+constexpr SkelegonCheck kSettingChecks[] = {bonesFromObject, values,         weightMap,
+                                            noteGoal,        auxiliaryItems, parenting};
+constexpr LayerCheck kLayerChecks[] = {goalWithoutIK};
+
 void run(Context &c, const std::string &fileName) {
     const LwoObject &o = c.object;
     const std::size_t layers = o.layers.size();
     c.itemNames = objectItemNames(o, fileName);
     c.applied.assign(layers, false);
-    static const std::regex lwo("^.*\\.lwo$", std::regex::ECMAScript);
-    c.converted = std::regex_match(fileName, lwo);
+    c.converted = lw::ends_with(fileName, ".lwo");
     if (!c.converted)
         c.report("not-lwo", -1, "", -1,
                  "the file name does not end in \".lwo\": the bone builder passes the object over, and no "
@@ -827,7 +993,6 @@ void run(Context &c, const std::string &fileName) {
     }
 
     long nulls = 0;
-    std::vector<PropertyIndex> changed;
     // Each item's parent by name, as conversion and the parentings so far made them.
     std::unordered_map<std::string, std::string> parents;
     const std::unordered_set<std::string> maps(c.weightMaps.begin(), c.weightMaps.end());
@@ -841,197 +1006,31 @@ void run(Context &c, const std::string &fileName) {
         // An item given an earlier layer's settings again adds nothing; it is reported with its layer.
         if (matched[k] != static_cast<long>(k))
             continue;
-        const std::size_t m = k;
-        std::set<std::string> sources;
-        const LwoLayer &layer = o.layers[m];
-        std::vector<bool> rotationIK(layer.bones.size(), false);
-        std::vector<std::pair<Skelegon, std::string>> goals;
-        // Skelegons by tail point: how many end there, and the last in file order (the parent
-        // Layout gives a skelegon starting there).
-        // Per point: how many skelegons end there, and the last of them (a point beyond the
-        // layer's is no one's tail).
-        struct Tail {
-            int count = 0;
-            std::size_t last = 0;
-        };
-        std::vector<Tail> tails(layer.points.size());
-        const auto tailAt = [&](std::uint32_t point) -> const Tail * {
-            return point < tails.size() && tails[point].count ? &tails[point] : nullptr;
-        };
-        const LwoPolygonList &polygons = layer.bones.polygons();
-        for (std::size_t i = 0; i < layer.bones.size(); ++i)
-            if (polygons[i].size() == 2) {
-                if (polygons[i][1] < tails.size()) {
-                    ++tails[polygons[i][1]].count;
-                    tails[polygons[i][1]].last = i;
-                }
-            }
+        LayerRun layer(c, scene, k, objectNames[k], maps, parents, nulls);
         // Conversion puts each bone under the bone that ends where it starts.
-        for (std::size_t i = 0; i < layer.bones.size(); ++i)
-            if (const Tail *up = polygons[i].size() == 2 ? tailAt(polygons[i][0]) : nullptr;
+        const LwoPolygonList &polygons = layer.layer.bones.polygons();
+        for (std::size_t i = 0; i < layer.layer.bones.size(); ++i)
+            if (const Tail *up = polygons[i].size() == 2 ? layer.tailAt(polygons[i][0]) : nullptr;
                 up && up->last != i)
-                parents.emplace(names[m][i].empty() ? "Bone" : names[m][i],
-                                names[m][up->last].empty() ? "Bone" : names[m][up->last]);
-        for (std::size_t i = 0; i < layer.bones.size(); ++i) {
-            const Values v = read_bone_properties(layer.bones[i], o.tags, objectNames[k]);
-            const Skelegon s{m, static_cast<long>(i), v[prop::SkelegonName]};
-            const LwoPointIndices ends = polygons[i];
-            if (ends.size() == 2 && ends[0] < layer.points.size() && ends[1] < layer.points.size() &&
-                layer.points[ends[0]] == layer.points[ends[1]])
-                c.report("zero-length", s,
-                         "head and tail are at one place: the bone has no direction and a rest length of 0");
-            if (s.name.empty()) {
-                c.report("unnamed", s,
-                         "the skelegon has no name: the bone builder passes it over, and Layout names its "
-                         "bone \"Bone\"");
-                continue;
-            }
-            if (!bone_names_sendable(v)) {
-                checkSendable(c, s, v);
-                continue;
-            }
-            // The bone the builder's lookup by name finds: the first bone of the name.
-            const SceneItem *bone = scene.findBone(s.name);
-            if (!bone)
-                continue; // not a two-point skelegon: Layout made no bone of it
-            if (!(bone->layer == m && bone->skelegon == s.index)) {
-                c.report("duplicate-name", s,
-                         (bone->layer == m
-                              ? "an earlier skelegon of this layer (#" + std::to_string(bone->skelegon) + ")"
-                              : "skelegon #" + std::to_string(bone->skelegon) + " of layer " +
-                                    quote(o.layers[bone->layer].name)) +
-                             " has the same name: Layout's lookup by name gives that bone this skelegon's "
-                             "settings too, and " +
-                             kUntouched);
-                continue;
-            }
-            // Only a property with a tag can differ from its default.
-            changed.clear();
-            for (const LwoPolygonTag &t : layer.bones.tagsOf(i)) {
-                const PropertyIndex p = propertyOfTag(t.type);
-                if (p != kNoProperty && v[static_cast<std::size_t>(p)] != propertyDefault(p) &&
-                    std::find(changed.begin(), changed.end(), p) == changed.end())
-                    changed.push_back(p);
-            }
-            std::sort(changed.begin(), changed.end());
-            Facts facts;
-            if (ends.size() == 2) {
-                const Tail *t = tailAt(ends[0]);
-                facts.parentBone = t && t->count > (ends[1] == ends[0] ? 1 : 0);
-            }
-            // "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
-            if (!v[prop::BonesFromObject].empty() && !scene.find(v[prop::BonesFromObject]) &&
-                sources.insert(v[prop::BonesFromObject]).second)
-                c.report("missing-source", s,
-                         "BonesFromObject " + quote(v[prop::BonesFromObject]) +
-                             " names no item in the scene: " + kStepFails);
-            checkValues(c, s, v, facts, changed);
-            if (!v[prop::BoneWeightMap].empty() && !maps.count(v[prop::BoneWeightMap]))
-                c.report(
-                    "missing-weight-map", s,
-                    "BoneWeightMap " + quote(v[prop::BoneWeightMap]) +
-                        " names no weight map of the object: the bone is given a map that does not exist");
-            for (int ch = 3; ch < 6; ++ch)
-                rotationIK[i] =
-                    rotationIK[i] || propertyInt(v[static_cast<std::size_t>(
-                                         ChannelBlocks[static_cast<std::size_t>(ch)].controller)]) == 3;
-            if (!v[prop::GoalItem].empty())
-                goals.push_back({s, v[prop::GoalItem]});
-            // Auxiliary items: found by name, else a null is made.
-            for (std::size_t a = 0; a < AuxiliaryItems.size(); ++a) {
-                const AuxiliaryItem &aux = AuxiliaryItems[a];
-                const std::string &name = v[static_cast<std::size_t>(aux.name)];
-                if (name.empty())
-                    continue;
-                const SceneItem *found = scene.find(name);
-                if (!found) {
-                    scene.add(name,
-                              {SceneItem::Null, Rank{static_cast<long>(layers), nulls++, 0}, m, s.index});
-                    continue;
-                }
-                if (found->kind == SceneItem::Bone || found->kind == SceneItem::Object)
-                    c.report("name-clash", s,
-                             std::string(aux.item) + " item " + quote(name) + " is the name of " +
-                                 (found->kind == SceneItem::Bone
-                                      ? "the bone of skelegon #" + std::to_string(found->skelegon) +
-                                            " of layer " + quote(o.layers[found->layer].name)
-                                      : std::string("the object item")) +
-                                 ": no null is made, and that " +
-                                 (found->kind == SceneItem::Bone ? "bone" : "object") + " becomes the " +
-                                 aux.item + " item, taking its look and parent");
-            }
-            // Parenting, once the bone's own settings and items are made.
-            for (const auto &[child, parent] : kParentPairs) {
-                const std::string &childName = v[static_cast<std::size_t>(child)];
-                const std::string &parentName = v[static_cast<std::size_t>(parent)];
-                if (childName.empty() || parentName.empty())
-                    continue;
-                // Parenting finds the bone itself among bones, and the parent as an item of any kind.
-                const SceneItem *parentItem = scene.find(parentName);
-                const SceneItem *parentBone = scene.findBone(parentName);
-                if (parentItem && parentItem->kind != SceneItem::Bone && parentBone) {
-                    c.report("name-clash", s,
-                             std::string(settingName(parent)) + " " + quote(parentName) +
-                                 " names a bone, but " + "the bone builder parents by name and finds the " +
-                                 (parentItem->kind == SceneItem::Object ? "object item" : "item") +
-                                 " of that name first: " +
-                                 (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
-                                 " is put under that item, not under the bone");
-                    continue;
-                }
-                if (parentItem) {
-                    const std::string shown =
-                        child == prop::SkelegonName ? std::string("the bone") : quote(childName);
-                    const std::vector<std::string> loop = loopThrough(parents, childName, parentName);
-                    if (loop.size() == 2) {
-                        c.report("parent-loop", s,
-                                 std::string(settingName(parent)) + " " + quote(parentName) + " names " +
-                                     shown +
-                                     " itself: the bone builder sends it as given, and Layout cannot put an "
-                                     "item under itself");
-                    } else if (!loop.empty()) {
-                        std::string members;
-                        for (std::size_t k = 0; k < loop.size(); ++k)
-                            members += (k ? " -> " : "") +
-                                       (k < 6 || k + 1 == loop.size() ? quote(loop[k]) : std::string("..."));
-                        c.report("parent-loop", s,
-                                 std::string(settingName(parent)) + " " + quote(parentName) +
-                                     " closes a loop of parents (" + members +
-                                     "): the bone builder sends it as given, and Layout cannot put an item "
-                                     "under its own child");
-                    } else {
-                        parents[childName] = parentName;
-                    }
-                    continue;
-                }
-                if (child == prop::InitialPositionItem && !v[prop::PositionItem].empty())
-                    continue; // the same parent, reported for the position item
-                c.report("missing-parent", s,
-                         std::string(settingName(parent)) + " " + quote(parentName) +
-                             " names no item that exists when the bone builder parents " +
-                             (child == prop::SkelegonName ? std::string("the bone") : quote(childName)) +
-                             ": the parenting is skipped");
-            }
-        }
-        // A goal moves the bones of its chain whose rotation IK drives: this one or those above.
-        for (const auto &[s, goal] : goals) {
-            bool moved = false;
-            std::size_t at = static_cast<std::size_t>(s.index);
-            for (std::size_t steps = 0; !moved && steps <= layer.bones.size(); ++steps) {
-                moved = rotationIK[at];
-                if (polygons[at].size() != 2)
+                parents.emplace(names[k][i].empty() ? "Bone" : names[k][i],
+                                names[k][up->last].empty() ? "Bone" : names[k][up->last]);
+        for (std::size_t i = 0; i < layer.layer.bones.size(); ++i) {
+            const Values v = read_bone_properties(layer.layer.bones[i], o.tags, objectNames[k]);
+            SkelegonVisit visit(layer, v, i);
+            bool passedOver = false;
+            for (const SkelegonCheck &check : kPassOverChecks)
+                if (!check(visit)) {
+                    passedOver = true;
                     break;
-                const Tail *up = tailAt(polygons[at][0]);
-                if (!up || up->last == at)
-                    break;
-                at = up->last;
-            }
-            if (!moved)
-                c.report("goal-without-ik", s,
-                         "GoalItem " + quote(goal) +
-                             " is set, but neither this bone nor one above it in its chain has a rotation "
-                             "controller of Inverse Kinematics: the goal moves nothing");
+                }
+            if (passedOver)
+                continue;
+            visit.readStored();
+            for (const SkelegonCheck &check : kSettingChecks)
+                check(visit);
         }
+        for (const LayerCheck &check : kLayerChecks)
+            check(layer);
     }
     for (std::size_t k = 0; k < layers; ++k)
         if (c.wants("closed-chain"))
