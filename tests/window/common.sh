@@ -86,6 +86,17 @@ window_of() {
   echo "$id"
 }
 
+# Whether no window whose name starts with the text is shown. A program's windows go only once
+# the display server has seen the program end, a moment after its process has.
+none_named() { [ -z "$(xdotool search --onlyvisible --name "^$1" 2>/dev/null)" ]; }
+
+# The lines that `skelhost inspect` gives of a skelegon (its tags), from its listing in a file:
+# piped straight into `grep -q`, which stops reading at the first match, a listing longer than
+# one write would end with a broken pipe and fail the test.
+bone_lines() {
+  awk "/\"$2\" head/ {on = 1; next} /^  polygon/ {on = 0} on" "$1"
+}
+
 # A click at a point of a window.
 click_in() {
   xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"

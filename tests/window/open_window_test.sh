@@ -57,7 +57,8 @@ focus_on "$main"
 xdotool key ctrl+q
 wait_exit $app || fail "the window ended with an error"
 
-"$skelhost" inspect "$out/a.lwo" | grep 'Strength "50.000000"' >/dev/null || fail "the first object was not saved"
+"$skelhost" inspect "$out/a.lwo" >"$out/a.txt" || fail "the first object does not read: $(cat "$out/a.txt")"
+bone_lines "$out/a.txt" Hips | grep -qx '    .* Strength "50.000000"' || fail "the first object was not saved: $(cat "$out/a.txt")"
 cp "$sample" "$out/a.lwo"
 "$skelhost" modeler "$out/a.lwo" --script "$out/session.txt" >"$out/replay.txt" || fail "the record does not replay: $(cat "$out/replay.txt")"
 grep -qx "load \"$out/b.lwo\"" "$out/replay.txt" || fail "the replay did not open the second object"

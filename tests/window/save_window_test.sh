@@ -17,7 +17,9 @@ quit=$(window_of "Quit") # asked: the script's edit is not saved
 keys_to "$quit"
 xdotool key Return # Save
 wait_exit $app || fail "the window ended with an error"
-"$skelhost" inspect "$out/saved.lwo" | grep 'Strength "50.000000"' >/dev/null || fail "the script's edit was not saved"
+wait_until "the window outlives its program" none_named "skelhost Modeler"
+"$skelhost" inspect "$out/saved.lwo" >"$out/saved.txt" || fail "the saved object does not read: $(cat "$out/saved.txt")"
+bone_lines "$out/saved.txt" Head | grep -qx '    .* Strength "50.000000"' || fail "the script's edit was not saved"
 [ "$(cat "$out/record.txt")" = "save $out/saved.lwo" ] || fail "the record is not the session: $(cat "$out/record.txt")"
 
 # A save that cannot land is recorded as a comment: replayed, it writes nothing either.
@@ -34,7 +36,8 @@ grep -q '^save' "$out/events2.txt" && fail "a save was told: $(cat "$out/events2
 [ ! -s "$out/replay.txt" ] || fail "the replay did something: $(cat "$out/replay.txt")"
 
 # Two runs on one object: the window's save does not silently undo the other run's.
-kill $app && wait $app 2>/dev/null || true # its window gone before the next opens
+kill $app && wait $app 2>/dev/null || true
+wait_until "the window outlives its program" none_named "skelhost Modeler" # gone before the next opens
 cp "$sample" "$out/object.lwo"
 "$skelhost" modeler "$out/object.lwo" --window --record "$out/both.txt" >/dev/null &
 app=$!
@@ -51,7 +54,8 @@ expected="# failed: save $out/object.lwo: $out/object.lwo: it changed on disk si
 cmp "$out/object.lwo" "$out/theirs.lwo" || fail "the other run's save was overwritten"
 
 # A control byte in the object's path is shown in the title, not handed to the window system.
-kill $app && wait $app 2>/dev/null || true # its window gone before the next opens
+kill $app && wait $app 2>/dev/null || true
+wait_until "the window outlives its program" none_named "skelhost Modeler" # gone before the next opens
 cp "$sample" "$out/tab"$'\t'"bed.lwo"
 "$skelhost" modeler "$out/tab"$'\t'"bed.lwo" --window >/dev/null &
 app=$!
