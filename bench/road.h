@@ -25,6 +25,7 @@
 #include "sim/object.h"
 #include "skelegon/catalogue.h"
 #include "tests/support/road_rig.h"
+#include "tests/support/temp_file.h"
 
 extern char **environ;
 
@@ -49,16 +50,7 @@ inline std::string skelhostPath() {
 // The rig's file, made once per size in a folder of its own.
 class Rigs {
 public:
-    Rigs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skelegon_road_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
-    }
-    ~Rigs() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    const std::string &dir() const { return dir_; }
+    const std::string &dir() const { return folder_.path(); }
 
     // The file of a rig of n skelegons, and the object's size in memory.
     const std::string &file(std::size_t n) {
@@ -125,14 +117,14 @@ public:
         return objectBytes_[n];
     }
     std::string script(const std::string &name, const std::string &text) {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = dir() + "/" + name;
         std::ofstream(path) << text;
         return path;
     }
 
 private:
     std::string save(const sim::Object &object, const std::string &name) const {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = dir() + "/" + name;
         std::string error;
         if (!sim::saveObject(object, path, error))
             std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
@@ -147,7 +139,7 @@ private:
         return bytes;
     }
 
-    std::string dir_;
+    support::TempDir folder_; // removed with what it holds
     std::map<std::size_t, std::string> files_;
     std::map<std::size_t, double> objectBytes_;
     std::map<std::size_t, std::string> layered_, large_;

@@ -14,6 +14,7 @@
 #include "bench/run_program.h"
 #include "sim/lwo_file.h"
 #include "sim/object.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -66,15 +67,6 @@ bool run(std::vector<std::string> args, const std::string &out, int allowed = 0)
 // The rigs A and B of a size and A's tables, made once in a folder of their own.
 class Files {
 public:
-    Files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skelegon_settings_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
-    }
-    ~Files() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
     std::string path(std::size_t n, const std::string &name) {
         if (!made_[n]) {
             made_[n] = true;
@@ -88,13 +80,13 @@ public:
         }
         return at(n, name);
     }
-    const std::string &dir() const { return dir_; }
+    const std::string &dir() const { return folder_.path(); }
 
 private:
     std::string at(std::size_t n, const std::string &name) const {
-        return dir_ + "/" + std::to_string(n) + name;
+        return dir() + "/" + std::to_string(n) + name;
     }
-    std::string dir_;
+    support::TempDir folder_; // removed with what it holds
     std::map<std::size_t, bool> made_;
 };
 
