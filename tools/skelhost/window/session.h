@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +74,8 @@ protected:
                                         int minWidth, int chosen = -1);
     int dialog(const std::string &title, const std::vector<std::string> &lines,
                const std::vector<std::string> &buttons, TextEdit *field = nullptr);
+    void runModal(Win *win, const std::function<sim::Image()> &draw,
+                  const std::function<bool(const Input &, bool &dirty)> &take);
 
     Mode mode_;
     sim::Host &host_;

@@ -18,6 +18,28 @@
 
 namespace skelhost::window::detail {
 
+// A modal window until `take` says it is done: drawn again when an input asks (`dirty`) or the
+// desktop lost its picture, the other windows kept drawn meanwhile; the window goes at the end.
+void Session::runModal(Win *win, const std::function<sim::Image()> &draw,
+                       const std::function<bool(const Input &, bool &dirty)> &take) {
+    bool done = false, dirty = true;
+    while (!done) {
+        if (dirty) {
+            desktop_.present(*win, draw());
+            dirty = false;
+        }
+        if (!inModule_)
+            redrawStale();
+        if (win->stale)
+            dirty = true, win->stale = false;
+        glfwWaitEventsTimeout(0.25);
+        while (desktop_.pending() && !done)
+            done = take(desktop_.pop(), dirty);
+    }
+    desktop_.destroy(win);
+    dirtyAll();
+}
+
 std::optional<std::size_t> Session::pickList(const std::vector<std::string> &entries, int screenX,
                                              int screenY, int minWidth, int chosen) {
     if (entries.empty())
@@ -31,9 +53,9 @@ std::optional<std::size_t> Session::pickList(const std::vector<std::string> &ent
         return std::nullopt;
     int hover = chosen;
     std::optional<std::size_t> result;
-    bool done = false, dirty = true;
-    while (!done) {
-        if (dirty) {
+    runModal(
+        win,
+        [&] {
             sim::Image image = blank(width, height, {244, 242, 238});
             frame(image, {0, 0, width, height}, kFrame, kFrame);
             for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -42,16 +64,10 @@ std::optional<std::size_t> Session::pickList(const std::vector<std::string> &ent
                     fill(image, {1, 1 + int(i) * kRow, width - 2, kRow}, kHighlight);
                 text(image, 8, 1 + int(i) * kRow, entries[i], lit ? kHighlightText : kText);
             }
-            desktop_.present(*win, image);
-            dirty = false;
-        }
-        if (!inModule_)
-            redrawStale();
-        if (win->stale)
-            dirty = true, win->stale = false;
-        glfwWaitEventsTimeout(0.25);
-        while (desktop_.pending() && !done) {
-            const Input in = desktop_.pop();
+            return image;
+        },
+        [&](const Input &in, bool &dirty) {
+            bool done = false;
             const int row = int((in.y - 1) / kRow);
             if (in.window == win->id && in.kind == Input::Move) {
                 const int h = in.x >= 0 && in.x < width && row >= 0 && row < int(entries.size()) ? row : -1;
@@ -73,10 +89,8 @@ std::optional<std::size_t> Session::pickList(const std::vector<std::string> &ent
                 else if ((in.key == GLFW_KEY_ENTER || in.key == GLFW_KEY_KP_ENTER) && hover >= 0)
                     result = std::size_t(hover), done = true;
             }
-        }
-    }
-    desktop_.destroy(win);
-    dirtyAll();
+            return done;
+        });
     return result;
 }
 
@@ -104,9 +118,9 @@ int Session::dialog(const std::string &title, const std::vector<std::string> &li
         return sim::Rect{(width - total) / 2 + int(i) * (buttonWidth + 10), buttonsTop, buttonWidth, 24};
     };
     int result = -1;
-    bool dirty = true;
-    while (result < 0) {
-        if (dirty) {
+    runModal(
+        win,
+        [&] {
             sim::Image image = blank(width, height, kFace);
             for (std::size_t i = 0; i < shown.size(); ++i)
                 text(image, 20, 16 + int(i) * kRow, shown[i], kText);
@@ -128,18 +142,11 @@ int Session::dialog(const std::string &title, const std::vector<std::string> &li
             }
             for (std::size_t i = 0; i < buttons.size(); ++i)
                 button(image, buttonRect(i), buttons[i]);
-            desktop_.present(*win, image);
-            dirty = false;
-        }
-        if (!inModule_)
-            redrawStale();
-        if (win->stale)
-            dirty = true, win->stale = false;
-        glfwWaitEventsTimeout(0.25);
-        while (desktop_.pending() && result < 0) {
-            const Input in = desktop_.pop();
+            return image;
+        },
+        [&](const Input &in, bool &dirty) {
             if (in.window != win->id)
-                continue;
+                return false;
             if (in.kind == Input::Button && in.action == GLFW_RELEASE) {
                 for (std::size_t i = 0; i < buttons.size(); ++i)
                     if (buttonRect(i).contains(int(in.x), int(in.y)))
@@ -167,10 +174,8 @@ int Session::dialog(const std::string &title, const std::vector<std::string> &li
                 else if (field && in.key == GLFW_KEY_END)
                     field->move(field->text.size(), (in.mods & GLFW_MOD_SHIFT) != 0), dirty = true;
             }
-        }
-    }
-    desktop_.destroy(win);
-    dirtyAll();
+            return result >= 0;
+        });
     return result;
 }
 
