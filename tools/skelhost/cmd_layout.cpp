@@ -167,6 +167,14 @@ std::string text(const json &value) {
     return value.is_null() ? "none" : sim::escaped(value.get<std::string>());
 }
 
+// The lines every item's listing ends with: its servers, then its settings.
+void printServersAndSettings(const json &item) {
+    if (!item["servers"].empty())
+        std::printf("    servers: %s\n", joined(item["servers"]).c_str());
+    for (const auto &[word, value] : item["settings"].items())
+        std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
+}
+
 void printBone(const json &b) {
     std::printf("  %s (parent %s)\n", text(b["name"]).c_str(), text(b["parent"]).c_str());
     std::printf("    bone flags: %s\n", joined(b["boneFlags"]).c_str());
@@ -179,10 +187,7 @@ void printBone(const json &b) {
                     b["controllers"][group].dump().c_str());
     std::printf("    position %s, rotation %s, pivot rotation %s\n", vector3(b["position"]).c_str(),
                 vector3(b["rotation"]).c_str(), vector3(b["pivotRotation"]).c_str());
-    if (!b["servers"].empty())
-        std::printf("    servers: %s\n", joined(b["servers"]).c_str());
-    for (const auto &[word, value] : b["settings"].items())
-        std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
+    printServersAndSettings(b);
 }
 
 void printItem(const json &i) {
@@ -190,10 +195,7 @@ void printItem(const json &i) {
                 text(i["parent"]).c_str());
     std::printf("    position %s, rotation %s, scale %s\n", vector3(i["position"]).c_str(),
                 vector3(i["rotation"]).c_str(), vector3(i["scale"]).c_str());
-    if (!i["servers"].empty())
-        std::printf("    servers: %s\n", joined(i["servers"]).c_str());
-    for (const auto &[word, value] : i["settings"].items())
-        std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
+    printServersAndSettings(i);
 }
 
 // What the run did, written as it goes: the listing in text or JSON, or the counts alone.
