@@ -232,7 +232,7 @@ public:
     }
 
     // After the run: the bones, the items it made and the switches, and the end.
-    void finish(sim::Layout &layout, const std::set<const sim::Layout::Item *> &before) {
+    void finish(sim::Layout &layout, const std::set<LWItemID> &before) {
         if (o_.json && !o_.summary) {
             out_.endArray();
             out_.key("bones").beginArray();
@@ -260,7 +260,7 @@ public:
             std::printf("items\n");
         }
         for (const auto &item : items) {
-            if (item->type == LWI_BONE || before.count(item.get()))
+            if (item->type == LWI_BONE || before.count(item->id))
                 continue;
             nulls += item->null;
             if (o_.summary)
@@ -393,9 +393,10 @@ int run(const Options &o) {
             skelhost::printJsonError(o.file, "the module cannot be loaded");
         return skelhost::kFailed;
     }
-    std::set<const sim::Layout::Item *> before;
+    // By id: the window's undo puts back items of the same ids, not the same items.
+    std::set<LWItemID> before;
     for (const auto &item : layout.items())
-        before.insert(item.get());
+        before.insert(item->id);
 
     // From here every command goes into the report as it is sent, and none is kept.
     report.start();

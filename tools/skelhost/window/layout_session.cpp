@@ -43,6 +43,8 @@ protected:
             panels_.answerNext(w[1] == "ok");
             return true;
         }
+        if ((w[0] == "undo" || w[0] == "redo") && w.size() == 1)
+            return step(w[0] == "undo", error);
         if (w[0] == "menu" && w.size() == 2) {
             host_.contextMenus().chooseNext(w[1]);
             return true;
@@ -88,18 +90,50 @@ protected:
         }
         sim::Control *control = w.size() >= 2 ? panels_.find(*panel, w[1], error) : nullptr;
         if (w[0] == "press" && w.size() == 2) {
-            if (control && control->type() == "ButtonControl" && builtBefore() &&
+            const bool run = control && control->type() == "ButtonControl";
+            if (run && builtBefore() &&
                 dialog("Run",
                        {"The bones of this scene were built by an earlier run.",
                         "Run once more, from the bones as they are now?"},
                        {"OK", "Cancel"}) != 0)
                 return true; // nothing done, as the person chose
-            return control && panels_.press(*control, error);
+            if (!control)
+                return false;
+            // A run is one step of the history: the scene before it kept, the one after it
+            // kept when it is undone.
+            std::unique_ptr<sim::Layout::Saved> before = run ? layout_.save() : nullptr;
+            if (!panels_.press(*control, error))
+                return false;
+            if (run) {
+                runs_.resize(done_);
+                runs_.push_back({std::move(before), nullptr});
+                ++done_;
+            }
+            return true;
         }
         if (w[0] == "set" && w.size() == 3)
             return control && panels_.set(*control, w[2], error);
         error = "not an action of the Layout window: " + line;
         return false;
+    }
+
+    // Undoes or redoes a whole run of the builder: the scene as it was before it, or after it.
+    bool step(bool back, std::string &error) {
+        if (back ? done_ == 0 : done_ == runs_.size()) {
+            error = back ? "there is no run to undo" : "there is no run to redo";
+            return false;
+        }
+        if (back) {
+            Run &run = runs_[--done_];
+            if (!run.after)
+                run.after = layout_.save();
+            layout_.restore(*run.before);
+        } else {
+            layout_.restore(*runs_[done_++].after);
+        }
+        progress_ = -1;
+        status(back ? "Undo: the bone builder's run" : "Redo: the bone builder's run");
+        return true;
     }
 
     // Whether an earlier run made bones: a run on them records their turned pivots again.
@@ -138,23 +172,29 @@ protected:
     }
 
     std::vector<std::string> menuTitles() override {
-        return options_.openTool ? std::vector<std::string>{"File", "View", "Tools"}
-                                 : std::vector<std::string>{"File", "View"};
+        return options_.openTool ? std::vector<std::string>{"File", "View", "Tools", "Edit"}
+                                 : std::vector<std::string>{"File", "View", "Edit"};
     }
     std::vector<std::string> menuEntries(std::size_t menu) override {
-        if (menu == 0)
+        const std::string title = menuTitles().at(menu);
+        if (title == "File")
             return options_.exportGltf ? std::vector<std::string>{"Export glTF...", "Quit   Ctrl+Q"}
                                        : std::vector<std::string>{"Quit   Ctrl+Q"};
-        if (menu == 2)
+        if (title == "Edit")
+            return {"Undo   Ctrl+Z", "Redo   Ctrl+Shift+Z"};
+        if (title == "Tools")
             return {options_.toolName};
         return {"Fit   F"};
     }
     void menuChosen(std::size_t menu, std::size_t entry) override {
-        if (menu == 0 && options_.exportGltf && entry == 0)
+        const std::string title = menuTitles().at(menu);
+        if (title == "File" && options_.exportGltf && entry == 0)
             exportGltf();
-        else if (menu == 0)
+        else if (title == "File")
             quit_ = true;
-        else if (menu == 2)
+        else if (title == "Edit")
+            act(entry == 0 ? "undo" : "redo");
+        else if (title == "Tools")
             openTool();
         else
             fitScene();
@@ -193,10 +233,20 @@ protected:
         const bool done = options_.exportGltf(field.text, message);
         status(done ? message : "error: " + message);
     }
-    bool key(int, int) override { return false; }
+    bool key(int key, int mods) override {
+        if (key != GLFW_KEY_Z || !(mods & GLFW_MOD_CONTROL))
+            return false;
+        act(mods & GLFW_MOD_SHIFT ? "redo" : "undo");
+        return true;
+    }
 
 private:
+    struct Run {
+        std::unique_ptr<sim::Layout::Saved> before, after;
+    };
     sim::Layout &layout_;
+    std::vector<Run> runs_; // the runs made, the first `done_` of them not undone
+    std::size_t done_ = 0;
     int handler_ = 0;
     FramePacer pacer_;
 };
