@@ -162,7 +162,8 @@ void Session::panelRelease(Win &win, int button, int mods, int x, int y) {
             int wx = 0, wy = 0;
             glfwGetWindowPos(win.glfw, &wx, &wy);
             const auto entries = control->entries();
-            if (auto chosen = pickList(entries, wx + hot.x, wy + hot.y + hot.h, hot.w, control->intValue()))
+            if (auto chosen =
+                    pickList(entries, wx + hot.x, wy + hot.y + hot.h, hot.w, control->intValue(), wy + hot.y))
                 act("set " + word(ref) + " " + word("#" + std::to_string(*chosen)), &panel);
             return;
         }
