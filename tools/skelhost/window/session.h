@@ -107,6 +107,7 @@ private:
     void panelPress(Win &win, int button, int mods, int x, int y);
     void panelRelease(Win &win, int button, int mods, int x, int y);
     void panelKey(Win &win, int key, int mods);
+    void wheel(Win &win, int x, int y, int steps); // steps up (> 0) or down over a panel
     void commitField();
     void focusField(sim::Panel &panel, sim::Control &control, int x);
     std::string reference(sim::Panel &panel, sim::Control &control, int x, int y);
