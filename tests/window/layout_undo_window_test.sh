@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Undo and redo of a whole run in the Layout window: after Run, Ctrl+Z shows the scene as it was
 # before it (the skelegons, no bones), Edit > Redo the bones again; undone once more, Run needs
-# no question, and the scene it leaves is the command line's, bones, nulls and switches.
+# no question, and the scene it leaves is the command line's, bones, nulls and switches. The
+# session's record replayed as a script sends the same commands and leaves the same scene.
 . "$(dirname "$0")/common.sh"
 
-"$skelhost" layout "$sample" --item figure:Skeleton --window >"$out/run.txt" &
+"$skelhost" layout "$sample" --item figure:Skeleton --window --record "$out/session.txt" >"$out/run.txt" &
 app=$!
 main=$(window_of "skelhost Layout")
 panel=$(window_of "VX:SkelegonOptimize")
@@ -51,4 +52,10 @@ wait_exit $app || fail "the window ended with an error"
 "$skelhost" layout "$sample" --item figure:Skeleton >"$out/command.txt"
 diff <(sed -n '/^bones$/,$p' "$out/command.txt") <(sed -n '/^bones$/,$p' "$out/run.txt") >&2 ||
   fail "the scene after undo and a new run is not the one run's"
+
+[ "$(cat "$out/session.txt")" = $'press Run\nundo\nredo\nundo\npress Run' ] ||
+  fail "the record is not the session's: $(cat "$out/session.txt")"
+"$skelhost" layout "$sample" --item figure:Skeleton --script "$out/session.txt" >"$out/replayed.txt" ||
+  fail "the record does not replay"
+cmp "$out/run.txt" "$out/replayed.txt" || fail "the replay is not the session by hand"
 echo "ok"

@@ -11,6 +11,7 @@
 #include "sim/escape.h"
 #include "sim/picture.h"
 #include "skelegon/catalogue.h"
+#include "tools/skelhost/layout_actions.h"
 #include "tools/skelhost/window/frame_pacer.h"
 #include "tools/skelhost/window/layout_scene.h"
 #include "tools/skelhost/window/selection_line.h"
@@ -24,124 +25,38 @@ using namespace detail;
 
 class LayoutSession : public Session {
 public:
-    LayoutSession(sim::Host &host, sim::Layout &layout, const WindowOptions &options)
-        : Session(Mode::Layout, host, options), layout_(layout) {
+    LayoutSession(sim::Host &host, sim::Layout &layout, LayoutActions &actions, const WindowOptions &options)
+        : Session(Mode::Layout, host, options), layout_(layout), actions_(actions) {
+        actions_.askRunAgain = [this] { return askRunAgain(); };
         // The builder's status line and progress as its commands arrive, drawn at once.
         handler_ = host_.addCommandHandler([this](const std::string &command) { commandSent(command); });
     }
-    ~LayoutSession() override { host_.removeCommandHandler(handler_); }
+    ~LayoutSession() override {
+        actions_.askRunAgain = nullptr;
+        host_.removeCommandHandler(handler_);
+    }
 
 protected:
     std::string title() override { return "skelhost Layout - " + sim::escaped(options_.objectPath); }
 
-    // The panel actions of the script language, on the Layout session's panels.
+    // The panel actions of the script language, on the Layout session's panels; the Run once
+    // more question asked here, its answer recorded before the press.
     bool perform(const std::string &line, std::string &error) override {
-        std::vector<std::string> w;
-        if (!splitWords(line, w, error) || w.empty())
+        if (!actions_.perform(line, error))
             return false;
-        if (w[0] == "answer" && w.size() == 2) {
-            panels_.answerNext(w[1] == "ok");
-            return true;
+        if (actions_.stepped()) {
+            progress_ = -1;
+            status(line == "undo" ? "Undo: the bone builder's run" : "Redo: the bone builder's run");
         }
-        if ((w[0] == "undo" || w[0] == "redo") && w.size() == 1)
-            return step(w[0] == "undo", error);
-        if (w[0] == "menu" && w.size() == 2) {
-            host_.contextMenus().chooseNext(w[1]);
-            return true;
-        }
-        if (w[0] == "panel" && w.size() == 2) {
-            sim::Panel *p = panels_.findOpen(w[1], error);
-            if (p)
-                panels_.bringToFront(*p);
-            return p != nullptr;
-        }
-        sim::Panel *panel = panels_.front();
-        if (!panel) {
-            error = "no panel is open";
-            return false;
-        }
-        auto number = [](const std::string &s) { return std::atoi(s.c_str()); };
-        if (w[0] == "close") {
-            panels_.close(*panel);
-            return true;
-        }
-        if (w[0] == "resize" && w.size() == 3) {
-            panels_.resize(*panel, std::max(number(w[1]), 1), std::max(number(w[2]), 1));
-            return true;
-        }
-        if (w[0] == "click" && w.size() >= 3) {
-            int button = MOUSE_LEFT, keys = 0;
-            for (std::size_t i = 3; i < w.size(); ++i) {
-                button = w[i] == "right" ? MOUSE_RIGHT : w[i] == "middle" ? MOUSE_MIDDLE : button;
-                keys |= w[i] == "ctrl"    ? MOUSE_CTRL
-                        : w[i] == "shift" ? MOUSE_SHIFT
-                        : w[i] == "alt"   ? MOUSE_ALT
-                                          : 0;
-            }
-            panels_.mouseButton(*panel, MOUSE_DOWN | button | keys, number(w[1]), number(w[2]));
-            panels_.mouseButton(*panel, button | keys, number(w[1]), number(w[2]));
-            return true;
-        }
-        if (w[0] == "drag" && w.size() == 5) {
-            panels_.mouseButton(*panel, MOUSE_DOWN | MOUSE_LEFT, number(w[1]), number(w[2]));
-            panels_.mouseMove(*panel, MOUSE_DOWN | MOUSE_LEFT, number(w[3]), number(w[4]));
-            panels_.mouseButton(*panel, MOUSE_LEFT, number(w[3]), number(w[4]));
-            return true;
-        }
-        sim::Control *control = w.size() >= 2 ? panels_.find(*panel, w[1], error) : nullptr;
-        if (w[0] == "press" && w.size() == 2) {
-            const bool run = control && control->type() == "ButtonControl";
-            if (run && builtBefore() &&
-                dialog("Run",
-                       {"The bones of this scene were built by an earlier run.",
-                        "Run once more, from the bones as they are now?"},
-                       {"OK", "Cancel"}) != 0)
-                return true; // nothing done, as the person chose
-            if (!control)
-                return false;
-            // A run is one step of the history: the scene before it kept, the one after it
-            // kept when it is undone.
-            std::unique_ptr<sim::Layout::Saved> before = run ? layout_.save() : nullptr;
-            if (!panels_.press(*control, error))
-                return false;
-            if (run) {
-                runs_.resize(done_);
-                runs_.push_back({std::move(before), nullptr});
-                ++done_;
-            }
-            return true;
-        }
-        if (w[0] == "set" && w.size() == 3)
-            return control && panels_.set(*control, w[2], error);
-        error = "not an action of the Layout window: " + line;
-        return false;
-    }
-
-    // Undoes or redoes a whole run of the builder: the scene as it was before it, or after it.
-    bool step(bool back, std::string &error) {
-        if (back ? done_ == 0 : done_ == runs_.size()) {
-            error = back ? "there is no run to undo" : "there is no run to redo";
-            return false;
-        }
-        if (back) {
-            Run &run = runs_[--done_];
-            if (!run.after)
-                run.after = layout_.save();
-            layout_.restore(*run.before);
-        } else {
-            layout_.restore(*runs_[done_++].after);
-        }
-        progress_ = -1;
-        status(back ? "Undo: the bone builder's run" : "Redo: the bone builder's run");
         return true;
     }
-
-    // Whether an earlier run made bones: a run on them records their turned pivots again.
-    bool builtBefore() const {
-        for (const auto &item : layout_.items())
-            if (item->type == LWI_BONE)
-                return true;
-        return false;
+    bool askRunAgain() {
+        const bool ok = dialog("Run",
+                               {"The bones of this scene were built by an earlier run.",
+                                "Run once more, from the bones as they are now?"},
+                               {"OK", "Cancel"}) == 0;
+        taken_.push_back(ok ? "answer ok" : "answer cancel");
+        return ok;
     }
 
     void commandSent(const std::string &command) {
@@ -241,20 +156,17 @@ protected:
     }
 
 private:
-    struct Run {
-        std::unique_ptr<sim::Layout::Saved> before, after;
-    };
     sim::Layout &layout_;
-    std::vector<Run> runs_; // the runs made, the first `done_` of them not undone
-    std::size_t done_ = 0;
+    LayoutActions &actions_;
     int handler_ = 0;
     FramePacer pacer_;
 };
 
 } // namespace
 
-int runLayoutWindow(sim::Host &host, sim::Layout &layout, const WindowOptions &options) {
-    LayoutSession session(host, layout, options);
+int runLayoutWindow(sim::Host &host, sim::Layout &layout, LayoutActions &actions,
+                    const WindowOptions &options) {
+    LayoutSession session(host, layout, actions, options);
     return session.run();
 }
 
