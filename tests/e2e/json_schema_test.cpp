@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -58,6 +59,10 @@ TEST_P(JsonSchema, OutputIsValid) {
             arg = selector.path();
         else if (arg == "OUT")
             arg = dir + "/json_schema_out.lwo";
+        else if (arg == "FIGURE_NOT_LWO") { // a name the bone builder passes over
+            arg = dir + "/json_schema_figure.LWO";
+            support::writeFile(arg, support::readFile(kFigure));
+        }
     const auto run = support::skelhost(args);
     EXPECT_EQ(run.exitCode, o.exitCode) << run.err;
     ASSERT_FALSE(run.out.empty());
@@ -70,6 +75,7 @@ const Output kOutputs[] = {
     {"LayoutSummary", {"layout", "FIGURE", "--summary", "--json"}, schema("layout-summary"), 0},
     {"Lint", {"lint", "FIGURE", "--json"}, schema("lint"), 0},
     {"LintCapped", {"lint", "FIGURE", "--json", "--max-findings", "1"}, schema("lint"), 0},
+    {"LintWholeFile", {"lint", "FIGURE_NOT_LWO", "--json"}, schema("lint"), 1},
     {"LintSummary", {"lint", "FIGURE", "--summary", "--json"}, schema("lint-summary"), 0},
     {"LintRules", {"lint", "--list-rules", "--json"}, schema("lint-rules"), 0},
     {"LintSarif", {"lint", "FIGURE", "--format", "sarif"}, "tests/data/sarif/sarif-2.1.0-rtm.5.json", 0},
