@@ -44,15 +44,17 @@ TEST(SkelhostCatalogue, PropertiesJson) {
     for (std::size_t i = 0; i < slots.size(); ++i)
         EXPECT_EQ(slots[i]["index"], i);
     EXPECT_EQ(slots[0], json::parse(R"({"index": 0, "name": null, "kind": "None", "tag": 1936142592,
-        "default": "", "defaultText": "", "control": null, "labelEn": "", "labelJa": "", "choices": null})"));
+        "tagType": "sg1", "default": "", "defaultText": "", "control": null, "labelEn": "", "labelJa": "", "choices": null})"));
     EXPECT_EQ(slots[6], json::parse(R"({"index": 6, "name": "SkelegonName", "kind": "Text",
-        "tag": 1112493637, "default": "", "defaultText": "", "control": 7, "labelEn": "Skelegon",
+        "tag": 1112493637, "tagType": "BONE", "default": "", "defaultText": "", "control": 7, "labelEn": "Skelegon",
         "labelJa": "スケルゴン", "choices": null})"));
     EXPECT_EQ(slots[13]["choices"], "FalloffTypes");
     EXPECT_EQ(slots[13]["tag"], 0x7367310D);
     EXPECT_EQ(slots[28]["tag"], 0x424E5754);
+    EXPECT_EQ(slots[28]["tagType"], "BNWT");
+    EXPECT_EQ(slots[13]["tagType"], "sg1");
     EXPECT_EQ(slots[129], json::parse(R"({"index": 129, "name": "BoneColor", "kind": "Colour",
-        "tag": 1129270354, "default": "Modeler", "defaultText": "Modeler", "control": 41, "labelEn": "Color",
+        "tag": 1129270354, "tagType": "COLR", "default": "Modeler", "defaultText": "Modeler", "control": 41, "labelEn": "Color",
         "labelJa": "色", "choices": "Colours"})"));
     // The default typed by the kind, as a stored value is; the text an absent tag stands for beside it.
     const struct {

@@ -191,7 +191,8 @@ TEST(JsonSchemaJudge, RejectsAnotherShape) {
 // defaults as text, tag types as numbers, "" and -1 for what is not there.
 TEST(JsonSchemaJudge, RefusesTheShapesOfVersionOne) {
     const std::string opening = R"("schemaVersion": 2, "version": "1")";
-    const std::string slot = R"({"index": 31, "name": "Strength", "kind": "Float", "tag": 1936142623,
+    const std::string slot =
+        R"({"index": 31, "name": "Strength", "kind": "Float", "tag": 1936142623, "tagType": "sg1",
         "defaultText": "100.000000", "control": 20, "labelEn": "Strength", "labelJa": "強さ",
         "choices": null, "default": )";
     const auto properties = [&](const std::string &value) {

@@ -17,6 +17,8 @@ nlohmann::json slotJson(PropertyIndex index) {
         {"name", row ? nlohmann::json(row->name) : nlohmann::json(nullptr)},
         {"kind", propertyKindName(row ? row->kind : PropertyKind::None)},
         {"tag", propertyTagCode(index)},
+        // Named as inspect and read name a tag's type: "BONE", or "sg1" and the slot's index.
+        {"tagType", skelhost::tagFields(propertyTagCode(index))["type"]},
         // Typed by the kind, as inspect types a stored value; the text an absent tag stands for
         // beside it.
         {"default", skelhost::typedPropertyValue(index, propertyDefault(index))},
