@@ -104,6 +104,18 @@ void Layout::copyScene(const Layout &from, Layout &to) {
         for (int i = 0; i < 3; ++i)
             c.sameItem[i] = mapped(source->sameItem[i]);
     }
+    // The groups in the order they were made, bones' and a plug-in's among an item's subgroups
+    // alike, as the group walk finds them.
+    auto order = [&](const std::vector<Group *> &source, std::vector<Group *> &copy) {
+        copy.clear();
+        for (const Group *group : source) {
+            to.groupAt_[groups.at(group)] = copy.size();
+            copy.push_back(groups.at(group));
+        }
+    };
+    for (const auto &[source, copy] : groups)
+        order(source->subgroups, copy->subgroups);
+    order(from.roots_, to.roots_);
     for (int type = 0; type < 4; ++type)
         to.nextNumber_[type] = from.nextNumber_[type];
     to.selection_ = from.selection_;

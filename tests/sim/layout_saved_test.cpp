@@ -91,4 +91,33 @@ TEST_F(SimLayoutSaved, TheRestoredSceneAnswersTheTablesAndCommands) {
     EXPECT_EQ(again, described(layout));
 }
 
+// A plug-in's group made after the bones' stays after them, its channels and keys with it.
+TEST_F(SimLayoutSaved, GroupsComeBackInTheOrderTheyWereMade) {
+    sim::Layout::Item &robot = layout.at(object);
+    sim::Layout::Group &plugin = layout.addGroup(*robot.group, "Plugin");
+    sim::Layout::Channel &channel = layout.addChannel(plugin, "Amount");
+    layout.createKey(channel.envelope, 0.5, 2.0);
+    const auto walk = [&] {
+        std::string names;
+        const sim::Layout::Group *parent = layout.at(object).group.get();
+        for (const sim::Layout::Group *g = layout.nextGroup(parent, nullptr); g;
+             g = layout.nextGroup(parent, g)) {
+            names += g->name + ":";
+            for (const sim::Layout::Channel *c : g->channels)
+                for (const sim::Layout::Key *key : c->envelope.keys)
+                    names += std::string(" ") + c->name + "@" + std::to_string(key->time) + "=" +
+                             std::to_string(key->value);
+            names += ";";
+        }
+        return names;
+    };
+    const std::string before = walk();
+    ASSERT_NE(before.find("Plugin: Amount@0.500000=2.000000;"), std::string::npos) << before;
+    ASSERT_LT(before.find("Spine"), before.find("Plugin")) << before;
+    const auto saved = layout.save();
+    ASSERT_TRUE(send("AddNull Other"));
+    layout.restore(*saved);
+    EXPECT_EQ(before, walk());
+}
+
 } // namespace
