@@ -287,6 +287,8 @@ TEST(SkelhostLayoutScript, UndoAndRedoTakeBackAndPutBackWholeRuns) {
     EXPECT_TRUE(undone["items"].empty());
     EXPECT_EQ(sent, 1u); // the commands went; the scene is as before them
     EXPECT_EQ(listing("press Run\nundo\nredo\n").first, once);
+    EXPECT_EQ(listing("press Run\nundo\nredo\nundo\nredo\n").first, once);
+    EXPECT_EQ(listing("press Run\nundo\nredo\nundo\n").first, undone);
     EXPECT_EQ(listing("press Run\nundo\npress Run\n").first, once);
 
     // Run once more: not without an answer, and from the turned bones with one.

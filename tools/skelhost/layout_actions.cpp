@@ -101,8 +101,7 @@ bool LayoutActions::press(sim::Control &control, std::string &error) {
         if (!again)
             return true; // nothing done, as the person chose
     }
-    // A run is one step of the history: the scene before it kept, and the one after it when
-    // it is undone.
+    // A run is one step of the history: the scene before it kept.
     std::unique_ptr<sim::Layout::Saved> before = run ? layout_.save() : nullptr;
     if (!panels_.press(control, error))
         return false;
@@ -114,20 +113,19 @@ bool LayoutActions::press(sim::Control &control, std::string &error) {
     return true;
 }
 
-// Undoes or redoes a whole run of the builder: the scene as it was before it, or after it.
+// Undoes or redoes a whole run of the builder: the scene as it was before it, or after it. A
+// run keeps one copy, of the scene it is not in now: the one before it while it is done, the one
+// after it while it is undone.
 bool LayoutActions::step(bool back, std::string &error) {
     if (back ? done_ == 0 : done_ == runs_.size()) {
         error = back ? "there is no run to undo" : "there is no run to redo";
         return false;
     }
-    if (back) {
-        Run &run = runs_[--done_];
-        if (!run.after)
-            run.after = layout_.save();
-        layout_.restore(*run.before);
-    } else {
-        layout_.restore(*runs_[done_++].after);
-    }
+    Run &run = runs_[back ? --done_ : done_++];
+    std::unique_ptr<sim::Layout::Saved> &to = back ? run.before : run.after;
+    (back ? run.after : run.before) = layout_.save();
+    layout_.restore(*to);
+    to.reset();
     return true;
 }
 

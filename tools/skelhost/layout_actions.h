@@ -37,7 +37,7 @@ public:
 
 private:
     struct Run {
-        std::unique_ptr<sim::Layout::Saved> before, after;
+        std::unique_ptr<sim::Layout::Saved> before, after; // the one the scene is not in
     };
     bool step(bool back, std::string &error);
     bool press(sim::Control &control, std::string &error);
