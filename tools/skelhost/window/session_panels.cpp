@@ -255,9 +255,11 @@ void Session::wheel(Win &win, int x, int y, int steps) {
     const int step = std::max(1, int(std::lround(3.0 * kViewRow * thumb / track)));
     const int from = thumbTop + thumb / 2;
     const int to = std::clamp(from - steps * step, trackTop, trackEnd - 1);
-    act("drag " + std::to_string(bar) + " " + std::to_string(from) + " " + std::to_string(bar) + " " +
-            std::to_string(to),
-        &panel);
+    if (act("drag " + std::to_string(bar) + " " + std::to_string(from) + " " + std::to_string(bar) + " " +
+                std::to_string(to),
+            &panel) &&
+        panel.isOpen())
+        drawPanel(win); // the next step, read before the next frame, finds the thumb where it went
 }
 
 void Session::panelKey(Win &win, int key, int mods) {
