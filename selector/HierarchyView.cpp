@@ -231,12 +231,15 @@ void HierarchyGlyphs::endDraw() {
     fontFailed_ = false;
     if (!font_)
         return;
-    SelectObject(dc_, previous_);
+    if (previous_) // null when the font could not be selected
+        SelectObject(dc_, previous_);
     DeleteObject(font_);
     font_ = nullptr;
     previous_ = nullptr;
 }
 
+// The lists of the previous context stay in it (they cannot be deleted from another context)
+// and go when it goes.
 void HierarchyGlyphs::moveTo(HDC dc) {
     endDraw();
     auto forget = [](Glyph &g) {
