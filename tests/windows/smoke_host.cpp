@@ -325,8 +325,8 @@ int checkDraw(const char *picture) {
                                                     std::to_string(screen.blackIn(94, 56, 106, 70)) +
                                                     " black pixels)");
     check(screen.blackIn(106, 56, 150, 70) == 0, "nothing after \u624b");
-    // Row 5: the letters of "Épaule_è" each in its cell (Wine's stand-in face draws "_" in no
-    // row, in ASCII names too).
+    // Row 5: the letters of "Épaule_è" each in its cell (Wine's list for "_" draws nothing, in
+    // ASCII names too).
     int drawn = 0;
     for (int cell : {0, 1, 2, 3, 4, 5, 7})
         drawn += screen.blackIn(28 + 6 * cell, 70, 34 + 6 * cell, 84) > 3;
