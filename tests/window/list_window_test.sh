@@ -2,7 +2,8 @@
 # Lists on a screen 1,000 pixels tall (1280 x 1000): the property editor placed low, its Color
 # popup's list of 16 colours opens above the popup, all on the screen, and its last colour is
 # chosen with a click; on a screen 300 pixels tall the list of the weight maps shows what fits
-# and scrolls with the wheel, down to the last map, which a click chooses.
+# and scrolls with the wheel, down to the last map, which a click chooses, and with the arrow
+# keys, up to the first.
 . "$(dirname "$0")/common.sh"
 screen_height=$4
 
@@ -54,5 +55,15 @@ else
   until [ "$a" != "$top" ] && [ "$a" = "$b" ]; do sleep 0.1; a=$b; b=$(shown); done
   xdotool mousemove $((X + 40)) $((Y + HEIGHT - 10)) click 1
   expect_line "$out/session.txt" 1 'set @334,119 "#21"'
+  # Opened again, the list shows the chosen map; the Up key goes up through the list, scrolling
+  # it, to "(none)", which Enter chooses.
+  wait_until "the list stays" none_named menu
+  click_in "$panel" 334 119
+  menu=$(window_of menu)
+  for _ in $(seq 1 21); do xdotool key Up; done
+  # The first row, "(none)", lit at the top of the list.
+  wait_view "the list does not scroll to the lit row" 'n > 500 && y0 < 3' "$menu" --rect 0,0,60,40 --is 60,100,170
+  xdotool key Return
+  expect_line "$out/session.txt" 2 'set @334,119 "#0"'
 fi
 echo "ok"
