@@ -116,23 +116,6 @@ std::string *fillTexts(const std::uint8_t *p, const std::uint8_t *e, std::string
     return out;
 }
 
-// Index widths, in two-byte slots, of a polygon's first n (up to 4) indices: entry
-// [n][m], where bit k of m says whether the slot k holds 0xFF, the mark of a four-byte index.
-// Counting a polygon is then one lookup instead of a chain of byte tests.
-struct SlotTable {
-    std::uint8_t slots[5][256];
-    constexpr SlotTable() : slots{} {
-        for (int n = 0; n <= 4; ++n)
-            for (int m = 0; m < 256; ++m) {
-                int slot = 0;
-                for (int i = 0; i < n; ++i)
-                    slot += (m >> slot & 1) ? 2 : 1;
-                slots[n][m] = std::uint8_t(slot);
-            }
-    }
-};
-constexpr SlotTable kSlotTable;
-
 // Eight bytes as one word, the first in the lowest bits.
 std::uint64_t littleEndian64(const std::uint8_t *p) {
     std::uint64_t word;
@@ -156,6 +139,36 @@ inline std::uint32_t wideMarks(const std::uint8_t *p) {
     return marks(littleEndian64(p)) | marks(littleEndian64(p + 8)) << 4;
 }
 
+// The layout of a polygon of up to four points: where each index lies and how wide it is. Files
+// write long runs of polygons of one layout (quads whose indices are all two or all four bytes
+// wide), so a reader checks each polygon against the last layout and, while it holds, steps
+// over a known width: the next polygon's place then waits on no load, and the processor runs
+// ahead on its prediction.
+struct Shape {
+    std::uint32_t count = 0xFFFFFFFFu; // none yet
+    std::uint32_t mask = 0, marks = 0; // the 0xFF marks (see wideMarks) at the indices' slots
+    std::uint32_t width = 0;           // in bytes, with the count word
+    std::uint32_t offset[4] = {}, shift[4] = {}, keep[4] = {};
+
+    // Whether a polygon of this count whose slots carry these marks has this layout.
+    bool fits(std::uint32_t n, std::uint32_t m) const { return n == count && (m & mask) == marks; }
+    void take(std::uint32_t n, std::uint32_t m) {
+        std::uint32_t slot = 0;
+        mask = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const bool wide = (m >> slot & 1) != 0;
+            mask |= 1u << slot;
+            offset[i] = 2 + 2 * slot;
+            shift[i] = wide ? 0 : 16; // an index read as four bytes from its first
+            keep[i] = wide ? 0x00FFFFFFu : 0xFFFFu;
+            slot += wide ? 2 : 1;
+        }
+        count = n;
+        marks = m & mask;
+        width = 2 + 2 * slot;
+    }
+};
+
 // The whole FACE or BONE polygons at the start of [p, e), counted: a count word (its low 10
 // bits), then that many variable-length indices. Gives where they end; with `last` (the range
 // is the rest of its chunk) they must fill it exactly, else nullptr. each is the count of points
@@ -166,13 +179,17 @@ constexpr std::uint32_t kNoPolygonYet = 0xFFFFFFFEu;
 const std::uint8_t *countPolygons(const std::uint8_t *p, const std::uint8_t *e, bool last,
                                   std::uint32_t &polygons, std::uint32_t &indices, std::uint32_t &each) {
     std::uint32_t np = 0, ni = 0, shared = each;
+    Shape shape;
     while (p < e) {
         if (e - p < 2)
             break;
         const std::uint32_t count = be16(p) & 0x3FFu; // the high six bits are flags
         const std::uint8_t *next = p + 2;
-        if (count <= 4 && e - p >= 18) {
-            next += 2 * kSlotTable.slots[count][wideMarks(p + 2)];
+        if (count <= 4 && e - p >= 18) { // the widest four indices fit: no bound to test
+            const std::uint32_t marks = wideMarks(p + 2);
+            if (!shape.fits(count, marks))
+                shape.take(count, marks);
+            next = p + shape.width;
         } else {
             std::uint32_t i = 0;
             for (; i < count; ++i) {
@@ -222,14 +239,23 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
     const std::uint32_t *const outEnd = out + indexCount;
     std::uint32_t *offset = kept ? offsets.data() + polygon + 1 : nullptr;
     std::uint32_t written = 0;
+    Shape shape;
     while (p < e) {
         if (e - p < 2 || written == polygons)
             return false;
         const std::uint32_t count = be16(p) & 0x3FFu;
-        p += 2;
         if ((!kept && count != Access::each(list)) || std::size_t(outEnd - out) < count)
             return false;
-        if (e - p >= std::ptrdiff_t{4} * count) {
+        if (count <= 4 && e - p >= 18) {
+            const std::uint32_t marks = wideMarks(p + 2);
+            if (!shape.fits(count, marks))
+                shape.take(count, marks);
+            for (std::uint32_t i = 0; i < 4; ++i)
+                if (i < count)
+                    out[i] = be32(p + shape.offset[i]) >> shape.shift[i] & shape.keep[i];
+            out += count;
+            p += shape.width;
+        } else if (p += 2; e - p >= std::ptrdiff_t{4} * count) {
             for (std::uint32_t i = 0; i < count; ++i) { // every index may be read as four bytes
                 const bool wide = p[0] == 0xFF;
                 *out++ = wide ? be32(p) & 0x00FFFFFFu : be16(p);
@@ -538,10 +564,14 @@ void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone,
     offsets = std::move(grown);
 }
 
+// Points are three big-endian floats each: the copy swaps every four bytes, one word after
+// another, a loop the compiler turns into vector shuffles.
 void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *out) {
-    for (std::size_t i = 0; i < count; ++i, p += 12) {
-        const std::uint32_t bits[3] = {be32(p), be32(p + 4), be32(p + 8)};
-        std::memcpy(out[i].data(), bits, sizeof bits);
+    static_assert(sizeof *out == 12, "a point is three floats, packed");
+    auto *bytes = reinterpret_cast<unsigned char *>(out);
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+        const std::uint32_t bits = be32(p + 4 * i);
+        std::memcpy(bytes + 4 * i, &bits, sizeof bits);
     }
 }
 
@@ -932,7 +962,8 @@ namespace lwp::st {
 CFileStream::~CFileStream() = default;
 
 void CFileStream::release() {
-    data_.reset();
+    owned_.reset();
+    data_ = nullptr;
     size_ = 0;
     position_ = 0;
 }
@@ -969,8 +1000,20 @@ bool CFileStream::adopt(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count
     release();
     if (count >= kSizeLimit)
         return false;
+    if (count > 0) {
+        owned_ = std::move(bytes);
+        data_ = owned_.get();
+    }
+    size_ = static_cast<std::uint32_t>(count);
+    return true;
+}
+
+bool CFileStream::borrow(const void *bytes, std::size_t count) {
+    release();
+    if (count >= kSizeLimit)
+        return false;
     if (count > 0)
-        data_ = std::move(bytes);
+        data_ = static_cast<const std::uint8_t *>(bytes);
     size_ = static_cast<std::uint32_t>(count);
     return true;
 }
@@ -991,7 +1034,7 @@ CLWOFileStream::~CLWOFileStream() = default;
 bool CLWOFileStream::readS0(std::string &text) {
     if (left() == 0)
         return false;
-    const std::uint8_t *begin = data_.get() + position_;
+    const std::uint8_t *begin = data_ + position_;
     const void *nul = std::memchr(begin, 0, left());
     if (!nul)
         return false;
@@ -1018,7 +1061,7 @@ bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
     const std::uint64_t end = std::uint64_t{position_} + length;
     if (end > size_)
         return refuse("the FORM runs past the file");
-    MemoryBytes bytes(data_.get(), size_);
+    MemoryBytes bytes(data_, size_);
     if (!ChunkWalk<MemoryBytes>(bytes, object, refuse).run(position_, end))
         return false;
     position_ = static_cast<std::uint32_t>(end);
@@ -1029,7 +1072,7 @@ bool CLWOFileStream::readTAGS(std::vector<std::string> &tags, std::uint32_t chun
     std::uint32_t end = 0, n = 0;
     if (!chunkEnd(chunkSize, end))
         return false;
-    const std::uint8_t *p = data_.get() + position_, *e = data_.get() + end;
+    const std::uint8_t *p = data_ + position_, *e = data_ + end;
     if (!countTexts(p, e, n))
         return false;
     const std::size_t before = tags.size();
@@ -1044,7 +1087,7 @@ bool CLWOFileStream::readLAYR(std::vector<LwoLayer> &layers, std::uint32_t chunk
     if (!chunkEnd(chunkSize, end))
         return false;
     LwoLayer layer;
-    if (!layerHeader(data_.get() + position_, data_.get() + end, layer))
+    if (!layerHeader(data_ + position_, data_ + end, layer))
         return false;
     layers.push_back(std::move(layer));
     position_ = end;
@@ -1057,7 +1100,7 @@ bool CLWOFileStream::readPNTS(LwoLayer &layer, std::uint32_t chunkSize) {
         return false;
     const std::size_t before = layer.points.size();
     layer.points.resize(before + chunkSize / 12);
-    fillPoints(data_.get() + position_, chunkSize / 12, layer.points.data() + before);
+    fillPoints(data_ + position_, chunkSize / 12, layer.points.data() + before);
     position_ = end;
     return true;
 }
@@ -1066,7 +1109,7 @@ bool CLWOFileStream::readPOLS(LwoLayer &layer, std::uint32_t chunkSize, int &kin
     std::uint32_t end = 0;
     if (!chunkEnd(chunkSize, end) || chunkSize < 4)
         return false;
-    const std::uint8_t *p = data_.get() + position_ + 4, *e = data_.get() + end;
+    const std::uint8_t *p = data_ + position_ + 4, *e = data_ + end;
     const std::uint32_t type = ::be32(p - 4);
     kind = type == kFACE ? 1 : type == kBONE ? 2 : 3;
     if (kind != 3) {
@@ -1090,7 +1133,7 @@ bool CLWOFileStream::readPTAG(LwoLayer &layer, std::uint32_t chunkSize) {
     std::uint32_t end = 0;
     if (!chunkEnd(chunkSize, end) || chunkSize < 4)
         return false;
-    const std::uint8_t *p = data_.get() + position_, *e = data_.get() + end;
+    const std::uint8_t *p = data_ + position_, *e = data_ + end;
     std::vector<std::uint32_t> perBone(layer.bones.size()), cursors;
     const TagChunk chunk{std::uint64_t{position_} + 4, end, ::be32(p), std::uint32_t(layer.bones.size())};
     TagCount count{chunk.bones, perBone.data()};
@@ -1098,7 +1141,7 @@ bool CLWOFileStream::readPTAG(LwoLayer &layer, std::uint32_t chunkSize) {
         return false;
     growTags(layer.bones, perBone, cursors);
     if (!cursors.empty()) {
-        MemoryBytes bytes(data_.get(), size_);
+        MemoryBytes bytes(data_, size_);
         MemoryBytes::Window window = bytes.window(0);
         std::uint64_t at = chunk.first;
         fillTagsBelow(chunk, window, at, 0xFFFFFFFFu, Access::tags(layer.bones).data(), cursors.data(),

@@ -237,10 +237,12 @@ public:
     bool assign(const void *bytes, std::size_t count);
     // Holds the buffer itself, of count bytes (below 0xFFFFFFFF).
     bool adopt(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count);
+    // Reads count bytes (below 0xFFFFFFFF) that the caller keeps, unchanged, while it reads them.
+    bool borrow(const void *bytes, std::size_t count);
 
     std::uint32_t size() const { return size_; }
     std::uint32_t position() const { return position_; }
-    const std::uint8_t *data() const { return data_.get(); }
+    const std::uint8_t *data() const { return data_; }
 
     bool seek(std::uint32_t position) {
         if (position > size_)
@@ -268,12 +270,13 @@ protected:
     std::uint32_t left() const { return size_ - position_; }
     std::uint32_t at(std::uint32_t offset) const { return data_[position_ + offset]; }
     std::uint32_t be32(std::uint32_t offset) const {
-        const std::uint8_t *p = data_.get() + offset;
+        const std::uint8_t *p = data_ + offset;
         return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
     }
     void release();
 
-    std::unique_ptr<std::uint8_t[]> data_;
+    std::unique_ptr<std::uint8_t[]> owned_; // the bytes, unless borrowed
+    const std::uint8_t *data_ = nullptr;
     std::uint32_t size_ = 0;
     std::uint32_t position_ = 0;
 };
