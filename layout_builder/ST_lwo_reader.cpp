@@ -494,21 +494,24 @@ bool fillTagsBelow(const TagChunk &chunk, Window &window, std::uint64_t &at, std
 // cache line. When every chunk names its bones in order, the chunks are walked side by side,
 // a block of bones at a time, whose tags stay in the cache.
 template <class Bytes>
-bool fillTags(Bytes &bytes, const std::vector<TagChunk> &chunks, bool sorted, LwoBoneList &list,
+bool fillTags(Bytes &bytes, const std::vector<TagChunk> &chunks, bool inOrder, LwoBoneList &list,
               std::uint32_t *cursors) {
+    // Side by side, every chunk reads through a window of its own; more chunks than the windows'
+    // room allows are filled one after another, with the same result.
+    const bool sorted = inOrder && chunks.size() <= kTagWindowsBytes / kTagWindowLeast;
     const std::uint32_t bones = std::uint32_t(list.size());
     LwoPolygonTag *tags = Access::tags(list).data();
     const std::size_t total = Access::tags(list).size();
     const std::uint32_t *bounds = Access::tagOffsets(list).data();
-    const std::size_t each =
-        std::max(kTagWindowLeast, sorted ? kTagWindowsBytes / chunks.size() : kWindowBytes);
+    const std::size_t each = sorted ? kTagWindowsBytes / chunks.size() : kWindowBytes;
     std::vector<typename Bytes::Window> windows;
-    windows.reserve(chunks.size());
-    std::vector<std::uint64_t> at(chunks.size());
-    for (std::size_t k = 0; k < chunks.size(); ++k) {
+    const std::size_t windowCount = sorted ? chunks.size() : 1;
+    windows.reserve(windowCount);
+    for (std::size_t k = 0; k < windowCount; ++k)
         windows.push_back(bytes.window(each));
+    std::vector<std::uint64_t> at(chunks.size());
+    for (std::size_t k = 0; k < chunks.size(); ++k)
         at[k] = chunks[k].first;
-    }
     if (!sorted) {
         for (std::size_t k = 0; k < chunks.size(); ++k)
             if (!fillTagsBelow(chunks[k], windows[0], at[k], 0xFFFFFFFFu, tags, cursors, bounds))
