@@ -425,38 +425,53 @@ TEST(LwoReader, AFileReadInPiecesHoldsWhatItsBytesSay) {
 }
 
 TEST(LwoReader, TagsOfManyChunksStayWithTheirBonesInChunkOrder) {
-    constexpr std::uint32_t kBones = 3000, kLater = 500, kTypes = 31;
-    for (bool inOrder : {true, false}) {
-        SCOPED_TRACE(inOrder ? "bones named in order" : "one chunk names them backwards");
+    struct Case {
+        const char *what;
+        std::uint32_t bones, later, types;
+        bool inOrder;
+    };
+    const Case cases[] = {
+        {"bones named in order", 3000, 500, 31, true},
+        {"one chunk names them backwards", 3000, 500, 31, false},
+        {"more chunks than are filled side by side", 40, 10, 8300, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<std::vector<std::uint32_t>> first, later;
-        for (std::uint32_t i = 0; i < kBones; ++i)
-            (i < kBones - kLater ? first : later).push_back({i, i + 1});
+        for (std::uint32_t i = 0; i < c.bones; ++i)
+            (i < c.bones - c.later ? first : later).push_back({i, i + 1});
         B object = B().layer(0).polygons("BONE", first);
-        std::vector<std::vector<LwoPolygonTag>> expected(kBones);
-        std::uint32_t bones = kBones - kLater;
-        for (std::uint32_t t = 0; t < kTypes; ++t) {
+        std::vector<std::vector<LwoPolygonTag>> expected(c.bones);
+        std::uint32_t bones = c.bones - c.later;
+        for (std::uint32_t t = 0; t < c.types; ++t) {
             std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
             for (std::uint32_t i = 0; i < bones; ++i)
                 for (std::uint32_t k = 0; k < (i + t) % 3; ++k) // none, one or two tags of the type
                     entries.push_back({i, std::uint16_t(i * 7 + t + k)});
-            if (!inOrder && t == 5)
+            if (!c.inOrder && t == 5)
                 std::reverse(entries.begin(), entries.end());
             for (const auto &[bone, tag] : entries)
                 expected[bone].push_back({0x73673100 + t, tag});
             if (t == 3)
-                entries.push_back({kBones + 7, 1}); // past the bones: ends the chunk
+                entries.push_back({c.bones + 7, 1}); // past the bones: ends the chunk
             object.ptag(0x73673100 + t, entries);
             if (t == 15) {
                 object.polygons("BONE", later);
-                bones = kBones;
+                bones = c.bones;
             }
         }
-        const Load load = loadBytes(object.bytes());
+        const std::string bytes = object.bytes();
+        const Load load = loadBytes(bytes);
         ASSERT_TRUE(load.ok);
         const LwoBoneList &got = load.object.layers.at(0).bones;
-        ASSERT_EQ(got.size(), std::size_t{kBones});
-        for (std::uint32_t i = 0; i < kBones && !::testing::Test::HasFailure(); ++i)
+        ASSERT_EQ(got.size(), std::size_t{c.bones});
+        for (std::uint32_t i = 0; i < c.bones && !::testing::Test::HasFailure(); ++i)
             EXPECT_EQ(got[i].tags.vector(), expected[i]) << "bone " << i;
+        support::TempFile file(bytes);
+        LwoObject fromFile;
+        ASSERT_TRUE(loadLwoObject(fromFile, file.path()));
+        fromFile.path = load.object.path;
+        EXPECT_TRUE(support::lwoSame(fromFile, load.object));
     }
 }
 
