@@ -10,6 +10,8 @@
 //                          the peak memory over the file's size (peak_over_file; at most 2)
 //   LoadMappedLwoObject    the same walk over the file mapped read-only instead (Linux), the
 //                          way the reader was measured against before it read in pieces
+//   LoadManyLayers         the load of the whole road's rig of 4,000 layers, each a chain of
+//                          skelegons with a setting (about 1 MB of small chunks)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -24,6 +26,7 @@
 #include <string>
 
 #include "bench/peak_memory.h"
+#include "bench/road.h"
 #include "layout_builder/ST_lwo_reader.h"
 
 namespace {
@@ -328,8 +331,22 @@ void load(benchmark::State &state, bool mapped) {
 void LoadLwoObject(benchmark::State &state) { load(state, false); }
 void LoadMappedLwoObject(benchmark::State &state) { load(state, true); }
 
+void LoadManyLayers(benchmark::State &state) {
+    const std::string &path = road::rigs().layeredFile(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        LwoObject object;
+        if (!loadLwoObject(object, path) || object.layers.size() != std::size_t(state.range(0))) {
+            state.SkipWithError("the object did not load");
+            return;
+        }
+        benchmark::DoNotOptimize(object.layers.data());
+    }
+    state.counters["MB"] = double(fileSize(path)) / 1e6;
+}
+
 BENCHMARK(ReadFileIntoOneBuffer)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLwoObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(LoadMappedLwoObject)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(LoadManyLayers)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace

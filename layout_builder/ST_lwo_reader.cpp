@@ -338,6 +338,8 @@ public:
     class Window {
     public:
         explicit Window(const std::uint8_t *data) : data_(data) {}
+        bool holds(std::uint64_t, std::uint64_t) const { return true; }
+        void limit(std::size_t) {}
         bool view(std::uint64_t at, std::uint64_t end, std::size_t, const std::uint8_t *&p,
                   const std::uint8_t *&e) {
             p = data_ + at;
@@ -379,6 +381,12 @@ public:
     class Window {
     public:
         Window(FileBytes &bytes, std::size_t capacity) : bytes_(&bytes), capacity_(capacity) {}
+        // Whether the bytes from `at` up to `end` are all held: a view of them reads nothing.
+        bool holds(std::uint64_t at, std::uint64_t end) const {
+            return at >= first_ && end <= first_ + held_;
+        }
+        // The most a refill reads (more only for a record larger than that).
+        void limit(std::size_t capacity) { capacity_ = capacity; }
         bool view(std::uint64_t at, std::uint64_t end, std::size_t need, const std::uint8_t *&p,
                   const std::uint8_t *&e) {
             need = std::size_t(std::min<std::uint64_t>(need, end - at));
@@ -392,21 +400,24 @@ public:
         }
 
     private:
-        // Holds the bytes from `at` on, as many as fit up to `end`, keeping those already held.
+        // Holds the bytes from `at` on, as many as the window reads at once up to `end` and at
+        // least `need`, keeping those already held.
         bool refill(std::uint64_t at, std::uint64_t end, std::size_t need) {
             const std::size_t keep =
                 at >= first_ && at < first_ + held_ ? std::size_t(first_ + held_ - at) : 0;
-            if (need > capacity_ || !buffer_) { // a record larger than the window widens it
-                const std::size_t capacity = std::max(capacity_, need);
-                std::unique_ptr<std::uint8_t[]> wider(new std::uint8_t[capacity]);
+            const std::size_t want =
+                std::max(need, std::size_t(std::min<std::uint64_t>(capacity_, end - at)));
+            if (want > allocated_) { // as much as the window could want from here on, at once
+                const std::size_t room =
+                    std::max(want, std::size_t(std::min<std::uint64_t>(capacity_, bytes_->size() - at)));
+                std::unique_ptr<std::uint8_t[]> wider(new std::uint8_t[room]);
                 if (keep)
                     std::memcpy(wider.get(), buffer_.get() + (at - first_), keep);
                 buffer_ = std::move(wider);
-                capacity_ = capacity;
+                allocated_ = room;
             } else if (keep) {
                 std::memmove(buffer_.get(), buffer_.get() + (at - first_), keep);
             }
-            const std::size_t want = std::size_t(std::min<std::uint64_t>(capacity_, end - at));
             first_ = at;
             held_ = keep;
             if (!bytes_->read(at + keep, buffer_.get() + keep, want - keep))
@@ -417,6 +428,7 @@ public:
 
         FileBytes *bytes_;
         std::size_t capacity_;
+        std::size_t allocated_ = 0;
         std::unique_ptr<std::uint8_t[]> buffer_;
         std::uint64_t first_ = 0; // the file offset of the buffer's first byte
         std::size_t held_ = 0;
@@ -491,30 +503,22 @@ bool fillTagsBelow(const TagChunk &chunk, Window &window, std::uint64_t &at, std
 
 // Fills a layer's tags, each bone's tags in chunk order. Savers write one chunk per tag type,
 // so a bone's tags come from many chunks: chunk by chunk, every entry would land in another
-// cache line. When every chunk names its bones in order, the chunks are walked side by side,
-// a block of bones at a time, whose tags stay in the cache.
-template <class Bytes>
-bool fillTags(Bytes &bytes, const std::vector<TagChunk> &chunks, bool inOrder, LwoBoneList &list,
+// cache line. When every chunk names its bones in order (`sorted`), the chunks are walked side
+// by side, a block of bones at a time, whose tags stay in the cache, chunk k through windows[k];
+// else one after another through windows[0].
+template <class Window>
+bool fillTags(const std::vector<TagChunk> &chunks, bool sorted, Window *const *windows, LwoBoneList &list,
               std::uint32_t *cursors) {
-    // Side by side, every chunk reads through a window of its own; more chunks than the windows'
-    // room allows are filled one after another, with the same result.
-    const bool sorted = inOrder && chunks.size() <= kTagWindowsBytes / kTagWindowLeast;
     const std::uint32_t bones = std::uint32_t(list.size());
     LwoPolygonTag *tags = Access::tags(list).data();
     const std::size_t total = Access::tags(list).size();
     const std::uint32_t *bounds = Access::tagOffsets(list).data();
-    const std::size_t each = sorted ? kTagWindowsBytes / chunks.size() : kWindowBytes;
-    std::vector<typename Bytes::Window> windows;
-    const std::size_t windowCount = sorted ? chunks.size() : 1;
-    windows.reserve(windowCount);
-    for (std::size_t k = 0; k < windowCount; ++k)
-        windows.push_back(bytes.window(each));
     std::vector<std::uint64_t> at(chunks.size());
     for (std::size_t k = 0; k < chunks.size(); ++k)
         at[k] = chunks[k].first;
     if (!sorted) {
         for (std::size_t k = 0; k < chunks.size(); ++k)
-            if (!fillTagsBelow(chunks[k], windows[0], at[k], 0xFFFFFFFFu, tags, cursors, bounds))
+            if (!fillTagsBelow(chunks[k], *windows[0], at[k], 0xFFFFFFFFu, tags, cursors, bounds))
                 return false;
         return true;
     }
@@ -527,7 +531,7 @@ bool fillTags(Bytes &bytes, const std::vector<TagChunk> &chunks, bool inOrder, L
     for (std::uint32_t limit = 0; limit < bones;) {
         limit = std::uint32_t(std::min<std::uint64_t>(bones, std::uint64_t{limit} + block));
         for (std::size_t k = 0; k < chunks.size(); ++k)
-            if (!fillTagsBelow(chunks[k], windows[k], at[k], limit, tags, cursors, bounds))
+            if (!fillTagsBelow(chunks[k], *windows[k], at[k], limit, tags, cursors, bounds))
                 return false;
     }
     return true;
@@ -616,29 +620,78 @@ public:
     ChunkWalk(Bytes &bytes, LwoObject &object, const Refusal &refuse)
         : bytes_(bytes), window_(bytes.window(kWindowBytes)), object_(object), refuse_(refuse) {
         if (!object.layers.empty())
-            addLayerTags(object.layers.size() - 1);
+            openLayer(object.layers.size() - 1);
     }
 
     // The chunks from `at` up to `end`; true when all of them are sound and the object holds them.
     bool run(std::uint64_t at, std::uint64_t end) {
-        const bool ok = walk(at, end) && fillAllTags();
-        if (!ok)
-            closeTags(); // the lists stay sound: the new bones keep no tags
-        return ok;
+        if (walk(at, end) && closeLayer(true))
+            return true;
+        closeLayer(false); // the lists stay sound: the layer's new bones keep no tags
+        return false;
     }
 
 private:
+    // The bones' tags of the layer the walk is in, counted as their chunks come and filled when
+    // the walk leaves the layer: no later chunk can add to them.
     struct LayerTags {
-        std::size_t layer; // in the object
+        bool open = false;
+        std::size_t layer = 0; // in the object
         std::vector<std::uint32_t> perBone;
         std::vector<TagChunk> chunks;
         bool sorted = true;
     };
 
-    void addLayerTags(std::size_t layer) {
-        layerTags_.emplace_back();
-        layerTags_.back().layer = layer;
-        layerTags_.back().perBone.assign(object_.layers[layer].bones.size(), 0);
+    void openLayer(std::size_t layer) {
+        layerTags_.open = true;
+        layerTags_.layer = layer;
+        layerTags_.perBone.assign(object_.layers[layer].bones.size(), 0);
+        layerTags_.chunks.clear();
+        layerTags_.sorted = true;
+    }
+
+    // Gives the layer's bones room for their counted tags and, with `fill`, fills them.
+    bool closeLayer(bool fill) {
+        LayerTags &t = layerTags_;
+        if (!t.open)
+            return true;
+        t.open = false;
+        if (!fill)
+            std::fill(t.perBone.begin(), t.perBone.end(), 0u);
+        LwoBoneList &bones = object_.layers[t.layer].bones;
+        growTags(bones, t.perBone, cursors_);
+        if (!fill || cursors_.empty() || t.chunks.empty())
+            return true; // no tag was counted
+        if (!fillTags(t.chunks, t.sorted, tagWindows(), bones, cursors_.data()))
+            return bytes_.failed() ? unread() : changed();
+        const LwoVector<std::uint32_t> &bounds = Access::tagOffsets(bones);
+        for (std::size_t b = 0; b < cursors_.size(); ++b)
+            if (cursors_[b] != bounds[b + 1])
+                return changed();
+        return true;
+    }
+
+    // The windows the layer's tag chunks are read through: the walk's own while it holds them
+    // all, as it does for a small layer; else, side by side, one a chunk, kept from layer to
+    // layer. More chunks than the windows' room allows are filled one after another.
+    typename Bytes::Window *const *tagWindows() {
+        LayerTags &t = layerTags_;
+        bool held = true;
+        for (const TagChunk &chunk : t.chunks)
+            held &= window_.holds(chunk.first, chunk.end);
+        t.sorted &= held || t.chunks.size() <= kTagWindowsBytes / kTagWindowLeast;
+        const std::size_t count = t.sorted ? t.chunks.size() : 1;
+        windowList_.assign(count, &window_);
+        if (held)
+            return windowList_.data();
+        const std::size_t each = t.sorted ? kTagWindowsBytes / count : kWindowBytes;
+        while (tagWindows_.size() < count)
+            tagWindows_.push_back(bytes_.window(each));
+        for (std::size_t k = 0; k < count; ++k) {
+            tagWindows_[k].limit(each);
+            windowList_[k] = &tagWindows_[k];
+        }
+        return windowList_.data();
     }
 
     bool unread() const { return refuse_("it could not be read"); }
@@ -765,10 +818,10 @@ private:
         const std::uint8_t *p = nullptr, *e = nullptr;
         if (!view(at, end, std::size_t(end - at), p, e))
             return false;
-        if (!layerHeader(p, e, header))
+        if (!layerHeader(p, e, header) || !closeLayer(true))
             return false;
         object_.layers.push_back(std::move(header));
-        addLayerTags(object_.layers.size() - 1);
+        openLayer(object_.layers.size() - 1);
         return true;
     }
 
@@ -820,7 +873,7 @@ private:
         LwoLayer &layer = object_.layers.back();
         if (!polygons(at, end, Access::polygons(layer.bones)))
             return false;
-        layerTags_.back().perBone.resize(layer.bones.size());
+        layerTags_.perBone.resize(layer.bones.size());
         return true;
     }
 
@@ -830,7 +883,7 @@ private:
         const std::uint8_t *p = nullptr, *e = nullptr;
         if (!view(at, end, 4, p, e))
             return false;
-        LayerTags &layerTags = layerTags_.back();
+        LayerTags &layerTags = layerTags_;
         const TagChunk chunk{at + 4, end, be32(p), std::uint32_t(object_.layers.back().bones.size())};
         TagCount count{chunk.bones, layerTags.perBone.data()};
         if (!countSpans(at + 4, end, 6, [&](const std::uint8_t *q, const std::uint8_t *e, bool last, Span &) {
@@ -844,38 +897,14 @@ private:
 
     bool changed() const { return refuse_("a polygon or tag does not fit the counted lists"); }
 
-    bool fillAllTags() {
-        std::vector<std::uint32_t> cursors;
-        for (LayerTags &layerTags : layerTags_) {
-            LwoBoneList &bones = object_.layers[layerTags.layer].bones;
-            growTags(bones, layerTags.perBone, cursors);
-            if (cursors.empty() || layerTags.chunks.empty())
-                continue; // no tag was counted
-            if (!fillTags(bytes_, layerTags.chunks, layerTags.sorted, bones, cursors.data()))
-                return bytes_.failed() ? unread() : changed();
-            const LwoVector<std::uint32_t> &bounds = Access::tagOffsets(bones);
-            for (std::size_t b = 0; b < cursors.size(); ++b)
-                if (cursors[b] != bounds[b + 1])
-                    return changed();
-        }
-        layerTags_.clear();
-        return true;
-    }
-
-    void closeTags() {
-        std::vector<std::uint32_t> cursors;
-        for (LayerTags &layerTags : layerTags_) {
-            std::fill(layerTags.perBone.begin(), layerTags.perBone.end(), 0u);
-            growTags(object_.layers[layerTags.layer].bones, layerTags.perBone, cursors);
-        }
-        layerTags_.clear();
-    }
-
     Bytes &bytes_;
     typename Bytes::Window window_;
     LwoObject &object_;
     const Refusal &refuse_;
-    std::vector<LayerTags> layerTags_;
+    LayerTags layerTags_;
+    std::vector<std::uint32_t> cursors_; // where each bone's next tag goes
+    std::vector<typename Bytes::Window> tagWindows_;
+    std::vector<typename Bytes::Window *> windowList_;
     std::vector<Span> spans_;
 };
 
