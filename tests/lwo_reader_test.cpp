@@ -291,8 +291,8 @@ TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
 
 // A rig's bones carry tags from many PTAG chunks, one per tag type: whatever order the chunks
 // name their bones in, each bone keeps its tags in chunk order, then entry order.
-// Megabytes of chunks are filled in pieces, on several threads: every piece must land where
-// the file puts it, across chunk, piece and layer boundaries.
+// Megabytes of chunks, walked in memory and read from a file a piece at a time: every element
+// must land where the file puts it, across chunk, piece and layer boundaries.
 TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
     constexpr std::uint32_t kPoints = 300000, kFaces = 100000, kBones = 20000, kTypes = 6;
     const auto point = [](std::uint32_t i) {
