@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,38 +117,28 @@ const std::string &Settings::at(const std::string &word) const {
     return (*found).second;
 }
 
-void Layout::KeyList::clear() {
-    if (size_ > 1)
-        delete more_;
-    one_ = nullptr;
-    size_ = 0;
-}
-
-Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
-    const std::size_t i = std::size_t(at - begin());
-    if (size_ == 0) {
-        one_ = key;
-        size_ = 1;
-        return &one_;
-    }
-    if (size_ == 1)
-        more_ = new std::vector<Key *>(1, one_);
-    more_->insert(more_->begin() + std::ptrdiff_t(i), key);
-    size_ = more_->size();
-    return more_->data() + i;
-}
-
-double Layout::Envelope::value(double time) const {
-    if (keys.empty())
+double Layout::Channel::value(double time) const {
+    const std::size_t count = keyCount();
+    if (count == 0)
         return 0.0;
-    if (time <= keys.front()->time)
-        return keys.front()->value;
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        if (time <= keys[i]->time) {
-            const Key &a = *keys[i - 1], &b = *keys[i];
+    if (time <= key(0)->time)
+        return key(0)->value;
+    for (std::size_t i = 1; i < count; ++i)
+        if (time <= key(i)->time) {
+            const Key &a = *key(i - 1), &b = *key(i);
             return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
         }
-    return keys.back()->value;
+    return key(count - 1)->value;
+}
+
+const std::string &Layout::Item::fileName() const {
+    static const std::string none;
+    return file ? file->fileName : none;
+}
+
+const std::vector<Layout::Skelegon> &Layout::Item::skelegons() const {
+    static const std::vector<Skelegon> none;
+    return file ? file->skelegons : none;
 }
 
 Layout::Layout(Host &host) : host_(host) {
@@ -207,15 +198,15 @@ std::string Layout::uniqueName(LWItemType type, const std::string &name) {
 }
 
 void Layout::rename(Item &item, const std::string &name) {
+    const std::string oldName = std::exchange(item.name, name);
+    if (item.type == LWI_BONE) // bones keep the names they are given: no index of them
+        return;
     auto &taken = names_[item.type];
-    if (auto old = taken.find(item.name); old != taken.end() && --old->second == 0)
+    if (auto old = taken.find(oldName); old != taken.end() && --old->second == 0)
         taken.erase(old);
     ++taken[name];
     // A freed name may be the lowest free number of some other name again.
     nextNumber_[item.type].clear();
-    item.name = name;
-    if (item.group)
-        item.group->name = name;
 }
 
 Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base, Group *groupParent) {
@@ -223,27 +214,27 @@ Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_
     item->type = type;
     item->name = name;
     item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + byType_[type].size()});
-    item->group = std::make_unique<Group>();
-    item->group->name = name;
-    item->group->parent = groupParent;
-    placeGroup(*item->group);
-    item->group->channels.reserve(std::size(kChannelNames));
-    for (const char *channelName : kChannelNames) {
-        // A new item has one key at frame 0 per channel, as Layout makes it.
-        const bool scale = std::strncmp(channelName, "Scale", 5) == 0;
-        createKey(addChannel(*item->group, channelName).envelope, 0.0, scale ? 1.0 : 0.0);
-    }
+    ItemGroup &record = newItemGroup();
+    item->group = &record.group;
+    record.group.name = &item->name;
+    record.group.parent = groupParent;
+    record.group.motion = record.channels;
+    placeGroup(record.group);
+    // A new item has one key at frame 0 per channel, as Layout makes it.
+    for (std::size_t c = 6; c < 9; ++c)
+        record.channels[c].first.value = 1.0; // the scale
     Item &ref = *item;
     byType_[type].push_back(&ref);
-    ++names_[type][name];
+    if (type != LWI_BONE) // bones keep the names they are given: no index of them
+        ++names_[type][name];
     items_.push_back(std::move(item));
     return ref;
 }
 
 Layout::Item &Layout::addObject(const std::string &name, const std::string &fileName, int layer) {
     Item &item = add(LWI_OBJECT, uniqueName(LWI_OBJECT, name), kIdBase[LWI_OBJECT]);
-    item.fileName = fileName;
-    item.layer = layer;
+    if (!fileName.empty() || layer != 0)
+        item.file = std::make_unique<ObjectFile>(ObjectFile{fileName, layer, {}});
     return item;
 }
 
@@ -262,7 +253,7 @@ Layout::Item &Layout::addCamera(const std::string &name) {
 }
 
 Layout::Item &Layout::addBone(Item &object, const std::string &name, Item *parent) {
-    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE], object.group.get());
+    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE], object.group);
     bone.object = &object;
     bone.parent = parent ? parent : &object;
     return bone;
@@ -277,7 +268,9 @@ std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
         if (layers.size() > 1)
             name += ":" + (layer.name.empty() ? "Layer" + std::to_string(layer.number + 1) : layer.name);
         Item &object = addObject(name, fileName, layer.number);
-        object.skelegons = layer.skelegons;
+        if (!object.file)
+            object.file = std::make_unique<ObjectFile>();
+        object.file->skelegons = layer.skelegons;
         made.push_back(&object);
         if (!bones)
             continue;
@@ -359,90 +352,170 @@ Layout::Item &Layout::at(LWItemID id) {
 }
 
 // A new group among its parent's subgroups, or among the root groups, with its place there
-// kept so that handles are checked and the next group found in constant time.
+// kept so that the next group is found in constant time.
 void Layout::placeGroup(Group &group) {
-    std::vector<Group *> &list = group.parent ? group.parent->subgroups : roots_;
-    groupAt_[&group] = list.size();
-    list.push_back(&group);
+    if (!group.parent) {
+        group.place = roots_.size();
+        roots_.push_back(&group);
+        return;
+    }
+    if (!group.parent->more)
+        group.parent->more = std::make_unique<Group::More>();
+    group.place = group.parent->more->subgroups.size();
+    group.parent->more->subgroups.push_back(&group);
 }
 
 Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
-    auto group = std::make_unique<Group>();
-    group->name = name;
-    group->parent = &parent;
-    placeGroup(*group);
-    parent.owned.push_back(std::move(group));
-    return *parent.owned.back();
+    AddedGroup &added = addedGroups_.emplace_back();
+    added.name = name;
+    added.group.name = &added.name;
+    added.group.parent = &parent;
+    placeGroup(added.group);
+    addedGroupSet_.insert(&added.group);
+    return added.group;
 }
 
 namespace {
-constexpr std::size_t kChannelBlock = 4096;
+
+// Blocks grow from 64 records to 4,096, so that a small scene takes little and a large one few
+// blocks.
+std::size_t blockCapacity(std::size_t block) { return std::size_t{64} << std::min(block, std::size_t{6}); }
+
 } // namespace
 
-Layout::Channel *Layout::newChannel() {
-    if (channelBlocks_.empty() || channelsInLast_ == kChannelBlock) {
-        channelBlocks_.push_back(std::make_unique<Channel[]>(kChannelBlock));
-        channelBlockByStart_[reinterpret_cast<const char *>(channelBlocks_.back().get())] =
-            channelBlocks_.size() - 1;
-        channelsInLast_ = 0;
+Layout::ItemGroup &Layout::newItemGroup() {
+    const std::size_t blocks = itemGroupBlocks_.size();
+    if (blocks == 0 || itemGroupsInLast_ == blockCapacity(blocks - 1)) {
+        itemGroupBlocks_.push_back(std::make_unique<ItemGroup[]>(blockCapacity(blocks)));
+        itemGroupBlockByStart_[reinterpret_cast<const char *>(itemGroupBlocks_.back().get())] =
+            itemGroupBlocks_.size() - 1;
+        itemGroupsInLast_ = 0;
     }
-    return &channelBlocks_.back()[channelsInLast_++];
+    return itemGroupBlocks_.back()[itemGroupsInLast_++];
 }
 
-// The channel whose member at `offset` bytes is at the address, or null when no channel given
-// out has it there.
-Layout::Channel *Layout::channelAt(const void *address, std::size_t offset) const {
+const Layout::ItemGroup *Layout::itemGroupAt(const void *address, std::size_t &offset) const {
     const char *at = static_cast<const char *>(address);
-    auto block = channelBlockByStart_.upper_bound(at);
-    if (block == channelBlockByStart_.begin())
+    auto block = itemGroupBlockByStart_.upper_bound(at);
+    if (block == itemGroupBlockByStart_.begin())
         return nullptr;
     --block;
+    const std::size_t index = block->second;
+    const std::size_t used = index + 1 == itemGroupBlocks_.size() ? itemGroupsInLast_ : blockCapacity(index);
     const std::size_t bytes = std::size_t(at - block->first);
-    const std::size_t index = bytes / sizeof(Channel);
-    const std::size_t used = block->second + 1 == channelBlocks_.size() ? channelsInLast_ : kChannelBlock;
-    if (index >= used || bytes % sizeof(Channel) != offset)
+    if (bytes / sizeof(ItemGroup) >= used)
         return nullptr;
-    return &channelBlocks_[block->second][index];
+    offset = bytes % sizeof(ItemGroup);
+    return &itemGroupBlocks_[index][bytes / sizeof(ItemGroup)];
 }
 
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
-    Channel *channel = newChannel();
-    channel->name = channelNames_.insert(name).first->c_str();
-    channel->group = &group;
-    group.channels.push_back(channel);
-    return *channel;
+    Channel &channel = addedChannels_.emplace_back();
+    channel.envelope.keys = new std::vector<Key *>(); // no keys yet
+    addedChannelInfo_[&channel] = {channelNames_.insert(name).first->c_str(), &group};
+    if (!group.more)
+        group.more = std::make_unique<Group::More>();
+    group.more->channels.push_back(&channel);
+    return channel;
 }
 
-Layout::Channel *Layout::channel(Item &item, const std::string &path) {
-    for (Channel *c : item.group->channels)
-        if (c->name == path)
-            return c;
+namespace {
+
+// Where a record's members lie in it.
+template <class Record>
+std::size_t offsetIn(const Record &record, const void *member) {
+    return std::size_t(static_cast<const char *>(member) - reinterpret_cast<const char *>(&record));
+}
+
+} // namespace
+
+const char *Layout::channelName(const Channel &channel) const {
+    std::size_t offset = 0;
+    if (const ItemGroup *record = itemGroupAt(&channel, offset))
+        return kChannelNames[std::size_t(&channel - record->channels)];
+    const auto found = addedChannelInfo_.find(&channel);
+    return found != addedChannelInfo_.end() ? found->second.name : "";
+}
+
+Layout::Group *Layout::channelGroup(const Channel &channel) const {
+    std::size_t offset = 0;
+    if (const ItemGroup *record = itemGroupAt(&channel, offset))
+        return const_cast<Group *>(&record->group);
+    const auto found = addedChannelInfo_.find(&channel);
+    return found != addedChannelInfo_.end() ? found->second.group : nullptr;
+}
+
+std::vector<Layout::Channel *> Layout::channels(const Group &group) const {
+    std::vector<Channel *> out;
+    if (group.motion)
+        for (std::size_t c = 0; c < std::size(kChannelNames); ++c)
+            out.push_back(&group.motion[c]);
+    if (group.more)
+        out.insert(out.end(), group.more->channels.begin(), group.more->channels.end());
+    return out;
+}
+
+Layout::Channel *Layout::nextChannel(const Group &group, const Channel *previous) const {
+    const std::size_t motion = group.motion ? std::size(kChannelNames) : 0;
+    const std::vector<Channel *> *more = group.more ? &group.more->channels : nullptr;
+    const auto at = [&](std::size_t i) -> Channel * {
+        if (i < motion)
+            return &group.motion[i];
+        return more && i - motion < more->size() ? (*more)[i - motion] : nullptr;
+    };
+    if (!previous)
+        return at(0);
+    if (motion && previous >= group.motion && previous < group.motion + motion)
+        return at(std::size_t(previous - group.motion) + 1);
+    if (more)
+        if (const auto found = std::find(more->begin(), more->end(), previous); found != more->end())
+            return at(motion + std::size_t(found - more->begin()) + 1);
+    validator::misuse("channel info nextChannel called with a previous channel not in the group");
     return nullptr;
 }
 
-void Layout::set(Item &item, const std::string &path, double value) { setKeys(item, path, {{0.0, value}}); }
+Layout::Channel *Layout::channel(Item &item, const std::string &path) {
+    for (std::size_t c = 0; c < std::size(kChannelNames); ++c)
+        if (path == kChannelNames[c])
+            return &item.group->motion[c];
+    if (item.group->more)
+        for (Channel *c : item.group->more->channels)
+            if (path == channelName(*c))
+                return c;
+    return nullptr;
+}
+
+void Layout::set(Item &item, const std::string &path, double value) {
+    Channel *c = channel(item, path);
+    if (c && !c->envelope.keys) { // its own key alone: that key it is
+        c->first = Key{0.0, value};
+        return;
+    }
+    setKeys(item, path, {{0.0, value}});
+}
 
 void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key> &keys) {
     Channel *c = channel(item, path);
     if (!c)
         return;
-    c->envelope.keys.clear();
+    if (!c->envelope.keys)
+        c->envelope.keys = new std::vector<Key *>();
+    c->envelope.keys->clear(); // the first key is free again
     for (const Key &key : keys)
-        createKey(c->envelope, key.time, key.value);
+        createKey(*c, key.time, key.value);
 }
 
 std::vector<Layout::Key> Layout::keys(Item &item, const std::string &path) {
     std::vector<Key> out;
     if (Channel *c = channel(item, path))
-        for (const Key *key : c->envelope.keys)
-            out.push_back(*key);
+        for (std::size_t i = 0; i < c->keyCount(); ++i)
+            out.push_back(*c->key(i));
     return out;
 }
 
 double Layout::value(Item &item, const std::string &path) const {
-    for (auto &c : item.group->channels)
-        if (c->name == path)
-            return c->envelope.value(timeInfo_.time);
+    if (const Channel *c = const_cast<Layout *>(this)->channel(item, path))
+        return c->value(timeInfo_.time);
     return 0.0;
 }
 
@@ -465,7 +538,7 @@ void Layout::setScale(Item &item, Vec3d v) {
 }
 
 double Layout::channelAt(const Item &item, int index, double time) const {
-    return item.group->channels[static_cast<std::size_t>(index)]->envelope.value(time);
+    return item.group->motion[static_cast<std::size_t>(index)].value(time);
 }
 
 std::array<Vec3d, 3> Layout::localAxes(const Item &item, double time) const {
@@ -595,64 +668,93 @@ Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nul
             validator::misuse(std::string(entry) + " called with a null channel group");
         return nullptr;
     }
-    if (groupAt_.count(reinterpret_cast<const void *>(id)))
-        return reinterpret_cast<Group *>(id);
+    std::size_t offset = 0;
+    if (const ItemGroup *record = itemGroupAt(id, offset);
+        record && offset == offsetIn(*record, &record->group))
+        return const_cast<Group *>(&record->group);
+    if (auto *group = reinterpret_cast<const Group *>(id); addedGroupSet_.count(group))
+        return const_cast<Group *>(group);
     validator::misuse(std::string(entry) + " called with a channel group the host never gave out");
     return nullptr;
 }
 
 Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) const {
-    const std::vector<Group *> &list = parent ? parent->subgroups : roots_;
+    static const std::vector<Group *> none;
+    const std::vector<Group *> &list = !parent ? roots_ : parent->more ? parent->more->subgroups : none;
     if (!previous)
         return list.empty() ? nullptr : list.front();
-    const auto at = groupAt_.find(previous);
-    if (at == groupAt_.end() || at->second >= list.size() || list[at->second] != previous) {
+    if (previous->place >= list.size() || list[previous->place] != previous) {
         validator::misuse("channel info nextGroup called with a previous group not in the parent");
         return nullptr;
     }
-    return at->second + 1 < list.size() ? list[at->second + 1] : nullptr;
+    return previous->place + 1 < list.size() ? list[previous->place + 1] : nullptr;
+}
+
+// The channel at the address, or the one whose envelope is there (`envelope`), or null when no
+// channel given out has it there.
+Layout::Channel *Layout::channelAt(const void *address, bool envelope) const {
+    const std::size_t shift = envelope ? offsetof(Channel, envelope) : 0;
+    std::size_t offset = 0;
+    if (const ItemGroup *record = itemGroupAt(address, offset)) {
+        const std::size_t first = offsetIn(*record, record->channels);
+        if (offset < first || (offset - first) % sizeof(Channel) != shift)
+            return nullptr;
+        return const_cast<Channel *>(&record->channels[(offset - first) / sizeof(Channel)]);
+    }
+    const auto *channel = reinterpret_cast<const Channel *>(static_cast<const char *>(address) - shift);
+    return addedChannelInfo_.count(channel) ? const_cast<Channel *>(channel) : nullptr;
 }
 
 Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
-    if (Channel *found = channelAt(id, 0))
+    if (Channel *found = channelAt(id, false))
         return found;
     validator::misuse(std::string(entry) + " called with a channel the host never gave out");
     return nullptr;
 }
 
-Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
-    static const std::size_t kEnvelopeOffset = [] {
-        const Channel c{};
-        return std::size_t(reinterpret_cast<const char *>(&c.envelope) - reinterpret_cast<const char *>(&c));
-    }();
-    if (Channel *found = channelAt(id, kEnvelopeOffset))
-        return &found->envelope;
+Layout::Channel *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
+    if (Channel *found = channelAt(id, true))
+        return found;
     validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
     return nullptr;
 }
 
-Layout::Key *Layout::keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed) {
+Layout::Key *Layout::keyHandle(Channel &channel, LWEnvKeyframeID id, const char *entry, bool nullAllowed) {
     if (!id) {
         if (!nullAllowed)
             validator::misuse(std::string(entry) + " called with a null key");
         return nullptr;
     }
-    for (Key *key : envelope.keys)
-        if (reinterpret_cast<LWEnvKeyframeID>(key) == id)
-            return key;
+    for (std::size_t i = 0; i < channel.keyCount(); ++i)
+        if (reinterpret_cast<LWEnvKeyframeID>(channel.key(i)) == id)
+            return channel.key(i);
     validator::misuse(std::string(entry) + " called with a key not of that envelope");
     return nullptr;
 }
 
-Layout::Key *Layout::createKey(Envelope &envelope, double time, double value) {
-    auto &keys = envelope.keys;
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const Key *k) { return k->time >= time; });
-    if (it != keys.end() && (*it)->time == time) {
-        (*it)->value = value;
-        return *it;
+// A key at a time the channel has changes its value; else a new key goes in its place by time,
+// the channel's own first key while that is free.
+Layout::Key *Layout::createKey(Channel &channel, double time, double value) {
+    const std::size_t count = channel.keyCount();
+    std::size_t at = 0;
+    while (at < count && channel.key(at)->time < time)
+        ++at;
+    if (at < count && channel.key(at)->time == time) {
+        channel.key(at)->value = value;
+        return channel.key(at);
     }
-    keys_.push_back(Key{time, value});
-    return *keys.insert(it, &keys_.back());
+    if (!channel.envelope.keys)
+        channel.envelope.keys = new std::vector<Key *>(1, &channel.first);
+    std::vector<Key *> &list = *channel.envelope.keys;
+    const bool firstFree = std::find(list.begin(), list.end(), &channel.first) == list.end();
+    Key *key = firstFree ? &channel.first : &keys_.emplace_back();
+    *key = Key{time, value};
+    list.insert(list.begin() + std::ptrdiff_t(at), key);
+    if (list.size() == 1 && list.front() == &channel.first) { // back to the channel's own key alone
+        delete channel.envelope.keys;
+        channel.envelope.keys = nullptr;
+    }
+    return key;
 }
 
 const char *Layout::kindName(const Item &item) {

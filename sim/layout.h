@@ -108,48 +108,37 @@ public:
         double time, value;
     };
     struct Group;
-    struct Channel;
-    // An envelope's keys (kept in the Layout's store) in time order. Most envelopes hold one,
-    // which takes no list of its own.
-    class KeyList {
-    public:
-        KeyList() = default;
-        KeyList(const KeyList &) = delete;
-        KeyList &operator=(const KeyList &) = delete;
-        ~KeyList() { clear(); }
-        Key *const *begin() const { return size_ > 1 ? more_->data() : &one_; }
-        Key *const *end() const { return begin() + size_; }
-        std::size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        Key *front() const { return *begin(); }
-        Key *back() const { return end()[-1]; }
-        Key *operator[](std::size_t i) const { return begin()[i]; }
-        void clear();
-        // Puts the key before `at` (an element of this list or its end); where it now is.
-        Key *const *insert(Key *const *at, Key *key);
-
-    private:
-        union {
-            Key *one_ = nullptr;       // the one key, while there is at most one
-            std::vector<Key *> *more_; // all of them, from two on (owned)
-        };
-        std::size_t size_ = 0;
-    };
+    // A channel's envelope: its address is the envelope's handle. Its keys are the channel's.
     struct Envelope {
-        KeyList keys;
-        double value(double time) const; // linear between keys, constant outside
+        std::vector<Key *> *keys = nullptr; // null: the channel's first key alone; else every key
     };
+    // A channel and its keys in time order. The key a channel is made with lies in it, so that a
+    // channel that keeps only that one (most do) takes no list and no key elsewhere; further keys
+    // are kept in the Layout's store. Channels never move: their addresses are their handles.
     struct Channel {
-        const char *name = ""; // kept once in the Layout
-        Group *group = nullptr;
-        Envelope envelope;
+        Channel() = default;
+        Channel(const Channel &) = delete;
+        Channel &operator=(const Channel &) = delete;
+        ~Channel() { delete envelope.keys; }
+        std::size_t keyCount() const { return envelope.keys ? envelope.keys->size() : 1; }
+        Key *key(std::size_t i) { return envelope.keys ? (*envelope.keys)[i] : &first; }
+        const Key *key(std::size_t i) const { return envelope.keys ? (*envelope.keys)[i] : &first; }
+        double value(double time) const; // linear between keys, constant outside, 0 with none
+
+        Key first{};       // the channel's own key, while it is one of them
+        Envelope envelope; // after `first`, so that the two handles differ
     };
     struct Group {
-        std::string name;
+        const std::string *name = nullptr; // an item's root group: the item's name
         Group *parent = nullptr;
-        std::vector<Group *> subgroups;
-        std::vector<Channel *> channels;           // kept in the Layout's channel blocks
-        std::vector<std::unique_ptr<Group>> owned; // subgroups that are no item's root group
+        Channel *motion = nullptr; // an item's root group: its nine channels, before the others
+        // Subgroups and further channels, which most groups have none of.
+        struct More {
+            std::vector<Group *> subgroups;
+            std::vector<Channel *> channels;
+        };
+        std::unique_ptr<More> more;
+        std::size_t place = 0; // among its parent's subgroups, or the root groups
     };
 
     // One layer of an object file, as far as the scene needs it. A skelegon continues the one
@@ -159,18 +148,23 @@ public:
         Vec3d head, tail;
         std::uint32_t headPoint = 0, tailPoint = 0;
     };
+    // What an object item loaded from a file keeps of it: the file, the layer it stands for and
+    // that layer's skelegons (for "SkelegonsToBones").
+    struct ObjectFile {
+        std::string fileName;
+        int layer = 0;
+        std::vector<Skelegon> skelegons;
+    };
 
     struct Item {
         LWItemID id = nullptr;
         LWItemType type = LWI_OBJECT;
         bool null = false; // an object without geometry
         std::string name;
-        std::string fileName; // objects loaded from a file
-        int layer = 0;        // the file layer the object item stands for
         Item *parent = nullptr;
         Item *object = nullptr; // bones: the object they belong to
         Vec3d pivot;
-        std::unique_ptr<Group> group;
+        Group *group = nullptr; // its root group, with its nine channels, kept in the Layout
         // Settings the bone builder reads back.
         unsigned int itemFlags = 0, boneFlags = LWBONEF_ACTIVE;
         std::string weightMap;
@@ -183,9 +177,14 @@ public:
         // Further settings by command word ("BoneStrength" -> "0.5000000000"), as last sent;
         // a converted bone starts with those of sim/layout_rig.cpp.
         Settings settings;
-        Vec3d pivotRotation;             // heading, pitch, bank recorded by "RecordPivotRotation"
-        std::vector<Skelegon> skelegons; // objects: the skelegons of their file layer
-        std::size_t siblingPlace = 0;    // its place among the items first and next walk with it
+        Vec3d pivotRotation;              // heading, pitch, bank recorded by "RecordPivotRotation"
+        std::size_t siblingPlace = 0;     // its place among the items first and next walk with it
+        std::unique_ptr<ObjectFile> file; // objects loaded from a file (or given a layer)
+
+        // Objects: the file name ("" for none), the layer, the layer's skelegons.
+        const std::string &fileName() const;
+        int layer() const { return file ? file->layer : 0; }
+        const std::vector<Skelegon> &skelegons() const;
     };
     // The item's kind as skelhost shows it: "object", "null", "light", "camera", "bone" or "item".
     static const char *kindName(const Item &item);
@@ -245,9 +244,18 @@ public:
     Item &at(LWItemID id);
     void setParent(Item &item, Item *parent) { item.parent = parent; }
 
-    // Further groups and channels (plug-in channels, say) below an item's groups.
+    // Further groups and channels (plug-in channels, say) below an item's groups; a channel
+    // added so has no keys.
     Group &addGroup(Group &parent, const std::string &name);
     Channel &addChannel(Group &group, const std::string &name);
+    // A channel's name and group.
+    const char *channelName(const Channel &channel) const;
+    Group *channelGroup(const Channel &channel) const;
+    // The group's channels in the order the channel info walks them.
+    std::vector<Channel *> channels(const Group &group) const;
+    // The channel after `previous` in its group (the first for a null `previous`); a previous
+    // channel not there is a misuse.
+    Channel *nextChannel(const Group &group, const Channel *previous) const;
 
     // The channels of the item's root group ("Position.X" ... "Scale.Z"), by name.
     Channel *channel(Item &item, const std::string &path);
@@ -290,13 +298,14 @@ public:
     Item *itemHandle(LWItemID id, const char *entry, bool nullAllowed = false);
     Group *groupHandle(LWChanGroupID id, const char *entry, bool nullAllowed = false);
     Channel *channelHandle(LWChannelID id, const char *entry);
-    Envelope *envelopeHandle(LWEnvelopeID id, const char *entry);
-    Key *keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed);
+    // The channel whose envelope the handle is.
+    Channel *envelopeHandle(LWEnvelopeID id, const char *entry);
+    Key *keyHandle(Channel &channel, LWEnvKeyframeID id, const char *entry, bool nullAllowed);
     bool keySetFails() const { return keySetFails_; }
     // The group after `previous` among the parent's subgroups (the root groups for a null
     // parent), the first for a null `previous`; a previous group not there is a misuse.
     Group *nextGroup(const Group *parent, const Group *previous) const;
-    Key *createKey(Envelope &envelope, double time, double value);
+    Key *createKey(Channel &channel, double time, double value);
     void *interfaceSnapshot();
 
     // A command the host accepted, split at its first blank: "AddNull Left Arm" is the word
@@ -319,6 +328,7 @@ private:
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;
+    Channel *channelAt(const void *address, bool envelope) const;
     // The rows of the item's rotation: its rotation channels within its pivot rotation.
     std::array<Vec3d, 3> localAxes(const Item &item, double time) const;
     std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
@@ -333,17 +343,35 @@ private:
     void indexSiblings();
     std::size_t siblingsIndexed_ = 0; // items_ before this are in siblings_
     std::map<std::pair<LWItemType, const Item *>, std::vector<Item *>> siblings_;
-    std::vector<Group *> roots_;                            // the items' root groups, in order
-    std::unordered_map<const void *, std::size_t> groupAt_; // every group: its place in its list
-    // Every channel, in blocks that never move: a channel or envelope handle is checked by the
-    // block its address lies in, without an entry a channel in a table.
-    Channel *newChannel();
-    Channel *channelAt(const void *address, std::size_t offset) const;
-    std::vector<std::unique_ptr<Channel[]>> channelBlocks_;
-    std::size_t channelsInLast_ = 0;                          // used in the last block
-    std::map<const char *, std::size_t> channelBlockByStart_; // block by its first byte
-    std::deque<Key> keys_; // every key made; one an envelope let go stays unused
+    std::vector<Group *> roots_; // the items' root groups, in order
+    // An item's root group and its nine channels with their first keys, in one record. The
+    // records lie in blocks that never move, so that a group, channel or envelope handle is
+    // checked by the block its address falls in, without a table entry for each.
+    struct ItemGroup {
+        Group group;
+        Channel channels[9];
+    };
+    ItemGroup &newItemGroup();
+    // The record the address lies in, with its offset there, or null for none given out.
+    const ItemGroup *itemGroupAt(const void *address, std::size_t &offset) const;
+    std::vector<std::unique_ptr<ItemGroup[]>> itemGroupBlocks_;
+    std::size_t itemGroupsInLast_ = 0;                          // used in the last block
+    std::map<const char *, std::size_t> itemGroupBlockByStart_; // block by its first byte
+    // Groups and channels added below the items' groups (few), with their names.
+    struct AddedGroup {
+        Group group;
+        std::string name;
+    };
+    struct AddedChannel {
+        const char *name;
+        Group *group;
+    };
+    std::deque<AddedGroup> addedGroups_;
+    std::unordered_set<const Group *> addedGroupSet_;
+    std::deque<Channel> addedChannels_;
+    std::unordered_map<const Channel *, AddedChannel> addedChannelInfo_;
     std::unordered_set<std::string> channelNames_;
+    std::deque<Key> keys_; // a channel's keys after its first; one a channel let go stays unused
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;
     LWInterfaceInfo interfaceInfo_{};

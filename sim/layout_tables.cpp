@@ -131,7 +131,7 @@ LWItemID itemSameItem(LWItemID id, LWItemParam param) {
 
 LWChanGroupID itemChanGroup(LWItemID id) {
     Layout::Item *item = handle(id, "item info chanGroup");
-    return item ? reinterpret_cast<LWChanGroupID>(item->group.get()) : nullptr;
+    return item ? reinterpret_cast<LWChanGroupID>(item->group) : nullptr;
 }
 
 int itemGoalObjective(LWItemID id) {
@@ -158,12 +158,12 @@ LWItemInfo g_itemInfo = {itemFirst,     itemNext,          itemType,           i
 
 const char *objectFilename(LWItemID id) {
     Layout::Item *item = typedHandle(id, "object info filename", LWI_OBJECT, "an object");
-    return item && !item->fileName.empty() ? item->fileName.c_str() : nullptr;
+    return item && !item->fileName().empty() ? item->fileName().c_str() : nullptr;
 }
 
 int objectLayer(LWItemID id) {
     Layout::Item *item = typedHandle(id, "object info layer", LWI_OBJECT, "an object");
-    return item ? item->layer : 0;
+    return item ? item->layer() : 0;
 }
 
 void objectUnused() { validator::misuse("an object info entry the module never uses was called"); }
@@ -209,26 +209,18 @@ LWChannelID chanNextChannel(LWChanGroupID id, LWChannelID previous) {
     Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info nextChannel") : nullptr;
     if (!group)
         return nullptr;
-    auto &channels = group->channels;
-    if (!previous)
-        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front());
-    auto it = std::find_if(channels.begin(), channels.end(),
-                           [&](Layout::Channel *c) { return reinterpret_cast<LWChannelID>(c) == previous; });
-    if (it == channels.end()) {
-        validator::misuse("channel info nextChannel called with a previous channel not in the group");
-        return nullptr;
-    }
-    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(*it);
+    return reinterpret_cast<LWChannelID>(
+        layout().nextChannel(*group, reinterpret_cast<const Layout::Channel *>(previous)));
 }
 
 const char *chanGroupName(LWChanGroupID id) {
     Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info groupName") : nullptr;
-    return group ? group->name.c_str() : nullptr;
+    return group ? group->name->c_str() : nullptr;
 }
 
 const char *chanChannelName(LWChannelID id) {
     Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelName") : nullptr;
-    return c ? c->name : nullptr;
+    return c ? layout().channelName(*c) : nullptr;
 }
 
 LWChanGroupID chanGroupParent(LWChanGroupID id) {
@@ -239,7 +231,7 @@ LWChanGroupID chanGroupParent(LWChanGroupID id) {
 LWChanGroupID chanChannelParent(LWChannelID id) {
     Layout::Channel *c =
         Layout::active() ? layout().channelHandle(id, "channel info channelParent") : nullptr;
-    return c ? reinterpret_cast<LWChanGroupID>(c->group) : nullptr;
+    return c ? reinterpret_cast<LWChanGroupID>(layout().channelGroup(*c)) : nullptr;
 }
 
 LWEnvelopeID chanChannelEnvelope(LWChannelID id) {
@@ -254,26 +246,28 @@ LWChannelInfo g_channelInfo = {chanNextGroup,   chanNextChannel,   chanGroupName
 // ---- "Animation Envelopes 4" ----
 
 LWEnvKeyframeID envCreateKey(LWEnvelopeID id, LWTime time, double value) {
-    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope createKey") : nullptr;
-    return e ? reinterpret_cast<LWEnvKeyframeID>(layout().createKey(*e, time, value)) : nullptr;
+    Layout::Channel *c = Layout::active() ? layout().envelopeHandle(id, "envelope createKey") : nullptr;
+    return c ? reinterpret_cast<LWEnvKeyframeID>(layout().createKey(*c, time, value)) : nullptr;
 }
 
 LWEnvKeyframeID envNextKey(LWEnvelopeID id, LWEnvKeyframeID previous) {
-    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope nextKey") : nullptr;
-    if (!e)
+    Layout::Channel *c = Layout::active() ? layout().envelopeHandle(id, "envelope nextKey") : nullptr;
+    if (!c)
         return nullptr;
-    Layout::Key *key = layout().keyHandle(*e, previous, "envelope nextKey", true);
+    Layout::Key *key = layout().keyHandle(*c, previous, "envelope nextKey", true);
     if (!previous)
-        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front());
+        return c->keyCount() == 0 ? nullptr : reinterpret_cast<LWEnvKeyframeID>(c->key(0));
     if (!key)
         return nullptr;
-    auto it = std::find(e->keys.begin(), e->keys.end(), key);
-    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(*it);
+    std::size_t at = 0;
+    while (c->key(at) != key)
+        ++at;
+    return at + 1 < c->keyCount() ? reinterpret_cast<LWEnvKeyframeID>(c->key(at + 1)) : nullptr;
 }
 
 int envKeySet(LWEnvelopeID id, LWEnvKeyframeID keyId, LWKeyTag tag, void *value) {
-    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope keySet") : nullptr;
-    Layout::Key *key = e ? layout().keyHandle(*e, keyId, "envelope keySet", false) : nullptr;
+    Layout::Channel *c = Layout::active() ? layout().envelopeHandle(id, "envelope keySet") : nullptr;
+    Layout::Key *key = c ? layout().keyHandle(*c, keyId, "envelope keySet", false) : nullptr;
     if (!key)
         return 0;
     if (!value) {

@@ -234,36 +234,36 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
         // Handles of another kind at a real address: a channel's envelope, a group, a channel.
         {"envelope as a channel",
          [&] {
-             auto &c = *layout.addNull("C").group->channels.front();
+             auto &c = *layout.channel(layout.addNull("C"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
                  .channelName(reinterpret_cast<LWChannelID>(&c.envelope));
          }},
         {"channel as an envelope",
          [&] {
-             auto &c = *layout.addNull("E").group->channels.front();
+             auto &c = *layout.channel(layout.addNull("E"), "Position.X");
              table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL)
                  .nextKey(reinterpret_cast<LWEnvelopeID>(&c), nullptr);
          }},
         {"channel as a group",
          [&] {
-             auto &c = *layout.addNull("G").group->channels.front();
+             auto &c = *layout.channel(layout.addNull("G"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).groupName(reinterpret_cast<LWChanGroupID>(&c));
          }},
         {"group as a channel",
          [&] {
-             auto *g = layout.addNull("H").group.get();
+             auto *g = layout.addNull("H").group;
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(g));
          }},
         // Addresses among the channels that are none given out: the next place after the newest
         // channel, the middle of a channel.
         {"the place after the newest channel",
          [&] {
-             auto *c = layout.addNull("P").group->channels.back();
+             auto *c = layout.channel(layout.addNull("P"), "Scale.Z");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(c + 1));
          }},
         {"inside a channel",
          [&] {
-             auto *c = layout.addNull("M").group->channels.front();
+             auto *c = layout.channel(layout.addNull("M"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
                  .channelName(reinterpret_cast<LWChannelID>(reinterpret_cast<char *>(c) + 8));
          }},
@@ -272,7 +272,7 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
              auto &object = layout.addObject("O");
              auto &bone = layout.addBone(object, "B");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
-                 .nextGroup(nullptr, reinterpret_cast<LWChanGroupID>(bone.group.get()));
+                 .nextGroup(nullptr, reinterpret_cast<LWChanGroupID>(bone.group));
          }},
         {"command", [&] { host.evaluateLayout("SelectItem 0x12345"); }},
     };
@@ -304,13 +304,13 @@ TEST_F(SimLayout, ChannelGroupsWalkInCreationOrder) {
     };
     sim::validator::reset();
     EXPECT_EQ(walk(nullptr), (std::vector<std::string>{"Robot", "Light"}));
-    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(object.group.get())),
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(object.group)),
               (std::vector<std::string>{"Deform", "Arm"}));
     EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(&deform)), (std::vector<std::string>{"Hip"}));
-    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(arm.group.get())), (std::vector<std::string>{}));
-    const LWChannelID x = channels.nextChannel(reinterpret_cast<LWChanGroupID>(arm.group.get()), nullptr);
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(arm.group)), (std::vector<std::string>{}));
+    const LWChannelID x = channels.nextChannel(reinterpret_cast<LWChanGroupID>(arm.group), nullptr);
     EXPECT_STREQ(channels.channelName(x), "Position.X");
-    EXPECT_EQ(channels.channelParent(x), reinterpret_cast<LWChanGroupID>(arm.group.get()));
+    EXPECT_EQ(channels.channelParent(x), reinterpret_cast<LWChanGroupID>(arm.group));
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
