@@ -90,9 +90,66 @@ Settings::Settings(std::initializer_list<std::pair<std::string, std::string>> va
             set(word, value);
 }
 
+Settings Settings::over(const Settings &base) {
+    Settings settings;
+    settings.base_ = &base.values_;
+    return settings;
+}
+
+bool Settings::const_iterator::fromOwn() const {
+    return own_ != ownEnd_ &&
+           (base_ == baseEnd_ || own_->first == base_->first || !before(*base_, text(own_->first)));
+}
+
+Settings::const_iterator &Settings::const_iterator::operator++() {
+    if (!fromOwn()) {
+        ++base_;
+        return *this;
+    }
+    if (base_ != baseEnd_ && base_->first == own_->first)
+        ++base_; // hidden by the own entry
+    ++own_;
+    return *this;
+}
+
+Settings::const_iterator Settings::begin() const {
+    const Entry *base = base_ ? base_->data() : nullptr;
+    return {values_.data(), values_.data() + values_.size(), base, base ? base + base_->size() : nullptr};
+}
+
+Settings::const_iterator Settings::end() const {
+    const Entry *own = values_.data() + values_.size();
+    const Entry *base = base_ ? base_->data() + base_->size() : nullptr;
+    return {own, own, base, base};
+}
+
+std::size_t Settings::size() const {
+    if (!base_)
+        return values_.size();
+    std::size_t n = 0;
+    for (auto it = begin(); it != end(); ++it)
+        ++n;
+    return n;
+}
+
+bool operator==(const Settings &a, const Settings &b) {
+    if (!a.base_ && !b.base_)
+        return a.values_ == b.values_;
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j)
+        if (i.entry() != j.entry())
+            return false;
+    return i == a.end() && j == b.end();
+}
+
 void Settings::set(const std::string &word, const std::string &value) {
     auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
     if (at == values_.end() || text(at->first) != word) {
+        if (base_) { // the base's value needs no entry of its own
+            const auto in = std::lower_bound(base_->begin(), base_->end(), word, before);
+            if (in != base_->end() && text(in->first) == word && text(in->second) == value)
+                return;
+        }
         // A list holds a few dozen at most and inserting moves its tail anyway: it grows by a
         // few entries, not to twice its size, for most bones end a few above where they began.
         if (values_.size() == values_.capacity()) {
@@ -106,8 +163,13 @@ void Settings::set(const std::string &word, const std::string &value) {
 }
 
 Settings::const_iterator Settings::find(const std::string &word) const {
-    const auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
-    return at != values_.end() && text(at->first) == word ? const_iterator(&*at) : end();
+    const Entry *own = values_.data(), *ownEnd = own + values_.size();
+    const Entry *ownAt = std::lower_bound(own, ownEnd, word, before);
+    const Entry *base = base_ ? base_->data() : nullptr, *baseEnd = base ? base + base_->size() : nullptr;
+    const Entry *baseAt = base ? std::lower_bound(base, baseEnd, word, before) : nullptr;
+    if ((ownAt != ownEnd && text(ownAt->first) == word) || (baseAt != baseEnd && text(baseAt->first) == word))
+        return {ownAt, ownEnd, baseAt, baseEnd};
+    return end();
 }
 
 const std::string &Settings::at(const std::string &word) const {
@@ -316,7 +378,7 @@ void Layout::indexSiblings() {
     for (; siblingsIndexed_ < items_.size(); ++siblingsIndexed_) {
         Item *item = items_[siblingsIndexed_].get();
         auto &list = siblings_[{item->type, item->type == LWI_BONE ? item->object : nullptr}];
-        item->siblingPlace = list.size();
+        item->siblingPlace = static_cast<std::uint32_t>(list.size());
         list.push_back(item);
     }
 }

@@ -43,13 +43,16 @@ std::array<Vec3d, 3> rotationAxes(double heading, double pitch, double bank);
 // An item's settings by command word ("BoneStrength" -> "0.5000000000"), in the words' order:
 // one flat list of two numbers an entry, each word and each value text kept once for all items
 // (a bone has about 25, most of them the same texts as other bones', and a scene may have a
-// million bones).
+// million bones). Settings made over a base (a converted bone's over the fresh bone settings)
+// keep only the entries that differ from the base's; they read as the base with those entries.
 class Settings {
     using Entry = std::pair<std::uint32_t, std::uint32_t>; // the word's text, the value's
 
 public:
     using value_type = std::pair<const std::string *, const std::string &>; // the word, its value
 
+    // Walks the own entries and the base's side by side in the words' order; an own entry hides
+    // the base's of its word.
     class const_iterator {
     public:
         struct Arrow {
@@ -57,39 +60,47 @@ public:
             const value_type *operator->() const { return &entry; }
         };
         const_iterator() = default;
-        explicit const_iterator(const Entry *at) : at_(at) {}
-        value_type operator*() const { return {&text(at_->first), text(at_->second)}; }
-        Arrow operator->() const { return {**this}; }
-        const_iterator &operator++() {
-            ++at_;
-            return *this;
+        const_iterator(const Entry *own, const Entry *ownEnd, const Entry *base, const Entry *baseEnd)
+            : own_(own), ownEnd_(ownEnd), base_(base), baseEnd_(baseEnd) {}
+        value_type operator*() const {
+            const Entry &e = entry();
+            return {&text(e.first), text(e.second)};
         }
-        friend bool operator==(const_iterator a, const_iterator b) { return a.at_ == b.at_; }
-        friend bool operator!=(const_iterator a, const_iterator b) { return a.at_ != b.at_; }
+        Arrow operator->() const { return {**this}; }
+        const_iterator &operator++();
+        friend bool operator==(const_iterator a, const_iterator b) {
+            return a.own_ == b.own_ && a.base_ == b.base_;
+        }
+        friend bool operator!=(const_iterator a, const_iterator b) { return !(a == b); }
+        const Entry &entry() const { return fromOwn() ? *own_ : *base_; }
 
     private:
-        const Entry *at_ = nullptr;
+        bool fromOwn() const;
+        const Entry *own_ = nullptr, *ownEnd_ = nullptr, *base_ = nullptr, *baseEnd_ = nullptr;
     };
 
     Settings() = default;
     Settings(std::initializer_list<std::pair<std::string, std::string>> values); // the first holds
+    // Settings that read as the base's until changed; the base has none of its own and outlives them.
+    static Settings over(const Settings &base);
 
     void set(const std::string &word, const std::string &value); // added or changed
     const std::string &at(const std::string &word) const;        // throws std::out_of_range when none
     const_iterator find(const std::string &word) const;
     std::size_t count(const std::string &word) const { return find(word) != end() ? 1 : 0; }
-    const_iterator begin() const { return const_iterator(values_.data()); }
-    const_iterator end() const { return const_iterator(values_.data() + values_.size()); }
-    std::size_t size() const { return values_.size(); }
-    bool empty() const { return values_.empty(); }
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+    bool empty() const { return begin() == end(); }
     // Texts are kept once, so the same text is the same number.
-    friend bool operator==(const Settings &a, const Settings &b) { return a.values_ == b.values_; }
+    friend bool operator==(const Settings &a, const Settings &b);
     friend bool operator!=(const Settings &a, const Settings &b) { return !(a == b); }
 
 private:
     static const std::string &text(std::uint32_t number);
     static std::uint32_t numberOf(const std::string &text);
     std::vector<Entry> values_;
+    const std::vector<Entry> *base_ = nullptr; // the base's entries, or none
 };
 
 // A JSON object of the settings, for the JSON library.
@@ -156,29 +167,30 @@ public:
         std::vector<Skelegon> skelegons;
     };
 
+    // An item's fields lie largest first, so that no room goes to padding.
     struct Item {
         LWItemID id = nullptr;
-        LWItemType type = LWI_OBJECT;
-        bool null = false; // an object without geometry
         std::string name;
         Item *parent = nullptr;
         Item *object = nullptr; // bones: the object they belong to
-        Vec3d pivot;
         Group *group = nullptr; // its root group, with its nine channels, kept in the Layout
+        Vec3d pivot;
+        LWItemType type = LWI_OBJECT;
+        bool null = false; // an object without geometry
         // Settings the bone builder reads back.
         unsigned int itemFlags = 0, boneFlags = LWBONEF_ACTIVE;
-        std::string weightMap;
         unsigned int limits[3] = {}; // position, rotation, scale
-        Item *sameItem[3] = {};      // position, rotation, scale
         int controllers[3][3] = {};  // group, channel
-        Item *goal = nullptr;
         int goalObjective = 0, ikInitialState = 0, softIK = 0;
+        std::uint32_t siblingPlace = 0; // its place among the items first and next walk with it
+        Item *sameItem[3] = {};         // position, rotation, scale
+        Item *goal = nullptr;
+        std::string weightMap;
         std::vector<std::pair<std::string, std::string>> servers; // class, name
         // Further settings by command word ("BoneStrength" -> "0.5000000000"), as last sent;
         // a converted bone starts with those of sim/layout_rig.cpp.
         Settings settings;
         Vec3d pivotRotation;              // heading, pitch, bank recorded by "RecordPivotRotation"
-        std::size_t siblingPlace = 0;     // its place among the items first and next walk with it
         std::unique_ptr<ObjectFile> file; // objects loaded from a file (or given a layer)
 
         // Objects: the file name ("" for none), the layer, the layer's skelegons.

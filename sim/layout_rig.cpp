@@ -68,7 +68,7 @@ void Layout::skelegonsToBones(Item &object) {
         Item &bone = addBone(object, name);
         bone.boneFlags = kFreshBoneFlags;
         bone.itemFlags = kFreshItemFlags;
-        bone.settings = freshBoneSettings();
+        bone.settings = Settings::over(freshBoneSettings());
         bones[i] = &bone;
         made[i] = true;
     }

@@ -373,3 +373,58 @@ TEST_F(SimLayout, ALayerIsParentedToTheLastOtherLayerOfItsParentsNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// Settings as a list of "word=value" texts in the order they walk.
+std::vector<std::string> listed(const sim::Settings &settings) {
+    std::vector<std::string> out;
+    for (const auto &[word, value] : settings)
+        out.push_back(*word + "=" + value);
+    return out;
+}
+
+// Settings made over a base read as the base with their own changes, in the words' order,
+// whatever is set: a word before, between or after the base's, one of the base's changed or
+// set to the value it has there.
+TEST(SimSettings, OverABaseReadAsTheBaseWithTheirChanges) {
+    const sim::Settings base = {{"BoneMode", "2"}, {"BoneStrength", "1.0"}, {"RotationOrder", "3"}};
+    struct Case {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> sets;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=3"}},
+        {"one changed", {{"BoneStrength", "0.5"}}, {"BoneMode=2", "BoneStrength=0.5", "RotationOrder=3"}},
+        {"set as it is", {{"BoneMode", "2"}}, {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=3"}},
+        {"changed and back",
+         {{"BoneMode", "1"}, {"BoneMode", "2"}},
+         {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=3"}},
+        {"added before, between and after",
+         {{"AutoKey", "1"}, {"BoneRestLength", "2.5"}, {"XLimits", "0"}},
+         {"AutoKey=1", "BoneMode=2", "BoneRestLength=2.5", "BoneStrength=1.0", "RotationOrder=3",
+          "XLimits=0"}},
+        {"the last changed", {{"RotationOrder", "0"}}, {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=0"}},
+    };
+    for (const Case &c : cases) {
+        sim::Settings over = sim::Settings::over(base), flat = base;
+        for (const auto &[word, value] : c.sets)
+            over.set(word, value), flat.set(word, value);
+        EXPECT_EQ(listed(over), c.expected) << c.name;
+        EXPECT_EQ(over.size(), c.expected.size()) << c.name;
+        EXPECT_TRUE(over == flat) << c.name;
+        for (const auto &[word, value] : c.sets)
+            EXPECT_EQ(over.at(word), flat.at(word)) << c.name << " " << word;
+        EXPECT_EQ(over.at("BoneMode"), flat.at("BoneMode")) << c.name;
+        EXPECT_EQ(over.count("Missing"), 0u) << c.name;
+        EXPECT_EQ(over.find("Missing"), over.end()) << c.name;
+    }
+    // Different values are different settings.
+    sim::Settings a = sim::Settings::over(base), b = sim::Settings::over(base);
+    b.set("BoneMode", "1");
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a == base);
+}
+
+} // namespace
