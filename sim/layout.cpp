@@ -179,20 +179,6 @@ const std::string &Settings::at(const std::string &word) const {
     return (*found).second;
 }
 
-double Layout::Channel::value(double time) const {
-    const std::size_t count = keyCount();
-    if (count == 0)
-        return 0.0;
-    if (time <= key(0)->time)
-        return key(0)->value;
-    for (std::size_t i = 1; i < count; ++i)
-        if (time <= key(i)->time) {
-            const Key &a = *key(i - 1), &b = *key(i);
-            return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
-        }
-    return key(count - 1)->value;
-}
-
 const std::string &Layout::Item::fileName() const {
     static const std::string none;
     return file ? file->fileName : none;
@@ -417,13 +403,13 @@ Layout::Item &Layout::at(LWItemID id) {
 // kept so that the next group is found in constant time.
 void Layout::placeGroup(Group &group) {
     if (!group.parent) {
-        group.place = roots_.size();
+        group.place = static_cast<std::uint32_t>(roots_.size());
         roots_.push_back(&group);
         return;
     }
     if (!group.parent->more)
         group.parent->more = std::make_unique<Group::More>();
-    group.place = group.parent->more->subgroups.size();
+    group.place = static_cast<std::uint32_t>(group.parent->more->subgroups.size());
     group.parent->more->subgroups.push_back(&group);
 }
 
@@ -473,7 +459,7 @@ const Layout::ItemGroup *Layout::itemGroupAt(const void *address, std::size_t &o
 
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
     Channel &channel = addedChannels_.emplace_back();
-    channel.envelope.keys = new std::vector<Key *>(); // no keys yet
+    keyLists_[&channel]; // no keys yet
     addedChannelInfo_[&channel] = {channelNames_.insert(name).first->c_str(), &group};
     if (!group.more)
         group.more = std::make_unique<Group::More>();
@@ -517,6 +503,70 @@ std::vector<Layout::Channel *> Layout::channels(const Group &group) const {
     return out;
 }
 
+std::vector<Layout::Key *> *Layout::keyList(const Channel &channel) const {
+    std::size_t offset = 0;
+    if (const ItemGroup *record = itemGroupAt(&channel, offset)) {
+        const auto c = std::size_t(&channel - record->channels);
+        if (!(record->group.listed & (1u << c)))
+            return nullptr;
+    }
+    const auto found = keyLists_.find(&channel);
+    return found != keyLists_.end() ? const_cast<std::vector<Key *> *>(&found->second) : nullptr;
+}
+
+std::vector<Layout::Key *> &Layout::listKeys(Channel &channel) {
+    if (std::vector<Key *> *list = keyList(channel))
+        return *list;
+    std::size_t offset = 0;
+    if (const ItemGroup *record = itemGroupAt(&channel, offset))
+        const_cast<ItemGroup *>(record)->group.listed |=
+            std::uint16_t(1u << std::size_t(&channel - record->channels));
+    return keyLists_[&channel] = {&channel.first};
+}
+
+void Layout::unlistKeys(Channel &channel) {
+    std::size_t offset = 0;
+    const ItemGroup *record = itemGroupAt(&channel, offset);
+    if (!record)
+        return; // an added channel keeps its list
+    const_cast<ItemGroup *>(record)->group.listed &=
+        std::uint16_t(~(1u << std::size_t(&channel - record->channels)));
+    keyLists_.erase(&channel);
+}
+
+std::size_t Layout::keyCount(const Channel &channel) const {
+    const std::vector<Key *> *list = keyList(channel);
+    return list ? list->size() : 1;
+}
+
+Layout::Key *Layout::key(const Channel &channel, std::size_t i) const {
+    const std::vector<Key *> *list = keyList(channel);
+    return list ? (*list)[i] : const_cast<Key *>(&channel.first);
+}
+
+namespace {
+
+// Linear between keys, constant outside, 0 with none.
+double valueOf(const std::vector<Layout::Key *> &keys, double time) {
+    if (keys.empty())
+        return 0.0;
+    if (time <= keys.front()->time)
+        return keys.front()->value;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (time <= keys[i]->time) {
+            const Layout::Key &a = *keys[i - 1], &b = *keys[i];
+            return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
+        }
+    return keys.back()->value;
+}
+
+} // namespace
+
+double Layout::channelValue(const Channel &channel, double time) const {
+    const std::vector<Key *> *list = keyList(channel);
+    return list ? valueOf(*list, time) : channel.first.value;
+}
+
 Layout::Channel *Layout::nextChannel(const Group &group, const Channel *previous) const {
     const std::size_t motion = group.motion ? std::size(kChannelNames) : 0;
     const std::vector<Channel *> *more = group.more ? &group.more->channels : nullptr;
@@ -549,7 +599,7 @@ Layout::Channel *Layout::channel(Item &item, const std::string &path) {
 
 void Layout::set(Item &item, const std::string &path, double value) {
     Channel *c = channel(item, path);
-    if (c && !c->envelope.keys) { // its own key alone: that key it is
+    if (c && !keyList(*c)) { // its own key alone: that key it is
         c->first = Key{0.0, value};
         return;
     }
@@ -560,9 +610,7 @@ void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key>
     Channel *c = channel(item, path);
     if (!c)
         return;
-    if (!c->envelope.keys)
-        c->envelope.keys = new std::vector<Key *>();
-    c->envelope.keys->clear(); // the first key is free again
+    listKeys(*c).clear(); // the first key is free again
     for (const Key &key : keys)
         createKey(*c, key.time, key.value);
 }
@@ -570,14 +618,14 @@ void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key>
 std::vector<Layout::Key> Layout::keys(Item &item, const std::string &path) {
     std::vector<Key> out;
     if (Channel *c = channel(item, path))
-        for (std::size_t i = 0; i < c->keyCount(); ++i)
-            out.push_back(*c->key(i));
+        for (std::size_t i = 0; i < keyCount(*c); ++i)
+            out.push_back(*key(*c, i));
     return out;
 }
 
 double Layout::value(Item &item, const std::string &path) const {
     if (const Channel *c = const_cast<Layout *>(this)->channel(item, path))
-        return c->value(timeInfo_.time);
+        return channelValue(*c, timeInfo_.time);
     return 0.0;
 }
 
@@ -600,7 +648,10 @@ void Layout::setScale(Item &item, Vec3d v) {
 }
 
 double Layout::channelAt(const Item &item, int index, double time) const {
-    return item.group->motion[static_cast<std::size_t>(index)].value(time);
+    const auto c = static_cast<std::size_t>(index);
+    if (!(item.group->listed & (1u << c)))
+        return item.group->motion[c].first.value;
+    return valueOf(keyLists_.at(&item.group->motion[c]), time);
 }
 
 std::array<Vec3d, 3> Layout::localAxes(const Item &item, double time) const {
@@ -755,7 +806,7 @@ Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) con
 // The channel at the address, or the one whose envelope is there (`envelope`), or null when no
 // channel given out has it there.
 Layout::Channel *Layout::channelAt(const void *address, bool envelope) const {
-    const std::size_t shift = envelope ? offsetof(Channel, envelope) : 0;
+    const std::size_t shift = envelope ? offsetof(Key, value) : 0;
     std::size_t offset = 0;
     if (const ItemGroup *record = itemGroupAt(address, offset)) {
         const std::size_t first = offsetIn(*record, record->channels);
@@ -787,9 +838,9 @@ Layout::Key *Layout::keyHandle(Channel &channel, LWEnvKeyframeID id, const char 
             validator::misuse(std::string(entry) + " called with a null key");
         return nullptr;
     }
-    for (std::size_t i = 0; i < channel.keyCount(); ++i)
-        if (reinterpret_cast<LWEnvKeyframeID>(channel.key(i)) == id)
-            return channel.key(i);
+    for (std::size_t i = 0; i < keyCount(channel); ++i)
+        if (reinterpret_cast<LWEnvKeyframeID>(key(channel, i)) == id)
+            return key(channel, i);
     validator::misuse(std::string(entry) + " called with a key not of that envelope");
     return nullptr;
 }
@@ -797,26 +848,22 @@ Layout::Key *Layout::keyHandle(Channel &channel, LWEnvKeyframeID id, const char 
 // A key at a time the channel has changes its value; else a new key goes in its place by time,
 // the channel's own first key while that is free.
 Layout::Key *Layout::createKey(Channel &channel, double time, double value) {
-    const std::size_t count = channel.keyCount();
+    const std::size_t count = keyCount(channel);
     std::size_t at = 0;
-    while (at < count && channel.key(at)->time < time)
+    while (at < count && key(channel, at)->time < time)
         ++at;
-    if (at < count && channel.key(at)->time == time) {
-        channel.key(at)->value = value;
-        return channel.key(at);
+    if (at < count && key(channel, at)->time == time) {
+        key(channel, at)->value = value;
+        return key(channel, at);
     }
-    if (!channel.envelope.keys)
-        channel.envelope.keys = new std::vector<Key *>(1, &channel.first);
-    std::vector<Key *> &list = *channel.envelope.keys;
+    std::vector<Key *> &list = listKeys(channel);
     const bool firstFree = std::find(list.begin(), list.end(), &channel.first) == list.end();
-    Key *key = firstFree ? &channel.first : &keys_.emplace_back();
-    *key = Key{time, value};
-    list.insert(list.begin() + std::ptrdiff_t(at), key);
-    if (list.size() == 1 && list.front() == &channel.first) { // back to the channel's own key alone
-        delete channel.envelope.keys;
-        channel.envelope.keys = nullptr;
-    }
-    return key;
+    Key *made = firstFree ? &channel.first : &keys_.emplace_back();
+    *made = Key{time, value};
+    list.insert(list.begin() + std::ptrdiff_t(at), made);
+    if (list.size() == 1 && list.front() == &channel.first)
+        unlistKeys(channel);
+    return made;
 }
 
 const char *Layout::kindName(const Item &item) {

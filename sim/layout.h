@@ -119,25 +119,15 @@ public:
         double time, value;
     };
     struct Group;
-    // A channel's envelope: its address is the envelope's handle. Its keys are the channel's.
-    struct Envelope {
-        std::vector<Key *> *keys = nullptr; // null: the channel's first key alone; else every key
-    };
-    // A channel and its keys in time order. The key a channel is made with lies in it, so that a
-    // channel that keeps only that one (most do) takes no list and no key elsewhere; further keys
-    // are kept in the Layout's store. Channels never move: their addresses are their handles.
+    // A channel: the key it was made with, in place, which is all that most channels keep. Its
+    // further keys, or that it has none, the Layout keeps aside (keyCount, key). Channels never
+    // move: a channel's address is its handle, and its envelope's is that of its first key's
+    // value, which no other handle has.
     struct Channel {
-        Channel() = default;
-        Channel(const Channel &) = delete;
-        Channel &operator=(const Channel &) = delete;
-        ~Channel() { delete envelope.keys; }
-        std::size_t keyCount() const { return envelope.keys ? envelope.keys->size() : 1; }
-        Key *key(std::size_t i) { return envelope.keys ? (*envelope.keys)[i] : &first; }
-        const Key *key(std::size_t i) const { return envelope.keys ? (*envelope.keys)[i] : &first; }
-        double value(double time) const; // linear between keys, constant outside, 0 with none
-
-        Key first{};       // the channel's own key, while it is one of them
-        Envelope envelope; // after `first`, so that the two handles differ
+        Key first{};
+        LWEnvelopeID envelope() const {
+            return reinterpret_cast<LWEnvelopeID>(const_cast<double *>(&first.value));
+        }
     };
     struct Group {
         const std::string *name = nullptr; // an item's root group: the item's name
@@ -149,7 +139,8 @@ public:
             std::vector<Channel *> channels;
         };
         std::unique_ptr<More> more;
-        std::size_t place = 0; // among its parent's subgroups, or the root groups
+        std::uint32_t place = 0;  // among its parent's subgroups, or the root groups
+        std::uint16_t listed = 0; // bit c: the keys of motion channel c are kept aside
     };
 
     // One layer of an object file, as far as the scene needs it. A skelegon continues the one
@@ -265,6 +256,11 @@ public:
     Group *channelGroup(const Channel &channel) const;
     // The group's channels in the order the channel info walks them.
     std::vector<Channel *> channels(const Group &group) const;
+    // A channel's keys in time order, and its value at a time (linear between keys, constant
+    // outside, 0 with none).
+    std::size_t keyCount(const Channel &channel) const;
+    Key *key(const Channel &channel, std::size_t i) const;
+    double channelValue(const Channel &channel, double time) const;
     // The channel after `previous` in its group (the first for a null `previous`); a previous
     // channel not there is a misuse.
     Channel *nextChannel(const Group &group, const Channel *previous) const;
@@ -383,6 +379,12 @@ private:
     std::deque<Channel> addedChannels_;
     std::unordered_map<const Channel *, AddedChannel> addedChannelInfo_;
     std::unordered_set<std::string> channelNames_;
+    // The keys of channels that hold other than their first key alone: every added channel and
+    // the motion channels whose group marks them listed.
+    std::unordered_map<const Channel *, std::vector<Key *>> keyLists_;
+    std::vector<Key *> *keyList(const Channel &channel) const;
+    std::vector<Key *> &listKeys(Channel &channel); // makes the list when there is none
+    void unlistKeys(Channel &channel);              // back to the first key alone
     std::deque<Key> keys_; // a channel's keys after its first; one a channel let go stays unused
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;

@@ -237,7 +237,7 @@ LWChanGroupID chanChannelParent(LWChannelID id) {
 LWEnvelopeID chanChannelEnvelope(LWChannelID id) {
     Layout::Channel *c =
         Layout::active() ? layout().channelHandle(id, "channel info channelEnvelope") : nullptr;
-    return c ? reinterpret_cast<LWEnvelopeID>(&c->envelope) : nullptr;
+    return c ? c->envelope() : nullptr;
 }
 
 LWChannelInfo g_channelInfo = {chanNextGroup,   chanNextChannel,   chanGroupName,      chanChannelName,
@@ -256,13 +256,14 @@ LWEnvKeyframeID envNextKey(LWEnvelopeID id, LWEnvKeyframeID previous) {
         return nullptr;
     Layout::Key *key = layout().keyHandle(*c, previous, "envelope nextKey", true);
     if (!previous)
-        return c->keyCount() == 0 ? nullptr : reinterpret_cast<LWEnvKeyframeID>(c->key(0));
+        return layout().keyCount(*c) == 0 ? nullptr : reinterpret_cast<LWEnvKeyframeID>(layout().key(*c, 0));
     if (!key)
         return nullptr;
     std::size_t at = 0;
-    while (c->key(at) != key)
+    while (layout().key(*c, at) != key)
         ++at;
-    return at + 1 < c->keyCount() ? reinterpret_cast<LWEnvKeyframeID>(c->key(at + 1)) : nullptr;
+    return at + 1 < layout().keyCount(*c) ? reinterpret_cast<LWEnvKeyframeID>(layout().key(*c, at + 1))
+                                          : nullptr;
 }
 
 int envKeySet(LWEnvelopeID id, LWEnvKeyframeID keyId, LWKeyTag tag, void *value) {

@@ -140,7 +140,7 @@ TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
 TEST_F(SimLayout, KeysWalkInTimeOrderAndKeepTheirHandles) {
     auto &null = layout.addNull("K");
     const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
-    const auto envelope = reinterpret_cast<LWEnvelopeID>(&layout.channel(null, "Position.Y")->envelope);
+    const auto envelope = layout.channel(null, "Position.Y")->envelope();
     const LWEnvKeyframeID two = envelopes.createKey(envelope, 2.0, 20.0);
     envelopes.createKey(envelope, 1.0, 10.0);
     envelopes.createKey(envelope, 3.0, 30.0);
@@ -236,7 +236,7 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
          [&] {
              auto &c = *layout.channel(layout.addNull("C"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
-                 .channelName(reinterpret_cast<LWChannelID>(&c.envelope));
+                 .channelName(reinterpret_cast<LWChannelID>(c.envelope()));
          }},
         {"channel as an envelope",
          [&] {
