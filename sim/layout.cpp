@@ -307,22 +307,22 @@ Layout::Item &Layout::addBone(Item &object, const std::string &name, Item *paren
     return bone;
 }
 
-std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
-                                               const std::vector<FileLayer> &layers, bool bones) {
+std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName, std::vector<FileLayer> layers,
+                                               bool bones) {
     const std::string base = baseName(fileName);
     std::vector<Item *> made;
-    for (const FileLayer &layer : layers) {
+    for (FileLayer &layer : layers) {
         std::string name = base;
         if (layers.size() > 1)
             name += ":" + (layer.name.empty() ? "Layer" + std::to_string(layer.number + 1) : layer.name);
         Item &object = addObject(name, fileName, layer.number);
         if (!object.file)
             object.file = std::make_unique<ObjectFile>();
-        object.file->skelegons = layer.skelegons;
+        object.file->skelegons = std::move(layer.skelegons);
         made.push_back(&object);
         if (!bones)
             continue;
-        for (const Skelegon &s : layer.skelegons) {
+        for (const Skelegon &s : object.file->skelegons) {
             Item &bone = addBone(object, s.name.empty() ? "Bone" : s.name);
             const Vec3d d = minus(s.tail, s.head);
             setPosition(bone, s.head);

@@ -143,12 +143,35 @@ public:
         std::uint16_t listed = 0; // bit c: the keys of motion channel c are kept aside
     };
 
+    // A point of an object file as the file holds it (single precision), read as doubles.
+    struct FilePoint {
+        float x = 0, y = 0, z = 0;
+        operator Vec3d() const { return {x, y, z}; }
+    };
     // One layer of an object file, as far as the scene needs it. A skelegon continues the one
     // whose tail point is its head point.
     struct Skelegon {
         std::string name;
-        Vec3d head, tail;
+        FilePoint head, tail;
         std::uint32_t headPoint = 0, tailPoint = 0;
+    };
+    // The servers applied to an item (class, name) in the order applied; most items have none,
+    // which takes no list.
+    class ServerList {
+    public:
+        using value_type = std::pair<std::string, std::string>;
+        const value_type *begin() const { return list_ ? list_->data() : nullptr; }
+        const value_type *end() const { return list_ ? list_->data() + list_->size() : nullptr; }
+        std::size_t size() const { return list_ ? list_->size() : 0; }
+        bool empty() const { return size() == 0; }
+        void push_back(value_type server) {
+            if (!list_)
+                list_ = std::make_unique<std::vector<value_type>>();
+            list_->push_back(std::move(server));
+        }
+
+    private:
+        std::unique_ptr<std::vector<value_type>> list_;
     };
     // What an object item loaded from a file keeps of it: the file, the layer it stands for and
     // that layer's skelegons (for "SkelegonsToBones").
@@ -177,7 +200,7 @@ public:
         Item *sameItem[3] = {};         // position, rotation, scale
         Item *goal = nullptr;
         std::string weightMap;
-        std::vector<std::pair<std::string, std::string>> servers; // class, name
+        ServerList servers;
         // Further settings by command word ("BoneStrength" -> "0.5000000000"), as last sent;
         // a converted bone starts with those of sim/layout_rig.cpp.
         Settings settings;
@@ -222,8 +245,7 @@ public:
     // With `bones`, each skelegon becomes a bone of its layer's item, placed at its head and
     // pointing at its tail, parented to the object. A layer's item is parented to the item of
     // its parent layer.
-    std::vector<Item *> loadObject(const std::string &fileName, const std::vector<FileLayer> &layers,
-                                   bool bones);
+    std::vector<Item *> loadObject(const std::string &fileName, std::vector<FileLayer> layers, bool bones);
 
     // The object's skelegons as bones under it, named by their 'BONE' tags, placed on them and
     // parented along their chains; bones it already has of those names are kept, not copied.

@@ -16,7 +16,7 @@ std::vector<Layout::FileLayer> skelegonLayers(const Object &object) {
     }
     auto at = [&](std::uint32_t index) {
         const Vec3 &p = object.points.at(index).position;
-        return Vec3d{p[0], p[1], p[2]};
+        return Layout::FilePoint{p[0], p[1], p[2]};
     };
     std::vector<Layout::FileLayer> layers;
     for (const Layer &layer : object.layers) {
