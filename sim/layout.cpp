@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -258,25 +260,24 @@ void Layout::rename(Item &item, const std::string &name) {
 }
 
 Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base, Group *groupParent) {
-    auto item = std::make_unique<Item>();
-    item->type = type;
-    item->name = name;
-    item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + byType_[type].size()});
-    ItemGroup &record = newItemGroup();
-    item->group = &record.group;
-    record.group.name = &item->name;
+    ItemRecord &record = newRecord();
+    Item &item = record.item;
+    item.type = type;
+    item.name = name;
+    item.id = reinterpret_cast<LWItemID>(std::uintptr_t{base + byType_[type].size()});
+    item.group = &record.group;
+    record.group.name = &item.name;
     record.group.parent = groupParent;
     record.group.motion = record.channels;
     placeGroup(record.group);
     // A new item has one key at frame 0 per channel, as Layout makes it.
     for (std::size_t c = 6; c < 9; ++c)
         record.channels[c].first.value = 1.0; // the scale
-    Item &ref = *item;
-    byType_[type].push_back(&ref);
+    byType_[type].push_back(&item);
     if (type != LWI_BONE) // bones keep the names they are given: no index of them
         ++names_[type][name];
-    items_.push_back(std::move(item));
-    return ref;
+    items_.emplace_back(&item);
+    return item;
 }
 
 Layout::Item &Layout::addObject(const std::string &name, const std::string &fileName, int layer) {
@@ -431,30 +432,39 @@ std::size_t blockCapacity(std::size_t block) { return std::size_t{64} << std::mi
 
 } // namespace
 
-Layout::ItemGroup &Layout::newItemGroup() {
-    const std::size_t blocks = itemGroupBlocks_.size();
-    if (blocks == 0 || itemGroupsInLast_ == blockCapacity(blocks - 1)) {
-        itemGroupBlocks_.push_back(std::make_unique<ItemGroup[]>(blockCapacity(blocks)));
-        itemGroupBlockByStart_[reinterpret_cast<const char *>(itemGroupBlocks_.back().get())] =
-            itemGroupBlocks_.size() - 1;
-        itemGroupsInLast_ = 0;
-    }
-    return itemGroupBlocks_.back()[itemGroupsInLast_++];
+Layout::RecordBlock::RecordBlock(std::size_t size)
+    : capacity(size), records(std::allocator<ItemRecord>().allocate(size)) {}
+
+Layout::RecordBlock::~RecordBlock() {
+    for (std::size_t i = used; i-- > 0;)
+        records[i].~ItemRecord();
+    std::allocator<ItemRecord>().deallocate(records, capacity);
 }
 
-const Layout::ItemGroup *Layout::itemGroupAt(const void *address, std::size_t &offset) const {
+Layout::ItemRecord &Layout::newRecord() {
+    if (recordBlocks_.empty() || recordBlocks_.back()->used == recordBlocks_.back()->capacity) {
+        recordBlocks_.push_back(std::make_unique<RecordBlock>(blockCapacity(recordBlocks_.size())));
+        recordBlockByStart_[reinterpret_cast<const char *>(recordBlocks_.back()->records)] =
+            recordBlocks_.size() - 1;
+    }
+    RecordBlock &block = *recordBlocks_.back();
+    ItemRecord *record = new (&block.records[block.used]) ItemRecord();
+    ++block.used;
+    return *record;
+}
+
+const Layout::ItemRecord *Layout::recordAt(const void *address, std::size_t &offset) const {
     const char *at = static_cast<const char *>(address);
-    auto block = itemGroupBlockByStart_.upper_bound(at);
-    if (block == itemGroupBlockByStart_.begin())
+    auto found = recordBlockByStart_.upper_bound(at);
+    if (found == recordBlockByStart_.begin())
         return nullptr;
-    --block;
-    const std::size_t index = block->second;
-    const std::size_t used = index + 1 == itemGroupBlocks_.size() ? itemGroupsInLast_ : blockCapacity(index);
-    const std::size_t bytes = std::size_t(at - block->first);
-    if (bytes / sizeof(ItemGroup) >= used)
+    --found;
+    const RecordBlock &block = *recordBlocks_[found->second];
+    const std::size_t bytes = std::size_t(at - found->first);
+    if (bytes / sizeof(ItemRecord) >= block.used)
         return nullptr;
-    offset = bytes % sizeof(ItemGroup);
-    return &itemGroupBlocks_[index][bytes / sizeof(ItemGroup)];
+    offset = bytes % sizeof(ItemRecord);
+    return &block.records[bytes / sizeof(ItemRecord)];
 }
 
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
@@ -479,7 +489,7 @@ std::size_t offsetIn(const Record &record, const void *member) {
 
 const char *Layout::channelName(const Channel &channel) const {
     std::size_t offset = 0;
-    if (const ItemGroup *record = itemGroupAt(&channel, offset))
+    if (const ItemRecord *record = recordAt(&channel, offset))
         return kChannelNames[std::size_t(&channel - record->channels)];
     const auto found = addedChannelInfo_.find(&channel);
     return found != addedChannelInfo_.end() ? found->second.name : "";
@@ -487,7 +497,7 @@ const char *Layout::channelName(const Channel &channel) const {
 
 Layout::Group *Layout::channelGroup(const Channel &channel) const {
     std::size_t offset = 0;
-    if (const ItemGroup *record = itemGroupAt(&channel, offset))
+    if (const ItemRecord *record = recordAt(&channel, offset))
         return const_cast<Group *>(&record->group);
     const auto found = addedChannelInfo_.find(&channel);
     return found != addedChannelInfo_.end() ? found->second.group : nullptr;
@@ -505,7 +515,7 @@ std::vector<Layout::Channel *> Layout::channels(const Group &group) const {
 
 std::vector<Layout::Key *> *Layout::keyList(const Channel &channel) const {
     std::size_t offset = 0;
-    if (const ItemGroup *record = itemGroupAt(&channel, offset)) {
+    if (const ItemRecord *record = recordAt(&channel, offset)) {
         const auto c = std::size_t(&channel - record->channels);
         if (!(record->group.listed & (1u << c)))
             return nullptr;
@@ -518,18 +528,18 @@ std::vector<Layout::Key *> &Layout::listKeys(Channel &channel) {
     if (std::vector<Key *> *list = keyList(channel))
         return *list;
     std::size_t offset = 0;
-    if (const ItemGroup *record = itemGroupAt(&channel, offset))
-        const_cast<ItemGroup *>(record)->group.listed |=
+    if (const ItemRecord *record = recordAt(&channel, offset))
+        const_cast<ItemRecord *>(record)->group.listed |=
             std::uint16_t(1u << std::size_t(&channel - record->channels));
     return keyLists_[&channel] = {&channel.first};
 }
 
 void Layout::unlistKeys(Channel &channel) {
     std::size_t offset = 0;
-    const ItemGroup *record = itemGroupAt(&channel, offset);
+    const ItemRecord *record = recordAt(&channel, offset);
     if (!record)
         return; // an added channel keeps its list
-    const_cast<ItemGroup *>(record)->group.listed &=
+    const_cast<ItemRecord *>(record)->group.listed &=
         std::uint16_t(~(1u << std::size_t(&channel - record->channels)));
     keyLists_.erase(&channel);
 }
@@ -782,7 +792,7 @@ Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nul
         return nullptr;
     }
     std::size_t offset = 0;
-    if (const ItemGroup *record = itemGroupAt(id, offset);
+    if (const ItemRecord *record = recordAt(id, offset);
         record && offset == offsetIn(*record, &record->group))
         return const_cast<Group *>(&record->group);
     if (auto *group = reinterpret_cast<const Group *>(id); addedGroupSet_.count(group))
@@ -808,7 +818,7 @@ Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) con
 Layout::Channel *Layout::channelAt(const void *address, bool envelope) const {
     const std::size_t shift = envelope ? offsetof(Key, value) : 0;
     std::size_t offset = 0;
-    if (const ItemGroup *record = itemGroupAt(address, offset)) {
+    if (const ItemRecord *record = recordAt(address, offset)) {
         const std::size_t first = offsetIn(*record, record->channels);
         if (offset < first || (offset - first) % sizeof(Channel) != shift)
             return nullptr;

@@ -212,6 +212,17 @@ public:
         int layer() const { return file ? file->layer : 0; }
         const std::vector<Skelegon> &skelegons() const;
     };
+    // An item as the scene's list holds it: the item itself lies in the Layout's records.
+    class ItemHandle {
+    public:
+        explicit ItemHandle(Item *item) : item_(item) {}
+        Item *get() const { return item_; }
+        Item &operator*() const { return *item_; }
+        Item *operator->() const { return item_; }
+
+    private:
+        Item *item_;
+    };
     // The item's kind as skelhost shows it: "object", "null", "light", "camera", "bone" or "item".
     static const char *kindName(const Item &item);
 
@@ -259,7 +270,7 @@ public:
     void rename(Item &item, const std::string &name);
 
     // ---- Looking at the scene ----
-    const std::vector<std::unique_ptr<Item>> &items() const { return items_; }
+    const std::vector<ItemHandle> &items() const { return items_; }
     Item *find(const std::string &name);
     // The items of a type in creation order (bones: those of one object), as the item info's
     // first and next walk them; each step takes constant time.
@@ -365,28 +376,37 @@ private:
     Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 
     Host &host_;
-    int handler_ = 0;                          // the command handler while installed, else 0
-    std::vector<std::unique_ptr<Item>> items_; // creation order
-    std::vector<Item *> byType_[4];            // an item's id is its type's base plus its place here
+    int handler_ = 0; // the command handler while installed, else 0
+    // An item, its root group and its nine channels with their first keys, in one record. The
+    // records lie in blocks that never move, so that a group, channel or envelope handle is
+    // checked by the block its address falls in, without a table entry for each. A block's
+    // records are made as they are used.
+    struct ItemRecord {
+        Item item;
+        Group group;
+        Channel channels[9];
+    };
+    struct RecordBlock {
+        explicit RecordBlock(std::size_t capacity);
+        RecordBlock(const RecordBlock &) = delete;
+        RecordBlock &operator=(const RecordBlock &) = delete;
+        ~RecordBlock();
+        std::size_t capacity, used = 0;
+        ItemRecord *records;
+    };
+    ItemRecord &newRecord();
+    // The record the address lies in, with its offset there, or null for none given out.
+    const ItemRecord *recordAt(const void *address, std::size_t &offset) const;
+    std::vector<std::unique_ptr<RecordBlock>> recordBlocks_;
+    std::map<const char *, std::size_t> recordBlockByStart_; // block by its first byte
+    std::vector<ItemHandle> items_;                          // creation order
+    std::vector<Item *> byType_[4]; // an item's id is its type's base plus its place here
     std::unordered_map<std::string, std::size_t> names_[4]; // items of each type by name
     std::unordered_map<std::string, int> nextNumber_[4];    // " (n)" to try next, by name
     void indexSiblings();
     std::size_t siblingsIndexed_ = 0; // items_ before this are in siblings_
     std::map<std::pair<LWItemType, const Item *>, std::vector<Item *>> siblings_;
     std::vector<Group *> roots_; // the items' root groups, in order
-    // An item's root group and its nine channels with their first keys, in one record. The
-    // records lie in blocks that never move, so that a group, channel or envelope handle is
-    // checked by the block its address falls in, without a table entry for each.
-    struct ItemGroup {
-        Group group;
-        Channel channels[9];
-    };
-    ItemGroup &newItemGroup();
-    // The record the address lies in, with its offset there, or null for none given out.
-    const ItemGroup *itemGroupAt(const void *address, std::size_t &offset) const;
-    std::vector<std::unique_ptr<ItemGroup[]>> itemGroupBlocks_;
-    std::size_t itemGroupsInLast_ = 0;                          // used in the last block
-    std::map<const char *, std::size_t> itemGroupBlockByStart_; // block by its first byte
     // Groups and channels added below the items' groups (few), with their names.
     struct AddedGroup {
         Group group;
