@@ -657,6 +657,13 @@ void Layout::setScale(Item &item, Vec3d v) {
     set(item, "Scale.Z", v.z);
 }
 
+Vec3d Layout::pivot(const Item &item) const { return item.pivoted ? pivots_.at(&item) : Vec3d{}; }
+
+void Layout::setPivot(Item &item, Vec3d pivot) {
+    pivots_[&item] = pivot;
+    item.pivoted = true;
+}
+
 double Layout::channelAt(const Item &item, int index, double time) const {
     const auto c = static_cast<std::size_t>(index);
     if (!(item.group->listed & (1u << c)))
@@ -680,7 +687,7 @@ std::array<Vec3d, 3> Layout::worldAxes(const Item &item, double time) const {
 
 Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
     for (; item; item = item->parent) {
-        const Vec3d d = minus(q, item->pivot);
+        const Vec3d d = minus(q, pivot(*item));
         const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
                       d.z * channelAt(*item, 8, time)};
         const auto r = localAxes(*item, time);
@@ -702,7 +709,7 @@ Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
     case LWIP_RIGHT:
     case LWIP_UP:
     case LWIP_FORWARD: return localAxes(item, time)[static_cast<std::size_t>(param - LWIP_RIGHT)];
-    case LWIP_PIVOT: return item.pivot;
+    case LWIP_PIVOT: return pivot(item);
     case LWIP_W_POSITION: return worldPoint(item.parent, vec(0), time);
     case LWIP_W_RIGHT:
     case LWIP_W_UP:
@@ -732,7 +739,7 @@ std::vector<Layout::Place> Layout::places(double time) const {
                                          scaled(r[2], channelAt(it, 8, time))};
             Placing p{s, r,
                       minus(Vec3d{channelAt(it, 0, time), channelAt(it, 1, time), channelAt(it, 2, time)},
-                            times(it.pivot, s))};
+                            times(pivot(it), s))};
             if (it.parent) {
                 const Placing &up = placing.at(it.parent);
                 p.linear = times(p.linear, up.linear);

@@ -188,9 +188,9 @@ public:
         Item *parent = nullptr;
         Item *object = nullptr; // bones: the object they belong to
         Group *group = nullptr; // its root group, with its nine channels, kept in the Layout
-        Vec3d pivot;
         LWItemType type = LWI_OBJECT;
-        bool null = false; // an object without geometry
+        bool null = false;    // an object without geometry
+        bool pivoted = false; // its pivot is off the origin (Layout::pivot)
         // Settings the bone builder reads back.
         unsigned int itemFlags = 0, boneFlags = LWBONEF_ACTIVE;
         unsigned int limits[3] = {}; // position, rotation, scale
@@ -308,6 +308,9 @@ public:
     void setPosition(Item &item, Vec3d v);
     void setRotation(Item &item, double heading, double pitch, double bank);
     void setScale(Item &item, Vec3d v);
+    // An item's pivot (LWIP_PIVOT), which most items keep at the origin and hold nothing for.
+    Vec3d pivot(const Item &item) const;
+    void setPivot(Item &item, Vec3d pivot);
 
     // An item parameter (LWIP_*) at a time.
     Vec3d param(const Item &item, LWItemParam param, double time) const;
@@ -425,8 +428,9 @@ private:
     // the motion channels whose group marks them listed.
     std::unordered_map<const Channel *, std::vector<Key *>> keyLists_;
     std::vector<Key *> *keyList(const Channel &channel) const;
-    std::vector<Key *> &listKeys(Channel &channel); // makes the list when there is none
-    void unlistKeys(Channel &channel);              // back to the first key alone
+    std::vector<Key *> &listKeys(Channel &channel);  // makes the list when there is none
+    void unlistKeys(Channel &channel);               // back to the first key alone
+    std::unordered_map<const Item *, Vec3d> pivots_; // of the items pivoted
     std::deque<Key> keys_; // a channel's keys after its first; one a channel let go stays unused
     std::vector<LWItemID> selection_;
     std::vector<LWItemID> snapshot_;

@@ -73,7 +73,7 @@ TEST_F(SimLayout, WorldPositionAndAxesGoThroughParents) {
     layout.setPosition(root, {5, 0, 0});
     layout.setRotation(root, q, 0, 0);
     layout.setScale(root, {2, 2, 2});
-    root.pivot = {0, 0, 1};
+    layout.setPivot(root, {0, 0, 1});
     auto &child = layout.addNull("Child");
     layout.setParent(child, &root);
     layout.setPosition(child, {0, 0, 2});
@@ -102,11 +102,11 @@ TEST_F(SimLayout, PlacesOfTheWholeSceneAreThoseOfEachItem) {
     layout.setPosition(root, {5, -1, 2});
     layout.setRotation(root, 0.7, -0.3, 1.1);
     layout.setScale(root, {2, 0.5, 1.5});
-    root.pivot = {0, 0, 1};
+    layout.setPivot(root, {0, 0, 1});
     layout.setPosition(middle, {0.2, 3, -1});
     layout.setRotation(middle, -1.2, 0.4, 0.1);
     layout.setScale(middle, {1, 3, 0.7});
-    middle.pivot = {1, 2, 0};
+    layout.setPivot(middle, {1, 2, 0});
     middle.pivotRotation = {0.3, 0.2, -0.5};
     layout.setPosition(leaf, {1, 1, 1});
     layout.setRotation(leaf, 0.5, 0.5, 0.5);
