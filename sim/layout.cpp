@@ -268,11 +268,11 @@ Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_
     item.group = &record.group;
     record.group.name = &item.name;
     record.group.parent = groupParent;
-    record.group.motion = record.channels;
+    record.group.ofItem = true;
     placeGroup(record.group);
     // A new item has one key at frame 0 per channel, as Layout makes it.
     for (std::size_t c = 6; c < 9; ++c)
-        record.channels[c].first.value = 1.0; // the scale
+        record.group.channels[c].first.value = 1.0; // the scale
     byType_[type].push_back(&item);
     if (type != LWI_BONE) // bones keep the names they are given: no index of them
         ++names_[type][name];
@@ -490,7 +490,7 @@ std::size_t offsetIn(const Record &record, const void *member) {
 const char *Layout::channelName(const Channel &channel) const {
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(&channel, offset))
-        return kChannelNames[std::size_t(&channel - record->channels)];
+        return kChannelNames[std::size_t(&channel - record->group.channels)];
     const auto found = addedChannelInfo_.find(&channel);
     return found != addedChannelInfo_.end() ? found->second.name : "";
 }
@@ -498,16 +498,16 @@ const char *Layout::channelName(const Channel &channel) const {
 Layout::Group *Layout::channelGroup(const Channel &channel) const {
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(&channel, offset))
-        return const_cast<Group *>(&record->group);
+        return const_cast<ItemGroup *>(&record->group);
     const auto found = addedChannelInfo_.find(&channel);
     return found != addedChannelInfo_.end() ? found->second.group : nullptr;
 }
 
 std::vector<Layout::Channel *> Layout::channels(const Group &group) const {
     std::vector<Channel *> out;
-    if (group.motion)
+    if (group.motion())
         for (std::size_t c = 0; c < std::size(kChannelNames); ++c)
-            out.push_back(&group.motion[c]);
+            out.push_back(&group.motion()[c]);
     if (group.more)
         out.insert(out.end(), group.more->channels.begin(), group.more->channels.end());
     return out;
@@ -516,7 +516,7 @@ std::vector<Layout::Channel *> Layout::channels(const Group &group) const {
 std::vector<Layout::Key *> *Layout::keyList(const Channel &channel) const {
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(&channel, offset)) {
-        const auto c = std::size_t(&channel - record->channels);
+        const auto c = std::size_t(&channel - record->group.channels);
         if (!(record->group.listed & (1u << c)))
             return nullptr;
     }
@@ -530,7 +530,7 @@ std::vector<Layout::Key *> &Layout::listKeys(Channel &channel) {
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(&channel, offset))
         const_cast<ItemRecord *>(record)->group.listed |=
-            std::uint16_t(1u << std::size_t(&channel - record->channels));
+            std::uint16_t(1u << std::size_t(&channel - record->group.channels));
     return keyLists_[&channel] = {&channel.first};
 }
 
@@ -540,7 +540,7 @@ void Layout::unlistKeys(Channel &channel) {
     if (!record)
         return; // an added channel keeps its list
     const_cast<ItemRecord *>(record)->group.listed &=
-        std::uint16_t(~(1u << std::size_t(&channel - record->channels)));
+        std::uint16_t(~(1u << std::size_t(&channel - record->group.channels)));
     keyLists_.erase(&channel);
 }
 
@@ -578,17 +578,17 @@ double Layout::channelValue(const Channel &channel, double time) const {
 }
 
 Layout::Channel *Layout::nextChannel(const Group &group, const Channel *previous) const {
-    const std::size_t motion = group.motion ? std::size(kChannelNames) : 0;
+    const std::size_t motion = group.motion() ? std::size(kChannelNames) : 0;
     const std::vector<Channel *> *more = group.more ? &group.more->channels : nullptr;
     const auto at = [&](std::size_t i) -> Channel * {
         if (i < motion)
-            return &group.motion[i];
+            return &group.motion()[i];
         return more && i - motion < more->size() ? (*more)[i - motion] : nullptr;
     };
     if (!previous)
         return at(0);
-    if (motion && previous >= group.motion && previous < group.motion + motion)
-        return at(std::size_t(previous - group.motion) + 1);
+    if (motion && previous >= group.motion() && previous < group.motion() + motion)
+        return at(std::size_t(previous - group.motion()) + 1);
     if (more)
         if (const auto found = std::find(more->begin(), more->end(), previous); found != more->end())
             return at(motion + std::size_t(found - more->begin()) + 1);
@@ -599,7 +599,7 @@ Layout::Channel *Layout::nextChannel(const Group &group, const Channel *previous
 Layout::Channel *Layout::channel(Item &item, const std::string &path) {
     for (std::size_t c = 0; c < std::size(kChannelNames); ++c)
         if (path == kChannelNames[c])
-            return &item.group->motion[c];
+            return &item.group->motion()[c];
     if (item.group->more)
         for (Channel *c : item.group->more->channels)
             if (path == channelName(*c))
@@ -657,6 +657,10 @@ void Layout::setScale(Item &item, Vec3d v) {
     set(item, "Scale.Z", v.z);
 }
 
+Layout::Channel *Layout::Group::motion() const {
+    return ofItem ? const_cast<Channel *>(static_cast<const ItemGroup *>(this)->channels) : nullptr;
+}
+
 Vec3d Layout::pivot(const Item &item) const { return item.pivoted ? pivots_.at(&item) : Vec3d{}; }
 
 void Layout::setPivot(Item &item, Vec3d pivot) {
@@ -667,8 +671,8 @@ void Layout::setPivot(Item &item, Vec3d pivot) {
 double Layout::channelAt(const Item &item, int index, double time) const {
     const auto c = static_cast<std::size_t>(index);
     if (!(item.group->listed & (1u << c)))
-        return item.group->motion[c].first.value;
-    return valueOf(keyLists_.at(&item.group->motion[c]), time);
+        return item.group->motion()[c].first.value;
+    return valueOf(keyLists_.at(&item.group->motion()[c]), time);
 }
 
 std::array<Vec3d, 3> Layout::localAxes(const Item &item, double time) const {
@@ -801,7 +805,7 @@ Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nul
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(id, offset);
         record && offset == offsetIn(*record, &record->group))
-        return const_cast<Group *>(&record->group);
+        return const_cast<ItemGroup *>(&record->group);
     if (auto *group = reinterpret_cast<const Group *>(id); addedGroupSet_.count(group))
         return const_cast<Group *>(group);
     validator::misuse(std::string(entry) + " called with a channel group the host never gave out");
@@ -826,10 +830,10 @@ Layout::Channel *Layout::channelAt(const void *address, bool envelope) const {
     const std::size_t shift = envelope ? offsetof(Key, value) : 0;
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(address, offset)) {
-        const std::size_t first = offsetIn(*record, record->channels);
+        const std::size_t first = offsetIn(*record, record->group.channels);
         if (offset < first || (offset - first) % sizeof(Channel) != shift)
             return nullptr;
-        return const_cast<Channel *>(&record->channels[(offset - first) / sizeof(Channel)]);
+        return const_cast<Channel *>(&record->group.channels[(offset - first) / sizeof(Channel)]);
     }
     const auto *channel = reinterpret_cast<const Channel *>(static_cast<const char *>(address) - shift);
     return addedChannelInfo_.count(channel) ? const_cast<Channel *>(channel) : nullptr;

@@ -132,7 +132,6 @@ public:
     struct Group {
         const std::string *name = nullptr; // an item's root group: the item's name
         Group *parent = nullptr;
-        Channel *motion = nullptr; // an item's root group: its nine channels, before the others
         // Subgroups and further channels, which most groups have none of.
         struct More {
             std::vector<Group *> subgroups;
@@ -141,6 +140,9 @@ public:
         std::unique_ptr<More> more;
         std::uint32_t place = 0;  // among its parent's subgroups, or the root groups
         std::uint16_t listed = 0; // bit c: the keys of motion channel c are kept aside
+        bool ofItem = false;      // an item's root group
+        // An item's root group: its nine channels, before the others; else null.
+        Channel *motion() const;
     };
 
     // A point of an object file as the file holds it (single precision), read as doubles.
@@ -384,10 +386,12 @@ private:
     // records lie in blocks that never move, so that a group, channel or envelope handle is
     // checked by the block its address falls in, without a table entry for each. A block's
     // records are made as they are used.
+    struct ItemGroup : Group {
+        Channel channels[9];
+    };
     struct ItemRecord {
         Item item;
-        Group group;
-        Channel channels[9];
+        ItemGroup group;
     };
     struct RecordBlock {
         explicit RecordBlock(std::size_t capacity);

@@ -156,7 +156,7 @@ void Layout::skelegonsToBones(Item &object) {
         const Vec3d position = into(minus(s.head, parent.position), parent.axes);
         const double values[6] = {position.x, position.y, position.z, angles.x, angles.y, angles.z};
         for (std::size_t c = 0; c < 6; ++c)
-            bones[i]->group->motion[c].first.value = values[c];
+            bones[i]->group->motion()[c].first.value = values[c];
         bones[i]->settings.set("BoneRestLength", std::to_string(std::sqrt(dot(d, d))));
     };
     // Parents first: each skelegon after the chain of those above it not yet placed.
