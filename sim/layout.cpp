@@ -68,7 +68,7 @@ SettingTexts &settingTexts() {
 
 const std::string &Settings::text(std::uint32_t number) { return settingTexts().texts[number]; }
 
-std::uint32_t Settings::numberOf(const std::string &text) {
+std::uint32_t Settings::numberOf(std::string_view text) {
     SettingTexts &kept = settingTexts();
     if (const auto found = kept.numbers.find(text); found != kept.numbers.end())
         return found->second;
@@ -79,7 +79,7 @@ std::uint32_t Settings::numberOf(const std::string &text) {
 
 namespace {
 
-bool before(const std::pair<std::uint32_t, std::uint32_t> &v, const std::string &word) {
+bool before(const std::pair<std::uint32_t, std::uint32_t> &v, std::string_view word) {
     return settingTexts().texts[v.first] < word;
 }
 
@@ -144,7 +144,7 @@ bool operator==(const Settings &a, const Settings &b) {
     return i == a.end() && j == b.end();
 }
 
-void Settings::set(const std::string &word, const std::string &value) {
+void Settings::set(std::string_view word, std::string_view value) {
     auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
     if (at == values_.end() || text(at->first) != word) {
         if (base_) { // the base's value needs no entry of its own
@@ -164,7 +164,7 @@ void Settings::set(const std::string &word, const std::string &value) {
     at->second = numberOf(value);
 }
 
-Settings::const_iterator Settings::find(const std::string &word) const {
+Settings::const_iterator Settings::find(std::string_view word) const {
     const Entry *own = values_.data(), *ownEnd = own + values_.size();
     const Entry *ownAt = std::lower_bound(own, ownEnd, word, before);
     const Entry *base = base_ ? base_->data() : nullptr, *baseEnd = base ? base + base_->size() : nullptr;
@@ -174,10 +174,10 @@ Settings::const_iterator Settings::find(const std::string &word) const {
     return end();
 }
 
-const std::string &Settings::at(const std::string &word) const {
+const std::string &Settings::at(std::string_view word) const {
     const auto found = find(word);
     if (found == end())
-        throw std::out_of_range("no setting " + word);
+        throw std::out_of_range("no setting " + std::string(word));
     return (*found).second;
 }
 
@@ -453,18 +453,27 @@ Layout::ItemRecord &Layout::newRecord() {
     return *record;
 }
 
+// Handles come mostly from the items the module is working on, so the block of the last one
+// found is looked at first.
 const Layout::ItemRecord *Layout::recordAt(const void *address, std::size_t &offset) const {
     const char *at = static_cast<const char *>(address);
+    const auto within = [&](std::size_t index) -> const ItemRecord * {
+        const RecordBlock &block = *recordBlocks_[index];
+        const char *start = reinterpret_cast<const char *>(block.records);
+        if (at < start || std::size_t(at - start) / sizeof(ItemRecord) >= block.used)
+            return nullptr;
+        const std::size_t bytes = std::size_t(at - start);
+        offset = bytes % sizeof(ItemRecord);
+        lastBlock_ = index;
+        return &block.records[bytes / sizeof(ItemRecord)];
+    };
+    if (lastBlock_ < recordBlocks_.size())
+        if (const ItemRecord *record = within(lastBlock_))
+            return record;
     auto found = recordBlockByStart_.upper_bound(at);
     if (found == recordBlockByStart_.begin())
         return nullptr;
-    --found;
-    const RecordBlock &block = *recordBlocks_[found->second];
-    const std::size_t bytes = std::size_t(at - found->first);
-    if (bytes / sizeof(ItemRecord) >= block.used)
-        return nullptr;
-    offset = bytes % sizeof(ItemRecord);
-    return &block.records[bytes / sizeof(ItemRecord)];
+    return within(std::prev(found)->second);
 }
 
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -84,10 +85,10 @@ public:
     // Settings that read as the base's until changed; the base has none of its own and outlives them.
     static Settings over(const Settings &base);
 
-    void set(const std::string &word, const std::string &value); // added or changed
-    const std::string &at(const std::string &word) const;        // throws std::out_of_range when none
-    const_iterator find(const std::string &word) const;
-    std::size_t count(const std::string &word) const { return find(word) != end() ? 1 : 0; }
+    void set(std::string_view word, std::string_view value); // added or changed
+    const std::string &at(std::string_view word) const;      // throws std::out_of_range when none
+    const_iterator find(std::string_view word) const;
+    std::size_t count(std::string_view word) const { return find(word) != end() ? 1 : 0; }
     const_iterator begin() const;
     const_iterator end() const;
     std::size_t size() const;
@@ -98,7 +99,7 @@ public:
 
 private:
     static const std::string &text(std::uint32_t number);
-    static std::uint32_t numberOf(const std::string &text);
+    static std::uint32_t numberOf(std::string_view text);
     std::vector<Entry> values_;
     const std::vector<Entry> *base_ = nullptr; // the base's entries, or none
 };
@@ -355,10 +356,10 @@ public:
     void *interfaceSnapshot();
 
     // A command the host accepted, split at its first blank: "AddNull Left Arm" is the word
-    // "AddNull" and the argument "Left Arm".
+    // "AddNull" and the argument "Left Arm", both within the text (the argument ends it).
     struct Command {
         const std::string &text; // the host's, for the time of the command
-        std::string word, argument;
+        std::string_view word, argument;
     };
 
 private:
@@ -406,6 +407,7 @@ private:
     const ItemRecord *recordAt(const void *address, std::size_t &offset) const;
     std::vector<std::unique_ptr<RecordBlock>> recordBlocks_;
     std::map<const char *, std::size_t> recordBlockByStart_; // block by its first byte
+    mutable std::size_t lastBlock_ = 0;                      // where recordAt last found one
     std::vector<ItemHandle> items_;                          // creation order
     std::vector<Item *> byType_[4]; // an item's id is its type's base plus its place here
     std::unordered_map<std::string, std::size_t> names_[4]; // items of each type by name
