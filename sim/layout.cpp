@@ -512,16 +512,6 @@ Layout::Group *Layout::channelGroup(const Channel &channel) const {
     return found != addedChannelInfo_.end() ? found->second.group : nullptr;
 }
 
-std::vector<Layout::Channel *> Layout::channels(const Group &group) const {
-    std::vector<Channel *> out;
-    if (group.motion())
-        for (std::size_t c = 0; c < std::size(kChannelNames); ++c)
-            out.push_back(&group.motion()[c]);
-    if (group.more)
-        out.insert(out.end(), group.more->channels.begin(), group.more->channels.end());
-    return out;
-}
-
 std::vector<Layout::Key *> *Layout::keyList(const Channel &channel) const {
     std::size_t offset = 0;
     if (const ItemRecord *record = recordAt(&channel, offset)) {

@@ -82,7 +82,7 @@ public:
 
     Settings() = default;
     Settings(std::initializer_list<std::pair<std::string, std::string>> values); // the first holds
-    // Settings that read as the base's until changed; the base has none of its own and outlives them.
+    // Settings that read as the base's until changed; the base is over none itself and outlives them.
     static Settings over(const Settings &base);
 
     void set(std::string_view word, std::string_view value); // added or changed
@@ -184,7 +184,7 @@ public:
         std::vector<Skelegon> skelegons;
     };
 
-    // An item's fields lie largest first, so that no room goes to padding.
+    // An item's fields are grouped by size, so that little room goes to padding.
     struct Item {
         LWItemID id = nullptr;
         std::string name;
@@ -290,8 +290,6 @@ public:
     // A channel's name and group.
     const char *channelName(const Channel &channel) const;
     Group *channelGroup(const Channel &channel) const;
-    // The group's channels in the order the channel info walks them.
-    std::vector<Channel *> channels(const Group &group) const;
     // A channel's keys in time order, and its value at a time (linear between keys, constant
     // outside, 0 with none).
     std::size_t keyCount(const Channel &channel) const;
