@@ -165,6 +165,77 @@ TEST_F(SimLayout, KeysWalkInTimeOrderAndKeepTheirHandles) {
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
+// A channel's keys through every form they take, as the scene and the envelope table show
+// them: the one it was made with, several, none, a key made at another time, one again; and an
+// added channel, which starts with none.
+TEST_F(SimLayout, ChannelKeysThroughEveryForm) {
+    using Keys = std::vector<std::pair<double, double>>;
+    auto &null = layout.addNull("F");
+    const auto keys = [&](const char *path) {
+        Keys out;
+        for (const sim::Layout::Key &k : layout.keys(null, path))
+            out.emplace_back(k.time, k.value);
+        return out;
+    };
+    const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
+    const LWEnvelopeID x = layout.channel(null, "Position.X")->envelope();
+    EXPECT_EQ(keys("Position.X"), (Keys{{0, 0}}));
+    layout.setKeys(null, "Position.X", {{0, 1}, {1, 3}});
+    layout.setTime(0.5);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 2.0);
+    layout.setKeys(null, "Position.X", {});
+    EXPECT_EQ(keys("Position.X"), Keys{});
+    EXPECT_EQ(envelopes.nextKey(x, nullptr), nullptr);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 0.0);
+    const LWEnvKeyframeID made = envelopes.createKey(x, 2.0, 5.0);
+    EXPECT_EQ(keys("Position.X"), (Keys{{2, 5}}));
+    EXPECT_EQ(envelopes.nextKey(x, nullptr), made);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 5.0); // constant before the first key
+    layout.set(null, "Position.X", 7.0);
+    EXPECT_EQ(keys("Position.X"), (Keys{{0, 7}}));
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 7.0);
+
+    sim::Layout::Channel &amount = layout.addChannel(*null.group, "Amount");
+    EXPECT_EQ(keys("Amount"), Keys{});
+    envelopes.createKey(amount.envelope(), 1.0, 4.0);
+    envelopes.createKey(amount.envelope(), 0.0, 2.0);
+    EXPECT_EQ(keys("Amount"), (Keys{{0, 2}, {1, 4}}));
+    const auto &channels = table<LWChannelInfo>(LWCHANNELINFO_GLOBAL);
+    const auto id = reinterpret_cast<LWChannelID>(&amount);
+    EXPECT_STREQ(channels.channelName(id), "Amount");
+    EXPECT_EQ(channels.channelParent(id), reinterpret_cast<LWChanGroupID>(null.group));
+    EXPECT_EQ(channels.channelEnvelope(id), amount.envelope());
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
+// Items past the first few lie in later blocks of the scene's records: their handles answer as
+// the first item's do, in whatever order they are asked about.
+TEST_F(SimLayout, HandlesAnswerInEveryBlockOfItems) {
+    std::vector<sim::Layout::Item *> nulls;
+    for (int i = 0; i < 300; ++i)
+        nulls.push_back(&layout.addNull("N" + std::to_string(i)));
+    const auto &channels = table<LWChannelInfo>(LWCHANNELINFO_GLOBAL);
+    const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
+    for (std::size_t i : {299, 0, 63, 64, 191, 192, 1, 298}) {
+        sim::Layout::Item &item = *nulls[i];
+        const LWChanGroupID group = info().chanGroup(item.id);
+        EXPECT_STREQ(channels.groupName(group), item.name.c_str());
+        LWChannelID scaleZ = nullptr;
+        std::size_t count = 0;
+        for (LWChannelID c = channels.nextChannel(group, nullptr); c; c = channels.nextChannel(group, c)) {
+            EXPECT_EQ(channels.channelParent(c), group) << item.name;
+            scaleZ = c, ++count;
+        }
+        EXPECT_EQ(count, 9u) << item.name;
+        EXPECT_STREQ(channels.channelName(scaleZ), "Scale.Z") << item.name;
+        const LWEnvelopeID envelope = channels.channelEnvelope(scaleZ);
+        double value = double(i);
+        EXPECT_NE(envelopes.keySet(envelope, envelopes.nextKey(envelope, nullptr), LWKEY_VALUE, &value), 0);
+        EXPECT_DOUBLE_EQ(param(item.id, LWIP_SCALING).z, double(i)) << item.name;
+    }
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
 TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     const auto one =
         layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
