@@ -248,7 +248,8 @@ std::string Layout::uniqueName(LWItemType type, const std::string &name) {
 }
 
 void Layout::rename(Item &item, const std::string &name) {
-    const std::string oldName = std::exchange(item.name, name);
+    const std::string oldName = item.name; // `name` may be the item's own
+    item.name = name;
     if (item.type == LWI_BONE) // bones keep the names they are given: no index of them
         return;
     auto &taken = names_[item.type];

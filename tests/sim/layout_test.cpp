@@ -402,10 +402,19 @@ TEST_F(SimLayout, RepeatedNamesTakeTheFirstFreeNumberOfTheirType) {
     EXPECT_EQ(layout.addNull("Goal").name, "Goal (2)");
     EXPECT_EQ(layout.addNull("Goal").name, "Goal (4)");
     EXPECT_EQ(layout.addNull("Target").name, "Target (2)");
-    // Bones keep their names as given.
+    // Bones keep their names as given, and a rename to the name an item has changes nothing.
     auto &object = layout.addObject("Body");
     EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
-    EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
+    auto &spine = layout.addBone(object, "Spine");
+    EXPECT_EQ(spine.name, "Spine");
+    layout.rename(spine, spine.name);
+    layout.rename(object, object.name);
+    EXPECT_EQ(spine.name, "Spine");
+    EXPECT_EQ(object.name, "Body");
+    EXPECT_STREQ(
+        table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).groupName(reinterpret_cast<LWChanGroupID>(spine.group)),
+        "Spine");
+    EXPECT_EQ(layout.addObject("Body").name, "Body (2)");
 }
 
 TEST_F(SimLayout, ManyLayersOfOneNameAndLongLayerChains) {
