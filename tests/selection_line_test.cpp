@@ -106,12 +106,21 @@ TEST(SelectionLine, AwkwardNamesReadBackAsRecorded) {
         std::string name;
         bool byName; // recorded by its name, else as its polygon number
     } cases[] = {
-        {"two words", true},    {" lead and trail ", true}, {"tab\there", true},
-        {"cr\rin", true},       {"say \"hi\"", true},       {"\"", true},
-        {"back\\slash", true},  {"ends in \\", true},       {"\\\"", true},
-        {"a#b", true},          {"#hash first", false}, // a word that begins with # reads as a number or a
-                                                        // comment
-        {"#12", false},         {"Ünïcödé 骨", true},       {"", false},
+        {"two words", true},
+        {" lead and trail ", true},
+        {"tab\there", true},
+        {"cr\rin", true},
+        {"say \"hi\"", true},
+        {"\"", true},
+        {"back\\slash", true},
+        {"ends in \\", true},
+        {"\\\"", true},
+        {"a#b", true},
+        {"#hash first", false}, // a word that begins with # reads as a number or a
+                                // comment
+        {"#12", false},
+        {"Ünïcödé 骨", true},
+        {"", false},
         {"line\nbreak", false}, // a line break ends the line: no word holds one
     };
     for (const auto &c : cases) {
