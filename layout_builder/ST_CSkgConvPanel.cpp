@@ -252,7 +252,7 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation, ConversionFiles
     for (std::size_t i = 0; i < n; ++i) {
         lw::progress_msg(static_cast<float>(i) / static_cast<float>(n), "%s", kProgress);
         const BonePropertyValues values = read_bone_properties(layer->bones[i], lwo->tags, objectName);
-        const std::string &name = values[prop::SkelegonName];
+        const std::string &name = values[toInt(prop::SkelegonName)];
         if (name.empty())
             continue;
         if (!bone_names_sendable(values)) {

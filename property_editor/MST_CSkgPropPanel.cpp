@@ -32,11 +32,19 @@ constexpr Arrow kArrows[] = {
     {ctl::RotationItemArrow, ctl::RotationItem, "_rot"},
     {ctl::ScaleItemArrow, ctl::ScaleItem, "_scl"},
 };
-// Item pickers: each fills the text field just before it.
-constexpr ControlPosition kItemPickers[] = {ctl::ParentItemPicker,         ctl::TargetItemParentPicker,
-                                            ctl::PoleItemParentPicker,     ctl::GoalItemParentPicker,
-                                            ctl::PositionItemParentPicker, ctl::RotationItemParentPicker,
-                                            ctl::ScaleItemParentPicker};
+// Item pickers and the text field each fills.
+struct ItemPicker {
+    ControlPosition picker, field;
+};
+constexpr ItemPicker kItemPickers[] = {
+    {ctl::ParentItemPicker, ctl::ParentItem},
+    {ctl::TargetItemParentPicker, ctl::TargetItemParent},
+    {ctl::PoleItemParentPicker, ctl::PoleItemParent},
+    {ctl::GoalItemParentPicker, ctl::GoalItemParent},
+    {ctl::PositionItemParentPicker, ctl::PositionItemParent},
+    {ctl::RotationItemParentPicker, ctl::RotationItemParent},
+    {ctl::ScaleItemParentPicker, ctl::ScaleItemParent},
+};
 
 PropertyPanelState *stateOf(void *data) {
     return static_cast<PropertyPanelState *>(static_cast<PropertyStoreState *>(data));
@@ -46,7 +54,7 @@ void *userData(PropertyPanelState &state) { return static_cast<PropertyStoreStat
 // ---- Control values ----------------------------------------------------------------------
 
 LWControl *control(PropertyPanelState &state, ControlPosition position) {
-    return position > 0 && position < kControlCount ? state.controls[position] : nullptr;
+    return position != ctl::Unused && isControlPosition(position) ? state.controls[toInt(position)] : nullptr;
 }
 
 void draw(PropertyPanelState &state, ControlPosition position, int mode) {
@@ -54,8 +62,8 @@ void draw(PropertyPanelState &state, ControlPosition position, int mode) {
 }
 
 ControlPosition positionOf(PropertyPanelState &state, LWControl *c) {
-    for (ControlPosition p = 1; p < kControlCount; ++p)
-        if (c && state.controls[p] == c)
+    for (ControlPosition p : controlPositions(ctl::Border))
+        if (c && state.controls[toInt(p)] == c)
             return p;
     return kNoControl;
 }
@@ -216,15 +224,17 @@ void onWeightMapByName(PropertyPanelState &state) {
 
 void onItemPicker(PropertyPanelState &state, LWControl *picker) {
     const ControlPosition position = positionOf(state, picker);
-    if (position == kNoControl)
+    const auto row = std::find_if(std::begin(kItemPickers), std::end(kItemPickers),
+                                  [&](const ItemPicker &p) { return p.picker == position; });
+    if (row == std::end(kItemPickers))
         return;
     const auto text = itemEntry(state, lw::panel::int_value(picker));
-    LWControl *field = control(state, position - 1);
+    LWControl *field = control(state, row->field);
     if (!text || !field)
         return;
     lw::ctl_set_text(field, *text);
     field->draw(field, DR_REFRESH);
-    writeGeneric(state, position - 1);
+    writeGeneric(state, row->field);
 }
 
 void onArrow(PropertyPanelState &state, LWControl *button) {
@@ -323,8 +333,8 @@ lw::panel::ControlEvent eventFor(ControlPosition position) {
                             [](LWControl *, void *d) { withState(d, [](S &s) { onSync(s); }); });
     default: break;
     }
-    for (ControlPosition picker : kItemPickers)
-        if (picker == position)
+    for (const ItemPicker &picker : kItemPickers)
+        if (picker.picker == position)
             return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) {
                 withState(d, [c](S &s) { onItemPicker(s, c); });
             });
@@ -429,11 +439,11 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
         return false;
 
     for (ControlPosition position : propertyControlOrder())
-        state.controls[position] =
+        state.controls[toInt(position)] =
             lw::panel::add_control(funcs, state.panel, rowOf(position), controlLabel(position));
-    for (ControlPosition position = 1; position < kControlCount; ++position)
+    for (ControlPosition position : controlPositions(ctl::Border))
         if (const lw::panel::ControlEvent handler = eventFor(position))
-            lw::panel::set_event(state.controls[position], handler, userData(state));
+            lw::panel::set_event(state.controls[toInt(position)], handler, userData(state));
 
     lw::panel::set_user_data(funcs, state.panel, userData(state));
     lw::panel::on_close(funcs, state.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *d) {
@@ -451,7 +461,7 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
 }
 
 void showRange(PropertyPanelState &state, bool shown, int page, int group) {
-    for (ControlPosition p = 1; p < kControlCount; ++p)
+    for (ControlPosition p : controlPositions(ctl::Border))
         if (pageOfControl(p) == page && channelGroupOfControl(p) == group && p != ctl::ChannelGroups)
             draw(state, p, shown ? DR_RENDER : DR_ERASE);
 }
@@ -476,19 +486,19 @@ PropertyPanelState &propertyPanelState() {
 
 void refreshPropertyPanel(PropertyPanelState &state) {
     const std::vector<std::string> values = readSkelegonValues(state);
-    for (ControlPosition p = 1; p < kControlCount; ++p) {
+    for (ControlPosition p : controlPositions(ctl::Border)) {
         if (p == ctl::NameField) {
             if (LWControl *c = control(state, p))
-                lw::ctl_set_text(c, values[prop::SkelegonName]);
+                lw::ctl_set_text(c, values[toInt(prop::SkelegonName)]);
             continue;
         }
         const PropertyIndex index = propertyOfControl(p);
         if (index != kNoProperty)
-            showValue(state, p, values[index]);
+            showValue(state, p, values[toInt(index)]);
     }
     draw(state, ctl::NameField, DR_ERASE);
     draw(state, ctl::SelectionList, DR_ERASE);
-    for (ControlPosition p = 1; p < kControlCount; ++p)
+    for (ControlPosition p : controlPositions(ctl::Border))
         if (propertyOfControl(p) != kNoProperty)
             draw(state, p, DR_ERASE);
     if (LWControl *list = control(state, ctl::SelectionList))

@@ -22,19 +22,19 @@ skelhost::Registration
                          nlohmann::json controls = nlohmann::json::array();
                          if (!*json)
                              std::printf("%-8s %-6s %-8s %s\n", "position", "kind", "property", "labels");
-                         for (ControlPosition position = 0; position < kControlCount; ++position) {
+                         for (ControlPosition position : controlPositions()) {
                              const char *kind = propertyKindName(controlKind(position));
                              if (*json)
-                                 controls.push_back({{"position", position},
+                                 controls.push_back({{"position", toInt(position)},
                                                      {"kind", kind},
-                                                     {"property", propertyOfControl(position)},
-                                                     {"labelEn", en[position]},
-                                                     {"labelJa", ja[position]}});
+                                                     {"property", toInt(propertyOfControl(position))},
+                                                     {"labelEn", en[toInt(position)]},
+                                                     {"labelJa", ja[toInt(position)]}});
                              else
-                                 std::printf("%8d %-6s %8d %s %s\n", position, kind,
-                                             propertyOfControl(position),
-                                             skelhost::quoted(en[position]).c_str(),
-                                             skelhost::quoted(ja[position]).c_str());
+                                 std::printf("%8d %-6s %8d %s %s\n", toInt(position), kind,
+                                             toInt(propertyOfControl(position)),
+                                             skelhost::quoted(en[toInt(position)]).c_str(),
+                                             skelhost::quoted(ja[toInt(position)]).c_str());
                          }
                          if (*json) {
                              skelhost::JsonWriter out;
