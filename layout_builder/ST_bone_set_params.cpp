@@ -239,8 +239,7 @@ bool fits(std::size_t prefixLength, const std::string &name) {
 bool selectItem(LWItemID item) {
     char command[32];
     std::snprintf(command, sizeof command, "SelectItem 0x%x", hexId(item));
-    const bool refusedByLayout = lw::eval(command);
-    return !refusedByLayout;
+    return lw::eval(command) == lw::Evaluated::Taken;
 }
 
 // True when the command went out (commands of a fixed length always fit).

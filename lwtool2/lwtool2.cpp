@@ -180,7 +180,7 @@ std::string printable(const std::string &text) { return shown(text, std::string:
 
 } // namespace
 
-bool eval(const std::string &command) {
+Evaluated eval(const std::string &command) {
     if (command.empty()) {
         const std::string message = "eval( \"\" )";
         report_error("lwtool2", __LINE__, "%s", message.c_str());
@@ -193,7 +193,7 @@ bool eval(const std::string &command) {
         report_error("lwtool2", __LINE__, "%s", message.c_str());
         if (modeler)
             throw ex::CEvalEx(message);
-        return true;
+        return Evaluated::Refused;
     }
     if (modeler) {
         if (!slot::evaluate) {
@@ -203,16 +203,16 @@ bool eval(const std::string &command) {
         }
         const int result = slot::evaluate(slot::commandData, command.c_str());
         if (result == 0)
-            return false;
+            return Evaluated::Taken;
         const std::string message = sformat("eval( \"%s\" ) !(%d)", command.c_str(), result);
         report_error("lwtool2", __LINE__, "%s", message.c_str());
         throw ex::CEvalEx(message);
     }
     LWCommandFunc *layout = command_interface();
     if (layout && layout(command.c_str()) != 0)
-        return false;
+        return Evaluated::Taken;
     report_error("lwtool2", __LINE__, "eval( \"%s\" ) !(%d)", command.c_str(), 0);
-    return true;
+    return Evaluated::Refused;
 }
 
 bool evalf(const char *fmt, ...) {
@@ -254,7 +254,7 @@ void progress_msg(float fraction, const char *fmt, ...) {
     if (!line.empty() && line == g_lastProgress)
         return;
     g_lastProgress.clear();
-    if (!eval(line)) // shown
+    if (eval(line) == Evaluated::Taken) // shown
         g_lastProgress = std::move(line);
 }
 
