@@ -479,11 +479,6 @@ PropertyPanelState::~PropertyPanelState() {
     CSkgPanelRegistry::instance().remove(static_cast<PropertyStoreState *>(this));
 }
 
-PropertyPanelState &propertyPanelState() {
-    static PropertyPanelState state;
-    return state;
-}
-
 void refreshPropertyPanel(PropertyPanelState &state) {
     const std::vector<std::string> values = readSkelegonValues(state);
     for (ControlPosition p : controlPositions(ctl::Border)) {

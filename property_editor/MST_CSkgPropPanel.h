@@ -23,7 +23,7 @@ struct PropertyPanelState : PropertyStoreState {
     std::string popupText;                             // the last entry text handed to the host
 };
 
-// The module's one state.
+// The module's one state (module/ModuleState holds it).
 PropertyPanelState &propertyPanelState();
 
 // Opens the property panel; 0 when it could not be opened.
