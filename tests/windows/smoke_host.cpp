@@ -150,8 +150,8 @@ nlohmann::json readJson(const std::string &path) {
     LwoObject object;
     if (!loadLwoObject(object, path))
         return {{"refused", true}};
-    return nlohmann::json::parse(
-        skelhost::readerJson(object).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return nlohmann::json::parse(skelhost::readerJson(object, skelhost::layerParentFields(path))
+                                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 int checkReads(int count, char **args) {
@@ -332,7 +332,8 @@ int checkCodePage(const char *object, const char *folder) {
     check(loadLwoObject(japanese, ansiName, why),
           "read the copy by its Shift-JIS name" + (why.empty() ? "" : ": " + why));
     japanese.path = plain.path;
-    check(skelhost::readerJson(japanese) == skelhost::readerJson(plain),
+    check(skelhost::readerJson(japanese, skelhost::layerParentFields(ansiName)) ==
+              skelhost::readerJson(plain, skelhost::layerParentFields(object)),
           "the copy holds what the original holds");
     lwp::st::CFileStream stream;
     check(stream.open(ansiName) && stream.size() > 0, "the file stream opens it too");

@@ -25,11 +25,14 @@ skelhost::Registration
                          for (ControlPosition position : controlPositions()) {
                              const char *kind = propertyKindName(controlKind(position));
                              if (*json)
-                                 controls.push_back({{"position", toInt(position)},
-                                                     {"kind", kind},
-                                                     {"property", toInt(propertyOfControl(position))},
-                                                     {"labelEn", en[toInt(position)]},
-                                                     {"labelJa", ja[toInt(position)]}});
+                                 controls.push_back(
+                                     {{"position", toInt(position)},
+                                      {"kind", kind},
+                                      {"property", propertyOfControl(position) == kNoProperty
+                                                       ? nlohmann::json(nullptr)
+                                                       : nlohmann::json(toInt(propertyOfControl(position)))},
+                                      {"labelEn", en[toInt(position)]},
+                                      {"labelJa", ja[toInt(position)]}});
                              else
                                  std::printf("%8d %-6s %8d %s %s\n", toInt(position), kind,
                                              toInt(propertyOfControl(position)),
