@@ -41,6 +41,18 @@ sim::Object rig() {
     return o;
 }
 
+// The polygons selected once the line ran as a script (none when it failed, which is reported).
+std::vector<std::size_t> selectedBy(sim::Host &host, const std::string &line) {
+    sim::Modeler &modeler = host.modeler();
+    skelhost::ModelerScript script(host, modeler, nullptr, "");
+    EXPECT_TRUE(script.run(line + "\n")) << line << ": " << script.error();
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 0; i < modeler.current()->polygons.size(); ++i)
+        if (modeler.current()->polygons[i].flags & sim::kSelected)
+            selected.push_back(i);
+    return selected;
+}
+
 std::vector<std::size_t> span(std::size_t from, std::size_t to) {
     std::vector<std::size_t> out;
     for (std::size_t i = from; i <= to; ++i)
@@ -78,13 +90,7 @@ TEST(SelectionLine, FewWordsThatSelectExactlyTheChosen) {
         modeler.add(rig());
         const std::string line = selectionLine(*modeler.current(), c.chosen);
         EXPECT_EQ(line, c.line);
-        skelhost::ModelerScript script(host, modeler, nullptr, "");
-        ASSERT_TRUE(script.run(line + "\n")) << line << ": " << script.error();
-        std::vector<std::size_t> selected;
-        for (std::size_t i = 0; i < modeler.current()->polygons.size(); ++i)
-            if (modeler.current()->polygons[i].flags & sim::kSelected)
-                selected.push_back(i);
-        EXPECT_EQ(selected, c.chosen) << line;
+        EXPECT_EQ(selectedBy(host, line), c.chosen) << line;
     }
 }
 
@@ -141,13 +147,7 @@ TEST(SelectionLine, AwkwardNamesReadBackAsRecorded) {
         EXPECT_EQ(line, "select " + (c.byName ? skelhost::scriptWord(c.name)
                                               : "\"#" + std::to_string(awkward) + "\""))
             << c.name;
-        skelhost::ModelerScript script(host, modeler, nullptr, "");
-        ASSERT_TRUE(script.run(line + "\n")) << line << ": " << script.error();
-        std::vector<std::size_t> selected;
-        for (std::size_t i = 0; i < modeler.current()->polygons.size(); ++i)
-            if (modeler.current()->polygons[i].flags & sim::kSelected)
-                selected.push_back(i);
-        EXPECT_EQ(selected, std::vector<std::size_t>{awkward}) << line;
+        EXPECT_EQ(selectedBy(host, line), std::vector<std::size_t>{awkward}) << line;
     }
 }
 
