@@ -19,3 +19,5 @@ PropertyPanelState &propertyPanelState() { return moduleState().propertyEditor; 
 CSkgMirrorPanel &mirrorPanel() { return moduleState().mirror; }
 CSkgRenamePanel &selectorRenamePanel() { return moduleState().selectorRenamer; }
 ConversionPanelState &conversionPanelState() { return moduleState().conversion; }
+RenamerTexts &renamerTexts() { return moduleState().renamerTexts; }
+MirrorTexts &mirrorTexts() { return moduleState().mirrorTexts; }

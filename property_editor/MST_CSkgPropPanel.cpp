@@ -115,10 +115,9 @@ LWPanelFuncs *panelFuncs() {
 
 // The catalogue's lists end with an empty entry that is not shown; the host gets them without
 // it, null-terminated.
-const char **shownChoices(int number) {
-    static std::vector<const char *> lists[2][kChoiceListCount];
+const char **shownChoices(PropertyPanelState &state, int number) {
     const int language = activeLocale() == Locale::Japanese ? 1 : 0;
-    std::vector<const char *> &list = lists[language][number];
+    std::vector<const char *> &list = state.shownChoices[language][number];
     if (list.empty()) {
         for (const char *const *entry = choiceList(number); *entry && **entry; ++entry)
             list.push_back(*entry);
@@ -388,7 +387,7 @@ void setPopupFunctions(lw::panel::ControlRow &row, ControlPosition position) {
 }
 
 // The kit's row of a position: the value part at the layout's x, but the border's left edge.
-lw::panel::ControlRow rowOf(ControlPosition position) {
+lw::panel::ControlRow rowOf(PropertyPanelState &state, ControlPosition position) {
     const PropertyControlPlace &place = propertyControlPlace(position);
     lw::panel::ControlRow row{place.type};
     row.anchor = position == ctl::Border ? lw::panel::Anchor::Left : lw::panel::Anchor::Value;
@@ -397,7 +396,7 @@ lw::panel::ControlRow rowOf(ControlPosition position) {
     row.width = place.width;
     row.height = place.height;
     if (place.choices != kNoChoiceList)
-        row.items = shownChoices(place.choices);
+        row.items = shownChoices(state, place.choices);
     row.min = place.min;
     row.max = place.max;
     if (place.type && std::string(place.type) == "CustomPopupControl")
@@ -440,7 +439,7 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
 
     for (ControlPosition position : propertyControlOrder())
         state.controls[toInt(position)] =
-            lw::panel::add_control(funcs, state.panel, rowOf(position), controlLabel(position));
+            lw::panel::add_control(funcs, state.panel, rowOf(state, position), controlLabel(position));
     for (ControlPosition position : controlPositions(ctl::Border))
         if (const lw::panel::ControlEvent handler = eventFor(position))
             lw::panel::set_event(state.controls[toInt(position)], handler, userData(state));
