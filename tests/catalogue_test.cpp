@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "lwtool2/lwmod.h"
@@ -462,6 +463,15 @@ TEST(SelectLocale, EachModelerActivationChoosesTheLanguage) {
         EXPECT_EQ(formatPropertyValue(PropertyKind::Colour, {7, 0.0, {}}), "Gray");
     }
 }
+
+// A control position is no slot and a slot no control position; neither is a number, nor a
+// number either, unless the code says so.
+static_assert(!std::is_convertible_v<ControlPosition, PropertyIndex>);
+static_assert(!std::is_convertible_v<PropertyIndex, ControlPosition>);
+static_assert(!std::is_convertible_v<int, PropertyIndex> && !std::is_convertible_v<PropertyIndex, int>);
+static_assert(!std::is_convertible_v<int, ControlPosition> && !std::is_convertible_v<ControlPosition, int>);
+static_assert(std::is_same_v<decltype(prop::Strength), const PropertyIndex> &&
+              std::is_same_v<decltype(ctl::Strength), const ControlPosition>);
 
 TEST(SlotNames, NameTheirRowsAndControls) {
     // Indexes and positions of the stored format, by name.
