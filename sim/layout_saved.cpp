@@ -38,51 +38,50 @@ void Layout::clearScene() {
     siblingsIndexed_ = 0;
     siblings_.clear();
     roots_.clear();
-    groupAt_.clear();
-    channelBlocks_.clear();
-    channelsInLast_ = 0;
-    channelBlockByStart_.clear();
+    addedGroups_.clear();
+    addedGroupSet_.clear();
+    addedChannels_.clear();
+    addedChannelInfo_.clear();
+    keyLists_.clear();
+    pivots_.clear();
     keys_.clear();
+    recordBlocks_.clear();
+    recordBlockByStart_.clear();
+    lastBlock_ = 0;
     selection_.clear();
     switches_.clear();
 }
 
 void Layout::copyScene(const Layout &from, Layout &to) {
-    std::unordered_map<const Group *, Group *> groups;
-    // A group's channels with their keys, then the groups it owns, in their order.
-    auto copyGroup = [&](const Group &source, Group &copy, auto &self) -> void {
-        groups[&source] = &copy;
-        for (std::size_t i = 0; i < source.channels.size(); ++i) {
-            const Channel &s = *source.channels[i];
-            Channel &c = i < copy.channels.size() ? *copy.channels[i] : to.addChannel(copy, s.name);
-            // A new item's channels hold one key at frame 0, which a key there replaces.
-            const bool replaced = !s.envelope.keys.empty() && s.envelope.keys.front()->time == 0.0;
-            if (!replaced)
-                c.envelope.keys.clear();
-            for (const Key *key : s.envelope.keys)
-                to.createKey(c.envelope, key->time, key->value);
+    // A channel's keys: its first alone as it lies, or the list of them.
+    auto copyKeys = [&](const Channel &source, Channel &copy) {
+        if (!from.keyList(source)) {
+            copy.first = source.first;
+            return;
         }
-        for (const auto &owned : source.owned)
-            self(*owned, to.addGroup(copy, owned->name), self);
+        to.listKeys(copy).clear();
+        for (std::size_t i = 0; i < from.keyCount(source); ++i)
+            to.createKey(copy, from.key(source, i)->time, from.key(source, i)->value);
     };
+    std::unordered_map<const Group *, Group *> groups;
     std::unordered_map<const Item *, Item *> items;
     auto mapped = [&](const Item *item) { return item ? items.at(item) : nullptr; };
-    for (const auto &source : from.items_) {
-        const Item &s = *source;
+    for (const ItemHandle &handle : from.items_) {
+        const Item &s = *handle;
         // Ids count up by type from a base: the copy, made in the same order, gets the same.
         const auto base =
             static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(s.id) - to.byType_[s.type].size());
         const auto parentGroup = s.group->parent ? groups.find(s.group->parent) : groups.end();
         Item &c = to.add(s.type, s.name, base, parentGroup == groups.end() ? nullptr : parentGroup->second);
         items[&s] = &c;
-        copyGroup(*s.group, *c.group, copyGroup);
+        groups[s.group] = c.group;
+        for (std::size_t i = 0; i < std::size(ItemGroup{}.channels); ++i)
+            copyKeys(s.group->motion()[i], c.group->motion()[i]);
         c.null = s.null;
-        c.fileName = s.fileName;
-        c.layer = s.layer;
-        c.pivot = s.pivot;
+        if (s.pivoted)
+            to.setPivot(c, from.pivot(s));
         c.itemFlags = s.itemFlags;
         c.boneFlags = s.boneFlags;
-        c.weightMap = s.weightMap;
         std::copy(std::begin(s.limits), std::end(s.limits), std::begin(c.limits));
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
@@ -90,31 +89,42 @@ void Layout::copyScene(const Layout &from, Layout &to) {
         c.goalObjective = s.goalObjective;
         c.ikInitialState = s.ikInitialState;
         c.softIK = s.softIK;
-        c.servers = s.servers;
+        c.weightMap = s.weightMap;
+        for (const auto &server : s.servers)
+            c.servers.push_back(server);
         c.settings = s.settings;
         c.pivotRotation = s.pivotRotation;
-        c.skelegons = s.skelegons;
+        if (s.file)
+            c.file = std::make_unique<ObjectFile>(*s.file);
     }
     // The links between items, once every item has its copy.
-    for (const auto &source : from.items_) {
-        Item &c = *items.at(source.get());
-        c.parent = mapped(source->parent);
-        c.object = mapped(source->object);
-        c.goal = mapped(source->goal);
+    for (const ItemHandle &handle : from.items_) {
+        Item &c = *items.at(handle.get());
+        c.parent = mapped(handle->parent);
+        c.object = mapped(handle->object);
+        c.goal = mapped(handle->goal);
         for (int i = 0; i < 3; ++i)
-            c.sameItem[i] = mapped(source->sameItem[i]);
+            c.sameItem[i] = mapped(handle->sameItem[i]);
+    }
+    // Groups and channels added below the items', each after its parent was made.
+    for (const AddedGroup &added : from.addedGroups_)
+        groups[&added.group] = &to.addGroup(*groups.at(added.group.parent), added.name);
+    for (const Channel &channel : from.addedChannels_) {
+        const AddedChannel &info = from.addedChannelInfo_.at(&channel);
+        copyKeys(channel, to.addChannel(*groups.at(info.group), info.name));
     }
     // The groups in the order they were made, bones' and a plug-in's among an item's subgroups
     // alike, as the group walk finds them.
     auto order = [&](const std::vector<Group *> &source, std::vector<Group *> &copy) {
         copy.clear();
         for (const Group *group : source) {
-            to.groupAt_[groups.at(group)] = copy.size();
+            groups.at(group)->place = static_cast<std::uint32_t>(copy.size());
             copy.push_back(groups.at(group));
         }
     };
     for (const auto &[source, copy] : groups)
-        order(source->subgroups, copy->subgroups);
+        if (source->more && copy->more)
+            order(source->more->subgroups, copy->more->subgroups);
     order(from.roots_, to.roots_);
     for (int type = 0; type < 4; ++type)
         to.nextNumber_[type] = from.nextNumber_[type];

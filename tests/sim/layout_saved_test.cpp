@@ -17,7 +17,11 @@ std::string described(sim::Layout &layout) {
             << " parent " << (item->parent ? item->parent->name : "-") << " goal "
             << (item->goal ? item->goal->name : "-") << " flags " << item->itemFlags << '/' << item->boneFlags
             << " map " << item->weightMap << " pivot rotation " << item->pivotRotation.x << ','
-            << item->pivotRotation.y << ',' << item->pivotRotation.z << '\n';
+            << item->pivotRotation.y << ',' << item->pivotRotation.z << " pivot " << layout.pivot(*item).x
+            << " file " << item->fileName() << ':' << item->layer() << '/' << item->skelegons().size()
+            << '\n';
+        for (const auto &[kind, server] : item->servers)
+            out << "  server " << kind << ' ' << server << '\n';
         for (const char *path : {"Position.X", "Rotation.H", "Scale.Z"})
             for (const sim::Layout::Key &key : layout.keys(*item, path))
                 out << "  " << path << ' ' << key.time << ' ' << key.value << '\n';
@@ -56,6 +60,8 @@ TEST_F(SimLayoutSaved, RestoringGivesBackTheSceneAsSaved) {
     layout.setKeys(spine, "Rotation.H", {{0.0, 0.5}, {1.0, 0.25}});
     spine.settings.set("BoneStrength", "0.5000000000");
     spine.pivotRotation = {0.1, 0.2, 0.3};
+    layout.setPivot(spine, {0.5, 0, 0});
+    spine.servers.push_back({"CustomObjHandler", "Spine_shape"});
     spine.goal = layout.find("Spine_goal");
     spine.parent = layout.find("Light");
     layout.setSelection({spine.id});
@@ -95,18 +101,19 @@ TEST_F(SimLayoutSaved, TheRestoredSceneAnswersTheTablesAndCommands) {
 TEST_F(SimLayoutSaved, GroupsComeBackInTheOrderTheyWereMade) {
     sim::Layout::Item &robot = layout.at(object);
     sim::Layout::Group &plugin = layout.addGroup(*robot.group, "Plugin");
-    sim::Layout::Channel &channel = layout.addChannel(plugin, "Amount");
-    layout.createKey(channel.envelope, 0.5, 2.0);
+    layout.createKey(layout.addChannel(plugin, "Amount"), 0.5, 2.0);
     const auto walk = [&] {
         std::string names;
-        const sim::Layout::Group *parent = layout.at(object).group.get();
+        const sim::Layout::Group *parent = layout.at(object).group;
         for (const sim::Layout::Group *g = layout.nextGroup(parent, nullptr); g;
              g = layout.nextGroup(parent, g)) {
-            names += g->name + ":";
-            for (const sim::Layout::Channel *c : g->channels)
-                for (const sim::Layout::Key *key : c->envelope.keys)
-                    names += std::string(" ") + c->name + "@" + std::to_string(key->time) + "=" +
-                             std::to_string(key->value);
+            names += *g->name + ":";
+            for (const sim::Layout::Channel *c = layout.nextChannel(*g, nullptr); c;
+                 c = layout.nextChannel(*g, c))
+                for (std::size_t i = 0; i < layout.keyCount(*c); ++i)
+                    names += std::string(" ") + layout.channelName(*c) + "@" +
+                             std::to_string(layout.key(*c, i)->time) + "=" +
+                             std::to_string(layout.key(*c, i)->value);
             names += ";";
         }
         return names;

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "host/lwpanel.h"
-#include "tools/skelhost/modeler_script.h"
+#include "sim/context_menu.h"
+#include "tools/skelhost/script_words.h"
 
 namespace skelhost {
 
