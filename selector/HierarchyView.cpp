@@ -113,6 +113,20 @@ void buildFontLists(HDC dc) {
     DeleteObject(font);
 }
 
+// The rows [first, end) of `count` that lie in the view of height h pixels, with two rows
+// more on each side: a glyph, marker or stripe of a row further out reaches no pixel of it.
+struct Shown {
+    std::uint32_t first, end;
+};
+Shown shownRows(const HierarchyView &view, float h, std::uint32_t count) {
+    constexpr std::int64_t kMargin = 2;
+    const std::int64_t top = std::int64_t(view.vOffset) / kEighth;
+    const std::int64_t first = std::max<std::int64_t>(0, top / kRowHeight - kMargin);
+    const std::int64_t end = (top + std::int64_t(h)) / kRowHeight + 1 + kMargin;
+    return {static_cast<std::uint32_t>(std::min<std::int64_t>(first, count)),
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(end, 0, count))};
+}
+
 } // namespace
 
 void layoutView(HierarchyView &view) {
@@ -169,10 +183,12 @@ void drawView(HierarchyView &view) {
         return canRead && i < rows && (flagsOf(view, view.rowItems[i]) & kItemSelected) != 0;
     };
 
-    // Stripes, over the rows and down to the bottom of the view.
+    // Stripes, over the rows and down to the bottom of the view; of every row only those near
+    // the view are drawn, since the others would draw no pixel.
     const std::uint32_t stripes = std::max(static_cast<std::uint32_t>((h + 13) / kRowHeight), rows);
+    const Shown shown = shownRows(view, h, stripes);
     const float right = std::max(static_cast<float>(view.contentWidth), w);
-    for (std::uint32_t i = 0; i < stripes; ++i) {
+    for (std::uint32_t i = shown.first; i < shown.end; ++i) {
         const bool odd = i % 2 != 0;
         if (selected(i)) {
             if (odd)
@@ -228,7 +244,7 @@ void drawView(HierarchyView &view) {
     glDisable(GL_LINE_STIPPLE);
 
     // Markers and labels, in a frame centred on the marker, 6 pixels across and 12 down.
-    for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t i = shown.first; i < std::min(shown.end, rows); ++i) {
         const HierarchyItem item = view.rowItems[i];
         const std::uint32_t d = view.rowDepths[i];
         glPushMatrix();

@@ -207,7 +207,8 @@ skelhost::Registration registration(
             script.setForce(o->force);
             if (!o->json)
                 script.onLine = [report](const std::string &line) {
-                    std::fprintf(report, "%s\n", line.c_str());
+                    std::fwrite(line.data(), 1, line.size(), report);
+                    std::fputc('\n', report);
                 };
             // What the user sees on standard error would be written after the progress line:
             // the events themselves show how far the script is.
