@@ -74,18 +74,26 @@ struct Entries {
     // The edit behind a state handle, when it is one given out and still open.
     static Modeler::Edit *edit(EDStateRef state, const char *entry) {
         Modeler *m = Modeler::active();
+        if (m)
+            for (auto &e : m->open_)
+                if (reinterpret_cast<EDStateRef>(kStateBase + e->number) == state &&
+                    e->object < m->objects_.size())
+                    return e.get();
+        return noEdit(m, state, entry);
+    }
+
+    // The misuse of a state that names no open edit of a living object.
+    [[gnu::cold, gnu::noinline]] static Modeler::Edit *noEdit(Modeler *m, EDStateRef state,
+                                                              const char *entry) {
         if (!m) {
             validator::misuse(std::string("mesh-edit entry ") + entry + " called with no Modeler");
             return nullptr;
         }
         for (auto &e : m->open_)
             if (reinterpret_cast<EDStateRef>(kStateBase + e->number) == state) {
-                if (e->object >= m->objects_.size()) {
-                    validator::misuse(std::string("mesh-edit entry ") + entry +
-                                      " called on an edit whose object is gone");
-                    return nullptr;
-                }
-                return e.get();
+                validator::misuse(std::string("mesh-edit entry ") + entry +
+                                  " called on an edit whose object is gone");
+                return nullptr;
             }
         const auto value = reinterpret_cast<std::uintptr_t>(state);
         if (value >= kStateBase + m->firstEdit_ && value - kStateBase < editNumbers())
@@ -104,10 +112,15 @@ struct Entries {
 
     static Object &object(Modeler::Edit *e) { return e->modeler->objects_[e->object]; }
 
+    // Out of the way of the entries' common path, which every polygon of a large rig takes.
+    [[gnu::cold, gnu::noinline]] static void unknownPolygon(const char *entry) {
+        validator::misuse(std::string(entry) + " called with a polygon id the host never gave out");
+    }
+
     static std::optional<std::size_t> polygon(Modeler::Edit *e, LWPolID id, const char *entry) {
         auto index = handleIndex(id, kPolygonBase, object(e).polygons.size());
         if (!index)
-            validator::misuse(std::string(entry) + " called with a polygon id the host never gave out");
+            unknownPolygon(entry);
         return index;
     }
 

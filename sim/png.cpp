@@ -27,14 +27,12 @@ bool writePng(const Image &image, const std::string &path, std::string &error) {
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGB;
     // Made in memory and written whole, so that a failed write leaves no half picture.
-    png_alloc_size_t size = 0;
-    std::string bytes;
-    bool made = png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr);
-    if (made) {
-        bytes.resize(size);
-        made = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
-        bytes.resize(size);
-    }
+    // Compressed once, into room for the largest it can be (asking for the size first would
+    // compress it twice).
+    std::string bytes(PNG_IMAGE_PNG_SIZE_MAX(png), '\0');
+    png_alloc_size_t size = bytes.size();
+    const bool made = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
+    bytes.resize(made ? size : 0);
     if (!made) {
         error = escaped(path) + ": " + png.message;
         png_image_free(&png);
