@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -562,8 +561,8 @@ std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
 
 void buildTrees(CSkgSelPanel &tool) {
     tool.polygons = lw::mod::skelegon::all();
-    const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
-    const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
+    const std::vector<bool> selected =
+        lw::mod::skelegon::chosen_flags(tool.polygons, lw::mod::skelegon::selected());
 
     // Skelegon entries, read in one edit that is always ended, into entries of their own: the
     // entries and the tree shown stay whole until every skelegon has been read.
@@ -582,7 +581,7 @@ void buildTrees(CSkgSelPanel &tool) {
                     layerSet.push_back(entry.layer); // the layers come in runs
                 entry.startPoint = skelegon.info.numPnts > 0 ? skelegon.info.points[0] : nullptr;
                 entry.endPoint = skelegon.info.numPnts > 1 ? skelegon.info.points[1] : nullptr;
-                entry.inSelection = selected.count(skelegon.polygon) != 0;
+                entry.inSelection = selected[skelegon.place];
                 if (entry.inSelection)
                     entry.flags |= kEntrySelected;
                 const char *colour = edit.tag(skelegon.polygon, LWPTAG_COLR);
