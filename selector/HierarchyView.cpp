@@ -207,7 +207,8 @@ void drawView(HierarchyView &view) {
     }
 
     // Dotted connectors from each branch to its child rows. A row's parent is the latest row
-    // one level up, so one pass finds every branch's last child.
+    // one level up, so one pass finds every branch's last child. Only the lines that reach the
+    // rows near the view are drawn (each dotted from its own start).
     glColor3f(0.2f, 0.2f, 0.2f);
     glLineWidth(1);
     glLineStipple(1, 0xAAAA);
@@ -226,15 +227,17 @@ void drawView(HierarchyView &view) {
                 const std::int64_t parent = lastOfDepth[d - 1];
                 lastChild[parent] = j;
                 const float x = float(kIndent * (d - 1)) - 2, y = float(kRowHeight * j) + 7;
-                glVertex2f(x, y);
-                glVertex2f(x + 12, y);
+                if (j >= shown.first && j < shown.end) {
+                    glVertex2f(x, y);
+                    glVertex2f(x + 12, y);
+                }
             }
             // Deeper rows belong to this row from now on.
             lastOfDepth.resize(d + 1);
         }
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            if (lastChild[i] < 0)
-                continue;
+        for (std::uint32_t i = 0; i < std::min(shown.end, rows); ++i) {
+            if (lastChild[i] < 0 || lastChild[i] < shown.first)
+                continue; // none, or every child above the view
             const float x = float(kIndent * view.rowDepths[i]) - 2;
             glVertex2f(x, float(kRowHeight * i) + 7);
             glVertex2f(x, float(kRowHeight * lastChild[i]) + 7);
