@@ -220,8 +220,9 @@ skelhost::Registration registration(
             script.setForce(o->force);
             if (!o->json)
                 script.onLine = [report](const std::string &line) {
-                    std::fwrite(line.data(), 1, line.size(), report);
-                    std::fputc('\n', report);
+                    // One line an edited tag: the stream is not locked for each (one thread).
+                    fwrite_unlocked(line.data(), 1, line.size(), report);
+                    putc_unlocked('\n', report);
                 };
             // What the user sees on standard error would be written after the progress line:
             // the events themselves show how far the script is.
