@@ -23,6 +23,9 @@ extern "C" {
 #define CP_ACP 0u
 #define CP_UTF8 65001u
 
+/* WideCharToMultiByte: a character the code page lacks is not replaced by a look-alike. */
+#define WC_NO_BEST_FIT_CHARS 0x00000400ul
+
 /* One UTF-16 code unit. */
 typedef unsigned short LWWideChar;
 

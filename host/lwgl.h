@@ -51,6 +51,9 @@ void glEnable(unsigned int capability);
 void glDisable(unsigned int capability);
 void glRasterPos2f(float x, float y);
 void glCallList(unsigned int list);
+/* A range of unused display list names, or 0 when there is none; and deleting a range. */
+unsigned int glGenLists(int range);
+void glDeleteLists(unsigned int list, int range);
 void glFlush(void);
 
 /* ---- Device contexts and fonts ---- */
@@ -81,8 +84,9 @@ int DeleteObject(HGDIOBJ object);
 /* Builds display lists listBase .. listBase + count - 1 in the current OpenGL context, each
  * drawing one glyph of the device context's font as a bitmap at the raster position and
  * moving the raster position by the glyph's advance. The codes first .. first + count - 1 are
- * single bytes of the font's character set. 0 on failure. */
-int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long count, unsigned long listBase);
+ * Unicode characters; a character the font lacks draws the font's stand-in glyph. 0 on
+ * failure. */
+int wglUseFontBitmapsW(HDC dc, unsigned long first, unsigned long count, unsigned long listBase);
 
 #ifdef __cplusplus
 }

@@ -60,8 +60,8 @@ verdict() { # TEXT COMMAND...
 }
 verdict "exports only _mod_descrip (${exports//$'\n'/ })" [ "$exports" = "_mod_descrip" ]
 verdict "imports from system DLLs only: $dlls" [ "$dlls" = "GDI32.dll KERNEL32.dll OPENGL32.dll msvcrt.dll " ]
-for call in CreateFontA SelectObject DeleteObject wglUseFontBitmapsA wglGetCurrentDC glBegin glCallList \
-            glRasterPos2f MultiByteToWideChar WideCharToMultiByte; do
+for call in CreateFontA SelectObject DeleteObject wglUseFontBitmapsW wglGetCurrentDC glBegin glCallList \
+            glGenLists glDeleteLists glRasterPos2f MultiByteToWideChar WideCharToMultiByte; do
   verdict "imports $call" grep -qx "$call" <<<"$imports"
 done
 # The module runs on the host's thread (the runtime's own critical sections and TLS stay).

@@ -103,14 +103,18 @@ void rect(float x0, float y0, float x1, float y1) {
 // "ＭＳ ゴシック" in Shift-JIS.
 constexpr const char *kFaceName = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 
-void buildFontLists(HDC dc) {
-    HFONT font = CreateFontA(12, 6, 0, 0, 100, 0, 0, 0, SHIFTJIS_CHARSET, 7, 0, 4, 0, kFaceName);
-    if (!font)
-        return;
-    HGDIOBJ previous = SelectObject(dc, font);
-    wglUseFontBitmapsA(dc, 0, kFontGlyphs, kFontListBase);
-    SelectObject(dc, previous);
-    DeleteObject(font);
+// Full-width characters outside code page 932 (Hangul, the later CJK blocks, emoji); inside
+// it the font's own rule holds: its double-byte characters are full-width.
+bool wideOutsideCodePage(char32_t c) {
+    static const char32_t ranges[][2] = {
+        {0x1100, 0x115F},   {0x2329, 0x232A},   {0x2E80, 0x303E},   {0x3040, 0xA4CF},   {0xAC00, 0xD7A3},
+        {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},
+        {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+    };
+    for (const auto &range : ranges)
+        if (range[0] <= c && c <= range[1])
+            return true;
+    return false;
 }
 
 // The rows [first, end) of `count` that lie in the view of height h pixels, with two rows
@@ -127,7 +131,159 @@ Shown shownRows(const HierarchyView &view, float h, std::uint32_t count) {
             static_cast<std::uint32_t>(std::clamp<std::int64_t>(end, 0, count))};
 }
 
+int toUtf16(char32_t c, LWWideChar units[2]) {
+    if (c < 0x10000) {
+        units[0] = static_cast<LWWideChar>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    units[0] = static_cast<LWWideChar>(0xD800 + (c >> 10));
+    units[1] = static_cast<LWWideChar>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+struct EndDraw {
+    HierarchyGlyphs &glyphs;
+    ~EndDraw() { glyphs.endDraw(); }
+};
+
 } // namespace
+
+HierarchyGlyphs::~HierarchyGlyphs() { release(); }
+
+HierarchyGlyphs::Glyph &HierarchyGlyphs::glyph(char32_t c) { return c < 128 ? ascii_[c] : others_[c]; }
+
+const std::vector<char32_t> &HierarchyGlyphs::decode(const char *label) {
+    chars_.clear();
+    const std::size_t length = std::strlen(label);
+    auto byteByByte = [&] {
+        for (std::size_t k = 0; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(label[k]);
+            chars_.push_back(b < 0x80 ? b : 0xFFFD);
+        }
+    };
+    std::size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(label[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == length || length > std::size_t(INT32_MAX)) {
+        byteByByte();
+        return chars_;
+    }
+    // A UTF-8 text never needs more UTF-16 units than it has bytes.
+    wide_.resize(length);
+    const int units = MultiByteToWideChar(CP_UTF8, 0, label, static_cast<int>(length), wide_.data(),
+                                          static_cast<int>(length));
+    if (units <= 0) {
+        byteByByte();
+        return chars_;
+    }
+    for (int k = 0; k < units; ++k) {
+        const char32_t u = wide_[std::size_t(k)];
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units && wide_[std::size_t(k) + 1] >= 0xDC00 &&
+            wide_[std::size_t(k) + 1] <= 0xDFFF) {
+            chars_.push_back(0x10000 + ((u - 0xD800) << 10) + (wide_[std::size_t(++k)] - 0xDC00));
+        } else {
+            chars_.push_back(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+        }
+    }
+    return chars_;
+}
+
+std::uint32_t HierarchyGlyphs::cells(char32_t c) {
+    if (c < 128)
+        return 1;
+    Glyph &g = glyph(c);
+    if (g.cells == 0) {
+        LWWideChar units[2];
+        char bytes[8];
+        int usedDefault = 0;
+        const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, toUtf16(c, units), bytes,
+                                          sizeof bytes, nullptr, &usedDefault);
+        if (n > 0 && !usedDefault)
+            g.cells = n >= 2 ? 2 : 1;
+        else
+            g.cells = wideOutsideCodePage(c) ? 2 : 1;
+    }
+    return g.cells;
+}
+
+std::uint64_t HierarchyGlyphs::labelCells(const char *label) {
+    std::uint64_t n = 0;
+    for (char32_t c : decode(label))
+        n += cells(c);
+    return n;
+}
+
+unsigned HierarchyGlyphs::list(char32_t c, HDC dc) {
+    Glyph &g = glyph(c);
+    if (g.asked || !dc || dc != dc_)
+        return g.list;
+    if (!font_) {
+        // One font for every list this draw makes; put back by endDraw.
+        if (fontFailed_)
+            return 0;
+        font_ = CreateFontA(12, 6, 0, 0, 100, 0, 0, 0, SHIFTJIS_CHARSET, 7, 0, 4, 0, kFaceName);
+        if (!font_) {
+            fontFailed_ = true;
+            return 0;
+        }
+        previous_ = SelectObject(dc, font_);
+    }
+    g.asked = true;
+    const unsigned name = glGenLists(1);
+    if (name == 0)
+        return 0;
+    if (!wglUseFontBitmapsW(dc, static_cast<unsigned long>(c), 1, name)) {
+        glDeleteLists(name, 1);
+        return 0;
+    }
+    ++made_;
+    return g.list = name;
+}
+
+void HierarchyGlyphs::endDraw() {
+    fontFailed_ = false;
+    if (!font_)
+        return;
+    if (previous_) // null when the font could not be selected
+        SelectObject(dc_, previous_);
+    DeleteObject(font_);
+    font_ = nullptr;
+    previous_ = nullptr;
+}
+
+// The lists of the previous context stay in it (they cannot be deleted from another context)
+// and go when it goes.
+void HierarchyGlyphs::moveTo(HDC dc) {
+    endDraw();
+    auto forget = [](Glyph &g) {
+        g.asked = false;
+        g.list = 0;
+    };
+    for (Glyph &g : ascii_)
+        forget(g);
+    for (auto &entry : others_)
+        forget(entry.second);
+    made_ = 0;
+    dc_ = dc;
+}
+
+std::size_t HierarchyGlyphs::lists() const { return made_; }
+
+void HierarchyGlyphs::release() {
+    endDraw();
+    if (made_ == 0 || !dc_ || wglGetCurrentDC() != dc_)
+        return;
+    auto drop = [](const Glyph &g) {
+        if (g.list)
+            glDeleteLists(g.list, 1);
+    };
+    for (const Glyph &g : ascii_)
+        drop(g);
+    for (const auto &entry : others_)
+        drop(entry.second);
+    made_ = 0;
+}
 
 void layoutView(HierarchyView &view) {
     view.rowItems.empty();
@@ -145,8 +301,11 @@ void layoutView(HierarchyView &view) {
     for (std::uint32_t i = 0; i < view.rowItems.count(); ++i) {
         std::uint32_t flags = 0;
         const char *label = view.itemInfo(view.userData, view.rowItems[i], &flags);
-        const std::int64_t w = std::int64_t(kIndent) * view.rowDepths[i] + 10 +
-                               (label ? std::int64_t(kCellWidth) * std::int64_t(std::strlen(label)) : 0);
+        const std::int64_t w =
+            std::int64_t(kIndent) * view.rowDepths[i] + 10 +
+            (label ? std::int64_t(kCellWidth) *
+                         std::int64_t(std::min<std::uint64_t>(view.glyphs.labelCells(label), INT32_MAX))
+                   : 0);
         width = static_cast<std::int32_t>(
             std::max<std::int64_t>(width, std::min<std::int64_t>(w, INT32_MAX / 8)));
     }
@@ -163,10 +322,11 @@ void drawView(HierarchyView &view) {
     HDC dc = wglGetCurrentDC();
     if (dc && dc != view.deviceContext) {
         view.deviceContext = dc;
-        buildFontLists(dc);
+        view.glyphs.moveTo(dc);
     }
     if (!view.deviceContext)
         return;
+    const EndDraw endDraw{view.glyphs};
 
     const float w = view.viewWidth / 8.0f, h = view.viewHeight / 8.0f;
     glMatrixMode(GL_PROJECTION);
@@ -282,9 +442,12 @@ void drawView(HierarchyView &view) {
         glColor4f(0, 0, 0, 1);
         if (label) {
             float x = 1;
-            for (const char *p = label; *p; ++p, x += 1) {
-                glRasterPos2f(x, 0.4f);
-                glCallList(kFontListBase + static_cast<unsigned char>(*p));
+            for (char32_t c : view.glyphs.decode(label)) {
+                if (const unsigned list = view.glyphs.list(c, dc)) {
+                    glRasterPos2f(x, 0.4f);
+                    glCallList(list);
+                }
+                x += float(view.glyphs.cells(c));
             }
         }
         glPopMatrix();

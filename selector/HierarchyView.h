@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
+#include "host/lwcodepage.h"
 #include "host/lwgl.h"
 
 // An item of the model; none (null) stands for the tree root.
@@ -32,9 +35,53 @@ constexpr int kCellWidth = 6;
 constexpr int kBarThickness = 12;
 constexpr int kMinThumb = 20;
 
-// The display lists of the font's single-byte glyphs: code b is list kFontListBase + b.
-constexpr unsigned kFontListBase = 1000;
-constexpr unsigned kFontGlyphs = 255;
+// The glyphs of the characters the labels use. Labels are UTF-8; each character met gets its
+// width in 6-pixel cells once and, in the OpenGL context it is drawn in, its display list once,
+// made on demand through the platform's wide-character font call.
+class HierarchyGlyphs {
+public:
+    HierarchyGlyphs() = default;
+    // Deletes the lists when their context is current; otherwise they go with the context.
+    ~HierarchyGlyphs();
+    HierarchyGlyphs(const HierarchyGlyphs &) = delete;
+    HierarchyGlyphs &operator=(const HierarchyGlyphs &) = delete;
+
+    // The label's characters, decoded through the platform's code-page call (an invalid byte
+    // becomes U+FFFD); valid until the next call.
+    const std::vector<char32_t> &decode(const char *label);
+    // A character's width: 2 cells for the font's full-width characters, else 1.
+    std::uint32_t cells(char32_t c);
+    // The label's width in cells.
+    std::uint64_t labelCells(const char *label);
+    // The display list of a character in the current context of dc, made on first use; 0 when
+    // the platform made no glyph for it (nothing is drawn and it is not asked again).
+    unsigned list(char32_t c, HDC dc);
+    // Puts back the font selected while lists were made; drawView calls it when it is done.
+    void endDraw();
+    // The lists made so far belong to the previous context: start again in dc.
+    void moveTo(HDC dc);
+    // How many lists are made and kept.
+    std::size_t lists() const;
+
+private:
+    struct Glyph {
+        std::uint8_t cells = 0; // 0: not measured yet
+        bool asked = false;     // the list was asked for
+        unsigned list = 0;
+    };
+    Glyph &glyph(char32_t c);
+    void release();
+
+    Glyph ascii_[128] = {};
+    std::unordered_map<char32_t, Glyph> others_;
+    std::vector<LWWideChar> wide_;
+    std::vector<char32_t> chars_;
+    HDC dc_ = nullptr;     // the lists' device context
+    HFONT font_ = nullptr; // selected into dc_ while lists are made in a draw
+    HGDIOBJ previous_ = nullptr;
+    bool fontFailed_ = false; // in this draw
+    std::size_t made_ = 0;
+};
 
 // A growable array: when full, the capacity becomes the larger of twice the old one and 32.
 template <class T>
@@ -78,7 +125,7 @@ struct HierarchyView {
     // Optional: called on a right click on a row.
     void (*contextMenu)(void *data, std::uint32_t count, HierarchyItem *items) = nullptr;
     void *userData = nullptr;
-    HDC deviceContext = nullptr; // the context the font lists were built for
+    HDC deviceContext = nullptr; // the context the glyph lists are made for
     HierarchyArray<HierarchyItem> rowItems;
     HierarchyArray<std::uint32_t> rowDepths; // top-level items have depth 1
     std::int32_t anchor = -1;
@@ -89,6 +136,7 @@ struct HierarchyView {
     std::int32_t hOffset = 0, vOffset = 0;            // eighths
     std::int32_t hThumbPos = 0, hFreeTrack = 0, hThumbLength = 0;
     std::int32_t vThumbPos = 0, vFreeTrack = 0, vThumbLength = 0;
+    HierarchyGlyphs glyphs;
 };
 
 // Rebuilds the rows, the content size and both scroll bars.

@@ -1,14 +1,15 @@
 // Device contexts, fonts and bitmap font lists. Every face the module asks for is drawn with
 // IPA Gothic (Debian's fonts-ipafont-gothic), a Japanese gothic face whose half-width glyphs
-// are half its em, as the requested face's are. Codes are single bytes of code page 932:
-// ASCII and half-width katakana draw their glyphs; control codes, lead bytes and codes
-// without a single-byte character draw nothing but still move one cell.
+// are half its em, as the requested face's are. Codes are Unicode characters: control codes
+// draw nothing but still move one cell, and a character the face lacks draws a hollow box of
+// one cell, the stand-in glyph.
 #include "sim/gdi.h"
 
 #include <GL/gl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ struct Registry {
     std::set<HDC> dcs;
     std::map<HFONT, std::unique_ptr<HFONT__>> fonts;
     std::vector<FontRequest> requests;
+    std::vector<GlyphRequest> glyphRequests;
+    std::set<char32_t> refusedGlyphs;
 };
 
 Registry &registry() {
@@ -79,21 +82,31 @@ FaceLibrary &faces() {
     return library;
 }
 
-// The Unicode character of a single byte of code page 932, or 0 when it has none that draws.
-char32_t singleByteCharacter(unsigned code) {
-    if (code >= 0x20 && code < 0x7F)
-        return code;
-    if (code >= 0xA1 && code <= 0xDF)
-        return 0xFF61 + (code - 0xA1);
-    return 0;
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// The stand-in glyph: a hollow box filling one cell but for a pixel on each side, and its
+// top rows below the cell's top, standing on the baseline.
+void compileBox(int cellWidth, int ascent) {
+    const int width = std::max(cellWidth - 2, 1), height = std::max(ascent - 1, 2);
+    const int rowBytes = (width + 7) / 8;
+    std::vector<GLubyte> bits(std::size_t(rowBytes) * height, 0);
+    auto set = [&](int x, int y) { bits[std::size_t(y) * rowBytes + x / 8] |= GLubyte(0x80 >> (x % 8)); };
+    for (int x = 0; x < width; ++x)
+        set(x, 0), set(x, height - 1);
+    for (int y = 0; y < height; ++y)
+        set(0, y), set(width - 1, y);
+    glBitmap(width, height, -1, 0, GLfloat(cellWidth), 0, bits.data());
 }
 
 // One display list: the glyph as a bitmap whose origin is on the baseline at the raster position.
-void compileGlyph(FT_Face face, unsigned list, char32_t character, int cellWidth) {
+void compileGlyph(FT_Face face, unsigned list, char32_t character, int cellWidth, int ascent) {
     glNewList(list, GL_COMPILE);
     const FT_GlyphSlot slot = face->glyph;
-    if (character && FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
-        slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+    if (!isControl(character) && FT_Get_Char_Index(face, character) == 0) {
+        compileBox(cellWidth, ascent);
+    } else if (!isControl(character) &&
+               FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
+               slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
         const FT_Bitmap &bitmap = slot->bitmap;
         const int rowBytes = (int(bitmap.width) + 7) / 8;
         std::vector<GLubyte> bits(std::size_t(rowBytes) * bitmap.rows + 1);
@@ -116,6 +129,10 @@ void compileGlyph(FT_Face face, unsigned list, char32_t character, int cellWidth
 } // namespace
 
 const std::vector<FontRequest> &fontRequests() { return registry().requests; }
+
+const std::vector<GlyphRequest> &glyphRequests() { return registry().glyphRequests; }
+
+void refuseGlyphs(std::set<char32_t> characters) { registry().refusedGlyphs = std::move(characters); }
 
 const char *standInFontPath() { return "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"; }
 
@@ -190,19 +207,23 @@ extern "C" int DeleteObject(HGDIOBJ object) {
     return 1;
 }
 
-extern "C" int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long count, unsigned long listBase) {
+extern "C" int wglUseFontBitmapsW(HDC dc, unsigned long first, unsigned long count, unsigned long listBase) {
     if (!registry().dcs.count(dc)) {
-        sim::validator::misuse("wglUseFontBitmapsA was given a device context the host never gave out");
+        sim::validator::misuse("wglUseFontBitmapsW was given a device context the host never gave out");
         return 0;
     }
     if (sim::GLSurface::current() != dc->surface) {
         sim::validator::misuse(
-            "wglUseFontBitmapsA was called for a device context whose OpenGL context is not current");
+            "wglUseFontBitmapsW was called for a device context whose OpenGL context is not current");
         return 0;
     }
+    registry().glyphRequests.push_back({first, count, listBase, false});
     FT_Face face = sim::faces().face();
-    if (!face || first > 0xFF || count > 0x100 - first)
+    if (!face || first > 0x10FFFF || count > 0x110000 - first)
         return 0;
+    for (unsigned long i = 0; i < count; ++i)
+        if (registry().refusedGlyphs.count(char32_t(first + i)))
+            return 0;
     const sim::FontRequest &font = dc->font->request;
     // A positive height is the cell's (ascent and descent), a negative one the em's.
     const int cell = font.height != 0 ? std::abs(font.height) : 16;
@@ -210,6 +231,7 @@ extern "C" int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long cou
     FT_UInt emY =
         font.height > 0 && span > 0 ? FT_UInt(cell * long(face->units_per_EM) / span) : FT_UInt(cell);
     const int cellWidth = font.width > 0 ? font.width : int(emY / 2);
+    const int ascent = span > 0 ? int(cell * face->ascender / span) : cell;
     if (FT_Set_Pixel_Sizes(face, FT_UInt(2 * cellWidth), emY) != 0)
         return 0;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -219,8 +241,8 @@ extern "C" int wglUseFontBitmapsA(HDC dc, unsigned long first, unsigned long cou
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     for (unsigned long i = 0; i < count; ++i)
-        sim::compileGlyph(face, unsigned(listBase + i), sim::singleByteCharacter(unsigned(first + i)),
-                          cellWidth);
+        sim::compileGlyph(face, unsigned(listBase + i), char32_t(first + i), cellWidth, ascent);
     glPopClientAttrib();
+    registry().glyphRequests.back().made = true;
     return 1;
 }

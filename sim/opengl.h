@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,19 @@ struct FontRequest {
 
 // Every CreateFontA request of the process, in order.
 const std::vector<FontRequest> &fontRequests();
+
+// A glyph-list request (wglUseFontBitmapsW) as the module made it, and whether lists were made.
+struct GlyphRequest {
+    unsigned long first = 0, count = 0, listBase = 0;
+    bool made = false;
+};
+
+// Every glyph-list request of the process, in order.
+const std::vector<GlyphRequest> &glyphRequests();
+
+// Makes the glyph-list call fail for a request holding any of these characters, as the
+// platform's may.
+void refuseGlyphs(std::set<char32_t> characters);
 
 // The font file that stands in for every requested face: IPA Gothic.
 const char *standInFontPath();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "support/tree_model.h"
 
 extern "C" unsigned int glGetError(void);
+extern "C" unsigned char glIsList(unsigned int list);
 
 namespace {
 
@@ -122,14 +125,120 @@ TEST_F(PixelTest, LabelsDrawInBlackFromTheirCell) {
     EXPECT_EQ(blackIn(image, 0, 14, 28, 28), 0);
 }
 
-TEST_F(PixelTest, ByteCodesDrawTheirSingleByteGlyphs) {
-    // Half-width katakana draw; a lead byte and byte 255 draw nothing but keep their cell.
-    hips->label = "\xB1\x81\xFFH";
+// Black pixels of row 1 (depth 2, label from x = 28) in cells from .. to - 1.
+int blackInCells(const sim::Image &image, int from, int to) {
+    return blackIn(image, 28 + 6 * from, 14, 28 + 6 * to, 28);
+}
+
+// Labels are UTF-8 and every character draws: a full-width one over two cells, an accented
+// one in its cell, one the font lacks as a box, and a byte that is not UTF-8 as a box.
+TEST_F(PixelTest, EveryCharacterOfALabelDrawsInItsCells) {
+    struct Case {
+        const char *label, *without; // the label, and the same label with blanks for the characters
+        int from, to;                // the cells those characters take
+    } cases[] = {
+        {"Hand_L_end_\xe6\x89\x8b", "Hand_L_end_", 11, 13}, // 手
+        {"Coud\xc3\xa9", "Coud", 4, 5},                     // é
+        {"\xc3\x89paule", " paule", 0, 1},                  // É
+        {"ab\xe3\x81\x82\xe3\x81\x84z", "ab    z", 2, 6},   // あい
+        {"x\xe0\xb8\x81y", "x y", 1, 2},                    // ก, not in the font
+        {"x\xffy", "x y", 1, 2},                            // not UTF-8
+    };
+    for (const Case &c : cases) {
+        hips->label = c.without;
+        layoutView(view);
+        const sim::Image without = drawOnce(surface, view);
+        hips->label = c.label;
+        layoutView(view);
+        const sim::Image with = drawOnce(surface, view);
+        const int cells = c.to - c.from;
+        EXPECT_GT(blackInCells(with, c.from, c.to), 4 * cells) << c.label;
+        EXPECT_EQ(blackInCells(with, c.to, 30), blackInCells(without, c.to, 30)) << c.label;
+        EXPECT_EQ(blackInCells(with, 0, c.from), blackInCells(without, 0, c.from)) << c.label;
+        EXPECT_EQ(blackInCells(without, c.from, c.to), 0) << c.label;
+    }
+}
+
+// A character the font lacks draws the stand-in box: its outline, hollow inside.
+TEST_F(PixelTest, ACharacterTheFontLacksDrawsABox) {
+    hips->label = "\xe0\xb8\x81"; // ก
     layoutView(view);
     const sim::Image image = drawOnce(surface, view);
-    EXPECT_GT(blackIn(image, 28, 14, 34, 28), 3); // ｱ
-    EXPECT_EQ(blackIn(image, 34, 14, 46, 28), 0); // lead byte, 255
-    EXPECT_GT(blackIn(image, 46, 14, 52, 28), 3); // H in the fourth cell
+    int left = 0, inside = 0;
+    for (int y = 14; y < 28; ++y) {
+        left += isBlack(image.at(29, y));
+        inside += blackIn(image, 30, y, 32, y + 1);
+    }
+    EXPECT_GE(left, 6);
+    EXPECT_EQ(inside, 4); // the top and bottom edges only
+}
+
+// A character whose glyph the platform does not make draws nothing; the next keeps its cell,
+// and the glyph is not asked for again.
+TEST_F(PixelTest, AGlyphThePlatformDoesNotMakeIsSkipped) {
+    sim::refuseGlyphs({U'\u624b'});
+    hips->label = "a\xe6\x89\x8b"
+                  "b"; // a手b
+    layoutView(view);
+    drawOnce(surface, view);
+    const sim::Image image = drawOnce(surface, view);
+    EXPECT_GT(blackInCells(image, 0, 1), 3);
+    EXPECT_EQ(blackInCells(image, 1, 3), 0);
+    EXPECT_GT(blackInCells(image, 3, 4), 3);
+    int asked = 0;
+    for (const sim::GlyphRequest &r : sim::glyphRequests())
+        asked += r.first == 0x624b;
+    EXPECT_EQ(asked, 1);
+}
+
+// Each character's list is made once, on its first draw, in one font for the whole draw.
+TEST_F(PixelTest, GlyphListsAreMadeOncePerCharacter) {
+    hips->label = "\xe6\x89\x8b\xe6\x89\x8b"
+                  "Hips\xe6\x89\x8b"; // 手手Hips手
+    layoutView(view);
+    const std::size_t fonts = sim::fontRequests().size(), glyphs = sim::glyphRequests().size();
+    drawOnce(surface, view);
+    // "[Top]", "手手Hips手", "Spine", "arm": [ T o p ] 手 H i S n e a r m ("hand" is hidden).
+    std::set<unsigned long> asked;
+    for (std::size_t i = glyphs; i < sim::glyphRequests().size(); ++i) {
+        const sim::GlyphRequest &r = sim::glyphRequests()[i];
+        EXPECT_EQ(r.count, 1u);
+        EXPECT_TRUE(r.made);
+        EXPECT_TRUE(asked.insert(r.first).second) << r.first;
+    }
+    EXPECT_EQ(asked, (std::set<unsigned long>{'[', 'T', 'o', 'p', ']', 0x624b, 'H', 'i', 's', 'S', 'n', 'e',
+                                              'a', 'r', 'm'}));
+    EXPECT_EQ(view.glyphs.lists(), asked.size());
+    EXPECT_EQ(sim::fontRequests().size(), fonts + 1);
+
+    // A new character later makes its own list only.
+    spine->label = "Spine\xc3\xa9";
+    const std::size_t before = sim::glyphRequests().size();
+    drawOnce(surface, view);
+    ASSERT_EQ(sim::glyphRequests().size(), before + 1);
+    EXPECT_EQ(sim::glyphRequests().back().first, 0xe9u);
+}
+
+// The lists go with the view: deleted when it goes while their context is current.
+TEST(HierarchyViewPixels, GlyphListsAreDeletedWithTheView) {
+    TreeModel model;
+    sim::GLSurface surface;
+    auto view = std::make_unique<HierarchyView>();
+    model.add(nullptr, "[Top] \xe6\x89\x8b");
+    model.attach(*view, kWidth, kHeight);
+    const std::size_t first = sim::glyphRequests().size();
+    sim::CurrentSurface current(surface, kWidth, kHeight);
+    ASSERT_TRUE(current);
+    drawView(*view);
+    std::vector<unsigned> lists;
+    for (std::size_t i = first; i < sim::glyphRequests().size(); ++i)
+        lists.push_back(unsigned(sim::glyphRequests()[i].listBase));
+    ASSERT_EQ(lists.size(), 7u);
+    for (unsigned list : lists)
+        EXPECT_TRUE(glIsList(list)) << list;
+    view.reset();
+    for (unsigned list : lists)
+        EXPECT_FALSE(glIsList(list)) << list;
 }
 
 TEST_F(PixelTest, ConnectorsAreDottedLinesToEachChild) {
@@ -223,7 +332,8 @@ TEST(HierarchyViewPixels, BlankGlyphsOfTheFontListsAdvance) {
                                  "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
         ASSERT_NE(font, nullptr);
         HGDIOBJ previous = SelectObject(dc, font);
-        ASSERT_NE(wglUseFontBitmapsA(dc, 0, kFontGlyphs, kFontListBase), 0);
+        constexpr unsigned kBase = 1000;
+        ASSERT_NE(wglUseFontBitmapsW(dc, 0, 128, kBase), 0);
         EXPECT_EQ(glGetError(), 0u);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -233,9 +343,9 @@ TEST(HierarchyViewPixels, BlankGlyphsOfTheFontListsAdvance) {
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);
         glRasterPos2f(10, 30);
-        // A lead byte and a control code, each a blank cell of 6 pixels, then "H".
-        for (unsigned code : {0x81u, 0x01u, unsigned('H')})
-            glCallList(kFontListBase + code);
+        // Two control codes, each a blank cell of 6 pixels, then "H".
+        for (unsigned code : {0x7Fu, 0x01u, unsigned('H')})
+            glCallList(kBase + code);
         glFlush();
         SelectObject(dc, previous);
         DeleteObject(font);

@@ -51,6 +51,33 @@ TEST(HierarchyViewLayout, RowsAndContentSizeOfAnExpandedRoot) {
     EXPECT_EQ(view.contentWidth, 58);
 }
 
+// Labels are UTF-8; a character takes one 6-pixel cell, or two when the font draws it full
+// width: the double-byte characters of code page 932, and the wide ones outside it.
+TEST(HierarchyViewLayout, ContentWidthCountsTheCellsOfEachCharacter) {
+    struct Case {
+        const char *label;
+        int cells;
+    } cases[] = {
+        {"Hand_L_end_\xe6\x89\x8b", 13}, // 手
+        {"\xc3\xa9", 1},                 // é
+        {"\xef\xbd\xb1", 1},             // half-width ｱ
+        {"\xce\xb1", 2},                 // α
+        {"\xe2\x86\x92", 2},             // →
+        {"\xed\x95\x9c", 2},             // 한
+        {"\xf0\x9f\x98\x80", 2},         // 😀
+        {"\xe0\xb8\x81", 1},             // ก
+        {"\xe2\x82\xac", 1},             // €
+        {"\xff\xfe", 2},                 // two bytes that are not UTF-8
+    };
+    for (const Case &c : cases) {
+        TreeModel model;
+        HierarchyView view;
+        model.add(nullptr, c.label);
+        model.attach(view, 340, 240);
+        EXPECT_EQ(view.contentWidth, 12 + 10 + 6 * c.cells) << c.label;
+    }
+}
+
 TEST(HierarchyViewLayout, EmptyOrUnwiredViewHasNoRows) {
     HierarchyView view;
     view.viewWidth = 2720;

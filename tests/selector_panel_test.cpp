@@ -3,6 +3,7 @@
 // resize, the context menu opens the other tools, "Sync" and the other panels' changes rebuild.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <string>
@@ -234,6 +235,35 @@ TEST_F(SelectorPanelTest, SyncShowsNamesChangedInTheMesh) {
     // Hips' children re-sorted: Abdomen before Leg.
     click(labelX(4), rowY(3));
     EXPECT_EQ(selectedInMesh(), (Names{"Abdomen"}));
+}
+
+// Names are UTF-8 whatever the system's code page: "Spine手" shows the same 手 on a Japanese
+// system as elsewhere.
+TEST_F(SelectorPanelTest, ANameShowsEveryCharacterWhateverTheCodePage) {
+    std::string error;
+    sim::Control *sync = panels.find(*panel, "Sync", error);
+    ASSERT_NE(sync, nullptr) << error;
+    auto afterSpine = [&] {
+        // Row 4, depth 4: "Spine" in the five cells from x = 52; the black pixels of the
+        // three cells after them.
+        const sim::Image image = picture();
+        std::vector<bool> black;
+        for (int y = 56; y < 70; ++y)
+            for (int x = 82; x < 100; ++x)
+                black.push_back(rgbNear(image.at(x, y), 0, 0, 0));
+        return black;
+    };
+    auto count = [](const std::vector<bool> &black) { return std::count(black.begin(), black.end(), true); };
+    EXPECT_EQ(count(afterSpine()), 0);
+    std::vector<std::vector<bool>> shown;
+    for (unsigned codePage : {65001u, 932u}) {
+        host.setCodePage(codePage);
+        modeler.current()->setTag(1, sim::kBone, "Spine\xe6\x89\x8b");
+        ASSERT_TRUE(panels.press(*sync, error)) << error;
+        shown.push_back(afterSpine());
+        EXPECT_GT(count(shown.back()), 20) << codePage;
+    }
+    EXPECT_EQ(shown[0], shown[1]);
 }
 
 TEST_F(SelectorPanelTest, OtherPanelsChangesRebuildOnlyWhileOpen) {

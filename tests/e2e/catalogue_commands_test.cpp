@@ -16,7 +16,7 @@ json runJson(const std::string &command, const std::string &key) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     const json doc = json::parse(r.out, nullptr, false);
-    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["schemaVersion"], 2);
     return doc.value(key, json());
 }
 
@@ -44,18 +44,39 @@ TEST(SkelhostCatalogue, PropertiesJson) {
     for (std::size_t i = 0; i < slots.size(); ++i)
         EXPECT_EQ(slots[i]["index"], i);
     EXPECT_EQ(slots[0], json::parse(R"({"index": 0, "name": null, "kind": "None", "tag": 1936142592,
-        "default": "", "control": null, "labelEn": "", "labelJa": "", "choices": null})"));
+        "tagType": "sg1", "default": "", "defaultText": "", "control": null, "labelEn": "", "labelJa": "", "choices": null})"));
     EXPECT_EQ(slots[6], json::parse(R"({"index": 6, "name": "SkelegonName", "kind": "Text",
-        "tag": 1112493637, "default": "", "control": 7, "labelEn": "Skelegon",
+        "tag": 1112493637, "tagType": "BONE", "default": "", "defaultText": "", "control": 7, "labelEn": "Skelegon",
         "labelJa": "スケルゴン", "choices": null})"));
     EXPECT_EQ(slots[13]["choices"], "FalloffTypes");
     EXPECT_EQ(slots[13]["tag"], 0x7367310D);
-    EXPECT_EQ(slots[15]["default"], "0");
     EXPECT_EQ(slots[28]["tag"], 0x424E5754);
-    EXPECT_EQ(slots[60]["default"], "0");
+    EXPECT_EQ(slots[28]["tagType"], "BNWT");
+    EXPECT_EQ(slots[13]["tagType"], "sg1");
     EXPECT_EQ(slots[129], json::parse(R"({"index": 129, "name": "BoneColor", "kind": "Colour",
-        "tag": 1129270354, "default": "Modeler", "control": 41, "labelEn": "Color",
+        "tag": 1129270354, "tagType": "COLR", "default": "Modeler", "defaultText": "Modeler", "control": 41, "labelEn": "Color",
         "labelJa": "色", "choices": "Colours"})"));
+    // The default typed by the kind, as a stored value is; the text an absent tag stands for beside it.
+    const struct {
+        int index;
+        json value;
+        const char *text;
+    } defaults[] = {
+        {13, 4, "4"},                 // a choice: its value number
+        {17, 4, "4"},                 // a slider
+        {27, true, "1"},              // on/off
+        {29, false, "0"},             // on/off
+        {31, 100.0, "100.000000"},    // Float
+        {37, 100.0, "100.0"},         // Float, not written with six decimals
+        {60, 0.0, "0"},               // Float
+        {97, -3.141592, "-3.141592"}, // an angle
+        {15, "0", "0"},               // a reserved slot: no kind, the text
+    };
+    for (const auto &d : defaults) {
+        EXPECT_EQ(slots[d.index]["default"], d.value) << d.index;
+        EXPECT_EQ(slots[d.index]["default"].is_number_float(), d.value.is_number_float()) << d.index;
+        EXPECT_EQ(slots[d.index]["defaultText"], d.text) << d.index;
+    }
     EXPECT_TRUE(slots[144]["control"].is_null());
     EXPECT_EQ(slots[144]["name"], "InitialPositionItemParent");
     EXPECT_EQ(slots[186]["tag"], 0x736731BA);
@@ -79,7 +100,8 @@ TEST(SkelhostCatalogue, ControlsJsonAndText) {
     const json controls = runJson("controls", "controls");
     ASSERT_TRUE(controls.is_array());
     ASSERT_EQ(controls.size(), 192u);
-    EXPECT_EQ(controls[7], json::parse(R"({"position": 7, "kind": "None", "property": -1,
+    // The name field is served by a handler of its own: no property in the table.
+    EXPECT_EQ(controls[7], json::parse(R"({"position": 7, "kind": "None", "property": null,
         "labelEn": "Skelegon", "labelJa": "スケルゴン"})"));
     EXPECT_EQ(controls[17]["labelEn"], "\x03(i:MIMG_LEFTARROW)");
     EXPECT_EQ(controls[41], json::parse(R"({"position": 41, "kind": "Colour", "property": 129,

@@ -9,6 +9,7 @@
 
 #include "sim/lwo_file.h"
 #include "tests/support/files.h"
+#include "tests/support/lwo_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -44,6 +45,23 @@ TEST(Inspect, ShowsLayersWeightMapsAndSkelegonsWithTheirChainsAndTags) {
     EXPECT_TRUE(contains(out, "    's','g','1',31 Strength \"50.000000\""));
     EXPECT_TRUE(contains(out, "    COLR \"Red\""));
     EXPECT_TRUE(run.err.empty());
+}
+
+// 0xFFFF in a layer's parent field is the format's word for none: null, as for a layer without
+// the field, and as `read` gives it.
+TEST(Inspect, JsonParentIsNullWhenTheFileSaysNone) {
+    using B = support::LwoBuilder;
+    support::TempFile file(B().layer(0, "Base").layer(1, "Arm", 0xFFFF).layer(2, "Hand", 1).bytes());
+    for (const char *command : {"inspect", "read"}) {
+        SCOPED_TRACE(command);
+        const auto run = support::skelhost({command, file.path(), "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto doc = nlohmann::json::parse(run.out);
+        std::vector<nlohmann::json> parents;
+        for (const auto &layer : doc["layers"])
+            parents.push_back(layer["parent"]);
+        EXPECT_EQ(parents, (std::vector<nlohmann::json>{nullptr, nullptr, 1}));
+    }
 }
 
 TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -58,6 +59,10 @@ TEST_P(JsonSchema, OutputIsValid) {
             arg = selector.path();
         else if (arg == "OUT")
             arg = dir + "/json_schema_out.lwo";
+        else if (arg == "FIGURE_NOT_LWO") { // a name the bone builder passes over
+            arg = dir + "/json_schema_figure.LWO";
+            support::writeFile(arg, support::readFile(kFigure));
+        }
     const auto run = support::skelhost(args);
     EXPECT_EQ(run.exitCode, o.exitCode) << run.err;
     ASSERT_FALSE(run.out.empty());
@@ -70,6 +75,7 @@ const Output kOutputs[] = {
     {"LayoutSummary", {"layout", "FIGURE", "--summary", "--json"}, schema("layout-summary"), 0},
     {"Lint", {"lint", "FIGURE", "--json"}, schema("lint"), 0},
     {"LintCapped", {"lint", "FIGURE", "--json", "--max-findings", "1"}, schema("lint"), 0},
+    {"LintWholeFile", {"lint", "FIGURE_NOT_LWO", "--json"}, schema("lint"), 1},
     {"LintSummary", {"lint", "FIGURE", "--summary", "--json"}, schema("lint-summary"), 0},
     {"LintRules", {"lint", "--list-rules", "--json"}, schema("lint-rules"), 0},
     {"LintSarif", {"lint", "FIGURE", "--format", "sarif"}, "tests/data/sarif/sarif-2.1.0-rtm.5.json", 0},
@@ -174,17 +180,74 @@ TEST(JsonSchemaJudge, RejectsAnotherShape) {
     EXPECT_NE(faultOf(rules.out, schema("lint")), "");
     EXPECT_NE(faultOf(R"({"rules": []})", schema("lint-rules")), "");
     EXPECT_NE(
-        faultOf(R"({"schemaVersion": 1, "version": "1", "rules": [{"rule": "x"}]})", schema("lint-rules")),
+        faultOf(R"({"schemaVersion": 2, "version": "1", "rules": [{"rule": "x"}]})", schema("lint-rules")),
         "");
-    EXPECT_EQ(faultOf(R"({"schemaVersion": 1, "version": "1", "rules": []})", schema("lint-rules")), "");
+    EXPECT_EQ(faultOf(R"({"schemaVersion": 2, "version": "1", "rules": []})", schema("lint-rules")), "");
     EXPECT_NE(faultOf(R"({"version": "2.1.0", "runs": [{}]})", "tests/data/sarif/sarif-2.1.0-rtm.5.json"),
               "");
+}
+
+// The shapes of the first version are refused even under the present version number: catalogue
+// defaults as text, tag types as numbers, "" and -1 for what is not there.
+TEST(JsonSchemaJudge, RefusesTheShapesOfVersionOne) {
+    const std::string opening = R"("schemaVersion": 2, "version": "1")";
+    const std::string slot =
+        R"({"index": 31, "name": "Strength", "kind": "Float", "tag": 1936142623, "tagType": "sg1",
+        "defaultText": "100.000000", "control": 20, "labelEn": "Strength", "labelJa": "強さ",
+        "choices": null, "default": )";
+    const auto properties = [&](const std::string &value) {
+        return "{" + opening + R"(, "properties": [)" + [&] {
+            std::string all;
+            for (int i = 0; i < 187; ++i)
+                all += (i ? ", " : "") + slot + value + "}";
+            return all;
+        }() + "]}";
+    };
+    EXPECT_EQ(faultOf(properties("100.0"), schema("properties")), "");
+    EXPECT_NE(faultOf(properties(R"("100.000000")"), schema("properties")), "");
+
+    const auto read = [&](const std::string &parent, const std::string &tag) {
+        return "{" + opening + R"(, "file": "f.lwo", "tags": ["Hip"], "layers": [{"number": 0,
+            "flags": 0, "pivot": [0, 0, 0], "name": "Rig", "parent": )" +
+               parent + R"(, "points": 2, "faces": 0, "bones": [{"points": [0, 1], "tags": [)" + tag +
+               "]}]}]}";
+    };
+    const std::string bone = R"({"type": "BONE", "tag": 0, "text": "Hip"})";
+    EXPECT_EQ(faultOf(read("null", bone), schema("read")), "");
+    EXPECT_EQ(faultOf(read("0", R"({"type": "sg1", "index": 13, "property": "FalloffType", "tag": 0,
+        "text": "Hip"})"),
+                      schema("read")),
+              "");
+    EXPECT_NE(faultOf(read("-1", bone), schema("read")), "");
+    EXPECT_NE(faultOf(read("null", R"({"type": 1112493637, "tag": 0, "text": "Hip"})"), schema("read")), "");
+    EXPECT_NE(faultOf(read("null", R"({"type": "BONE", "tag": 0})"), schema("read")), "");
+    EXPECT_NE(faultOf(read("null", R"({"type": "sg1", "tag": 0, "text": "Hip"})"), schema("read")), "");
+
+    const auto lint = [&](const std::string &place) {
+        return "{" + opening + R"(, "file": "f.lwo", "findings": [{"file": "f.lwo", )" + place +
+               R"(, "severity": "error", "rule": "not-lwo", "message": "m"}], "errors": 1, "warnings": 0,
+               "notShown": 0})";
+    };
+    EXPECT_EQ(faultOf(lint(R"("layer": null, "layerIndex": null, "skelegon": null, "index": null)"),
+                      schema("lint")),
+              "");
+    EXPECT_EQ(
+        faultOf(lint(R"("layer": "Rig", "layerIndex": 0, "skelegon": null, "index": null)"), schema("lint")),
+        "");
+    EXPECT_NE(faultOf(lint(R"("layer": "", "layerIndex": -1, "skelegon": "", "index": -1)"), schema("lint")),
+              "");
+    EXPECT_NE(
+        faultOf(lint(R"("layer": "", "layerIndex": null, "skelegon": "", "index": null)"), schema("lint")),
+        "");
+    EXPECT_NE(
+        faultOf(lint(R"("layer": null, "layerIndex": 0, "skelegon": null, "index": null)"), schema("lint")),
+        "");
 }
 
 // A report that stopped short says why: a listing without its bones, or a file left unread,
 // is valid only with its "error".
 TEST(JsonSchemaJudge, AReportCutShortNeedsItsError) {
-    const std::string opening = R"("schemaVersion": 1, "version": "1", "file": "f.lwo")";
+    const std::string opening = R"("schemaVersion": 2, "version": "1", "file": "f.lwo")";
     const std::string error = R"("error": {"message": "m"})";
     const std::string commands = opening + R"(, "commands": ["RefreshNow"])";
     EXPECT_NE(faultOf("{" + commands + "}", schema("layout")), "");

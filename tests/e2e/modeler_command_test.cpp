@@ -247,7 +247,7 @@ TEST(ModelerCommand, JsonEventsAndTheirError) {
     const auto run = support::skelhost({"modeler", kFigure, "--script", script.path(), "--json"});
     EXPECT_EQ(run.exitCode, 1);
     const nlohmann::json doc = nlohmann::json::parse(run.out);
-    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["schemaVersion"], 2);
     EXPECT_EQ(doc["file"], kFigure);
     std::vector<nlohmann::json> changes;
     for (const auto &event : doc["events"])

@@ -6,6 +6,7 @@
 
 #include "sim/png.h"
 #include "tests/support/process.h"
+#include "tests/support/rig_files.h"
 #include "tests/support/temp_file.h"
 
 namespace {
@@ -49,6 +50,47 @@ TEST(SelectorScript, ClickMenuAndPicturesOfBothPanels) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/line004-VX_SkelegonProperty_1_20.png"));
     EXPECT_FALSE(
         std::filesystem::exists(dir + "/line003-VX_SkelegonSelector_1_20.png")); // menu changes nothing yet
+}
+
+// Black pixels of a tree row's label cells in a picture of the selector: the view's top left is
+// at panel point (5, 5) and a skelegon of a layer is at depth 3, its label from x = 40.
+int blackInLabel(const sim::Image &image, int row, int fromCell, int toCell) {
+    int n = 0;
+    for (int y = 5 + 14 * row; y < 5 + 14 * row + 14; ++y)
+        for (int x = 45 + 6 * fromCell; x < 45 + 6 * toCell; ++x) {
+            const std::uint8_t *p = image.at(x, y);
+            n += p[0] < 10 && p[1] < 10 && p[2] < 10;
+        }
+    return n;
+}
+
+// Names are drawn whole whatever their characters: "Hand_L_end_手" shows its 手 over two cells
+// where "Hand_L_end_" shows nothing, and every letter of "Épaule_è" draws in its cell.
+TEST(SelectorScript, TheTreeShowsEveryCharacterOfAName) {
+    sim::Object object;
+    object.addLayer(0, "Skeleton");
+    object.addSkelegon(0, {0, 0, 0}, {0, 1, 0}, "Hand_L_end_");
+    object.addSkelegon(0, {1, 0, 0}, {1, 1, 0}, "Hand_L_end_\xe6\x89\x8b");
+    object.addSkelegon(0, {2, 0, 0}, {2, 1, 0}, "\xc3\x89paule_\xc3\xa8");
+    const support::RigFolder rigs;
+    const std::string path = rigs.save(object, "names.lwo"), shot = rigs.dir() + "/names.png";
+    support::TempFile script("run VX:SkelegonSelector\nsnapshot " + shot + "\n", ".txt");
+    const auto run = support::skelhost({"modeler", path, "--script", script.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    sim::Image image;
+    std::string error;
+    ASSERT_TRUE(sim::readPng(shot, image, error)) << error;
+
+    // Rows: "[Top]", the layer, then the skelegons in label order.
+    const int plain = 2, wide = 3, accented = 4;
+    EXPECT_GT(blackInLabel(image, plain, 0, 11), 100);
+    EXPECT_EQ(blackInLabel(image, plain, 11, 30), 0);
+    EXPECT_EQ(blackInLabel(image, wide, 0, 11), blackInLabel(image, plain, 0, 11));
+    EXPECT_GT(blackInLabel(image, wide, 11, 13), 20);
+    EXPECT_EQ(blackInLabel(image, wide, 13, 30), 0);
+    for (int cell = 0; cell < 8; ++cell)
+        EXPECT_GT(blackInLabel(image, accented, cell, cell + 1), 3) << "cell " << cell;
+    EXPECT_EQ(blackInLabel(image, accented, 8, 30), 0);
 }
 
 TEST(SelectorScript, TheSelectionReachesTheMeshAndThePropertyEditor) {

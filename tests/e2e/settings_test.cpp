@@ -125,7 +125,7 @@ TEST_F(Settings, JsonExportTypesEachValue) {
         support::skelhost({"settings", "export", save(everyKind(), "rig.lwo"), "--format", "json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json doc = Json::parse(run.out);
-    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["schemaVersion"], 2);
     EXPECT_EQ(doc["all"], false);
     ASSERT_EQ(doc["skelegons"].size(), 5u);
     const Json &arm = doc["skelegons"][0];
@@ -657,10 +657,10 @@ TEST_F(Settings, FailuresAreErrorObjectsInJsonAndTheSchemasRefuseWhatTheyShould)
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_EQ(Json::parse(usage.out)["error"]["message"], "settings apply needs --save OUT, or --dry-run");
     // The validator bites: a document without its version, or with a setting of no kind.
-    EXPECT_NE(schemaErrors("settings-export.schema.json", R"({"schemaVersion": 1, "file": "x", "all": true,
+    EXPECT_NE(schemaErrors("settings-export.schema.json", R"({"schemaVersion": 2, "file": "x", "all": true,
         "skelegons": []})"),
               "");
-    EXPECT_NE(schemaErrors("settings-export.schema.json", R"({"schemaVersion": 1, "version": "1", "file": "x",
+    EXPECT_NE(schemaErrors("settings-export.schema.json", R"({"schemaVersion": 2, "version": "1", "file": "x",
         "all": true, "skelegons": [{"layer": 0, "layerName": "", "name": "a", "polygon": 0,
         "settings": {"Strength": [1]}}]})"),
               "");

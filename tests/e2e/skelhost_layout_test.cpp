@@ -110,7 +110,7 @@ TEST(SkelhostLayout, AFailureWithJsonIsAnErrorDocument) {
         const json out = json::parse(r.out, nullptr, false);
         ASSERT_TRUE(out.is_object()) << r.out;
         EXPECT_EQ(out["file"], args[1]);
-        EXPECT_EQ(out["schemaVersion"], 1);
+        EXPECT_EQ(out["schemaVersion"], 2);
         EXPECT_TRUE(out["error"]["message"].is_string()) << r.out;
         EXPECT_FALSE(out.contains("bones"));
     }

@@ -60,9 +60,12 @@ bool untouched(const json &bone) {
 
 // Checks one predicted error against what the bone builder did; false when no check fits.
 bool holds(const json &finding, const json &run, std::string &why) {
-    const std::string rule = finding["rule"], message = finding["message"], name = finding["skelegon"];
+    const std::string rule = finding["rule"], message = finding["message"];
+    // null: a finding about the whole file or layer.
+    const std::string name = finding["skelegon"].is_null() ? "" : finding["skelegon"].get<std::string>();
     const auto layers = bonesByLayer(run);
-    const long layer = finding["layerIndex"], index = finding["index"];
+    const long layer = finding["layerIndex"].is_null() ? -1 : finding["layerIndex"].get<long>(),
+               index = finding["index"].is_null() ? -1 : finding["index"].get<long>();
     auto bone = [&]() -> const json * {
         if (layer < 0 || static_cast<std::size_t>(layer) >= layers.size() ||
             static_cast<std::size_t>(index) >= layers[static_cast<std::size_t>(layer)].size())
@@ -171,6 +174,28 @@ TEST(SkelhostLint, EveryPredictedErrorIsWhatTheBoneBuilderDoes) {
         EXPECT_EQ(lint.exitCode, errors ? 1 : 0) << lint.err;
     }
     EXPECT_GT(checked, 10u);
+}
+
+// A finding about a whole file, or a whole layer, has null for what it is not about.
+TEST(SkelhostLint, JsonHasNullForNoLayerAndNoSkelegon) {
+    support::RigFolder folder;
+    const struct {
+        std::string fileName;
+        sim::Object object;
+        json place; // layer, layerIndex, skelegon, index
+    } cases[] = {
+        {"rig.LWO", support::chain(support::kLintChain), json::array({nullptr, nullptr, nullptr, nullptr})},
+        {"rig.lwo", support::LintRig({"Hips"}, 2, "Rig").object, json::array({"Rig", 0, nullptr, nullptr})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const auto r = support::skelhost({"lint", "--json", folder.save(c.object, c.fileName)});
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        const json findings = json::parse(r.out)["findings"];
+        ASSERT_EQ(findings.size(), 1u) << r.out;
+        const json &f = findings[0];
+        EXPECT_EQ(json::array({f["layer"], f["layerIndex"], f["skelegon"], f["index"]}), c.place) << f.dump();
+    }
 }
 
 TEST(SkelhostLint, TextLinesCountAndExitCodes) {

@@ -32,18 +32,64 @@ TEST(SkelhostRead, PrintsWhatTheReaderKeptAsJson) {
     support::TempFile file(skeleton());
     const auto run = support::skelhost({"read", file.path(), "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto expected = nlohmann::json::parse(R"({"schemaVersion": 1, "version": ")" +
+    // Body's chunk has no parent field; Layer4's names layer 0.
+    const auto expected = nlohmann::json::parse(R"({"schemaVersion": 2, "version": ")" +
                                                 support::skelhostVersion() + R"(",
         "file": ")" + file.path() + R"(",
         "tags": ["Hip", "Thigh", "50.000000"],
         "layers": [
-          {"number": 0, "flags": 0, "pivot": [0.5, 1.0, -2.0], "name": "Body", "parent": 0,
+          {"number": 0, "flags": 0, "pivot": [0.5, 1.0, -2.0], "name": "Body", "parent": null,
            "points": 3, "faces": 1, "bones": []},
           {"number": 3, "flags": 0, "pivot": [0.0, 0.0, 0.0], "name": "Layer4", "parent": 0,
            "points": 0, "faces": 0, "bones": [
-             {"points": [0, 1], "tags": [{"type": 1112493637, "tag": 0}]},
-             {"points": [1, 65536], "tags": [{"type": 1112493637, "tag": 1}, {"type": 1936142605, "tag": 2}]}]}]})");
+             {"points": [0, 1], "tags": [{"type": "BONE", "tag": 0, "text": "Hip"}]},
+             {"points": [1, 65536], "tags": [{"type": "BONE", "tag": 1, "text": "Thigh"},
+               {"type": "sg1", "index": 13, "property": "FalloffType", "tag": 2, "text": "50.000000"}]}]}]})");
     EXPECT_EQ(nlohmann::json::parse(run.out), expected);
+}
+
+// A layer's parent is its number, or null when the chunk has none or holds 0xFFFF, the
+// format's word for none; the text form prints what the reader kept.
+TEST(SkelhostRead, TellsALayerWithoutAParentFromOneUnderLayerZero) {
+    const struct {
+        int field; // -1: the chunk ends after the name
+        nlohmann::json parent;
+        const char *text;
+    } cases[] = {
+        {-1, nullptr, "parent 0"}, {0, 0, "parent 0"}, {3, 3, "parent 3"}, {0xFFFF, nullptr, "parent 65535"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        // Names of odd and even length: the field follows the name's padding.
+        support::TempFile file(B().layer(0, "Base").layer(1, "Arm", c.field).bytes());
+        const auto run = support::skelhost({"read", file.path(), "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto layers = nlohmann::json::parse(run.out)["layers"];
+        ASSERT_EQ(layers.size(), 2u);
+        EXPECT_EQ(layers[0]["parent"], nullptr);
+        EXPECT_EQ(layers[1]["parent"], c.parent);
+        const auto text = support::skelhost({"read", file.path()});
+        EXPECT_NE(text.out.find("\"Arm\": flags 0, pivot 0 0 0, " + std::string(c.text) + ","),
+                  std::string::npos)
+            << text.out;
+    }
+}
+
+// Tag types by their characters, those that cannot be shown as \xNN; a tag index outside the
+// tag strings has no text.
+TEST(SkelhostRead, NamesTagTypesAndTheirTexts) {
+    support::TempFile file(B().tags({"Hip"})
+                               .layer(0, "Bones")
+                               .polygons("BONE", {{0, 1}})
+                               .ptag(B::id("PART"), {{0, 0}})
+                               .ptag(0x01425A7F, {{0, 7}})
+                               .ptag(0x73673100 + 14, {{0, 0}})
+                               .bytes());
+    const auto run = support::skelhost({"read", file.path(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["layers"][0]["bones"][0]["tags"], nlohmann::json::parse(R"([
+        {"type": "PART", "tag": 0, "text": "Hip"},
+        {"type": "\\x01BZ\\x7F", "tag": 7, "text": null},
+        {"type": "sg1", "index": 14, "tag": 0, "text": "Hip"}])"));
 }
 
 TEST(SkelhostRead, PrintsTheBonesAndTheirTagsForPeople) {
@@ -81,7 +127,7 @@ TEST(SkelhostRead, ReadsARealFile) {
     for (const auto &layer : out["layers"])
         layers.push_back(layer["name"].get<std::string>() + " " + layer["parent"].dump() + " " +
                          layer["points"].dump() + " " + layer["faces"].dump());
-    EXPECT_EQ(layers, (std::vector<std::string>{"ChildOfRoot0 4 8 6", "RootOfHierarchy 0 266 288",
+    EXPECT_EQ(layers, (std::vector<std::string>{"ChildOfRoot0 4 8 6", "RootOfHierarchy null 266 288",
                                                 "GrandChildOfRoot0 3 8 6", "ChildOfRoot1 4 8 6"}));
 }
 

@@ -150,8 +150,8 @@ nlohmann::json readJson(const std::string &path) {
     LwoObject object;
     if (!loadLwoObject(object, path))
         return {{"refused", true}};
-    return nlohmann::json::parse(
-        skelhost::readerJson(object).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return nlohmann::json::parse(skelhost::readerJson(object, skelhost::layerParentFields(path))
+                                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 int checkReads(int count, char **args) {
@@ -177,7 +177,7 @@ int checkReads(int count, char **args) {
 
 // ---- The selector's tree view in an offscreen OpenGL context ------------------------------
 
-constexpr int kWidth = 200, kHeight = 100;
+constexpr int kWidth = 200, kHeight = 130;
 
 // A 32-bit DIB section selected into a memory device context, with an OpenGL context on it:
 // drawing needs no window and no display.
@@ -268,30 +268,41 @@ struct Offscreen {
 };
 
 int checkDraw(const char *picture) {
-    // "[Top]" with "Hips" below it and "Spine" below that, as the selector shows a chain.
+    // "[Top]" with "Hips" below it and "Spine" below that, as the selector shows a chain, and
+    // names beyond ASCII: "Hand_L_end_手" beside "Hand_L_end_", and "Épaule_è".
     support::TreeModel model;
     HierarchyView view;
     auto *top = model.add(nullptr, "[Top]");
     auto *hips = model.add(top, "Hips");
     model.add(hips, "Spine");
+    model.add(top, "Hand_L_end_");
+    model.add(top, "Hand_L_end_\xe6\x89\x8b");
+    model.add(top, "\xc3\x89paule_\xc3\xa8");
+    // Thai ก, which the face lacks, and an emoji beyond 16 bits, before "y" in cell 4.
+    model.add(top, "x\xe0\xb8\x81\xf0\x9f\x98\x80y");
     model.attach(view, kWidth, kHeight);
 
     Offscreen screen;
     if (!check(screen.open(), "an OpenGL context on a DIB section"))
         return finish();
     glViewport(0, 0, kWidth, kHeight);
-    // The first draw builds the font lists. Wine's wglUseFontBitmapsA on Mesa leaves
+    // The first draw makes the glyph lists. Wine's wglUseFontBitmapsW on Mesa leaves
     // GL_OUT_OF_MEMORY for blank glyphs (an empty bitmap without data), which is the system's:
     // the view's own drawing, the second time, must raise none.
     drawView(view);
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
+    const std::size_t lists = view.glyphs.lists();
     drawView(view);
     glFinish();
     GdiFlush();
     const GLenum error = glGetError();
     check(error == GL_NO_ERROR, "drawing raises no OpenGL error (" + std::to_string(error) + ")");
-    check(view.deviceContext == screen.dc, "the font lists were built for the current device context");
+    check(view.deviceContext == screen.dc, "the glyph lists were made for the current device context");
+    // [ T o p ] H i s S n e a _ L d 手 É u è x ก 😀 y: one list each, made by the first draw
+    // only.
+    check(lists == 24 && view.glyphs.lists() == lists,
+          "wglUseFontBitmapsW made one list per character (" + std::to_string(lists) + " of 24)");
     if (picture)
         check(screen.save(picture), std::string("picture ") + picture);
     // Row stripes: grey 102 on even rows, 128 on odd ones, right of the labels.
@@ -304,6 +315,26 @@ int checkDraw(const char *picture) {
     check(screen.blackIn(52, 14, 150, 28) == 0 && screen.blackIn(0, 14, 28, 28) == 0,
           "nothing black beside the label");
     check(screen.blackIn(40, 28, 70, 42) > 20, "\"Spine\" is drawn on the next row");
+    // Rows 3 and 4 at depth 2: 手 in cells 11 and 12 (x = 94 to 106), where "Hand_L_end_" has
+    // nothing; the rest of the two names alike.
+    const int plain = screen.blackIn(28, 42, 94, 56), wide = screen.blackIn(28, 56, 94, 70);
+    check(plain > 50 && plain == wide, "\"Hand_L_end_\" alike in both names (" + std::to_string(plain) +
+                                           ", " + std::to_string(wide) + " black pixels)");
+    check(screen.blackIn(94, 42, 150, 56) == 0, "nothing after \"Hand_L_end_\"");
+    check(screen.blackIn(94, 56, 106, 70) > 20, "\u624b is drawn in its two cells (" +
+                                                    std::to_string(screen.blackIn(94, 56, 106, 70)) +
+                                                    " black pixels)");
+    check(screen.blackIn(106, 56, 150, 70) == 0, "nothing after \u624b");
+    // Row 5: the letters of "Épaule_è" each in its cell (Wine's list for "_" draws nothing, in
+    // ASCII names too).
+    int drawn = 0;
+    for (int cell : {0, 1, 2, 3, 4, 5, 7})
+        drawn += screen.blackIn(28 + 6 * cell, 70, 34 + 6 * cell, 84) > 3;
+    check(drawn == 7 && screen.blackIn(76, 70, 150, 84) == 0,
+          "every letter of \u00c9paule_\u00e8 is drawn in its cell (" + std::to_string(drawn) + " of 7)");
+    // Row 6: whatever the font makes of the two, "y" keeps its cell.
+    check(screen.blackIn(28, 84, 34, 98) > 3 && screen.blackIn(52, 84, 58, 98) > 3,
+          "x and y in their cells around characters the font may lack");
     return finish();
 }
 
@@ -332,7 +363,8 @@ int checkCodePage(const char *object, const char *folder) {
     check(loadLwoObject(japanese, ansiName, why),
           "read the copy by its Shift-JIS name" + (why.empty() ? "" : ": " + why));
     japanese.path = plain.path;
-    check(skelhost::readerJson(japanese) == skelhost::readerJson(plain),
+    check(skelhost::readerJson(japanese, skelhost::layerParentFields(ansiName)) ==
+              skelhost::readerJson(plain, skelhost::layerParentFields(object)),
           "the copy holds what the original holds");
     lwp::st::CFileStream stream;
     check(stream.open(ansiName) && stream.size() > 0, "the file stream opens it too");

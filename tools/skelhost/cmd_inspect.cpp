@@ -97,7 +97,8 @@ void printJson(const sim::Object &object) {
     for (const sim::Layer &layer : object.layers)
         out.value({{"number", layer.number},
                    {"name", layer.name},
-                   {"parent", layer.parent ? json(*layer.parent) : json(nullptr)}});
+                   // -1 (0xFFFF in the file) is the format's word for no parent.
+                   {"parent", layer.parent && *layer.parent >= 0 ? json(*layer.parent) : json(nullptr)}});
     out.endArray();
     out.key("weightMaps").beginArray();
     for (const sim::WeightMap &map : object.weightMaps)

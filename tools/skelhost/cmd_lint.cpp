@@ -103,11 +103,13 @@ public:
             return;
         ++shown_;
         if (format_ == "json") {
+            // A finding about a whole file or layer has null for what it is not about.
+            const auto orNull = [](bool present, const json &value) { return present ? value : json(); };
             out_.value({{"file", file},
-                        {"layer", f.layer},
-                        {"layerIndex", f.layerIndex},
-                        {"skelegon", f.skelegon},
-                        {"index", f.index},
+                        {"layer", orNull(f.layerIndex >= 0, f.layer)},
+                        {"layerIndex", orNull(f.layerIndex >= 0, f.layerIndex)},
+                        {"skelegon", orNull(f.index >= 0, f.skelegon)},
+                        {"index", orNull(f.index >= 0, f.index)},
                         {"severity", lint::severityName(f.severity)},
                         {"rule", f.rule},
                         {"message", f.message}});

@@ -17,7 +17,12 @@ nlohmann::json slotJson(PropertyIndex index) {
         {"name", row ? nlohmann::json(row->name) : nlohmann::json(nullptr)},
         {"kind", propertyKindName(row ? row->kind : PropertyKind::None)},
         {"tag", propertyTagCode(index)},
-        {"default", propertyDefault(index)},
+        // Named as inspect and read name a tag's type: "BONE", or "sg1" and the slot's index.
+        {"tagType", skelhost::tagFields(propertyTagCode(index))["type"]},
+        // Typed by the kind, as inspect types a stored value; the text an absent tag stands for
+        // beside it.
+        {"default", skelhost::typedPropertyValue(index, propertyDefault(index))},
+        {"defaultText", propertyDefault(index)},
         {"control", control == kNoControl ? nlohmann::json(nullptr) : nlohmann::json(control)},
         {"labelEn", row ? row->labelEn : ""},
         {"labelJa", row ? row->labelJa : ""},
@@ -40,7 +45,7 @@ void printText() {
         std::snprintf(line, sizeof line, "%5d %-9s %-6s %7s %-12s %-29s %-19s", index,
                       skelhost::tagText(propertyTagCode(index)).c_str(),
                       slot["kind"].get<std::string>().c_str(), orDash(slot["control"]).c_str(),
-                      skelhost::quoted(slot["default"]).c_str(), orDash(slot["name"]).c_str(),
+                      skelhost::quoted(slot["defaultText"]).c_str(), orDash(slot["name"]).c_str(),
                       orDash(slot["choices"]).c_str());
         std::string text = line;
         if (slot["control"].is_null())

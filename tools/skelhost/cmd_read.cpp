@@ -70,6 +70,10 @@ skelhost::Registration registration(
             if (why.empty() && size >= kReaderSizeLimit)
                 why =
                     "it is too large (" + std::to_string(size) + " bytes; the reader takes less than 4 GiB)";
+            // Read before the object is loaded, so that the file is not held twice.
+            std::vector<bool> parentFields;
+            if (why.empty() && o->json)
+                parentFields = skelhost::layerParentFields(path);
             if (why.empty() && !loadLwoObject(object, path, why) && why.empty())
                 why = "the reader refused its content";
             why = input.shown(why);
@@ -85,7 +89,7 @@ skelhost::Registration registration(
             if (o->json) {
                 skelhost::JsonWriter out;
                 skelhost::beginDocument(out, std::nullopt);
-                const nlohmann::ordered_json kept = skelhost::readerJson(object);
+                const nlohmann::ordered_json kept = skelhost::readerJson(object, parentFields);
                 for (const auto &[key, value] : kept.items())
                     out.member(key, value);
                 out.finish();

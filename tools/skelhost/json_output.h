@@ -17,9 +17,10 @@
 
 namespace skelhost {
 
-// The version of the documents' shapes (docs/schema/): raised when a key changes its meaning
-// or goes away; a new key does not raise it.
-inline constexpr int kSchemaVersion = 1;
+// The version of the documents' shapes (docs/schema/), one for all of them: raised for every
+// document when a key of any changes its meaning, its type or goes away; a new key does not
+// raise it. 2: typed catalogue defaults, null for what is not there, named tag types.
+inline constexpr int kSchemaVersion = 2;
 
 // One JSON document written to a stream as it goes, indented by two spaces as nlohmann's
 // dump(2) indents. Values inside are given whole (a small nlohmann value) or opened and closed.
