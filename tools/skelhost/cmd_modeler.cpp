@@ -1,7 +1,5 @@
 // skelhost modeler: a user's session in the simulated Modeler, driven by a script; prints what
 // the user would see and what changed.
-#include <malloc.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -114,16 +112,6 @@ private:
     bool inEdit_ = false;
 };
 
-// The edits of a large object free lists of its size and ask for them again: what is freed is
-// kept for the next one, rather than given back and faulted in afresh, page by page.
-void keepFreedMemory() {
-#ifdef M_TRIM_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-#endif
-}
-
 skelhost::Registration registration(
     "modeler", "run a script of user actions in the simulated Modeler on an object",
     [](CLI::App &command) -> skelhost::Job {
@@ -162,7 +150,6 @@ skelhost::Registration registration(
             };
             if (o->script.empty() && !o->window)
                 return fail("modeler needs --script FILE, or --window", skelhost::kUsage);
-            keepFreedMemory();
             if (!o->record.empty() && !o->window)
                 return fail("--record records a session in the window: add --window", skelhost::kUsage);
             if (skelhost::isStandardStream(o->object) && skelhost::isStandardStream(o->script))
