@@ -308,17 +308,25 @@ struct Entries {
                 numbers.insert(layer.number);
         // The polygons of the chosen layers, layer by layer in number order, each layer's in
         // index order: grouped once, in one pass, so that many layers cost no more than one.
-        std::map<int, std::vector<std::size_t>> byLayer;
-        for (int number : numbers)
-            byLayer[number];
-        for (std::size_t i = 0; i < object(e).polygons.size(); ++i)
-            if (auto found = byLayer.find(object(e).polygons[i].layer); found != byLayer.end())
-                found->second.push_back(i);
+        // Polygons that lie layer by layer already (as a loaded object's do) are that order.
+        const std::vector<Polygon> &all = object(e).polygons;
+        const bool grouped = std::is_sorted(
+            all.begin(), all.end(), [](const Polygon &a, const Polygon &b) { return a.layer < b.layer; });
         std::vector<std::size_t> order;
-        order.reserve(object(e).polygons.size());
-        for (const auto &[number, indices] : byLayer)
-            order.insert(order.end(), indices.begin(), indices.end());
-        for (std::size_t i : order) {
+        if (!grouped) {
+            std::map<int, std::vector<std::size_t>> byLayer;
+            for (int number : numbers)
+                byLayer[number];
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (auto found = byLayer.find(all[i].layer); found != byLayer.end())
+                    found->second.push_back(i);
+            order.reserve(all.size());
+            for (const auto &[number, indices] : byLayer)
+                order.insert(order.end(), indices.begin(), indices.end());
+        }
+        const std::size_t count = grouped ? all.size() : order.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = grouped ? k : order[k];
             // The callback may change the mesh through the operation; look afresh each time.
             if (i >= object(e).polygons.size())
                 continue;
