@@ -67,52 +67,54 @@ std::string codeText(std::uint32_t code) {
 }
 
 std::string atByte(std::uint64_t position) { return " at byte " + std::to_string(position); }
+// ---- Chunk data, counted and filled. Each pair walks the same bytes by the same rules. A walk
+// over a file counts a chunk from one reading and fills its lists from another, so the filling
+// half checks what it reads against the count: a file changed in between is refused, and
+// nothing is written outside the lists.
 
-// ---- Chunk data, counted and filled. Each pair walks the same bytes by the same rules; the
-// filling half runs only over chunks the counting half accepted.
-
-// S0 texts that fill [p, e) exactly, each padded to an even length.
-bool countTexts(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &texts) {
+// The whole S0 texts at the start of [p, e), each padded to an even length, counted into texts;
+// gives where they end. When the range is the rest of its chunk (`last`), they must fill it
+// exactly: nullptr when they do not. Otherwise a text cut at e is left for the next range.
+const std::uint8_t *countTexts(const std::uint8_t *p, const std::uint8_t *e, bool last,
+                               std::uint32_t &texts) {
     std::uint32_t n = 0;
     while (p < e) {
         const void *nul = std::memchr(p, 0, std::size_t(e - p));
-        if (!nul)
-            return false; // no NUL inside the chunk: the text or its pad runs past it
-        const std::size_t length = static_cast<const std::uint8_t *>(nul) - p;
+        const std::size_t length = nul ? std::size_t(static_cast<const std::uint8_t *>(nul) - p) : 0;
         const std::size_t width = length + 1 + ((length + 1) & 1);
-        if (width > std::size_t(e - p))
-            return false;
+        if (!nul || width > std::size_t(e - p)) {
+            if (last)
+                return nullptr; // the text or its pad runs past the chunk
+            break;
+        }
         p += width;
         ++n;
     }
     texts += n;
-    return true;
+    return p;
 }
 
-void fillTexts(const std::uint8_t *p, const std::uint8_t *e, std::string *out) {
+bool countTexts(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &texts) {
+    return countTexts(p, e, true, texts) != nullptr;
+}
+
+// Writes the texts of [p, e) from out on, up to outEnd; gives the next text to write, or
+// nullptr when the bytes are not whole texts or hold more than there is room for.
+std::string *fillTexts(const std::uint8_t *p, const std::uint8_t *e, std::string *out,
+                       const std::string *outEnd) {
     while (p < e) {
-        const std::size_t length = std::strlen(reinterpret_cast<const char *>(p));
+        const void *nul = std::memchr(p, 0, std::size_t(e - p));
+        if (!nul || out == outEnd)
+            return nullptr;
+        const std::size_t length = std::size_t(static_cast<const std::uint8_t *>(nul) - p);
+        const std::size_t width = length + 1 + ((length + 1) & 1);
+        if (width > std::size_t(e - p))
+            return nullptr;
         out++->assign(reinterpret_cast<const char *>(p), length);
-        p += length + 1 + ((length + 1) & 1);
+        p += width;
     }
+    return out;
 }
-
-// Index widths, in two-byte slots, of a polygon's first n (up to 4) indices: entry
-// [n][m], where bit k of m says whether the slot k holds 0xFF, the mark of a four-byte index.
-// Counting a polygon is then one lookup instead of a chain of byte tests.
-struct SlotTable {
-    std::uint8_t slots[5][256];
-    constexpr SlotTable() : slots{} {
-        for (int n = 0; n <= 4; ++n)
-            for (int m = 0; m < 256; ++m) {
-                int slot = 0;
-                for (int i = 0; i < n; ++i)
-                    slot += (m >> slot & 1) ? 2 : 1;
-                slots[n][m] = std::uint8_t(slot);
-            }
-    }
-};
-constexpr SlotTable kSlotTable;
 
 // Eight bytes as one word, the first in the lowest bits.
 std::uint64_t littleEndian64(const std::uint8_t *p) {
@@ -137,74 +139,123 @@ inline std::uint32_t wideMarks(const std::uint8_t *p) {
     return marks(littleEndian64(p)) | marks(littleEndian64(p + 8)) << 4;
 }
 
-// FACE or BONE polygons that fill [p, e) exactly: a count word (its low 10 bits), then that
-// many variable-length indices. mark(p, polygon, index) is called at the start of every
-// kPiecePolygons-th polygon, counted from the chunk's first, so that the chunk can be filled in
-// pieces. each is the count of points the polygons counted so far share: kNoPolygonYet before
-// the first, LwoPolygonList::kMixed once two differ.
-constexpr std::uint32_t kPiecePolygons = 1u << 15;
+// The layout of a polygon of up to four points: where each index lies and how wide it is. Files
+// write long runs of polygons of one layout (quads whose indices are all two or all four bytes
+// wide), so a reader checks each polygon against the last layout and, while it holds, steps
+// over a known width: the next polygon's place then waits on no load, and the processor runs
+// ahead on its prediction.
+struct Shape {
+    std::uint32_t count = 0xFFFFFFFFu; // none yet
+    std::uint32_t mask = 0, marks = 0; // the 0xFF marks (see wideMarks) at the indices' slots
+    std::uint32_t width = 0;           // in bytes, with the count word
+    std::uint32_t offset[4] = {}, shift[4] = {}, keep[4] = {};
+
+    // Whether a polygon of this count whose slots carry these marks has this layout.
+    bool fits(std::uint32_t n, std::uint32_t m) const { return n == count && (m & mask) == marks; }
+    void take(std::uint32_t n, std::uint32_t m) {
+        std::uint32_t slot = 0;
+        mask = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const bool wide = (m >> slot & 1) != 0;
+            mask |= 1u << slot;
+            offset[i] = 2 + 2 * slot;
+            shift[i] = wide ? 0 : 16; // an index read as four bytes from its first
+            keep[i] = wide ? 0x00FFFFFFu : 0xFFFFu;
+            slot += wide ? 2 : 1;
+        }
+        count = n;
+        marks = m & mask;
+        width = 2 + 2 * slot;
+    }
+};
+
+// The whole FACE or BONE polygons at the start of [p, e), counted: a count word (its low 10
+// bits), then that many variable-length indices. Gives where they end; with `last` (the range
+// is the rest of its chunk) they must fill it exactly, else nullptr. each is the count of points
+// the polygons counted so far share: kNoPolygonYet before the first, LwoPolygonList::kMixed
+// once two differ.
 constexpr std::uint32_t kNoPolygonYet = 0xFFFFFFFEu;
 
-template <class Mark>
-bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons,
-                   std::uint32_t &indices, std::uint32_t &each, Mark mark) {
-    std::uint32_t np = 0, ni = 0;
+const std::uint8_t *countPolygons(const std::uint8_t *p, const std::uint8_t *e, bool last,
+                                  std::uint32_t &polygons, std::uint32_t &indices, std::uint32_t &each) {
+    std::uint32_t np = 0, ni = 0, shared = each;
+    Shape shape;
     while (p < e) {
         if (e - p < 2)
-            return false;
-        if (np % kPiecePolygons == 0)
-            mark(p, np, ni);
+            break;
         const std::uint32_t count = be16(p) & 0x3FFu; // the high six bits are flags
-        if (count != each)
-            each = each == kNoPolygonYet ? count : LwoPolygonList::kMixed;
-        if (count <= 4 && e - p >= 18) {
-            p += 2 + 2 * kSlotTable.slots[count][wideMarks(p + 2)];
+        const std::uint8_t *next = p + 2;
+        if (count <= 4 && e - p >= 18) { // the widest four indices fit: no bound to test
+            const std::uint32_t marks = wideMarks(p + 2);
+            if (!shape.fits(count, marks))
+                shape.take(count, marks);
+            next = p + shape.width;
         } else {
-            p += 2;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::ptrdiff_t width = e - p >= 1 && p[0] == 0xFF ? 4 : 2;
-                if (e - p < width)
-                    return false;
-                p += width;
+            std::uint32_t i = 0;
+            for (; i < count; ++i) {
+                const std::ptrdiff_t width = e - next >= 1 && next[0] == 0xFF ? 4 : 2;
+                if (e - next < width)
+                    break;
+                next += width;
             }
+            if (i < count)
+                break;
         }
+        if (count != shared)
+            shared = shared == kNoPolygonYet ? count : LwoPolygonList::kMixed;
+        p = next;
         ++np;
         ni += count;
     }
+    if (last && p != e)
+        return nullptr;
     polygons += np;
     indices += ni;
-    return true;
+    each = shared;
+    return p;
 }
 
 bool countPolygons(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polygons,
                    std::uint32_t &indices, std::uint32_t &each) {
-    return countPolygons(p, e, polygons, indices, each,
-                         [](const std::uint8_t *, std::uint32_t, std::uint32_t) {});
+    return countPolygons(p, e, true, polygons, indices, each) != nullptr;
 }
 
-// Writes the polygons of [p, e), as counted, from the given polygon and point index on; false
-// only when the list has no room for them, or keeps no offsets and one has another count.
+// Writes the polygons of [p, e) from the given polygon and point index on: exactly `polygons`
+// polygons of `indices` point indices in all. False when the bytes say otherwise, the list has
+// no room for them, or it keeps no offsets and one has another count.
 bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t polygon,
-                  std::uint32_t index) {
+                  std::uint32_t index, std::uint32_t polygons, std::uint32_t indexCount) {
     if (p == e)
-        return true; // no polygon: the lists may have no storage at all
+        return polygons == 0 && indexCount == 0; // the lists may have no storage at all
     LwoVector<std::uint32_t> &indices = Access::indices(list);
     LwoVector<std::uint32_t> &offsets = Access::offsets(list);
     // Without offsets every polygon has the list's one count, and a polygon's place is its
     // first index's.
     const bool kept = !offsets.empty();
-    if (index > indices.size() || std::size_t{polygon} + 1 > (kept ? offsets.size() : list.size() + 1))
+    if (std::size_t{index} + indexCount > indices.size() ||
+        std::size_t{polygon} + polygons > (kept ? offsets.size() - 1 : list.size()))
         return false;
     std::uint32_t *out = indices.data() + index;
-    const std::uint32_t *const outEnd = indices.data() + indices.size();
+    const std::uint32_t *const outEnd = out + indexCount;
     std::uint32_t *offset = kept ? offsets.data() + polygon + 1 : nullptr;
-    const std::uint32_t *const offsetEnd = kept ? offsets.data() + offsets.size() : nullptr;
+    std::uint32_t written = 0;
+    Shape shape;
     while (p < e) {
-        const std::uint32_t count = be16(p) & 0x3FFu;
-        p += 2;
-        if ((kept ? offset == offsetEnd : count != Access::each(list)) || std::size_t(outEnd - out) < count)
+        if (e - p < 2 || written == polygons)
             return false;
-        if (e - p >= std::ptrdiff_t{4} * count) {
+        const std::uint32_t count = be16(p) & 0x3FFu;
+        if ((!kept && count != Access::each(list)) || std::size_t(outEnd - out) < count)
+            return false;
+        if (count <= 4 && e - p >= 18) {
+            const std::uint32_t marks = wideMarks(p + 2);
+            if (!shape.fits(count, marks))
+                shape.take(count, marks);
+            for (std::uint32_t i = 0; i < 4; ++i)
+                if (i < count)
+                    out[i] = be32(p + shape.offset[i]) >> shape.shift[i] & shape.keep[i];
+            out += count;
+            p += shape.width;
+        } else if (p += 2; e - p >= std::ptrdiff_t{4} * count) {
             for (std::uint32_t i = 0; i < count; ++i) { // every index may be read as four bytes
                 const bool wide = p[0] == 0xFF;
                 *out++ = wide ? be32(p) & 0x00FFFFFFu : be16(p);
@@ -212,19 +263,22 @@ bool fillPolygons(LwoPolygonList &list, const std::uint8_t *p, const std::uint8_
             }
         } else {
             for (std::uint32_t i = 0; i < count; ++i) {
-                if (p[0] != 0xFF) {
+                if (e - p >= 2 && p[0] != 0xFF) {
                     *out++ = be16(p);
                     p += 2;
-                } else {
+                } else if (e - p >= 4 && p[0] == 0xFF) {
                     *out++ = be32(p) & 0x00FFFFFFu;
                     p += 4;
+                } else {
+                    return false;
                 }
             }
         }
+        ++written;
         if (kept)
             *offset++ = std::uint32_t(out - indices.data());
     }
-    return true;
+    return written == polygons && out == outEnd;
 }
 
 // One PTAG entry at p, whole inside [p, e): its polygon index and its width.
@@ -244,142 +298,243 @@ bool tagEntry(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &polyg
     return true;
 }
 
-// Bones whose tags one job fills, when the chunks name their bones in order.
-constexpr std::uint32_t kTagJobBones = 1u << 13;
+// A PTAG chunk's entries counted per bone, range by range. An index past the layer's bones ends
+// the chunk, which is accepted only when that entry is its last.
+struct TagCount {
+    std::uint32_t bones;    // of the layer when the chunk came
+    std::uint32_t *perBone; // the count of every bone's tags
+    std::uint32_t last = 0; // the bone of the last entry
+    bool inOrder = true;    // the chunk names its bones in order
 
-// A PTAG chunk's entries, counted per bone. An index past the layer's bones ends the chunk,
-// which is accepted only when that entry is its last. `sorted` is cleared when the chunk names
-// its bones out of order; while it is in order, starts[k] is the first entry of a bone from
-// k * kTagJobBones on.
-bool countTags(const std::uint8_t *p, const std::uint8_t *e, std::uint32_t bones, std::uint32_t *perBone,
-               bool &sorted, std::vector<const std::uint8_t *> &starts) {
-    if (e - p < 4)
-        return false;
-    p += 4;
-    std::uint32_t last = 0;
-    std::uint64_t nextStart = 0;
-    bool inOrder = true;
-    while (p < e) {
-        std::uint32_t polygon = 0, width = 0;
-        if (!tagEntry(p, e, polygon, width))
-            return false;
-        if (polygon >= bones) {
-            p += width;
-            break;
-        }
-        inOrder &= polygon >= last;
-        last = polygon;
-        for (; inOrder && polygon >= nextStart; nextStart += kTagJobBones)
-            starts.push_back(p);
-        ++perBone[polygon];
-        p += width;
-    }
-    sorted &= inOrder;
-    return p == e;
-}
-
-// A PTAG chunk accepted by countTags.
-struct TagChunk {
-    const std::uint8_t *first, *e; // its entries
-    std::uint32_t type;
-    std::uint32_t bones; // of the layer when the chunk came
-    std::vector<const std::uint8_t *> starts;
-
-    TagChunk(const std::uint8_t *data, const std::uint8_t *end, std::uint32_t bones,
-             std::vector<const std::uint8_t *> &&starts)
-        : first(data + 4), e(end), type(be32(data)), bones(bones), starts(std::move(starts)) {}
-
-    // Where the tags of bone job * kTagJobBones and later begin, when in order.
-    const std::uint8_t *start(std::uint32_t job) const { return job < starts.size() ? starts[job] : e; }
-
-    // Writes each entry from p on at its bone's cursor, up to the first one at or past `limit`;
-    // gives that entry, or the end.
-    const std::uint8_t *fillBelow(const std::uint8_t *p, std::uint32_t limit, LwoPolygonTag *tags,
-                                  std::uint32_t *cursors) const {
+    // The whole entries at the start of [p, e); gives where they end, or nullptr when the chunk
+    // is malformed. With `last` the range is the rest of the chunk and must be used up.
+    const std::uint8_t *count(const std::uint8_t *p, const std::uint8_t *e, bool lastRange) {
         while (p < e) {
             std::uint32_t polygon = 0, width = 0;
-            if (!tagEntry(p, e, polygon, width) || polygon >= bones)
-                return e; // the entry that ends the chunk
-            if (polygon >= limit)
-                return p;
-            tags[cursors[polygon]++] = {type, be16(p + width - 2)};
+            if (!tagEntry(p, e, polygon, width))
+                return lastRange ? nullptr : p;
+            if (polygon >= bones)
+                return lastRange && e - p == std::ptrdiff_t(width) ? e : nullptr;
+            inOrder &= polygon >= last;
+            last = polygon;
+            ++perBone[polygon];
             p += width;
         }
         return p;
     }
 };
 
-// The jobs that fill a layer's tags: one per kTagJobBones bones when every chunk names its
-// bones in order, else one.
-std::uint32_t tagJobs(std::uint32_t bones, bool sorted) {
-    return sorted ? (bones + kTagJobBones - 1) / kTagJobBones : 1;
+// ---- Where a walk's bytes come from. A window gives views of the bytes: view(at, end, need)
+// sets [p, e) to the bytes from `at` on, up to `end` or fewer, at least `need` of them (fewer
+// only where `end` comes first). False when they cannot be read.
+
+// Bytes already in memory: every view is the whole of what was asked for.
+class MemoryBytes {
+public:
+    MemoryBytes(const std::uint8_t *data, std::uint64_t size) : data_(data), size_(size) {}
+    std::uint64_t size() const { return size_; }
+    bool failed() const { return false; }
+
+    class Window {
+    public:
+        explicit Window(const std::uint8_t *data) : data_(data) {}
+        bool holds(std::uint64_t, std::uint64_t) const { return true; }
+        void limit(std::size_t) {}
+        bool view(std::uint64_t at, std::uint64_t end, std::size_t, const std::uint8_t *&p,
+                  const std::uint8_t *&e) {
+            p = data_ + at;
+            e = data_ + end;
+            return true;
+        }
+
+    private:
+        const std::uint8_t *data_;
+    };
+    Window window(std::size_t) const { return Window(data_); }
+
+private:
+    const std::uint8_t *data_;
+    std::uint64_t size_;
+};
+
+// Seeks in 64 bits; long is 32 bits on Windows.
+bool seekTo(std::FILE *file, std::uint64_t position) {
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<long long>(position), SEEK_SET) == 0;
+#else
+    return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+#endif
 }
 
-// Fills one job's tags, each bone's tags in chunk order. Savers write one chunk per tag type,
-// so a bone's tags come from many chunks: chunk by chunk, every entry would land in another
-// cache line. When every chunk names its bones in order, the chunks are walked side by side,
-// a block of bones at a time, whose tags stay in the cache.
-void fillTags(const std::vector<TagChunk> &chunks, bool sorted, std::uint32_t job, std::uint32_t bones,
-              std::size_t total, LwoPolygonTag *tags, std::uint32_t *cursors) {
-    if (!sorted) {
-        for (const TagChunk &chunk : chunks)
-            chunk.fillBelow(chunk.first, 0xFFFFFFFFu, tags, cursors);
-        return;
+// An open file read a piece at a time into small buffers that serve the whole load, so that the
+// only fresh memory a load touches is the object's. (A whole-file buffer was as large as the
+// file, and its first touch cost more than the read; a mapping of the file ends the process on
+// Linux when another program cuts the file while it is read.)
+class FileBytes {
+public:
+    FileBytes(std::FILE *file, std::uint64_t size, std::uint64_t position)
+        : file_(file), size_(size), position_(position) {}
+    std::uint64_t size() const { return size_; }
+    // Whether a read failed: the file was cut or could not be read.
+    bool failed() const { return failed_; }
+
+    class Window {
+    public:
+        Window(FileBytes &bytes, std::size_t capacity) : bytes_(&bytes), capacity_(capacity) {}
+        // Whether the bytes from `at` up to `end` are all held: a view of them reads nothing.
+        bool holds(std::uint64_t at, std::uint64_t end) const {
+            return at >= first_ && end <= first_ + held_;
+        }
+        // The most a refill reads (more only for a record larger than that).
+        void limit(std::size_t capacity) { capacity_ = capacity; }
+        bool view(std::uint64_t at, std::uint64_t end, std::size_t need, const std::uint8_t *&p,
+                  const std::uint8_t *&e) {
+            need = std::size_t(std::min<std::uint64_t>(need, end - at));
+            if (at < first_ || at + need > first_ + held_) {
+                if (!refill(at, end, need))
+                    return false;
+            }
+            p = buffer_.get() + (at - first_);
+            e = buffer_.get() + (std::min(end, first_ + held_) - first_);
+            return true;
+        }
+
+    private:
+        // Holds the bytes from `at` on, as many as the window reads at once up to `end` and at
+        // least `need`, keeping those already held.
+        bool refill(std::uint64_t at, std::uint64_t end, std::size_t need) {
+            const std::size_t keep =
+                at >= first_ && at < first_ + held_ ? std::size_t(first_ + held_ - at) : 0;
+            const std::size_t want =
+                std::max(need, std::size_t(std::min<std::uint64_t>(capacity_, end - at)));
+            if (want > allocated_) { // as much as the window could want from here on, at once
+                const std::size_t room =
+                    std::max(want, std::size_t(std::min<std::uint64_t>(capacity_, bytes_->size() - at)));
+                std::unique_ptr<std::uint8_t[]> wider(new std::uint8_t[room]);
+                if (keep)
+                    std::memcpy(wider.get(), buffer_.get() + (at - first_), keep);
+                buffer_ = std::move(wider);
+                allocated_ = room;
+            } else if (keep) {
+                std::memmove(buffer_.get(), buffer_.get() + (at - first_), keep);
+            }
+            first_ = at;
+            held_ = keep;
+            if (!bytes_->read(at + keep, buffer_.get() + keep, want - keep))
+                return false;
+            held_ = want;
+            return true;
+        }
+
+        FileBytes *bytes_;
+        std::size_t capacity_;
+        std::size_t allocated_ = 0;
+        std::unique_ptr<std::uint8_t[]> buffer_;
+        std::uint64_t first_ = 0; // the file offset of the buffer's first byte
+        std::size_t held_ = 0;
+    };
+    Window window(std::size_t capacity) { return Window(*this, capacity); }
+
+private:
+    // Reads count bytes at the file offset `at`, seeking only when the file is elsewhere.
+    bool read(std::uint64_t at, std::uint8_t *into, std::size_t count) {
+        if (count == 0)
+            return true;
+        const bool whole = at + count <= size_ && (at == position_ || seekTo(file_, at)) &&
+                           std::fread(into, 1, count, file_) == count;
+        position_ = whole ? at + count : kUnknown;
+        failed_ |= !whole;
+        return whole;
     }
-    const std::uint32_t from = job * kTagJobBones, to = std::min(bones, from + kTagJobBones);
+
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+    std::FILE *file_;
+    std::uint64_t size_;
+    std::uint64_t position_;
+    bool failed_ = false;
+};
+
+// The bytes a walk reads at once: small enough to stay in the cache, large enough that a read
+// costs little beyond its copy.
+constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+// All the windows of one layer's PTAG chunks, filled side by side, and the least of each.
+constexpr std::size_t kTagWindowsBytes = std::size_t{2} << 20, kTagWindowLeast = 256;
+
+// A PTAG chunk of BONE polygons accepted by the count, filled once the walk is over: a bone's
+// tags come from many chunks, and the flat array is sized from all of them.
+struct TagChunk {
+    std::uint64_t first, end; // its entries, as offsets
+    std::uint32_t type;
+    std::uint32_t bones; // of the layer when the chunk came
+};
+
+// Writes a chunk's entries from `at` on, each at its bone's cursor, up to the first one at or
+// past `limit`, and moves `at` to that entry or the end. bounds are the bones' tag offsets: false
+// when an entry finds no room, or the bytes cannot be read or are no longer whole entries.
+template <class Window>
+bool fillTagsBelow(const TagChunk &chunk, Window &window, std::uint64_t &at, std::uint32_t limit,
+                   LwoPolygonTag *tags, std::uint32_t *cursors, const std::uint32_t *bounds) {
+    while (at < chunk.end) {
+        const std::uint8_t *p = nullptr, *e = nullptr;
+        if (!window.view(at, chunk.end, 6, p, e))
+            return false;
+        const std::uint8_t *q = p;
+        std::uint32_t polygon = 0, width = 0;
+        while (tagEntry(q, e, polygon, width)) {
+            if (polygon >= chunk.bones) { // the entry that ends the chunk
+                at = chunk.end;
+                return true;
+            }
+            if (polygon >= limit) {
+                at += std::uint64_t(q - p);
+                return true;
+            }
+            if (cursors[polygon] == bounds[polygon + 1])
+                return false;
+            tags[cursors[polygon]++] = {chunk.type, be16(q + width - 2)};
+            q += width;
+        }
+        if (q == p)
+            return false; // not one whole entry left
+        at += std::uint64_t(q - p);
+    }
+    return true;
+}
+
+// Fills a layer's tags, each bone's tags in chunk order. Savers write one chunk per tag type,
+// so a bone's tags come from many chunks: chunk by chunk, every entry would land in another
+// cache line. When every chunk names its bones in order (`sorted`), the chunks are walked side
+// by side, a block of bones at a time, whose tags stay in the cache, chunk k through windows[k];
+// else one after another through windows[0].
+template <class Window>
+bool fillTags(const std::vector<TagChunk> &chunks, bool sorted, Window *const *windows, LwoBoneList &list,
+              std::uint32_t *cursors) {
+    const std::uint32_t bones = std::uint32_t(list.size());
+    LwoPolygonTag *tags = Access::tags(list).data();
+    const std::size_t total = Access::tags(list).size();
+    const std::uint32_t *bounds = Access::tagOffsets(list).data();
+    std::vector<std::uint64_t> at(chunks.size());
+    for (std::size_t k = 0; k < chunks.size(); ++k)
+        at[k] = chunks[k].first;
+    if (!sorted) {
+        for (std::size_t k = 0; k < chunks.size(); ++k)
+            if (!fillTagsBelow(chunks[k], *windows[0], at[k], 0xFFFFFFFFu, tags, cursors, bounds))
+                return false;
+        return true;
+    }
     constexpr std::size_t kBlockBytes = 256 * 1024;
     const std::size_t perBone = bones ? total / bones + 1 : 1;
     std::uint32_t block = std::uint32_t(std::max<std::size_t>(16, kBlockBytes / (perBone * sizeof *tags)));
     // Each round visits every chunk once: only worth it when the rounds cost less than the tags.
     if ((std::size_t{bones} / block + 1) * chunks.size() > total)
-        block = kTagJobBones;
-    std::vector<const std::uint8_t *> at(chunks.size());
-    for (std::size_t k = 0; k < chunks.size(); ++k)
-        at[k] = chunks[k].start(job);
-    for (std::uint32_t limit = from; limit < to;) {
-        limit = std::min(to, limit + block);
+        block = std::max<std::uint32_t>(block, 1u << 13);
+    for (std::uint32_t limit = 0; limit < bones;) {
+        limit = std::uint32_t(std::min<std::uint64_t>(bones, std::uint64_t{limit} + block));
         for (std::size_t k = 0; k < chunks.size(); ++k)
-            at[k] = chunks[k].fillBelow(at[k], limit, tags, cursors);
+            if (!fillTagsBelow(chunks[k], *windows[k], at[k], limit, tags, cursors, bounds))
+                return false;
     }
-}
-
-void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *out) {
-    for (std::size_t i = 0; i < count; ++i, p += 12) {
-        const std::uint32_t bits[3] = {be32(p), be32(p + 4), be32(p + 8)};
-        std::memcpy(out[i].data(), bits, sizeof bits);
-    }
-}
-
-// ---- What a walk keeps of one layer.
-
-struct LayerCount {
-    LwoLayer header; // of a new layer: its fields without lists
-    std::uint32_t points = 0, faces = 0, faceIndices = 0, bones = 0, boneIndices = 0;
-    std::uint32_t faceEach = kNoPolygonYet, boneEach = kNoPolygonYet; // see countPolygons
-    bool tagsSorted = true;
-    std::uint32_t bonesBefore = 0;          // bones the layer already held
-    std::vector<std::uint32_t> tagsPerBone; // new tags of every bone of the layer
-    std::vector<TagChunk> tagChunks;
-};
-
-// Where the layer's new elements go: after those it already held.
-struct LayerCursor {
-    std::uint32_t point = 0, face = 0, faceIndex = 0, bone = 0, boneIndex = 0;
-    std::vector<std::uint32_t> tags; // where each bone's next tag goes
-};
-
-LayerCount countOf(const LwoLayer &layer) {
-    LayerCount count;
-    count.bonesBefore = std::uint32_t(layer.bones.size());
-    count.tagsPerBone.assign(count.bonesBefore, 0);
-    return count;
-}
-
-void growPolygons(LwoPolygonList &list, std::uint32_t polygons, std::uint32_t indices, std::uint32_t each,
-                  std::uint32_t &polygon, std::uint32_t &index) {
-    polygon = std::uint32_t(list.size());
-    index = std::uint32_t(list.indices().size());
-    Access::grow(list, polygons, indices, each);
+    return true;
 }
 
 // Room for each bone's new tags after the tags it has: one flat array grouped by bone.
@@ -416,162 +571,342 @@ void growTags(LwoBoneList &bones, const std::vector<std::uint32_t> &perBone,
     offsets = std::move(grown);
 }
 
-void grow(LwoLayer &layer, const LayerCount &count, LayerCursor &cursor) {
-    cursor.point = std::uint32_t(layer.points.size());
-    layer.points.resize(layer.points.size() + count.points);
-    growPolygons(layer.faces, count.faces, count.faceIndices, count.faceEach, cursor.face, cursor.faceIndex);
-    growPolygons(Access::polygons(layer.bones), count.bones, count.boneIndices, count.boneEach, cursor.bone,
-                 cursor.boneIndex);
-    growTags(layer.bones, count.tagsPerBone, cursor.tags);
+// Points are three big-endian floats each: the copy swaps every four bytes, one word after
+// another, a loop the compiler turns into vector shuffles.
+void fillPoints(const std::uint8_t *p, std::size_t count, std::array<float, 3> *out) {
+    static_assert(sizeof *out == 12, "a point is three floats, packed");
+    auto *bytes = reinterpret_cast<unsigned char *>(out);
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+        const std::uint32_t bits = be32(p + 4 * i);
+        std::memcpy(bytes + 4 * i, &bits, sizeof bits);
+    }
 }
 
-// ---- The walk over the chunks counts and checks them all and notes what each will fill. The
-// lists are then allocated once, and filled in pieces that each write their own elements.
+// LAYR's fields, exactly the chunk [p, e), into the layer (its lists untouched).
+bool layerHeader(const std::uint8_t *p, const std::uint8_t *e, LwoLayer &layer) {
+    if (e - p < 16)
+        return false;
+    layer.number = std::uint16_t(be16(p));
+    layer.flags = std::uint16_t(be16(p + 2));
+    fillPoints(p + 4, 1, &layer.pivot);
+    p += 16;
+    const void *nul = std::memchr(p, 0, std::size_t(e - p));
+    if (!nul)
+        return false;
+    const std::size_t length = std::size_t(static_cast<const std::uint8_t *>(nul) - p);
+    const std::size_t width = length + 1 + ((length + 1) & 1);
+    if (width > std::size_t(e - p))
+        return false;
+    layer.name.assign(reinterpret_cast<const char *>(p), length);
+    p += width;
+    layer.parent = 0;
+    if (p < e) {
+        if (e - p != 2)
+            return false;
+        layer.parent = std::uint16_t(be16(p));
+    }
+    if (layer.name.empty())
+        layer.name = "Layer" + std::to_string(layer.number + 1);
+    return true;
+}
 
-constexpr std::uint32_t kPiecePoints = 1u << 16;
+// ---- The walk over the chunks. It reads the chunks in file order: each is checked as it
+// comes, and its lists are allocated once to its counted sizes and filled; the bones' tags are
+// counted as their chunks come and filled when the walk is over.
 
-// A run of one chunk's elements: its bytes, and the first element it fills, counted from the
-// layer's first new one (texts: from the object's first new text).
-struct Piece {
-    enum Kind : std::uint8_t { kTexts, kPoints, kFaces, kBones };
-    Kind kind;
-    std::uint32_t layer; // in the walk's count of layers
-    const std::uint8_t *p, *e;
-    std::uint32_t first, index; // polygons: the first polygon and its first point index
-};
+template <class Bytes>
+class ChunkWalk {
+public:
+    ChunkWalk(Bytes &bytes, LwoObject &object, const Refusal &refuse)
+        : bytes_(bytes), window_(bytes.window(kWindowBytes)), object_(object), refuse_(refuse) {
+        if (!object.layers.empty())
+            openLayer(object.layers.size() - 1);
+    }
 
-struct CountPass {
-    std::uint32_t texts = 0;
-    bool onExistingLayer = false; // the first count is the object's last layer, kept before
-    std::vector<LayerCount> layers;
-    std::vector<Piece> pieces;
-
-    explicit CountPass(const LwoObject &object) {
-        if (!object.layers.empty()) {
-            layers.push_back(countOf(object.layers.back()));
-            onExistingLayer = true;
-        }
-    }
-    bool hasLayer() const { return !layers.empty(); }
-    std::uint32_t layerNow() const { return std::uint32_t(layers.size() - 1); }
-    bool tags(const std::uint8_t *p, const std::uint8_t *e) {
-        const std::uint32_t first = texts;
-        if (!countTexts(p, e, texts))
-            return false;
-        add({Piece::kTexts, 0, p, e, first, 0});
-        return true;
-    }
-    void layer(LwoLayer &&header) {
-        layers.emplace_back();
-        layers.back().header = std::move(header);
-    }
-    bool points(const std::uint8_t *p, std::uint32_t size) {
-        if (size % 12 != 0)
-            return false;
-        LayerCount &c = layers.back();
-        for (std::uint32_t done = 0; done < size / 12; done += kPiecePoints) {
-            const std::uint32_t n = std::min(size / 12 - done, kPiecePoints);
-            add({Piece::kPoints, layerNow(), p + std::size_t{12} * done, p + std::size_t{12} * (done + n),
-                 c.points + done, 0});
-        }
-        c.points += size / 12;
-        return true;
-    }
-    bool polygons(Piece::Kind kind, const std::uint8_t *p, const std::uint8_t *e, std::uint32_t &count,
-                  std::uint32_t &indices, std::uint32_t &each) {
-        const std::size_t firstPiece = pieces.size();
-        const std::uint32_t layer = layerNow(), before = count, indicesBefore = indices;
-        const auto mark = [&](const std::uint8_t *at, std::uint32_t polygon, std::uint32_t index) {
-            pieces.push_back({kind, layer, at, e, before + polygon, indicesBefore + index});
-        };
-        if (!countPolygons(p, e, count, indices, each, mark))
-            return false;
-        for (std::size_t k = firstPiece; k + 1 < pieces.size(); ++k)
-            pieces[k].e = pieces[k + 1].p;
-        return true;
-    }
-    bool faces(const std::uint8_t *p, const std::uint8_t *e) {
-        LayerCount &c = layers.back();
-        return polygons(Piece::kFaces, p, e, c.faces, c.faceIndices, c.faceEach);
-    }
-    bool bones(const std::uint8_t *p, const std::uint8_t *e) {
-        LayerCount &c = layers.back();
-        if (!polygons(Piece::kBones, p, e, c.bones, c.boneIndices, c.boneEach))
-            return false;
-        c.tagsPerBone.resize(std::size_t{c.bonesBefore} + c.bones);
-        return true;
-    }
-    bool ptag(const std::uint8_t *p, const std::uint8_t *e) {
-        LayerCount &c = layers.back();
-        const std::uint32_t bones = c.bonesBefore + c.bones;
-        std::vector<const std::uint8_t *> starts;
-        if (!countTags(p, e, bones, c.tagsPerBone.data(), c.tagsSorted, starts))
-            return false;
-        c.tagChunks.emplace_back(p, e, bones, std::move(starts));
-        return true;
+    // The chunks from `at` up to `end`; true when all of them are sound and the object holds them.
+    bool run(std::uint64_t at, std::uint64_t end) {
+        if (walk(at, end) && closeLayer(true))
+            return true;
+        closeLayer(false); // the lists stay sound: the layer's new bones keep no tags
+        return false;
     }
 
 private:
-    void add(const Piece &piece) { pieces.push_back(piece); }
-};
-
-// Allocates every list once, to the counted sizes, and fills them.
-bool fill(LwoObject &object, CountPass &count) {
-    const std::size_t textBase = object.tags.size();
-    object.tags.resize(textBase + count.texts);
-    const std::size_t kept = object.layers.size();
-    const std::size_t firstLayer = count.onExistingLayer ? kept - 1 : kept;
-    object.layers.resize(firstLayer + count.layers.size());
-    for (std::size_t k = count.onExistingLayer; k < count.layers.size(); ++k)
-        object.layers[firstLayer + k] = std::move(count.layers[k].header);
-    std::vector<LayerCursor> cursors(count.layers.size());
-    for (std::size_t k = 0; k < count.layers.size(); ++k)
-        grow(object.layers[firstLayer + k], count.layers[k], cursors[k]);
-
-    // The layers' tags first: their jobs are the longest.
-    struct TagJob {
-        std::size_t layer;
-        std::uint32_t job;
+    // The bones' tags of the layer the walk is in, counted as their chunks come and filled when
+    // the walk leaves the layer: no later chunk can add to them.
+    struct LayerTags {
+        bool open = false;
+        std::size_t layer = 0; // in the object
+        std::vector<std::uint32_t> perBone;
+        std::vector<TagChunk> chunks;
+        bool sorted = true;
     };
-    std::vector<TagJob> tagJobList;
-    for (std::size_t k = 0; k < count.layers.size(); ++k)
-        if (!cursors[k].tags.empty() && !count.layers[k].tagChunks.empty()) // else no tag was counted
-            for (std::uint32_t j = 0,
-                               n = tagJobs(std::uint32_t(cursors[k].tags.size()), count.layers[k].tagsSorted);
-                 j < n; ++j)
-                tagJobList.push_back({k, j});
-    const auto job = [&](std::size_t i) {
-        if (i < tagJobList.size()) {
-            const LayerCount &layerCount = count.layers[tagJobList[i].layer];
-            LwoBoneList &bones = object.layers[firstLayer + tagJobList[i].layer].bones;
-            fillTags(layerCount.tagChunks, layerCount.tagsSorted, tagJobList[i].job,
-                     std::uint32_t(bones.size()), Access::tags(bones).size(), Access::tags(bones).data(),
-                     cursors[tagJobList[i].layer].tags.data());
+
+    void openLayer(std::size_t layer) {
+        layerTags_.open = true;
+        layerTags_.layer = layer;
+        layerTags_.perBone.assign(object_.layers[layer].bones.size(), 0);
+        layerTags_.chunks.clear();
+        layerTags_.sorted = true;
+    }
+
+    // Gives the layer's bones room for their counted tags and, with `fill`, fills them.
+    bool closeLayer(bool fill) {
+        LayerTags &t = layerTags_;
+        if (!t.open)
             return true;
+        t.open = false;
+        if (!fill)
+            std::fill(t.perBone.begin(), t.perBone.end(), 0u);
+        LwoBoneList &bones = object_.layers[t.layer].bones;
+        growTags(bones, t.perBone, cursors_);
+        if (!fill || cursors_.empty() || t.chunks.empty())
+            return true; // no tag was counted
+        if (!fillTags(t.chunks, t.sorted, tagWindows(), bones, cursors_.data()))
+            return bytes_.failed() ? unread() : changed();
+        const LwoVector<std::uint32_t> &bounds = Access::tagOffsets(bones);
+        for (std::size_t b = 0; b < cursors_.size(); ++b)
+            if (cursors_[b] != bounds[b + 1])
+                return changed();
+        return true;
+    }
+
+    // The windows the layer's tag chunks are read through: the walk's own while it holds them
+    // all, as it does for a small layer; else, side by side, one a chunk, kept from layer to
+    // layer. More chunks than the windows' room allows are filled one after another.
+    typename Bytes::Window *const *tagWindows() {
+        LayerTags &t = layerTags_;
+        bool held = true;
+        for (const TagChunk &chunk : t.chunks)
+            held &= window_.holds(chunk.first, chunk.end);
+        t.sorted &= held || t.chunks.size() <= kTagWindowsBytes / kTagWindowLeast;
+        const std::size_t count = t.sorted ? t.chunks.size() : 1;
+        windowList_.assign(count, &window_);
+        if (held)
+            return windowList_.data();
+        const std::size_t each = t.sorted ? kTagWindowsBytes / count : kWindowBytes;
+        while (tagWindows_.size() < count)
+            tagWindows_.push_back(bytes_.window(each));
+        for (std::size_t k = 0; k < count; ++k) {
+            tagWindows_[k].limit(each);
+            windowList_[k] = &tagWindows_[k];
         }
-        const Piece &piece = count.pieces[i - tagJobList.size()];
-        if (piece.kind == Piece::kTexts) { // texts may come before any layer
-            fillTexts(piece.p, piece.e, object.tags.data() + textBase + piece.first);
-            return true;
+        return windowList_.data();
+    }
+
+    bool unread() const { return refuse_("it could not be read"); }
+    bool view(std::uint64_t at, std::uint64_t end, std::size_t need, const std::uint8_t *&p,
+              const std::uint8_t *&e) {
+        return window_.view(at, end, need, p, e) || unread();
+    }
+
+    bool walk(std::uint64_t at, std::uint64_t end) {
+        const std::uint64_t size = bytes_.size();
+        int kind = 0; // of the layer's last POLS: 1 FACE, 2 BONE, 3 other
+        while (at < end) {
+            const std::uint64_t start = at;
+            const std::uint8_t *p = nullptr, *e = nullptr;
+            if (size - at < 8)
+                return refuse_("chunk header cut short" + atByte(start));
+            if (!view(at, size, 8, p, e))
+                return false;
+            const std::uint32_t id = be32(p), chunkSize = be32(p + 4);
+            at += 8;
+            // The pad byte after an odd size is not counted in the size.
+            const std::uint64_t next = at + chunkSize + (chunkSize & 1), chunkEnd = at + chunkSize;
+            if (next > size)
+                return refuse_(codeText(id) + " chunk cut short" + atByte(start) + " (" +
+                               std::to_string(chunkSize) + " bytes, " + std::to_string(size - at) + " left)");
+            const auto chunk = [&] { return codeText(id) + " chunk" + atByte(start); };
+            bool ok = true;
+            const char *fault = "is malformed";
+            if (id == kTAGS) {
+                ok = texts(at, chunkEnd);
+                fault = "has a text that runs past its end";
+            } else if (id == kLAYR) {
+                kind = 0;
+                fault = "does not end where its fields do";
+                ok = layer(at, chunkEnd);
+            } else if (id == kPNTS || id == kPOLS || id == kPTAG) {
+                if (object_.layers.empty())
+                    return refuse_(chunk() + " comes before any layer");
+                if (id == kPNTS) {
+                    ok = points(at, chunkSize);
+                    fault = "is not a whole number of points";
+                } else if (id == kPOLS) {
+                    if (chunkSize < 4)
+                        return refuse_(chunk() + " has no polygon type");
+                    if (!view(at, chunkEnd, 4, p, e))
+                        return false;
+                    const std::uint32_t type = be32(p);
+                    kind = type == kFACE ? 1 : type == kBONE ? 2 : 3;
+                    fault = "has a polygon that runs past its end";
+                    if (kind == 1)
+                        ok = polygons(at + 4, chunkEnd, object_.layers.back().faces);
+                    else if (kind == 2)
+                        ok = bonePolygons(at + 4, chunkEnd);
+                } else if (kind == 2) {
+                    ok = boneTags(at, chunkEnd);
+                    fault = "has a tag for no skelegon, or one that runs past its end";
+                }
+            }
+            if (!ok)
+                return refuse_(chunk() + " " + fault);
+            at = next;
         }
-        LwoLayer &layer = object.layers[firstLayer + piece.layer];
-        const LayerCursor &at = cursors[piece.layer];
-        if (piece.kind == Piece::kPoints) {
-            fillPoints(piece.p, std::size_t(piece.e - piece.p) / 12,
-                       layer.points.data() + at.point + piece.first);
-            return true;
-        }
-        if (piece.kind == Piece::kFaces)
-            return fillPolygons(layer.faces, piece.p, piece.e, at.face + piece.first,
-                                at.faceIndex + piece.index);
-        return fillPolygons(Access::polygons(layer.bones), piece.p, piece.e, at.bone + piece.first,
-                            at.boneIndex + piece.index);
+        return at == end || refuse_("the chunks run past the FORM" + atByte(end));
+    }
+
+    // A range of a chunk whose records were counted whole, and where its first one goes.
+    struct Span {
+        std::uint64_t at, end;
+        std::uint32_t first, index;
     };
-    for (std::size_t i = 0, n = tagJobList.size() + count.pieces.size(); i < n; ++i)
-        if (!job(i))
+
+    // Counts the records of [at, end) range by range with count(p, e, last, span) (see
+    // countTexts), which notes where the span's first record goes; a record cut at the window's
+    // end is viewed again, the window widened when one record is more than it holds.
+    template <class Count>
+    bool countSpans(std::uint64_t at, std::uint64_t end, std::size_t least, Count count) {
+        spans_.clear();
+        std::size_t need = least;
+        while (at < end) {
+            const std::uint8_t *p = nullptr, *e = nullptr;
+            if (!view(at, end, need, p, e))
+                return false;
+            Span span{at, at, 0, 0};
+            const std::uint8_t *stop = count(p, e, std::uint64_t(e - p) == end - at, span);
+            if (!stop)
+                return false;
+            if (stop == p) {
+                need = 2 * std::size_t(e - p) + least;
+                continue;
+            }
+            span.end = at + std::uint64_t(stop - p);
+            spans_.push_back(span);
+            at = span.end;
+            need = least;
+        }
+        return true;
+    }
+
+    bool texts(std::uint64_t at, std::uint64_t end) {
+        std::uint32_t n = 0;
+        if (!countSpans(at, end, 2, [&](const std::uint8_t *p, const std::uint8_t *e, bool last, Span &span) {
+                span.first = n;
+                return countTexts(p, e, last, n);
+            }))
             return false;
-    return true;
-}
+        std::vector<std::string> &tags = object_.tags;
+        const std::size_t base = tags.size();
+        tags.resize(base + n);
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            const Span span = spans_[k];
+            const std::uint32_t to = k + 1 < spans_.size() ? spans_[k + 1].first : n;
+            const std::uint8_t *p = nullptr, *e = nullptr;
+            if (!view(span.at, span.end, std::size_t(span.end - span.at), p, e))
+                return false;
+            if (fillTexts(p, e, tags.data() + base + span.first, tags.data() + base + to) !=
+                tags.data() + base + to)
+                return changed();
+        }
+        return true;
+    }
+
+    bool layer(std::uint64_t at, std::uint64_t end) {
+        LwoLayer header;
+        const std::uint8_t *p = nullptr, *e = nullptr;
+        if (!view(at, end, std::size_t(end - at), p, e))
+            return false;
+        if (!layerHeader(p, e, header) || !closeLayer(true))
+            return false;
+        object_.layers.push_back(std::move(header));
+        openLayer(object_.layers.size() - 1);
+        return true;
+    }
+
+    bool points(std::uint64_t at, std::uint32_t size) {
+        if (size % 12 != 0)
+            return false;
+        LwoVector<std::array<float, 3>> &points = object_.layers.back().points;
+        const std::size_t before = points.size();
+        points.resize(before + size / 12);
+        std::array<float, 3> *out = points.data() + before;
+        for (const std::uint64_t end = at + size; at < end;) {
+            const std::uint8_t *p = nullptr, *e = nullptr;
+            if (!view(at, end, 12, p, e))
+                return false;
+            const std::size_t n = std::size_t(e - p) / 12;
+            fillPoints(p, n, out);
+            out += n;
+            at += 12 * std::uint64_t{n};
+        }
+        return true;
+    }
+
+    bool polygons(std::uint64_t at, std::uint64_t end, LwoPolygonList &list) {
+        std::uint32_t n = 0, indices = 0, each = kNoPolygonYet;
+        if (!countSpans(at, end, 2, [&](const std::uint8_t *p, const std::uint8_t *e, bool last, Span &span) {
+                span.first = n;
+                span.index = indices;
+                return countPolygons(p, e, last, n, indices, each);
+            }))
+            return false;
+        const std::uint32_t polygon = std::uint32_t(list.size()),
+                            index = std::uint32_t(list.indices().size());
+        Access::grow(list, n, indices, each);
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            const Span span = spans_[k];
+            const bool lastSpan = k + 1 == spans_.size();
+            const std::uint32_t polygons = (lastSpan ? n : spans_[k + 1].first) - span.first;
+            const std::uint32_t indexCount = (lastSpan ? indices : spans_[k + 1].index) - span.index;
+            const std::uint8_t *p = nullptr, *e = nullptr;
+            if (!view(span.at, span.end, std::size_t(span.end - span.at), p, e))
+                return false;
+            if (!fillPolygons(list, p, e, polygon + span.first, index + span.index, polygons, indexCount))
+                return changed();
+        }
+        return true;
+    }
+
+    bool bonePolygons(std::uint64_t at, std::uint64_t end) {
+        LwoLayer &layer = object_.layers.back();
+        if (!polygons(at, end, Access::polygons(layer.bones)))
+            return false;
+        layerTags_.perBone.resize(layer.bones.size());
+        return true;
+    }
+
+    bool boneTags(std::uint64_t at, std::uint64_t end) {
+        if (end - at < 4)
+            return false;
+        const std::uint8_t *p = nullptr, *e = nullptr;
+        if (!view(at, end, 4, p, e))
+            return false;
+        LayerTags &layerTags = layerTags_;
+        const TagChunk chunk{at + 4, end, be32(p), std::uint32_t(object_.layers.back().bones.size())};
+        TagCount count{chunk.bones, layerTags.perBone.data()};
+        if (!countSpans(at + 4, end, 6, [&](const std::uint8_t *q, const std::uint8_t *e, bool last, Span &) {
+                return count.count(q, e, last);
+            }))
+            return false;
+        layerTags.sorted &= count.inOrder;
+        layerTags.chunks.push_back(chunk);
+        return true;
+    }
+
+    bool changed() const { return refuse_("a polygon or tag does not fit the counted lists"); }
+
+    Bytes &bytes_;
+    typename Bytes::Window window_;
+    LwoObject &object_;
+    const Refusal &refuse_;
+    LayerTags layerTags_;
+    std::vector<std::uint32_t> cursors_; // where each bone's next tag goes
+    std::vector<typename Bytes::Window> tagWindows_;
+    std::vector<typename Bytes::Window *> windowList_;
+    std::vector<Span> spans_;
+};
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -600,14 +935,15 @@ bool lengthOf(std::FILE *file, std::uint64_t &length) {
 // was opened: the file system library may decode a name differently from fopen (on Windows, the
 // "C" locale against the ANSI code page), so its view of the name decides nothing more than
 // this: what it shows to be no regular file (a directory, a pipe, a device) is refused before
-// it is opened, so that nothing waits for a writer.
+// it is opened, so that nothing waits for a writer. The file is read unbuffered: every read
+// goes straight into the reader's own buffer.
 File openRegular(const std::string &path, std::uint64_t &length) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         return nullptr;
     File file(std::fopen(path.c_str(), "rb"));
-    if (!file || !lengthOf(file.get(), length))
+    if (!file || std::setvbuf(file.get(), nullptr, _IONBF, 0) != 0 || !lengthOf(file.get(), length))
         return nullptr;
     return file;
 }
@@ -658,7 +994,8 @@ namespace lwp::st {
 CFileStream::~CFileStream() = default;
 
 void CFileStream::release() {
-    data_.reset();
+    owned_.reset();
+    data_ = nullptr;
     size_ = 0;
     position_ = 0;
 }
@@ -695,8 +1032,20 @@ bool CFileStream::adopt(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count
     release();
     if (count >= kSizeLimit)
         return false;
+    if (count > 0) {
+        owned_ = std::move(bytes);
+        data_ = owned_.get();
+    }
+    size_ = static_cast<std::uint32_t>(count);
+    return true;
+}
+
+bool CFileStream::borrow(const void *bytes, std::size_t count) {
+    release();
+    if (count >= kSizeLimit)
+        return false;
     if (count > 0)
-        data_ = std::move(bytes);
+        data_ = static_cast<const std::uint8_t *>(bytes);
     size_ = static_cast<std::uint32_t>(count);
     return true;
 }
@@ -717,7 +1066,7 @@ CLWOFileStream::~CLWOFileStream() = default;
 bool CLWOFileStream::readS0(std::string &text) {
     if (left() == 0)
         return false;
-    const std::uint8_t *begin = data_.get() + position_;
+    const std::uint8_t *begin = data_ + position_;
     const void *nul = std::memchr(begin, 0, left());
     if (!nul)
         return false;
@@ -739,96 +1088,28 @@ bool CLWOFileStream::chunkEnd(std::uint32_t chunkSize, std::uint32_t &end) const
     return true;
 }
 
-bool CLWOFileStream::readLayerHeader(LwoLayer &layer, std::uint32_t end) {
-    if (!readU2(layer.number) || !readU2(layer.flags) || !readVec12(layer.pivot) || !readS0(layer.name))
-        return false;
-    layer.parent = 0;
-    if (position_ < end && !readU2(layer.parent))
-        return false;
-    if (position_ != end)
-        return false;
-    if (layer.name.empty())
-        layer.name = "Layer" + std::to_string(layer.number + 1);
-    return true;
-}
-
-template <class Pass>
-bool CLWOFileStream::walkChunks(std::uint32_t end, Pass &pass) {
-    int kind = 0; // of the layer's last POLS: 1 FACE, 2 BONE, 3 other
-    while (position_ < end) {
-        const std::uint32_t start = position_;
-        std::uint32_t id = 0, chunkSize = 0;
-        if (!readU4(id) || !readU4(chunkSize))
-            return refuse("chunk header cut short" + atByte(start));
-        const std::string chunk = codeText(id) + " chunk" + atByte(start);
-        // The pad byte after an odd size is not counted in the size. In 64 bits, so that a size
-        // near 4 GiB cannot wrap the next offset back to this or an earlier chunk.
-        const std::uint64_t next = std::uint64_t{start} + 8 + chunkSize + (chunkSize & 1);
-        if (next > size_)
-            return refuse(codeText(id) + " chunk cut short" + atByte(start) + " (" +
-                          std::to_string(chunkSize) + " bytes, " + std::to_string(size_ - position_) +
-                          " left)");
-        const std::uint8_t *p = data_.get() + position_, *e = p + chunkSize;
-        bool ok = true;
-        const char *fault = "is malformed";
-        if (id == kTAGS) {
-            ok = pass.tags(p, e);
-            fault = "has a text that runs past its end";
-        } else if (id == kLAYR) {
-            kind = 0;
-            LwoLayer header;
-            ok = readLayerHeader(header, position_ + chunkSize);
-            fault = "does not end where its fields do";
-            if (ok)
-                pass.layer(std::move(header));
-        } else if (id == kPNTS || id == kPOLS || id == kPTAG) {
-            if (!pass.hasLayer())
-                return refuse(chunk + " comes before any layer");
-            if (id == kPNTS) {
-                ok = pass.points(p, chunkSize);
-                fault = "is not a whole number of points";
-            } else if (id == kPOLS) {
-                if (chunkSize < 4)
-                    return refuse(chunk + " has no polygon type");
-                const std::uint32_t type = ::be32(p);
-                kind = type == kFACE ? 1 : type == kBONE ? 2 : 3;
-                fault = "has a polygon that runs past its end";
-                if (kind == 1)
-                    ok = pass.faces(p + 4, e);
-                else if (kind == 2)
-                    ok = pass.bones(p + 4, e);
-            } else if (kind == 2) {
-                ok = pass.ptag(p, e);
-                fault = "has a tag for no skelegon, or one that runs past its end";
-            }
-        }
-        if (!ok)
-            return refuse(chunk + " " + fault);
-        position_ = static_cast<std::uint32_t>(next);
-    }
-    return position_ == end || refuse("the chunks run past the FORM" + atByte(end));
-}
-
 bool CLWOFileStream::readChunks(LwoObject &object, std::uint32_t length) {
-    refusal_.clear();
+    const Refusal refuse(refusal_);
     const std::uint64_t end = std::uint64_t{position_} + length;
     if (end > size_)
         return refuse("the FORM runs past the file");
-    CountPass count(object);
-    return walkChunks(static_cast<std::uint32_t>(end), count) &&
-           (fill(object, count) || refuse("a polygon or tag does not fit the counted lists"));
+    MemoryBytes bytes(data_, size_);
+    if (!ChunkWalk<MemoryBytes>(bytes, object, refuse).run(position_, end))
+        return false;
+    position_ = static_cast<std::uint32_t>(end);
+    return true;
 }
 
 bool CLWOFileStream::readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize) {
     std::uint32_t end = 0, n = 0;
     if (!chunkEnd(chunkSize, end))
         return false;
-    const std::uint8_t *p = data_.get() + position_, *e = data_.get() + end;
+    const std::uint8_t *p = data_ + position_, *e = data_ + end;
     if (!countTexts(p, e, n))
         return false;
     const std::size_t before = tags.size();
     tags.resize(before + n);
-    fillTexts(p, e, tags.data() + before);
+    fillTexts(p, e, tags.data() + before, tags.data() + tags.size());
     position_ = end;
     return true;
 }
@@ -838,9 +1119,10 @@ bool CLWOFileStream::readLAYR(std::vector<LwoLayer> &layers, std::uint32_t chunk
     if (!chunkEnd(chunkSize, end))
         return false;
     LwoLayer layer;
-    if (!readLayerHeader(layer, end))
+    if (!layerHeader(data_ + position_, data_ + end, layer))
         return false;
     layers.push_back(std::move(layer));
+    position_ = end;
     return true;
 }
 
@@ -850,7 +1132,7 @@ bool CLWOFileStream::readPNTS(LwoLayer &layer, std::uint32_t chunkSize) {
         return false;
     const std::size_t before = layer.points.size();
     layer.points.resize(before + chunkSize / 12);
-    fillPoints(data_.get() + position_, chunkSize / 12, layer.points.data() + before);
+    fillPoints(data_ + position_, chunkSize / 12, layer.points.data() + before);
     position_ = end;
     return true;
 }
@@ -859,21 +1141,21 @@ bool CLWOFileStream::readPOLS(LwoLayer &layer, std::uint32_t chunkSize, int &kin
     std::uint32_t end = 0;
     if (!chunkEnd(chunkSize, end) || chunkSize < 4)
         return false;
-    const std::uint8_t *p = data_.get() + position_ + 4, *e = data_.get() + end;
+    const std::uint8_t *p = data_ + position_ + 4, *e = data_ + end;
     const std::uint32_t type = ::be32(p - 4);
     kind = type == kFACE ? 1 : type == kBONE ? 2 : 3;
     if (kind != 3) {
-        LayerCount count = countOf(layer);
-        const bool ok = kind == 1 ? countPolygons(p, e, count.faces, count.faceIndices, count.faceEach)
-                                  : countPolygons(p, e, count.bones, count.boneIndices, count.boneEach);
-        if (!ok)
+        LwoPolygonList &list = kind == 1 ? layer.faces : Access::polygons(layer.bones);
+        std::uint32_t n = 0, indices = 0, each = kNoPolygonYet;
+        if (!countPolygons(p, e, n, indices, each))
             return false;
-        count.tagsPerBone.resize(std::size_t{count.bonesBefore} + count.bones);
-        LayerCursor cursor;
-        grow(layer, count, cursor);
-        if (kind == 1 ? !fillPolygons(layer.faces, p, e, cursor.face, cursor.faceIndex)
-                      : !fillPolygons(Access::polygons(layer.bones), p, e, cursor.bone, cursor.boneIndex))
+        const std::uint32_t polygon = std::uint32_t(list.size()),
+                            index = std::uint32_t(list.indices().size());
+        Access::grow(list, n, indices, each);
+        if (!fillPolygons(list, p, e, polygon, index, n, indices))
             return false;
+        std::vector<std::uint32_t> none(layer.bones.size()), cursors;
+        growTags(layer.bones, none, cursors); // the new bones hold no tags yet
     }
     position_ = end;
     return true;
@@ -881,18 +1163,21 @@ bool CLWOFileStream::readPOLS(LwoLayer &layer, std::uint32_t chunkSize, int &kin
 
 bool CLWOFileStream::readPTAG(LwoLayer &layer, std::uint32_t chunkSize) {
     std::uint32_t end = 0;
-    if (!chunkEnd(chunkSize, end))
+    if (!chunkEnd(chunkSize, end) || chunkSize < 4)
         return false;
-    const std::uint8_t *p = data_.get() + position_, *e = data_.get() + end;
-    LayerCount count = countOf(layer);
-    std::vector<const std::uint8_t *> starts;
-    if (!countTags(p, e, count.bonesBefore, count.tagsPerBone.data(), count.tagsSorted, starts))
+    const std::uint8_t *p = data_ + position_, *e = data_ + end;
+    std::vector<std::uint32_t> perBone(layer.bones.size()), cursors;
+    const TagChunk chunk{std::uint64_t{position_} + 4, end, ::be32(p), std::uint32_t(layer.bones.size())};
+    TagCount count{chunk.bones, perBone.data()};
+    if (!count.count(p + 4, e, true))
         return false;
-    LayerCursor cursor;
-    growTags(layer.bones, count.tagsPerBone, cursor.tags);
-    if (!cursor.tags.empty()) {
-        const TagChunk chunk(p, e, count.bonesBefore, std::move(starts));
-        chunk.fillBelow(chunk.first, 0xFFFFFFFFu, Access::tags(layer.bones).data(), cursor.tags.data());
+    growTags(layer.bones, perBone, cursors);
+    if (!cursors.empty()) {
+        MemoryBytes bytes(data_, size_);
+        MemoryBytes::Window window = bytes.window(0);
+        std::uint64_t at = chunk.first;
+        fillTagsBelow(chunk, window, at, 0xFFFFFFFFu, Access::tags(layer.bones).data(), cursors.data(),
+                      Access::tagOffsets(layer.bones).data());
     }
     position_ = end;
     return true;
@@ -914,6 +1199,21 @@ bool formFits(const std::uint8_t *head, std::uint64_t size, const Refusal &refus
     return true;
 }
 
+// Reads the form's chunks into an object emptied but for its path; on a fault empties it.
+template <class Bytes>
+bool readForm(LwoObject &object, Bytes &bytes, const std::string &path, const Refusal &refuse) {
+    object = LwoObject{};
+    try {
+        object.path = path;
+        if (ChunkWalk<Bytes>(bytes, object, refuse).run(12, bytes.size()))
+            return true;
+    } catch (const std::bad_alloc &) {
+        refuse("more than memory holds"); // the load fails like any other
+    }
+    object = LwoObject{};
+    return false;
+}
+
 } // namespace
 
 bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path,
@@ -921,19 +1221,12 @@ bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std
     const Refusal refuse(why);
     if (stream.size() < 4 || std::memcmp(stream.data(), "FORM", 4) != 0)
         return refuse("not an IFF file (no FORM at the start)");
-    object = LwoObject{};
-    try {
-        object.path = path;
-        if (formFits(stream.data(), stream.size(), refuse) && stream.seek(12) &&
-            stream.readChunks(object, stream.size() - 12))
-            return true;
-        refuse(stream.refusal());
-    } catch (const std::bad_alloc &) {
-        refuse(stream.refusal());
-        refuse("more than memory holds"); // the load fails like any other
+    if (!formFits(stream.data(), stream.size(), refuse)) {
+        object = LwoObject{};
+        return false;
     }
-    object = LwoObject{};
-    return false;
+    MemoryBytes bytes(stream.data(), stream.size());
+    return readForm(object, bytes, path, refuse);
 }
 
 bool loadLwoObject(LwoObject &object, lwp::st::CLWOFileStream &stream, const std::string &path) {
@@ -960,18 +1253,8 @@ bool loadLwoObject(LwoObject &object, const std::string &path, std::string &why)
         object = LwoObject{};
         return false;
     }
-    const auto count = static_cast<std::size_t>(length);
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[count]);
-    if (!buffer)
-        return refuse("more than memory holds");
-    std::memcpy(buffer.get(), head, headSize);
-    if (!readInto(file.get(), buffer.get() + headSize, count - headSize))
-        return refuse("it could not be read");
-    file.reset();
-    lwp::st::CLWOFileStream stream;
-    if (!stream.adopt(std::move(buffer), count))
-        return refuse("it is too large");
-    return loadLwoObject(object, stream, path, why);
+    FileBytes bytes(file.get(), length, headSize);
+    return readForm(object, bytes, path, refuse);
 }
 
 bool loadLwoObject(LwoObject &object, const std::string &path) {

@@ -1,9 +1,10 @@
 // The bone builder's own reader of LWO2/LWO3 object files: tag strings, layers, points, FACE
 // and BONE polygons, and the polygon tags of the BONE polygons.
 //
-// A load reads the file into one buffer once, counts everything it will keep, allocates each
-// list once and then fills it: a layer's polygons are one flat array of point indices with an
-// offset per polygon, and its bones' tags one flat array with a range per bone.
+// A load reads the file in file order, a piece at a time, into one small buffer it reuses; it
+// counts each chunk it will keep, allocates its lists once to the counted sizes and fills them:
+// a layer's polygons are one flat array of point indices with an offset per polygon, and its
+// bones' tags one flat array with a range per bone, filled once their chunks are all counted.
 #pragma once
 
 #include <algorithm>
@@ -236,10 +237,12 @@ public:
     bool assign(const void *bytes, std::size_t count);
     // Holds the buffer itself, of count bytes (below 0xFFFFFFFF).
     bool adopt(std::unique_ptr<std::uint8_t[]> bytes, std::size_t count);
+    // Reads count bytes (below 0xFFFFFFFF) that the caller keeps, unchanged, while it reads them.
+    bool borrow(const void *bytes, std::size_t count);
 
     std::uint32_t size() const { return size_; }
     std::uint32_t position() const { return position_; }
-    const std::uint8_t *data() const { return data_.get(); }
+    const std::uint8_t *data() const { return data_; }
 
     bool seek(std::uint32_t position) {
         if (position > size_)
@@ -267,12 +270,13 @@ protected:
     std::uint32_t left() const { return size_ - position_; }
     std::uint32_t at(std::uint32_t offset) const { return data_[position_ + offset]; }
     std::uint32_t be32(std::uint32_t offset) const {
-        const std::uint8_t *p = data_.get() + offset;
+        const std::uint8_t *p = data_ + offset;
         return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
     }
     void release();
 
-    std::unique_ptr<std::uint8_t[]> data_;
+    std::unique_ptr<std::uint8_t[]> owned_; // the bytes, unless borrowed
+    const std::uint8_t *data_ = nullptr;
     std::uint32_t size_ = 0;
     std::uint32_t position_ = 0;
 };
@@ -302,8 +306,9 @@ public:
     // NUL-terminated text padded to an even length.
     bool readS0(std::string &text);
 
-    // Walks the chunks once, checking and counting them; when all of them are sound, fills lists
-    // allocated once to the counted sizes.
+    // Walks the chunks in order, checking each and filling lists allocated once to its counted
+    // sizes; the bones' tags are filled when all of them are counted. A walk that fails may leave
+    // part of its chunks in the object (loadLwoObject then empties it), its lists sound.
     bool readChunks(LwoObject &object, std::uint32_t length);
     bool readTAGS(std::vector<std::string> &tags, std::uint32_t chunkSize);
     bool readLAYR(std::vector<LwoLayer> &layers, std::uint32_t chunkSize);
@@ -316,20 +321,8 @@ public:
     const std::string &refusal() const { return refusal_; }
 
 private:
-    // Keeps the first reason given, the most precise: callers that fail because a step below
-    // them failed give theirs too, and it is dropped. False, for the caller to return.
-    bool refuse(const std::string &reason) {
-        if (refusal_.empty())
-            refusal_ = reason;
-        return false;
-    }
     // The end of a chunk that starts at position; false when it lies beyond the data.
     bool chunkEnd(std::uint32_t chunkSize, std::uint32_t &end) const;
-    // The walk over the chunks, each handed to the pass.
-    template <class Pass>
-    bool walkChunks(std::uint32_t end, Pass &pass);
-    // LAYR's fields into the layer (its lists untouched); true when the chunk is consumed.
-    bool readLayerHeader(LwoLayer &layer, std::uint32_t end);
 
     std::string refusal_;
 };

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows build's smoke host under Wine, headless: the DLL, taken out of the release zip
 # as a user gets it, loaded as the host loads it and its version resource read; the object reader
-# against the Linux build's reading of the same files, the selector's view drawn offscreen, and a
-# Shift-JIS file name under code page 932. Needs build/windows (preset windows) and
-# build/default built.
+# against the Linux build's reading of the same files (one of them larger than the reader's
+# buffer), the selector's view drawn offscreen, and a Shift-JIS file name under code page 932.
+# Needs build/windows (preset windows) and build/default built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 win="$PWD/build/windows"
@@ -35,6 +35,12 @@ for object in tests/data/real/*.lwo samples/figure.lwo; do
   "$skelhost" read --json "$object" >"$expected" 2>/dev/null || true
   reads+=("$object" "$expected")
 done
+# A rig of 60,000 skelegons (2.6 MB), more than the reader's buffer holds: read in pieces, with
+# records cut where a piece ends and chunks read again.
+rig="$win/expected/road_rig_60000.lwo"
+build/default/write_rig 60000 "$rig"
+"$skelhost" read --json "$rig" >"$rig.json"
+reads+=("$rig" "$rig.json")
 
 # A Japanese locale of its own, for code page 932.
 locales="$win/locale"
@@ -80,4 +86,5 @@ run read wine "$smoke" read "${reads[@]}"
 run draw wine "$smoke" draw "$win/view.bmp"
 run cp932 env LOCPATH="$locales" LC_ALL=ja_JP.UTF-8 wine "$smoke" cp932 samples/figure.lwo build/windows/cp932
 wineserver -w
+rm -f "$rig" "$rig.json"
 exit $status

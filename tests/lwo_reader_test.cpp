@@ -291,8 +291,8 @@ TEST(LwoReader, ChunkReadersRefuseAnEndBeyondTheData) {
 
 // A rig's bones carry tags from many PTAG chunks, one per tag type: whatever order the chunks
 // name their bones in, each bone keeps its tags in chunk order, then entry order.
-// Megabytes of chunks are filled in pieces, on several threads: every piece must land where
-// the file puts it, across chunk, piece and layer boundaries.
+// Megabytes of chunks, walked in memory and read from a file a piece at a time: every element
+// must land where the file puts it, across chunk, piece and layer boundaries.
 TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
     constexpr std::uint32_t kPoints = 300000, kFaces = 100000, kBones = 20000, kTypes = 6;
     const auto point = [](std::uint32_t i) {
@@ -359,41 +359,119 @@ TEST(LwoReader, ALargeObjectHoldsWhatItsChunksSay) {
     for (std::uint32_t i = 0; i < kBones / 2 && !HasFailure(); ++i)
         EXPECT_EQ(arm.bones[i].tags.vector(), (std::vector<LwoPolygonTag>{{kBone, tagOf(i, 9)}}))
             << "arm bone " << i;
+
+    // From the file, read a piece at a time, the object is the same.
+    support::TempFile file(object.bytes());
+    LwoObject fromFile;
+    ASSERT_TRUE(loadLwoObject(fromFile, file.path()));
+    fromFile.path = load.object.path;
+    EXPECT_TRUE(support::lwoSame(fromFile, load.object));
+}
+
+// A file is read a piece at a time: texts, polygons and tags cut where one piece ends, and texts
+// longer than a piece, load from the file as they do from memory.
+TEST(LwoReader, AFileReadInPiecesHoldsWhatItsBytesSay) {
+    std::vector<std::string> texts;
+    for (std::uint32_t i = 0; i < 60000; ++i) // texts of 1 to 39 bytes, over a megabyte in all
+        texts.push_back(std::string(1 + i % 39, char('a' + i % 26)));
+    texts.push_back(std::string(3u << 20, 'L')); // longer than any piece
+    texts.push_back("after");
+    const std::string longName(1500000, 'N');
+    std::vector<std::vector<std::uint32_t>> faces, bones;
+    for (std::uint32_t i = 0; i < 200000; ++i) { // 0 to 6 corners, two- and four-byte indices
+        std::vector<std::uint32_t> corners;
+        for (std::uint32_t k = 0; k < i % 7; ++k)
+            corners.push_back((i * 7919 + k * 40009) % 140000);
+        faces.push_back(corners);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> names, weights;
+    for (std::uint32_t i = 0; i < 90000; ++i) {
+        bones.push_back({i, i + 50000});
+        names.push_back({i, std::uint16_t(i)});
+        if (i % 3 != 1)
+            weights.push_back({i, std::uint16_t(i * 7)});
+    }
+    std::vector<std::array<float, 3>> points(140001); // an odd chunk size: the next chunk is not aligned
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = {float(i), 0.5f, -float(i % 101)};
+    const std::string bytes = B().tags(texts)
+                                  .layer(0, longName)
+                                  .points(points)
+                                  .polygons("FACE", faces)
+                                  .polygons("BONE", bones)
+                                  .ptag(kBone, names)
+                                  .ptag(B::id("BNWT"), weights)
+                                  .layer(1, "Second")
+                                  .points({points.begin(), points.begin() + 3})
+                                  .polygons("FACE", {{0, 1, 2}})
+                                  .bytes();
+    const Load load = loadBytes(bytes);
+    ASSERT_TRUE(load.ok);
+    support::TempFile file(bytes);
+    LwoObject fromFile = previousObject();
+    std::string why = "left over";
+    ASSERT_TRUE(loadLwoObject(fromFile, file.path(), why));
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(fromFile.tags, texts);
+    ASSERT_EQ(fromFile.layers.size(), 2u);
+    EXPECT_EQ(fromFile.layers[0].name, longName);
+    EXPECT_EQ(fromFile.layers[0].faces.size(), faces.size());
+    EXPECT_EQ(fromFile.layers[0].faces[199999].vector(), faces[199999]);
+    EXPECT_EQ(fromFile.layers[0].bones[89999].tags.vector(),
+              (std::vector<LwoPolygonTag>{{kBone, std::uint16_t(89999)},
+                                          {B::id("BNWT"), std::uint16_t(89999 * 7)}}));
+    fromFile.path = load.object.path;
+    EXPECT_TRUE(support::lwoSame(fromFile, load.object));
 }
 
 TEST(LwoReader, TagsOfManyChunksStayWithTheirBonesInChunkOrder) {
-    constexpr std::uint32_t kBones = 3000, kLater = 500, kTypes = 31;
-    for (bool inOrder : {true, false}) {
-        SCOPED_TRACE(inOrder ? "bones named in order" : "one chunk names them backwards");
+    struct Case {
+        const char *what;
+        std::uint32_t bones, later, types;
+        bool inOrder;
+    };
+    const Case cases[] = {
+        {"bones named in order", 3000, 500, 31, true},
+        {"one chunk names them backwards", 3000, 500, 31, false},
+        {"more chunks than are filled side by side", 40, 10, 8300, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<std::vector<std::uint32_t>> first, later;
-        for (std::uint32_t i = 0; i < kBones; ++i)
-            (i < kBones - kLater ? first : later).push_back({i, i + 1});
+        for (std::uint32_t i = 0; i < c.bones; ++i)
+            (i < c.bones - c.later ? first : later).push_back({i, i + 1});
         B object = B().layer(0).polygons("BONE", first);
-        std::vector<std::vector<LwoPolygonTag>> expected(kBones);
-        std::uint32_t bones = kBones - kLater;
-        for (std::uint32_t t = 0; t < kTypes; ++t) {
+        std::vector<std::vector<LwoPolygonTag>> expected(c.bones);
+        std::uint32_t bones = c.bones - c.later;
+        for (std::uint32_t t = 0; t < c.types; ++t) {
             std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
             for (std::uint32_t i = 0; i < bones; ++i)
                 for (std::uint32_t k = 0; k < (i + t) % 3; ++k) // none, one or two tags of the type
                     entries.push_back({i, std::uint16_t(i * 7 + t + k)});
-            if (!inOrder && t == 5)
+            if (!c.inOrder && t == 5)
                 std::reverse(entries.begin(), entries.end());
             for (const auto &[bone, tag] : entries)
                 expected[bone].push_back({0x73673100 + t, tag});
             if (t == 3)
-                entries.push_back({kBones + 7, 1}); // past the bones: ends the chunk
+                entries.push_back({c.bones + 7, 1}); // past the bones: ends the chunk
             object.ptag(0x73673100 + t, entries);
             if (t == 15) {
                 object.polygons("BONE", later);
-                bones = kBones;
+                bones = c.bones;
             }
         }
-        const Load load = loadBytes(object.bytes());
+        const std::string bytes = object.bytes();
+        const Load load = loadBytes(bytes);
         ASSERT_TRUE(load.ok);
         const LwoBoneList &got = load.object.layers.at(0).bones;
-        ASSERT_EQ(got.size(), std::size_t{kBones});
-        for (std::uint32_t i = 0; i < kBones && !::testing::Test::HasFailure(); ++i)
+        ASSERT_EQ(got.size(), std::size_t{c.bones});
+        for (std::uint32_t i = 0; i < c.bones && !::testing::Test::HasFailure(); ++i)
             EXPECT_EQ(got[i].tags.vector(), expected[i]) << "bone " << i;
+        support::TempFile file(bytes);
+        LwoObject fromFile;
+        ASSERT_TRUE(loadLwoObject(fromFile, file.path()));
+        fromFile.path = load.object.path;
+        EXPECT_TRUE(support::lwoSame(fromFile, load.object));
     }
 }
 
@@ -852,6 +930,21 @@ TEST(LwoReaderRefusal, SaysWhyInAFewWords) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(refusalOf(c.bytes), c.why);
+}
+
+// Bytes the caller keeps (a mapped file, say) load as a copy of them does, and stay the caller's.
+TEST(LwoReader, ABorrowedStreamLoadsAsACopyDoes) {
+    const std::string bytes = skelegonObject().bytes();
+    lwp::st::CLWOFileStream stream;
+    ASSERT_TRUE(stream.borrow(bytes.data(), bytes.size()));
+    EXPECT_EQ(stream.data(), reinterpret_cast<const std::uint8_t *>(bytes.data()));
+    LwoObject object = previousObject();
+    ASSERT_TRUE(loadLwoObject(object, stream, "borrowed.lwo"));
+    EXPECT_EQ(describe({true, object}), kSkelegonObject);
+    ASSERT_TRUE(stream.assign("FORM", 4));
+    EXPECT_NE(stream.data(), reinterpret_cast<const std::uint8_t *>(bytes.data()));
+    EXPECT_FALSE(stream.borrow(bytes.data(), 0xFFFFFFFFu));
+    EXPECT_EQ(stream.size(), 0u);
 }
 
 TEST(LwoReaderRefusal, NoneAfterALoadThatSucceeds) {
