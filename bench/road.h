@@ -76,7 +76,7 @@ public:
                 tail = o.addPoint(layer, {float(l), float(link + 1), 0});
                 const std::string name = "L" + std::to_string(l) + "_" + std::to_string(link);
                 const std::size_t p = o.addSkelegonBetween(layer, head, tail, name);
-                o.setTag(p, plainPropertyTagCode(31), "50.000000"); // Strength
+                o.setTag(p, plainPropertyTagCode(prop::Strength), "50.000000");
             }
         }
         path = save(o, "Layers" + std::to_string(n) + ".lwo");

@@ -31,10 +31,10 @@ sim::Object rig() {
     object.addSkelegon(0, {1, 1, 0}, {2, 1, 0}, "Arm_L");
     object.addSkelegon(1, {0, 0, 0}, {0, -1, 0});
     const std::size_t leg = object.addSkelegon(1, {0, 0, 0}, {0.2f, -1, 0}, "Leg*");
-    object.setTag(arm, kPlainTagBase + prop::Strength, "50.000000");
+    object.setTag(arm, plainPropertyTagCode(prop::Strength), "50.000000");
     object.setTag(arm, kColourTag, "Red");
-    object.setTag(arm, kPlainTagBase + prop::BoneColor, "Red");
-    object.setTag(leg, kPlainTagBase + prop::FalloffType, "9");
+    object.setTag(arm, plainPropertyTagCode(prop::BoneColor), "Red");
+    object.setTag(leg, plainPropertyTagCode(prop::FalloffType), "9");
     object.setTag(leg, kWeightMapTag, "Leg");
     return object;
 }

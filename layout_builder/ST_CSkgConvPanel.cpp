@@ -21,8 +21,6 @@ const ConversionPanelLabels kEnglish = {
 const ConversionPanelLabels kJapanese = {
     {"", "", "SkelegonToBoneを実行する", "ボーンの中心点回転記録を実行する", "実行", ""}};
 
-const ConversionPanelLabels *g_labels = &kEnglish;
-
 unsigned hexId(LWItemID id) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(id)); }
 
 // One step of a skelegon's work; a failure raised inside it counts as the step failing.
@@ -54,9 +52,11 @@ std::string fileNameOf(LWItemID object) {
 
 } // namespace
 
-void selectConversionLabels(bool japanese) { g_labels = japanese ? &kJapanese : &kEnglish; }
+void selectConversionLabels(bool japanese) { conversionPanelState().japanese = japanese; }
 
-const ConversionPanelLabels &conversionLabels() { return *g_labels; }
+const ConversionPanelLabels &conversionLabels() {
+    return conversionPanelState().japanese ? kJapanese : kEnglish;
+}
 
 namespace {
 
@@ -105,7 +105,7 @@ bool createPanel(ConversionPanelState &state) {
 } // namespace
 
 int runConversionPanel() {
-    static ConversionPanelState state;
+    ConversionPanelState &state = conversionPanelState();
     if (!state.panel && !createPanel(state))
         return 0;
     return lw::panelFuncs().open(state.panel, PANF_NOBUTT);
@@ -252,7 +252,7 @@ bool applyObjectBones(LWItemID object, bool recordPivotRotation, ConversionFiles
     for (std::size_t i = 0; i < n; ++i) {
         lw::progress_msg(static_cast<float>(i) / static_cast<float>(n), "%s", kProgress);
         const BonePropertyValues values = read_bone_properties(layer->bones[i], lwo->tags, objectName);
-        const std::string &name = values[prop::SkelegonName];
+        const std::string &name = values[toInt(prop::SkelegonName)];
         if (name.empty())
             continue;
         if (!bone_names_sendable(values)) {

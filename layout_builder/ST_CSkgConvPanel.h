@@ -21,6 +21,7 @@ struct ConversionPanelState {
     LWControl *runButton = nullptr;
     int executeSkelegonToBone = 1; // "SkelegonsToBones" before applying
     int recordPivotRotation = 1;   // pivot rotations recorded after applying
+    bool japanese = false;         // the labels' language, picked at each Layout activation
 };
 
 // Six texts: 1 frame, 2 and 3 the options, 4 the button; 0 and 5 are empty.
@@ -31,6 +32,9 @@ struct ConversionPanelLabels {
 // Points the conversion panel's labels at their Japanese or English texts.
 void selectConversionLabels(bool japanese);
 const ConversionPanelLabels &conversionLabels();
+
+// The module's one conversion panel (module/ModuleState holds it).
+ConversionPanelState &conversionPanelState();
 
 // Runs the conversion panel; 0 when it could not run.
 int runConversionPanel();

@@ -5,7 +5,7 @@
 
 LWItemID createNull(const std::string &name) {
     // A refused "AddNull" leaves the old selection, whose first item is no new null.
-    if (lw::eval(lw::format("AddNull %s", name.c_str())))
+    if (lw::eval(lw::format("AddNull %s", name.c_str())) == lw::Evaluated::Refused)
         return LWITEM_NULL;
     const std::vector<LWItemID> now = item::selected();
     if (now.empty())

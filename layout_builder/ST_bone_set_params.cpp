@@ -54,7 +54,7 @@ void report(const Failure &failure, const BonePropertyValues &values) {
     case Failure::Kind::NumberOutOfRange: {
         const PropertyRow *row = propertyRow(failure.setting);
         lw::report_error(kSource, failure.line, "number out of range ! (%s: %s %s)",
-                         lw::shown(values[prop::SkelegonName], 32).c_str(), row ? row->name : "?",
+                         lw::shown(values[toInt(prop::SkelegonName)], 32).c_str(), row ? row->name : "?",
                          lw::shown(failure.detail, 32).c_str());
         return;
     }
@@ -239,8 +239,7 @@ bool fits(std::size_t prefixLength, const std::string &name) {
 bool selectItem(LWItemID item) {
     char command[32];
     std::snprintf(command, sizeof command, "SelectItem 0x%x", hexId(item));
-    const bool refusedByLayout = lw::eval(command);
-    return !refusedByLayout;
+    return lw::eval(command) == lw::Evaluated::Taken;
 }
 
 // True when the command went out (commands of a fixed length always fit).
@@ -253,7 +252,7 @@ BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::s
     constexpr PropertyIndex kColour = prop::BoneColor;
     static const BonePropertyValues defaults = [] {
         BonePropertyValues d;
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        for (PropertyIndex i : propertyIndices())
             d[static_cast<std::size_t>(i)] = i == kColour ? "" : propertyDefault(i);
         return d;
     }();
@@ -292,12 +291,14 @@ BonePropertyValues read_bone_properties(const LwoPolygonTag *polygonTags, std::s
         if (text)
             values[static_cast<std::size_t>(i)] = *text;
     }
-    values[kColour] = colour && !colour->empty() ? *colour : plainColour ? *plainColour : std::string();
-    decided[kColour] = true;
+    values[toInt(kColour)] = colour && !colour->empty() ? *colour
+                             : plainColour              ? *plainColour
+                                                        : std::string();
+    decided[toInt(kColour)] = true;
     // Stored texts may name items of this object; the defaults name none.
     static const std::string kFileReference = "[file]:";
     const std::string objectReference = objectName + ":";
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i) {
+    for (PropertyIndex i : propertyIndices()) {
         std::string &value = values[static_cast<std::size_t>(i)];
         if (decided[static_cast<std::size_t>(i)] && value.find(kFileReference) != std::string::npos)
             value = lw::replace_all(value, kFileReference, objectReference);
@@ -312,9 +313,9 @@ BonePropertyValues read_bone_properties(const LwoBonePolygon &bone, const std::v
 
 bool bone_names_sendable(const BonePropertyValues &v) {
     // The skelegon's name reaches the status lines of the run, the longest being this one.
-    if (!fits(std::strlen("RecordPivotRotation(): !()"), v[prop::SkelegonName]))
+    if (!fits(std::strlen("RecordPivotRotation(): !()"), v[toInt(prop::SkelegonName)]))
         return false;
-    if (!fits(std::strlen("BoneWeightMapName "), v[prop::BoneWeightMap]))
+    if (!fits(std::strlen("BoneWeightMapName "), v[toInt(prop::BoneWeightMap)]))
         return false;
     // A missing auxiliary item is created with "AddNull <name>".
     for (const AuxiliaryItem &aux : AuxiliaryItems)

@@ -18,7 +18,20 @@ void *commandData;
 
 namespace {
 
-App g_app = App::None;
+// What the host library keeps between the host's calls besides its service slots, the full host
+// context and the text buffers, in one place.
+struct LibraryState {
+    App app = App::None; // the application of the last acquisition
+    // The progress line the module sent last, while no other status line followed it: the same
+    // line again would change nothing the user sees, and costs the host a command.
+    std::string lastProgress;
+    ErrorReport lastError;
+};
+
+LibraryState &library() {
+    static LibraryState state;
+    return state;
+}
 
 // One row of the acquisition: the service, the applications that request it, whether a
 // missing one fails it, and its slot.
@@ -44,10 +57,10 @@ Table &table(void *slot, const char *name) {
 
 } // namespace
 
-App current_app() { return g_app; }
+App current_app() { return library().app; }
 
 bool AcquireHostServices(bool layout, GlobalFunc *global, void *local) {
-    g_app = layout ? App::Layout : App::Modeler;
+    library().app = layout ? App::Layout : App::Modeler;
     const int app = layout ? LWSERVICE_LAYOUT : LWSERVICE_MODELER;
     // What the other application left is never this one's.
     for (const ServiceRequest &row : kRequests)
@@ -180,7 +193,7 @@ std::string printable(const std::string &text) { return shown(text, std::string:
 
 } // namespace
 
-bool eval(const std::string &command) {
+Evaluated eval(const std::string &command) {
     if (command.empty()) {
         const std::string message = "eval( \"\" )";
         report_error("lwtool2", __LINE__, "%s", message.c_str());
@@ -193,7 +206,7 @@ bool eval(const std::string &command) {
         report_error("lwtool2", __LINE__, "%s", message.c_str());
         if (modeler)
             throw ex::CEvalEx(message);
-        return true;
+        return Evaluated::Refused;
     }
     if (modeler) {
         if (!slot::evaluate) {
@@ -203,16 +216,16 @@ bool eval(const std::string &command) {
         }
         const int result = slot::evaluate(slot::commandData, command.c_str());
         if (result == 0)
-            return false;
+            return Evaluated::Taken;
         const std::string message = sformat("eval( \"%s\" ) !(%d)", command.c_str(), result);
         report_error("lwtool2", __LINE__, "%s", message.c_str());
         throw ex::CEvalEx(message);
     }
     LWCommandFunc *layout = command_interface();
     if (layout && layout(command.c_str()) != 0)
-        return false;
+        return Evaluated::Taken;
     report_error("lwtool2", __LINE__, "eval( \"%s\" ) !(%d)", command.c_str(), 0);
-    return true;
+    return Evaluated::Refused;
 }
 
 bool evalf(const char *fmt, ...) {
@@ -224,14 +237,6 @@ bool evalf(const char *fmt, ...) {
     return true;
 }
 
-namespace {
-
-// The progress line the module sent last, while no other status line followed it: the same
-// line again would change nothing the user sees, and costs the host a command.
-std::string g_lastProgress;
-
-} // namespace
-
 void status_msg(const char *fmt, ...) {
     if (in_modeler())
         return;
@@ -239,7 +244,7 @@ void status_msg(const char *fmt, ...) {
     va_start(args, fmt);
     const std::string text = vformat(fmt, args);
     va_end(args);
-    g_lastProgress.clear();
+    library().lastProgress.clear();
     eval("StatusMsg " + text);
 }
 
@@ -251,32 +256,25 @@ void progress_msg(float fraction, const char *fmt, ...) {
     const std::string text = vformat(fmt, args);
     va_end(args);
     std::string line = format("StatusMsg {%.2f}%s", static_cast<double>(fraction), text.c_str());
-    if (!line.empty() && line == g_lastProgress)
+    if (!line.empty() && line == library().lastProgress)
         return;
-    g_lastProgress.clear();
-    if (!eval(line)) // shown
-        g_lastProgress = std::move(line);
+    library().lastProgress.clear();
+    if (eval(line) == Evaluated::Taken) // shown
+        library().lastProgress = std::move(line);
 }
 
 void error_msg(const std::string &text) {
-    g_lastProgress.clear();
+    library().lastProgress.clear();
     if (LWCommandFunc *layout = command_interface())
         layout(("StatusMsg *** ERROR: " + printable(text) + " ***").c_str());
 }
-
-namespace {
-ErrorReport &error_report() {
-    static ErrorReport report;
-    return report;
-}
-} // namespace
 
 void report_error(const char *source, int line, const char *fmt, ...) {
     va_list args;
     va_start(args, fmt);
     const std::string text = vformat(fmt, args);
     va_end(args);
-    ErrorReport &report = error_report();
+    ErrorReport &report = library().lastError;
     report.source = source ? source : "";
     report.line = line;
     report.message = text;
@@ -286,9 +284,9 @@ void report_error(const char *source, int line, const char *fmt, ...) {
 
 void report_failure(const char *source, int line, const std::string &reason) {
     report_error(source, line, "%s", "");
-    error_report().reason = reason;
+    library().lastError.reason = reason;
 }
 
-const ErrorReport &last_error_report() { return error_report(); }
+const ErrorReport &last_error_report() { return library().lastError; }
 
 } // namespace lw

@@ -115,13 +115,19 @@ CHostContext &host_context();
 
 // ---- Commands and messages ----------------------------------------------------------------
 
-// Evaluates a command. Returns true when Layout refused it (reported, nothing raised); in
+// What became of a command: the host took it or refused it. The host library's convention is a
+// bool that is true when the command was refused, the opposite of every other bool of the
+// module, so the answer is a type of its own.
+enum class Evaluated { Taken, Refused };
+
+// Evaluates a command. Answers Refused when Layout refused it (reported, nothing raised); in
 // Modeler a refusal raises ex::CEvalEx. An empty command is reported and raises ex::CEvalEx
 // in both hosts. A command carrying a control character is never sent: it is reported and
-// treated as refused.
-bool eval(const std::string &command);
+// counts as refused.
+Evaluated eval(const std::string &command);
 
-// Formats a command and evaluates it; true whatever eval answered.
+// Formats a command and evaluates it; true whatever eval answered (a refusal is reported
+// inside, and the caller goes on).
 bool evalf(const char *format, ...) LW_PRINTF(1, 2);
 
 // Layout's status line; Modeler shows none.

@@ -35,7 +35,7 @@ void addColour(PropertyTriples &triples, const MirrorPlan::Pair &pair, int value
     for (std::size_t i = 0; i < colour.polygons.size(); ++i) {
         const std::string text = storedPropertyText(prop::BoneColor, colour.texts[i]);
         const std::string &now =
-            colour.tags[i] == kColourTag ? pair.stored[prop::BoneColor] : pair.colourStored;
+            colour.tags[i] == kColourTag ? pair.stored[toInt(prop::BoneColor)] : pair.colourStored;
         if (text != now)
             triples.add(colour.polygons[i], colour.tags[i], text);
     }
@@ -46,7 +46,7 @@ void addColour(PropertyTriples &triples, const MirrorPlan::Pair &pair, int value
 const std::vector<PropertyIndex> &pageProperties(int page) {
     static const std::array<std::vector<PropertyIndex>, kMirrorPageCount> pages = [] {
         std::array<std::vector<PropertyIndex>, kMirrorPageCount> built;
-        for (ControlPosition position = 0; position < kControlCount; ++position) {
+        for (ControlPosition position : controlPositions()) {
             const int on = pageOfControl(position);
             const PropertyIndex index = propertyOfControl(position);
             if (on < 0 || index == kNoProperty || index == prop::SkelegonName)
@@ -119,7 +119,7 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
     lw::mod::TagList tags;
     for (const auto &pair : pairs)
         for (const SkelegonEntry *entry : {pair.first, pair.second}) {
-            for (PropertyIndex i = 0; i < kPropertyCount; ++i) {
+            for (PropertyIndex i : propertyIndices()) {
                 polygons.push_back(entry->polygon);
                 tags.push_back(propertyTagCode(i));
             }
@@ -138,7 +138,8 @@ MirrorPlan planMirror(const PropertyStore &store, const MirrorSettings &settings
                               *(from + kRead + kPropertyCount)};
         if (settings.mode != MirrorMode::CopyToSelected &&
             settings.pages[static_cast<std::size_t>(pageOfControl(ctl::BoneWeightMap))]) {
-            const std::string weightMap = swapSides(pair.values[prop::BoneWeightMap], settings.markers).name;
+            const std::string weightMap =
+                swapSides(pair.values[toInt(prop::BoneWeightMap)], settings.markers).name;
             if (!weightMap.empty() && !maps.count(weightMap))
                 plan.missingWeightMaps.push_back({pair.target, weightMap});
         }
@@ -167,7 +168,7 @@ PropertyTriples mirrorTriples(const PropertyStore &store, const MirrorPlan &plan
                 continue;
             for (const PropertyIndex index : pageProperties(page)) {
                 if (index == prop::BoneColor) {
-                    addColour(triples, pair, propertyColour(pair.values[index]));
+                    addColour(triples, pair, propertyColour(pair.values[toInt(index)]));
                     continue;
                 }
                 // A copy keeps the target's own weight map: it is the bone's, not a setting.

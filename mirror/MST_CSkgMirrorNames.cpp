@@ -87,13 +87,13 @@ SideSwap swapSides(const std::string &name, const SideMarkers &markers) {
 
 std::string mirroredText(PropertyIndex index, const std::string *values, const SideMarkers &markers,
                          bool mirrorLimits) {
-    const std::string &text = values[index];
+    const std::string &text = values[toInt(index)];
     if (holdsItemName(index) || index == prop::BoneWeightMap)
         return swapSides(text, markers).name;
     PropertyIndex minimum = kNoProperty, maximum = kNoProperty;
     if (!mirrorLimits || !mirroredLimit(index, minimum, maximum))
         return text;
     PropertyValue value;
-    value.number = 0.0 - propertyFloat(values[index == minimum ? maximum : minimum]); // never -0
+    value.number = 0.0 - propertyFloat(values[toInt(index == minimum ? maximum : minimum)]); // never -0
     return formatPropertyValue(PropertyKind::Float, value);
 }

@@ -211,11 +211,6 @@ std::vector<std::string> previewLines(const MirrorPlan &plan) {
 
 std::string mirrorTitle() { return lw::format("%s(%d.%02d)%s", "VX:SkelegonMirror", 1, 0, " "); }
 
-CSkgMirrorPanel &mirrorPanel() {
-    static CSkgMirrorPanel record;
-    return record;
-}
-
 MirrorSettings readMirrorSettings(const CSkgMirrorPanel &record) {
     LWControl *const *c = record.controls;
     MirrorSettings settings;

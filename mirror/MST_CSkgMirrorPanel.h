@@ -44,7 +44,7 @@ public:
 // Opens the panel, building it on first use; does nothing while it is open. 1 when the panel is
 // open afterwards, 0 when it could not be built or opened.
 int openMirror();
-// The command's one panel.
+// The command's one panel (module/ModuleState holds it).
 CSkgMirrorPanel &mirrorPanel();
 
 // The panel's title: VX:SkelegonMirror(1.00) and a space.

@@ -53,20 +53,11 @@ const char *const kTextsJa[kTexts] = {
     "相手なし %d、両方の印 %d、ウェイトマップなし %d",
 };
 
-struct Tables {
-    bool japanese = false;
-};
-
-Tables &tables() {
-    static Tables t;
-    return t;
-}
-
 } // namespace
 
-void buildMirrorTexts(GlobalFunc *global) { tables().japanese = lw::japanese_locale(global); }
+void buildMirrorTexts(GlobalFunc *global) { mirrorTexts().japanese = lw::japanese_locale(global); }
 
-bool mirrorJapanese() { return tables().japanese; }
+bool mirrorJapanese() { return mirrorTexts().japanese; }
 
 const char *mirrorLabel(MirrorLabel label) {
     const int n = static_cast<int>(label);

@@ -39,6 +39,12 @@ enum class MirrorText : int {
     Count
 };
 
+// The texts' language; the module's one (module/ModuleState holds it).
+struct MirrorTexts {
+    bool japanese = false;
+};
+MirrorTexts &mirrorTexts();
+
 // Points the tables at the language of the host's "Locale Info" (Japanese for 0x411). Run by
 // every Modeler activation.
 void buildMirrorTexts(GlobalFunc *global);

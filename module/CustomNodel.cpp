@@ -2,13 +2,9 @@
 
 #include <cstdint>
 
-#include "layout_builder/ST_CSkgConvPanel.h"
 #include "lwtool2/boundary.h"
 #include "lwtool2/lwtool2.h"
-#include "mirror/MST_CSkgMirrorPanel.h"
-#include "property_editor/MST_CSkgPropPanel.h"
-#include "renamer/MST_CSkgRenamePanel.h"
-#include "selector/MST_CSkgSelPanel.h"
+#include "module/ModuleState.h"
 #include "skelegon/catalogue.h"
 
 namespace {
@@ -28,15 +24,9 @@ struct Server {
     int failureLine; // the line reported when the run answers 0; 0: the result is not examined
 };
 
-int runSelector() {
-    static CSkgSelPanel selector;
-    return openSelector(selector);
-}
+int runSelector() { return openSelector(moduleState().selector); }
 
-int runRenamer() {
-    static CSkgRenamePanel renamer;
-    return openRenamer(renamer);
-}
+int runRenamer() { return openRenamer(moduleState().renamer); }
 
 const Server kSelector = {lw::App::Modeler, 4, Context::AfterAcquiring, runSelector, 47};
 const Server kRenamer = {lw::App::Modeler, 4, Context::OnceAcquired, runRenamer, 0};

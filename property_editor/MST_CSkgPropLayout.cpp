@@ -207,7 +207,7 @@ constexpr PropertyControlPlace kPlaces[kControlCount] = {
 } // namespace
 
 const PropertyControlPlace &propertyControlPlace(ControlPosition position) {
-    return kPlaces[position >= 0 && position < kControlCount ? position : 0];
+    return kPlaces[isControlPosition(position) ? toInt(position) : 0];
 }
 
 int pageOfControl(ControlPosition position) {
@@ -239,8 +239,8 @@ const std::array<ControlPosition, kControlCount - 1> &propertyControlOrder() {
         std::array<ControlPosition, kControlCount - 1> o{};
         std::size_t n = 0;
         auto add = [&](ControlPosition from, ControlPosition to) {
-            for (ControlPosition p = from; p <= to; ++p)
-                o[n++] = p;
+            for (int p = toInt(from); p <= toInt(to); ++p)
+                o[n++] = ControlPosition{p};
         };
         add(ctl::NameField, ctl::SelectionList);
         add(ctl::Pages, ctl::Pages);

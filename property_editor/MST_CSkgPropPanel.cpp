@@ -32,11 +32,19 @@ constexpr Arrow kArrows[] = {
     {ctl::RotationItemArrow, ctl::RotationItem, "_rot"},
     {ctl::ScaleItemArrow, ctl::ScaleItem, "_scl"},
 };
-// Item pickers: each fills the text field just before it.
-constexpr ControlPosition kItemPickers[] = {ctl::ParentItemPicker,         ctl::TargetItemParentPicker,
-                                            ctl::PoleItemParentPicker,     ctl::GoalItemParentPicker,
-                                            ctl::PositionItemParentPicker, ctl::RotationItemParentPicker,
-                                            ctl::ScaleItemParentPicker};
+// Item pickers and the text field each fills.
+struct ItemPicker {
+    ControlPosition picker, field;
+};
+constexpr ItemPicker kItemPickers[] = {
+    {ctl::ParentItemPicker, ctl::ParentItem},
+    {ctl::TargetItemParentPicker, ctl::TargetItemParent},
+    {ctl::PoleItemParentPicker, ctl::PoleItemParent},
+    {ctl::GoalItemParentPicker, ctl::GoalItemParent},
+    {ctl::PositionItemParentPicker, ctl::PositionItemParent},
+    {ctl::RotationItemParentPicker, ctl::RotationItemParent},
+    {ctl::ScaleItemParentPicker, ctl::ScaleItemParent},
+};
 
 PropertyPanelState *stateOf(void *data) {
     return static_cast<PropertyPanelState *>(static_cast<PropertyStoreState *>(data));
@@ -46,7 +54,7 @@ void *userData(PropertyPanelState &state) { return static_cast<PropertyStoreStat
 // ---- Control values ----------------------------------------------------------------------
 
 LWControl *control(PropertyPanelState &state, ControlPosition position) {
-    return position > 0 && position < kControlCount ? state.controls[position] : nullptr;
+    return position != ctl::Unused && isControlPosition(position) ? state.controls[toInt(position)] : nullptr;
 }
 
 void draw(PropertyPanelState &state, ControlPosition position, int mode) {
@@ -54,8 +62,8 @@ void draw(PropertyPanelState &state, ControlPosition position, int mode) {
 }
 
 ControlPosition positionOf(PropertyPanelState &state, LWControl *c) {
-    for (ControlPosition p = 1; p < kControlCount; ++p)
-        if (c && state.controls[p] == c)
+    for (ControlPosition p : controlPositions(ctl::Border))
+        if (c && state.controls[toInt(p)] == c)
             return p;
     return kNoControl;
 }
@@ -107,10 +115,9 @@ LWPanelFuncs *panelFuncs() {
 
 // The catalogue's lists end with an empty entry that is not shown; the host gets them without
 // it, null-terminated.
-const char **shownChoices(int number) {
-    static std::vector<const char *> lists[2][kChoiceListCount];
+const char **shownChoices(PropertyPanelState &state, int number) {
     const int language = activeLocale() == Locale::Japanese ? 1 : 0;
-    std::vector<const char *> &list = lists[language][number];
+    std::vector<const char *> &list = state.shownChoices[language][number];
     if (list.empty()) {
         for (const char *const *entry = choiceList(number); *entry && **entry; ++entry)
             list.push_back(*entry);
@@ -216,15 +223,17 @@ void onWeightMapByName(PropertyPanelState &state) {
 
 void onItemPicker(PropertyPanelState &state, LWControl *picker) {
     const ControlPosition position = positionOf(state, picker);
-    if (position == kNoControl)
+    const auto row = std::find_if(std::begin(kItemPickers), std::end(kItemPickers),
+                                  [&](const ItemPicker &p) { return p.picker == position; });
+    if (row == std::end(kItemPickers))
         return;
     const auto text = itemEntry(state, lw::panel::int_value(picker));
-    LWControl *field = control(state, position - 1);
+    LWControl *field = control(state, row->field);
     if (!text || !field)
         return;
     lw::ctl_set_text(field, *text);
     field->draw(field, DR_REFRESH);
-    writeGeneric(state, position - 1);
+    writeGeneric(state, row->field);
 }
 
 void onArrow(PropertyPanelState &state, LWControl *button) {
@@ -323,8 +332,8 @@ lw::panel::ControlEvent eventFor(ControlPosition position) {
                             [](LWControl *, void *d) { withState(d, [](S &s) { onSync(s); }); });
     default: break;
     }
-    for (ControlPosition picker : kItemPickers)
-        if (picker == position)
+    for (const ItemPicker &picker : kItemPickers)
+        if (picker.picker == position)
             return lw::callback(kSource, __LINE__, [](LWControl *c, void *d) {
                 withState(d, [c](S &s) { onItemPicker(s, c); });
             });
@@ -378,7 +387,7 @@ void setPopupFunctions(lw::panel::ControlRow &row, ControlPosition position) {
 }
 
 // The kit's row of a position: the value part at the layout's x, but the border's left edge.
-lw::panel::ControlRow rowOf(ControlPosition position) {
+lw::panel::ControlRow rowOf(PropertyPanelState &state, ControlPosition position) {
     const PropertyControlPlace &place = propertyControlPlace(position);
     lw::panel::ControlRow row{place.type};
     row.anchor = position == ctl::Border ? lw::panel::Anchor::Left : lw::panel::Anchor::Value;
@@ -387,7 +396,7 @@ lw::panel::ControlRow rowOf(ControlPosition position) {
     row.width = place.width;
     row.height = place.height;
     if (place.choices != kNoChoiceList)
-        row.items = shownChoices(place.choices);
+        row.items = shownChoices(state, place.choices);
     row.min = place.min;
     row.max = place.max;
     if (place.type && std::string(place.type) == "CustomPopupControl")
@@ -429,11 +438,11 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
         return false;
 
     for (ControlPosition position : propertyControlOrder())
-        state.controls[position] =
-            lw::panel::add_control(funcs, state.panel, rowOf(position), controlLabel(position));
-    for (ControlPosition position = 1; position < kControlCount; ++position)
+        state.controls[toInt(position)] =
+            lw::panel::add_control(funcs, state.panel, rowOf(state, position), controlLabel(position));
+    for (ControlPosition position : controlPositions(ctl::Border))
         if (const lw::panel::ControlEvent handler = eventFor(position))
-            lw::panel::set_event(state.controls[position], handler, userData(state));
+            lw::panel::set_event(state.controls[toInt(position)], handler, userData(state));
 
     lw::panel::set_user_data(funcs, state.panel, userData(state));
     lw::panel::on_close(funcs, state.panel, lw::callback(kSource, __LINE__, [](LWPanelID, void *d) {
@@ -451,7 +460,7 @@ bool buildPanel(PropertyPanelState &state, LWPanelFuncs &funcs) {
 }
 
 void showRange(PropertyPanelState &state, bool shown, int page, int group) {
-    for (ControlPosition p = 1; p < kControlCount; ++p)
+    for (ControlPosition p : controlPositions(ctl::Border))
         if (pageOfControl(p) == page && channelGroupOfControl(p) == group && p != ctl::ChannelGroups)
             draw(state, p, shown ? DR_RENDER : DR_ERASE);
 }
@@ -469,26 +478,21 @@ PropertyPanelState::~PropertyPanelState() {
     CSkgPanelRegistry::instance().remove(static_cast<PropertyStoreState *>(this));
 }
 
-PropertyPanelState &propertyPanelState() {
-    static PropertyPanelState state;
-    return state;
-}
-
 void refreshPropertyPanel(PropertyPanelState &state) {
     const std::vector<std::string> values = readSkelegonValues(state);
-    for (ControlPosition p = 1; p < kControlCount; ++p) {
+    for (ControlPosition p : controlPositions(ctl::Border)) {
         if (p == ctl::NameField) {
             if (LWControl *c = control(state, p))
-                lw::ctl_set_text(c, values[prop::SkelegonName]);
+                lw::ctl_set_text(c, values[toInt(prop::SkelegonName)]);
             continue;
         }
         const PropertyIndex index = propertyOfControl(p);
         if (index != kNoProperty)
-            showValue(state, p, values[index]);
+            showValue(state, p, values[toInt(index)]);
     }
     draw(state, ctl::NameField, DR_ERASE);
     draw(state, ctl::SelectionList, DR_ERASE);
-    for (ControlPosition p = 1; p < kControlCount; ++p)
+    for (ControlPosition p : controlPositions(ctl::Border))
         if (propertyOfControl(p) != kNoProperty)
             draw(state, p, DR_ERASE);
     if (LWControl *list = control(state, ctl::SelectionList))

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "host/lwpanel.h"
 #include "property_editor/MST_CSkgPropStore.h"
@@ -21,9 +22,12 @@ struct PropertyPanelState : PropertyStoreState {
     int open = 0;                                      // non-zero while the panel is open
     int widthToggle = 0;                               // added to the width at each full redraw, then flipped
     std::string popupText;                             // the last entry text handed to the host
+    // The catalogue's choice lists as the host gets them, by language: without the ending
+    // empty entry, null-terminated; made at their first use, then kept for the panels made later.
+    std::vector<const char *> shownChoices[2][kChoiceListCount];
 };
 
-// The module's one state.
+// The module's one state (module/ModuleState holds it).
 PropertyPanelState &propertyPanelState();
 
 // Opens the property panel; 0 when it could not be opened.

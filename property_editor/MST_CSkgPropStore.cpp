@@ -96,21 +96,21 @@ void addBoneColour(PropertyTriples &triples, LWPolID polygon, int value) {
 
 std::vector<std::string> propertyValuesOfTags(std::vector<std::string> texts, const std::string &colourOwn) {
     // Cyan and DkCyn leave 'COLR' empty; the colour's own tag holds them.
-    if (texts[prop::BoneColor].empty())
-        texts[prop::BoneColor] = *boneColourText(&texts[prop::BoneColor], &colourOwn);
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        texts[i] = std::string(propertyTextOrDefault(i, &texts[i]));
+    if (texts[toInt(prop::BoneColor)].empty())
+        texts[toInt(prop::BoneColor)] = *boneColourText(&texts[toInt(prop::BoneColor)], &colourOwn);
+    for (PropertyIndex i : propertyIndices())
+        texts[toInt(i)] = std::string(propertyTextOrDefault(i, &texts[toInt(i)]));
     return texts;
 }
 
 std::vector<std::string> readPolygonValues(LWPolID polygon) {
     PolygonList polygons(kPropertyCount, polygon);
     TagList tags(kPropertyCount);
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        tags[i] = propertyTagCode(i);
+    for (PropertyIndex i : propertyIndices())
+        tags[toInt(i)] = propertyTagCode(i);
     std::vector<std::string> texts = lw::mod::poly::read_tags(polygons, tags);
     const std::string colourOwn =
-        texts[prop::BoneColor].empty()
+        texts[toInt(prop::BoneColor)].empty()
             ? lw::mod::poly::read_tag(polygon, plainPropertyTagCode(prop::BoneColor))
             : std::string();
     return propertyValuesOfTags(std::move(texts), colourOwn);
@@ -161,8 +161,8 @@ std::vector<std::string> readSkelegonValues(const PropertyStoreState &state) {
         if (const SkelegonEntry *first = state.store.selected.get(0).entry)
             return readPolygonValues(first->polygon);
     std::vector<std::string> values(kPropertyCount);
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        values[i] = propertyDefault(i);
+    for (PropertyIndex i : propertyIndices())
+        values[toInt(i)] = propertyDefault(i);
     return values;
 }
 
@@ -261,7 +261,7 @@ bool setChannelControllers(PropertyStoreState &state, int value) {
 void resetPropertyTags(const PolygonList &polygons) {
     Triples triples;
     for (LWPolID polygon : polygons)
-        for (PropertyIndex i = 0; i < kPropertyCount; ++i)
+        for (PropertyIndex i : propertyIndices())
             triples.add(polygon, plainPropertyTagCode(i), "");
     write(triples);
 }

@@ -326,11 +326,6 @@ int openRenamer(P &record) {
     return lw::panelFuncs().open(record.panel, PANF_NOBUTT) != 0 ? 1 : 0;
 }
 
-CSkgRenamePanel &selectorRenamePanel() {
-    static CSkgRenamePanel record;
-    return record;
-}
-
 int openRenamerFromSelector() {
     P &record = selectorRenamePanel();
     if (record.panel && record.open)

@@ -75,7 +75,7 @@ int openRenamer(CSkgRenamePanel &record);
 // The second renamer, opened from the selector's context menu ("rename"): closes its panel
 // when it is open, then opens it as openRenamer does. Same result as openRenamer.
 int openRenamerFromSelector();
-// That second record, for whoever needs to look at it.
+// That second record, for whoever needs to look at it (module/ModuleState holds it).
 CSkgRenamePanel &selectorRenamePanel();
 
 // The panel's title: VX:SkelegonRenamer(1.20) and a space.

@@ -140,25 +140,11 @@ const RenamerMessageText kMessagesJa[] = {
     {"Error", "正規表現の処理に時間がかかりすぎたため中止しました！", ""},
 };
 
-struct Tables {
-    const char *const *labels = kLabelsEn;
-    const RenamerMessageText *messages = kMessagesEn;
-    bool japanese = false;
-    std::vector<const char *const *> choices;
-};
-
-Tables &tables() {
-    static Tables t;
-    return t;
-}
-
 } // namespace
 
 void buildRenamerTexts(GlobalFunc *global) {
-    Tables &t = tables();
+    RenamerTexts &t = renamerTexts();
     t.japanese = lw::japanese_locale(global);
-    t.labels = t.japanese ? kLabelsJa : kLabelsEn;
-    t.messages = t.japanese ? kMessagesJa : kMessagesEn;
     t.choices.clear();
     t.choices.push_back(t.japanese ? kModeJa : kModeEn);
     t.choices.push_back(t.japanese ? kTargetJa : kTargetEn);
@@ -166,16 +152,16 @@ void buildRenamerTexts(GlobalFunc *global) {
     t.choices.push_back(kLetters);
 }
 
-bool renamerJapanese() { return tables().japanese; }
+bool renamerJapanese() { return renamerTexts().japanese; }
 
 const char *renamerLabel(int control) {
     if (control < 0 || control >= kRenamerControlCount)
         return "";
-    return tables().labels[control];
+    return (renamerJapanese() ? kLabelsJa : kLabelsEn)[control];
 }
 
 const std::vector<const char *const *> &renamerChoiceLists() {
-    Tables &t = tables();
+    RenamerTexts &t = renamerTexts();
     if (t.choices.empty()) // before any activation: the English lists
         t.choices = {kModeEn, kTargetEn, kOrderEn, kLetters};
     return t.choices;
@@ -192,7 +178,7 @@ int renamerChoiceCount(int list) {
 }
 
 const RenamerMessageText &renamerMessageText(RenamerMessage message) {
-    return tables().messages[static_cast<int>(message)];
+    return (renamerJapanese() ? kMessagesJa : kMessagesEn)[static_cast<int>(message)];
 }
 
 void showRenamerMessage(RenamerMessage message) {

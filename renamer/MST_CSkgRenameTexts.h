@@ -19,6 +19,14 @@ struct RenamerMessageText {
     const char *line2;
 };
 
+// The texts in use: their language and the choice-list table of that language.
+struct RenamerTexts {
+    bool japanese = false;
+    std::vector<const char *const *> choices;
+};
+// The module's one (module/ModuleState holds it).
+RenamerTexts &renamerTexts();
+
 // Points the tables at the language of the host's "Locale Info" (Japanese for 0x411) and fills
 // the choice-list table anew. Run by every Modeler activation.
 void buildRenamerTexts(GlobalFunc *global);

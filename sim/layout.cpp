@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -65,7 +68,7 @@ SettingTexts &settingTexts() {
 
 const std::string &Settings::text(std::uint32_t number) { return settingTexts().texts[number]; }
 
-std::uint32_t Settings::numberOf(const std::string &text) {
+std::uint32_t Settings::numberOf(std::string_view text) {
     SettingTexts &kept = settingTexts();
     if (const auto found = kept.numbers.find(text); found != kept.numbers.end())
         return found->second;
@@ -76,7 +79,7 @@ std::uint32_t Settings::numberOf(const std::string &text) {
 
 namespace {
 
-bool before(const std::pair<std::uint32_t, std::uint32_t> &v, const std::string &word) {
+bool before(const std::pair<std::uint32_t, std::uint32_t> &v, std::string_view word) {
     return settingTexts().texts[v.first] < word;
 }
 
@@ -89,9 +92,66 @@ Settings::Settings(std::initializer_list<std::pair<std::string, std::string>> va
             set(word, value);
 }
 
-void Settings::set(const std::string &word, const std::string &value) {
+Settings Settings::over(const Settings &base) {
+    Settings settings;
+    settings.base_ = &base.values_;
+    return settings;
+}
+
+bool Settings::const_iterator::fromOwn() const {
+    return own_ != ownEnd_ &&
+           (base_ == baseEnd_ || own_->first == base_->first || !before(*base_, text(own_->first)));
+}
+
+Settings::const_iterator &Settings::const_iterator::operator++() {
+    if (!fromOwn()) {
+        ++base_;
+        return *this;
+    }
+    if (base_ != baseEnd_ && base_->first == own_->first)
+        ++base_; // hidden by the own entry
+    ++own_;
+    return *this;
+}
+
+Settings::const_iterator Settings::begin() const {
+    const Entry *base = base_ ? base_->data() : nullptr;
+    return {values_.data(), values_.data() + values_.size(), base, base ? base + base_->size() : nullptr};
+}
+
+Settings::const_iterator Settings::end() const {
+    const Entry *own = values_.data() + values_.size();
+    const Entry *base = base_ ? base_->data() + base_->size() : nullptr;
+    return {own, own, base, base};
+}
+
+std::size_t Settings::size() const {
+    if (!base_)
+        return values_.size();
+    std::size_t n = 0;
+    for (auto it = begin(); it != end(); ++it)
+        ++n;
+    return n;
+}
+
+bool operator==(const Settings &a, const Settings &b) {
+    if (!a.base_ && !b.base_)
+        return a.values_ == b.values_;
+    auto i = a.begin(), j = b.begin();
+    for (; i != a.end() && j != b.end(); ++i, ++j)
+        if (i.entry() != j.entry())
+            return false;
+    return i == a.end() && j == b.end();
+}
+
+void Settings::set(std::string_view word, std::string_view value) {
     auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
     if (at == values_.end() || text(at->first) != word) {
+        if (base_) { // the base's value needs no entry of its own
+            const auto in = std::lower_bound(base_->begin(), base_->end(), word, before);
+            if (in != base_->end() && text(in->first) == word && text(in->second) == value)
+                return;
+        }
         // A list holds a few dozen at most and inserting moves its tail anyway: it grows by a
         // few entries, not to twice its size, for most bones end a few above where they began.
         if (values_.size() == values_.capacity()) {
@@ -104,50 +164,31 @@ void Settings::set(const std::string &word, const std::string &value) {
     at->second = numberOf(value);
 }
 
-Settings::const_iterator Settings::find(const std::string &word) const {
-    const auto at = std::lower_bound(values_.begin(), values_.end(), word, before);
-    return at != values_.end() && text(at->first) == word ? const_iterator(&*at) : end();
+Settings::const_iterator Settings::find(std::string_view word) const {
+    const Entry *own = values_.data(), *ownEnd = own + values_.size();
+    const Entry *ownAt = std::lower_bound(own, ownEnd, word, before);
+    const Entry *base = base_ ? base_->data() : nullptr, *baseEnd = base ? base + base_->size() : nullptr;
+    const Entry *baseAt = base ? std::lower_bound(base, baseEnd, word, before) : nullptr;
+    if ((ownAt != ownEnd && text(ownAt->first) == word) || (baseAt != baseEnd && text(baseAt->first) == word))
+        return {ownAt, ownEnd, baseAt, baseEnd};
+    return end();
 }
 
-const std::string &Settings::at(const std::string &word) const {
+const std::string &Settings::at(std::string_view word) const {
     const auto found = find(word);
     if (found == end())
-        throw std::out_of_range("no setting " + word);
+        throw std::out_of_range("no setting " + std::string(word));
     return (*found).second;
 }
 
-void Layout::KeyList::clear() {
-    if (size_ > 1)
-        delete more_;
-    one_ = nullptr;
-    size_ = 0;
+const std::string &Layout::Item::fileName() const {
+    static const std::string none;
+    return file ? file->fileName : none;
 }
 
-Layout::Key *const *Layout::KeyList::insert(Key *const *at, Key *key) {
-    const std::size_t i = std::size_t(at - begin());
-    if (size_ == 0) {
-        one_ = key;
-        size_ = 1;
-        return &one_;
-    }
-    if (size_ == 1)
-        more_ = new std::vector<Key *>(1, one_);
-    more_->insert(more_->begin() + std::ptrdiff_t(i), key);
-    size_ = more_->size();
-    return more_->data() + i;
-}
-
-double Layout::Envelope::value(double time) const {
-    if (keys.empty())
-        return 0.0;
-    if (time <= keys.front()->time)
-        return keys.front()->value;
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        if (time <= keys[i]->time) {
-            const Key &a = *keys[i - 1], &b = *keys[i];
-            return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
-        }
-    return keys.back()->value;
+const std::vector<Layout::Skelegon> &Layout::Item::skelegons() const {
+    static const std::vector<Skelegon> none;
+    return file ? file->skelegons : none;
 }
 
 Layout::Layout(Host &host) : host_(host) {
@@ -207,43 +248,43 @@ std::string Layout::uniqueName(LWItemType type, const std::string &name) {
 }
 
 void Layout::rename(Item &item, const std::string &name) {
+    const std::string oldName = item.name; // `name` may be the item's own
+    item.name = name;
+    if (item.type == LWI_BONE) // bones keep the names they are given: no index of them
+        return;
     auto &taken = names_[item.type];
-    if (auto old = taken.find(item.name); old != taken.end() && --old->second == 0)
+    if (auto old = taken.find(oldName); old != taken.end() && --old->second == 0)
         taken.erase(old);
     ++taken[name];
     // A freed name may be the lowest free number of some other name again.
     nextNumber_[item.type].clear();
-    item.name = name;
-    if (item.group)
-        item.group->name = name;
 }
 
 Layout::Item &Layout::add(LWItemType type, const std::string &name, std::uint32_t base, Group *groupParent) {
-    auto item = std::make_unique<Item>();
-    item->type = type;
-    item->name = name;
-    item->id = reinterpret_cast<LWItemID>(std::uintptr_t{base + byType_[type].size()});
-    item->group = std::make_unique<Group>();
-    item->group->name = name;
-    item->group->parent = groupParent;
-    placeGroup(*item->group);
-    item->group->channels.reserve(std::size(kChannelNames));
-    for (const char *channelName : kChannelNames) {
-        // A new item has one key at frame 0 per channel, as Layout makes it.
-        const bool scale = std::strncmp(channelName, "Scale", 5) == 0;
-        createKey(addChannel(*item->group, channelName).envelope, 0.0, scale ? 1.0 : 0.0);
-    }
-    Item &ref = *item;
-    byType_[type].push_back(&ref);
-    ++names_[type][name];
-    items_.push_back(std::move(item));
-    return ref;
+    ItemRecord &record = newRecord();
+    Item &item = record.item;
+    item.type = type;
+    item.name = name;
+    item.id = reinterpret_cast<LWItemID>(std::uintptr_t{base + byType_[type].size()});
+    item.group = &record.group;
+    record.group.name = &item.name;
+    record.group.parent = groupParent;
+    record.group.ofItem = true;
+    placeGroup(record.group);
+    // A new item has one key at frame 0 per channel, as Layout makes it.
+    for (std::size_t c = 6; c < 9; ++c)
+        record.group.channels[c].first.value = 1.0; // the scale
+    byType_[type].push_back(&item);
+    if (type != LWI_BONE) // bones keep the names they are given: no index of them
+        ++names_[type][name];
+    items_.emplace_back(&item);
+    return item;
 }
 
 Layout::Item &Layout::addObject(const std::string &name, const std::string &fileName, int layer) {
     Item &item = add(LWI_OBJECT, uniqueName(LWI_OBJECT, name), kIdBase[LWI_OBJECT]);
-    item.fileName = fileName;
-    item.layer = layer;
+    if (!fileName.empty() || layer != 0)
+        item.file = std::make_unique<ObjectFile>(ObjectFile{fileName, layer, {}});
     return item;
 }
 
@@ -262,26 +303,28 @@ Layout::Item &Layout::addCamera(const std::string &name) {
 }
 
 Layout::Item &Layout::addBone(Item &object, const std::string &name, Item *parent) {
-    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE], object.group.get());
+    Item &bone = add(LWI_BONE, name, kIdBase[LWI_BONE], object.group);
     bone.object = &object;
     bone.parent = parent ? parent : &object;
     return bone;
 }
 
-std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName,
-                                               const std::vector<FileLayer> &layers, bool bones) {
+std::vector<Layout::Item *> Layout::loadObject(const std::string &fileName, std::vector<FileLayer> layers,
+                                               bool bones) {
     const std::string base = baseName(fileName);
     std::vector<Item *> made;
-    for (const FileLayer &layer : layers) {
+    for (FileLayer &layer : layers) {
         std::string name = base;
         if (layers.size() > 1)
             name += ":" + (layer.name.empty() ? "Layer" + std::to_string(layer.number + 1) : layer.name);
         Item &object = addObject(name, fileName, layer.number);
-        object.skelegons = layer.skelegons;
+        if (!object.file)
+            object.file = std::make_unique<ObjectFile>();
+        object.file->skelegons = std::move(layer.skelegons);
         made.push_back(&object);
         if (!bones)
             continue;
-        for (const Skelegon &s : layer.skelegons) {
+        for (const Skelegon &s : object.file->skelegons) {
             Item &bone = addBone(object, s.name.empty() ? "Bone" : s.name);
             const Vec3d d = minus(s.tail, s.head);
             setPosition(bone, s.head);
@@ -323,7 +366,7 @@ void Layout::indexSiblings() {
     for (; siblingsIndexed_ < items_.size(); ++siblingsIndexed_) {
         Item *item = items_[siblingsIndexed_].get();
         auto &list = siblings_[{item->type, item->type == LWI_BONE ? item->object : nullptr}];
-        item->siblingPlace = list.size();
+        item->siblingPlace = static_cast<std::uint32_t>(list.size());
         list.push_back(item);
     }
 }
@@ -359,90 +402,240 @@ Layout::Item &Layout::at(LWItemID id) {
 }
 
 // A new group among its parent's subgroups, or among the root groups, with its place there
-// kept so that handles are checked and the next group found in constant time.
+// kept so that the next group is found in constant time.
 void Layout::placeGroup(Group &group) {
-    std::vector<Group *> &list = group.parent ? group.parent->subgroups : roots_;
-    groupAt_[&group] = list.size();
-    list.push_back(&group);
+    if (!group.parent) {
+        group.place = static_cast<std::uint32_t>(roots_.size());
+        roots_.push_back(&group);
+        return;
+    }
+    if (!group.parent->more)
+        group.parent->more = std::make_unique<Group::More>();
+    group.place = static_cast<std::uint32_t>(group.parent->more->subgroups.size());
+    group.parent->more->subgroups.push_back(&group);
 }
 
 Layout::Group &Layout::addGroup(Group &parent, const std::string &name) {
-    auto group = std::make_unique<Group>();
-    group->name = name;
-    group->parent = &parent;
-    placeGroup(*group);
-    parent.owned.push_back(std::move(group));
-    return *parent.owned.back();
+    AddedGroup &added = addedGroups_.emplace_back();
+    added.name = name;
+    added.group.name = &added.name;
+    added.group.parent = &parent;
+    placeGroup(added.group);
+    addedGroupSet_.insert(&added.group);
+    return added.group;
 }
 
 namespace {
-constexpr std::size_t kChannelBlock = 4096;
+
+// Blocks grow from 64 records to 4,096, so that a small scene takes little and a large one few
+// blocks.
+std::size_t blockCapacity(std::size_t block) { return std::size_t{64} << std::min(block, std::size_t{6}); }
+
 } // namespace
 
-Layout::Channel *Layout::newChannel() {
-    if (channelBlocks_.empty() || channelsInLast_ == kChannelBlock) {
-        channelBlocks_.push_back(std::make_unique<Channel[]>(kChannelBlock));
-        channelBlockByStart_[reinterpret_cast<const char *>(channelBlocks_.back().get())] =
-            channelBlocks_.size() - 1;
-        channelsInLast_ = 0;
-    }
-    return &channelBlocks_.back()[channelsInLast_++];
+Layout::RecordBlock::RecordBlock(std::size_t size)
+    : capacity(size), records(std::allocator<ItemRecord>().allocate(size)) {}
+
+Layout::RecordBlock::~RecordBlock() {
+    for (std::size_t i = used; i-- > 0;)
+        records[i].~ItemRecord();
+    std::allocator<ItemRecord>().deallocate(records, capacity);
 }
 
-// The channel whose member at `offset` bytes is at the address, or null when no channel given
-// out has it there.
-Layout::Channel *Layout::channelAt(const void *address, std::size_t offset) const {
+Layout::ItemRecord &Layout::newRecord() {
+    if (recordBlocks_.empty() || recordBlocks_.back()->used == recordBlocks_.back()->capacity) {
+        recordBlocks_.push_back(std::make_unique<RecordBlock>(blockCapacity(recordBlocks_.size())));
+        recordBlockByStart_[reinterpret_cast<const char *>(recordBlocks_.back()->records)] =
+            recordBlocks_.size() - 1;
+    }
+    RecordBlock &block = *recordBlocks_.back();
+    ItemRecord *record = new (&block.records[block.used]) ItemRecord();
+    ++block.used;
+    return *record;
+}
+
+// Handles come mostly from the items the module is working on, so the block of the last one
+// found is looked at first.
+const Layout::ItemRecord *Layout::recordAt(const void *address, std::size_t &offset) const {
     const char *at = static_cast<const char *>(address);
-    auto block = channelBlockByStart_.upper_bound(at);
-    if (block == channelBlockByStart_.begin())
+    const auto within = [&](std::size_t index) -> const ItemRecord * {
+        const RecordBlock &block = *recordBlocks_[index];
+        const char *start = reinterpret_cast<const char *>(block.records);
+        if (at < start || std::size_t(at - start) / sizeof(ItemRecord) >= block.used)
+            return nullptr;
+        const std::size_t bytes = std::size_t(at - start);
+        offset = bytes % sizeof(ItemRecord);
+        lastBlock_ = index;
+        return &block.records[bytes / sizeof(ItemRecord)];
+    };
+    if (lastBlock_ < recordBlocks_.size())
+        if (const ItemRecord *record = within(lastBlock_))
+            return record;
+    auto found = recordBlockByStart_.upper_bound(at);
+    if (found == recordBlockByStart_.begin())
         return nullptr;
-    --block;
-    const std::size_t bytes = std::size_t(at - block->first);
-    const std::size_t index = bytes / sizeof(Channel);
-    const std::size_t used = block->second + 1 == channelBlocks_.size() ? channelsInLast_ : kChannelBlock;
-    if (index >= used || bytes % sizeof(Channel) != offset)
-        return nullptr;
-    return &channelBlocks_[block->second][index];
+    return within(std::prev(found)->second);
 }
 
 Layout::Channel &Layout::addChannel(Group &group, const std::string &name) {
-    Channel *channel = newChannel();
-    channel->name = channelNames_.insert(name).first->c_str();
-    channel->group = &group;
-    group.channels.push_back(channel);
-    return *channel;
+    Channel &channel = addedChannels_.emplace_back();
+    keyLists_[&channel]; // no keys yet
+    addedChannelInfo_[&channel] = {channelNames_.insert(name).first->c_str(), &group};
+    if (!group.more)
+        group.more = std::make_unique<Group::More>();
+    group.more->channels.push_back(&channel);
+    return channel;
 }
 
-Layout::Channel *Layout::channel(Item &item, const std::string &path) {
-    for (Channel *c : item.group->channels)
-        if (c->name == path)
-            return c;
+namespace {
+
+// Where a record's members lie in it.
+template <class Record>
+std::size_t offsetIn(const Record &record, const void *member) {
+    return std::size_t(static_cast<const char *>(member) - reinterpret_cast<const char *>(&record));
+}
+
+} // namespace
+
+const char *Layout::channelName(const Channel &channel) const {
+    std::size_t offset = 0;
+    if (const ItemRecord *record = recordAt(&channel, offset))
+        return kChannelNames[std::size_t(&channel - record->group.channels)];
+    const auto found = addedChannelInfo_.find(&channel);
+    return found != addedChannelInfo_.end() ? found->second.name : "";
+}
+
+Layout::Group *Layout::channelGroup(const Channel &channel) const {
+    std::size_t offset = 0;
+    if (const ItemRecord *record = recordAt(&channel, offset))
+        return const_cast<ItemGroup *>(&record->group);
+    const auto found = addedChannelInfo_.find(&channel);
+    return found != addedChannelInfo_.end() ? found->second.group : nullptr;
+}
+
+std::vector<Layout::Key *> *Layout::keyList(const Channel &channel) const {
+    std::size_t offset = 0;
+    if (const ItemRecord *record = recordAt(&channel, offset)) {
+        const auto c = std::size_t(&channel - record->group.channels);
+        if (!(record->group.listed & (1u << c)))
+            return nullptr;
+    }
+    const auto found = keyLists_.find(&channel);
+    return found != keyLists_.end() ? const_cast<std::vector<Key *> *>(&found->second) : nullptr;
+}
+
+std::vector<Layout::Key *> &Layout::listKeys(Channel &channel) {
+    if (std::vector<Key *> *list = keyList(channel))
+        return *list;
+    std::size_t offset = 0;
+    if (const ItemRecord *record = recordAt(&channel, offset))
+        const_cast<ItemRecord *>(record)->group.listed |=
+            std::uint16_t(1u << std::size_t(&channel - record->group.channels));
+    return keyLists_[&channel] = {&channel.first};
+}
+
+void Layout::unlistKeys(Channel &channel) {
+    std::size_t offset = 0;
+    const ItemRecord *record = recordAt(&channel, offset);
+    if (!record)
+        return; // an added channel keeps its list
+    const_cast<ItemRecord *>(record)->group.listed &=
+        std::uint16_t(~(1u << std::size_t(&channel - record->group.channels)));
+    keyLists_.erase(&channel);
+}
+
+std::size_t Layout::keyCount(const Channel &channel) const {
+    const std::vector<Key *> *list = keyList(channel);
+    return list ? list->size() : 1;
+}
+
+Layout::Key *Layout::key(const Channel &channel, std::size_t i) const {
+    const std::vector<Key *> *list = keyList(channel);
+    return list ? (*list)[i] : const_cast<Key *>(&channel.first);
+}
+
+namespace {
+
+// Linear between keys, constant outside, 0 with none.
+double valueOf(const std::vector<Layout::Key *> &keys, double time) {
+    if (keys.empty())
+        return 0.0;
+    if (time <= keys.front()->time)
+        return keys.front()->value;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (time <= keys[i]->time) {
+            const Layout::Key &a = *keys[i - 1], &b = *keys[i];
+            return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
+        }
+    return keys.back()->value;
+}
+
+} // namespace
+
+double Layout::channelValue(const Channel &channel, double time) const {
+    const std::vector<Key *> *list = keyList(channel);
+    return list ? valueOf(*list, time) : channel.first.value;
+}
+
+Layout::Channel *Layout::nextChannel(const Group &group, const Channel *previous) const {
+    const std::size_t motion = group.motion() ? std::size(kChannelNames) : 0;
+    const std::vector<Channel *> *more = group.more ? &group.more->channels : nullptr;
+    const auto at = [&](std::size_t i) -> Channel * {
+        if (i < motion)
+            return &group.motion()[i];
+        return more && i - motion < more->size() ? (*more)[i - motion] : nullptr;
+    };
+    if (!previous)
+        return at(0);
+    if (motion && previous >= group.motion() && previous < group.motion() + motion)
+        return at(std::size_t(previous - group.motion()) + 1);
+    if (more)
+        if (const auto found = std::find(more->begin(), more->end(), previous); found != more->end())
+            return at(motion + std::size_t(found - more->begin()) + 1);
+    validator::misuse("channel info nextChannel called with a previous channel not in the group");
     return nullptr;
 }
 
-void Layout::set(Item &item, const std::string &path, double value) { setKeys(item, path, {{0.0, value}}); }
+Layout::Channel *Layout::channel(Item &item, const std::string &path) {
+    for (std::size_t c = 0; c < std::size(kChannelNames); ++c)
+        if (path == kChannelNames[c])
+            return &item.group->motion()[c];
+    if (item.group->more)
+        for (Channel *c : item.group->more->channels)
+            if (path == channelName(*c))
+                return c;
+    return nullptr;
+}
+
+void Layout::set(Item &item, const std::string &path, double value) {
+    Channel *c = channel(item, path);
+    if (c && !keyList(*c)) { // its own key alone: that key it is
+        c->first = Key{0.0, value};
+        return;
+    }
+    setKeys(item, path, {{0.0, value}});
+}
 
 void Layout::setKeys(Item &item, const std::string &path, const std::vector<Key> &keys) {
     Channel *c = channel(item, path);
     if (!c)
         return;
-    c->envelope.keys.clear();
+    listKeys(*c).clear(); // the first key is free again
     for (const Key &key : keys)
-        createKey(c->envelope, key.time, key.value);
+        createKey(*c, key.time, key.value);
 }
 
 std::vector<Layout::Key> Layout::keys(Item &item, const std::string &path) {
     std::vector<Key> out;
     if (Channel *c = channel(item, path))
-        for (const Key *key : c->envelope.keys)
-            out.push_back(*key);
+        for (std::size_t i = 0; i < keyCount(*c); ++i)
+            out.push_back(*key(*c, i));
     return out;
 }
 
 double Layout::value(Item &item, const std::string &path) const {
-    for (auto &c : item.group->channels)
-        if (c->name == path)
-            return c->envelope.value(timeInfo_.time);
+    if (const Channel *c = const_cast<Layout *>(this)->channel(item, path))
+        return channelValue(*c, timeInfo_.time);
     return 0.0;
 }
 
@@ -464,8 +657,22 @@ void Layout::setScale(Item &item, Vec3d v) {
     set(item, "Scale.Z", v.z);
 }
 
+Layout::Channel *Layout::Group::motion() const {
+    return ofItem ? const_cast<Channel *>(static_cast<const ItemGroup *>(this)->channels) : nullptr;
+}
+
+Vec3d Layout::pivot(const Item &item) const { return item.pivoted ? pivots_.at(&item) : Vec3d{}; }
+
+void Layout::setPivot(Item &item, Vec3d pivot) {
+    pivots_[&item] = pivot;
+    item.pivoted = true;
+}
+
 double Layout::channelAt(const Item &item, int index, double time) const {
-    return item.group->channels[static_cast<std::size_t>(index)]->envelope.value(time);
+    const auto c = static_cast<std::size_t>(index);
+    if (!(item.group->listed & (1u << c)))
+        return item.group->motion()[c].first.value;
+    return valueOf(keyLists_.at(&item.group->motion()[c]), time);
 }
 
 std::array<Vec3d, 3> Layout::localAxes(const Item &item, double time) const {
@@ -484,7 +691,7 @@ std::array<Vec3d, 3> Layout::worldAxes(const Item &item, double time) const {
 
 Vec3d Layout::worldPoint(const Item *item, Vec3d q, double time) const {
     for (; item; item = item->parent) {
-        const Vec3d d = minus(q, item->pivot);
+        const Vec3d d = minus(q, pivot(*item));
         const Vec3d s{d.x * channelAt(*item, 6, time), d.y * channelAt(*item, 7, time),
                       d.z * channelAt(*item, 8, time)};
         const auto r = localAxes(*item, time);
@@ -506,7 +713,7 @@ Vec3d Layout::param(const Item &item, LWItemParam param, double time) const {
     case LWIP_RIGHT:
     case LWIP_UP:
     case LWIP_FORWARD: return localAxes(item, time)[static_cast<std::size_t>(param - LWIP_RIGHT)];
-    case LWIP_PIVOT: return item.pivot;
+    case LWIP_PIVOT: return pivot(item);
     case LWIP_W_POSITION: return worldPoint(item.parent, vec(0), time);
     case LWIP_W_RIGHT:
     case LWIP_W_UP:
@@ -536,7 +743,7 @@ std::vector<Layout::Place> Layout::places(double time) const {
                                          scaled(r[2], channelAt(it, 8, time))};
             Placing p{s, r,
                       minus(Vec3d{channelAt(it, 0, time), channelAt(it, 1, time), channelAt(it, 2, time)},
-                            times(it.pivot, s))};
+                            times(pivot(it), s))};
             if (it.parent) {
                 const Placing &up = placing.at(it.parent);
                 p.linear = times(p.linear, up.linear);
@@ -595,64 +802,89 @@ Layout::Group *Layout::groupHandle(LWChanGroupID id, const char *entry, bool nul
             validator::misuse(std::string(entry) + " called with a null channel group");
         return nullptr;
     }
-    if (groupAt_.count(reinterpret_cast<const void *>(id)))
-        return reinterpret_cast<Group *>(id);
+    std::size_t offset = 0;
+    if (const ItemRecord *record = recordAt(id, offset);
+        record && offset == offsetIn(*record, &record->group))
+        return const_cast<ItemGroup *>(&record->group);
+    if (auto *group = reinterpret_cast<const Group *>(id); addedGroupSet_.count(group))
+        return const_cast<Group *>(group);
     validator::misuse(std::string(entry) + " called with a channel group the host never gave out");
     return nullptr;
 }
 
 Layout::Group *Layout::nextGroup(const Group *parent, const Group *previous) const {
-    const std::vector<Group *> &list = parent ? parent->subgroups : roots_;
+    static const std::vector<Group *> none;
+    const std::vector<Group *> &list = !parent ? roots_ : parent->more ? parent->more->subgroups : none;
     if (!previous)
         return list.empty() ? nullptr : list.front();
-    const auto at = groupAt_.find(previous);
-    if (at == groupAt_.end() || at->second >= list.size() || list[at->second] != previous) {
+    if (previous->place >= list.size() || list[previous->place] != previous) {
         validator::misuse("channel info nextGroup called with a previous group not in the parent");
         return nullptr;
     }
-    return at->second + 1 < list.size() ? list[at->second + 1] : nullptr;
+    return previous->place + 1 < list.size() ? list[previous->place + 1] : nullptr;
+}
+
+// The channel at the address, or the one whose envelope is there (`envelope`), or null when no
+// channel given out has it there.
+Layout::Channel *Layout::channelAt(const void *address, bool envelope) const {
+    const std::size_t shift = envelope ? offsetof(Key, value) : 0;
+    std::size_t offset = 0;
+    if (const ItemRecord *record = recordAt(address, offset)) {
+        const std::size_t first = offsetIn(*record, record->group.channels);
+        if (offset < first || (offset - first) % sizeof(Channel) != shift)
+            return nullptr;
+        return const_cast<Channel *>(&record->group.channels[(offset - first) / sizeof(Channel)]);
+    }
+    const auto *channel = reinterpret_cast<const Channel *>(static_cast<const char *>(address) - shift);
+    return addedChannelInfo_.count(channel) ? const_cast<Channel *>(channel) : nullptr;
 }
 
 Layout::Channel *Layout::channelHandle(LWChannelID id, const char *entry) {
-    if (Channel *found = channelAt(id, 0))
+    if (Channel *found = channelAt(id, false))
         return found;
     validator::misuse(std::string(entry) + " called with a channel the host never gave out");
     return nullptr;
 }
 
-Layout::Envelope *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
-    static const std::size_t kEnvelopeOffset = [] {
-        const Channel c{};
-        return std::size_t(reinterpret_cast<const char *>(&c.envelope) - reinterpret_cast<const char *>(&c));
-    }();
-    if (Channel *found = channelAt(id, kEnvelopeOffset))
-        return &found->envelope;
+Layout::Channel *Layout::envelopeHandle(LWEnvelopeID id, const char *entry) {
+    if (Channel *found = channelAt(id, true))
+        return found;
     validator::misuse(std::string(entry) + " called with an envelope the host never gave out");
     return nullptr;
 }
 
-Layout::Key *Layout::keyHandle(Envelope &envelope, LWEnvKeyframeID id, const char *entry, bool nullAllowed) {
+Layout::Key *Layout::keyHandle(Channel &channel, LWEnvKeyframeID id, const char *entry, bool nullAllowed) {
     if (!id) {
         if (!nullAllowed)
             validator::misuse(std::string(entry) + " called with a null key");
         return nullptr;
     }
-    for (Key *key : envelope.keys)
-        if (reinterpret_cast<LWEnvKeyframeID>(key) == id)
-            return key;
+    for (std::size_t i = 0; i < keyCount(channel); ++i)
+        if (reinterpret_cast<LWEnvKeyframeID>(key(channel, i)) == id)
+            return key(channel, i);
     validator::misuse(std::string(entry) + " called with a key not of that envelope");
     return nullptr;
 }
 
-Layout::Key *Layout::createKey(Envelope &envelope, double time, double value) {
-    auto &keys = envelope.keys;
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const Key *k) { return k->time >= time; });
-    if (it != keys.end() && (*it)->time == time) {
-        (*it)->value = value;
-        return *it;
+// A key at a time the channel has changes its value; else a new key goes in its place by time,
+// the channel's own first key while that is free.
+Layout::Key *Layout::createKey(Channel &channel, double time, double value) {
+    const std::size_t count = keyCount(channel);
+    std::size_t at = 0;
+    while (at < count && key(channel, at)->time < time)
+        ++at;
+    if (at < count && key(channel, at)->time == time) {
+        key(channel, at)->value = value;
+        return key(channel, at);
     }
-    keys_.push_back(Key{time, value});
-    return *keys.insert(it, &keys_.back());
+    std::vector<Key *> &list = listKeys(channel);
+    const bool firstFree = std::find(list.begin(), list.end(), &channel.first) == list.end();
+    Key *made = firstFree ? &channel.first : &keys_.emplace_back();
+    *made = Key{time, value};
+    list.insert(list.begin() + std::ptrdiff_t(at), made);
+    if (list.size() == 1 && list.front() == &channel.first)
+        unlistKeys(channel);
+    return made;
 }
 
 const char *Layout::kindName(const Item &item) {

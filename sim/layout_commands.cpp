@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "sim/layout.h"
@@ -100,7 +102,8 @@ const std::set<std::string> kReferenceWords = {"BoneSource", "TargetItem", "Pole
 
 const std::set<std::string> kSwitchWords = {"EnableIK", "EnableMC", "EnableDeformations", "AutoConfirm"};
 
-int intOf(const std::string &text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+// A command's argument ends its text, so its characters end with the text's terminator.
+int intOf(std::string_view argument) { return static_cast<int>(std::strtol(argument.data(), nullptr, 10)); }
 
 } // namespace
 
@@ -111,11 +114,11 @@ struct LayoutCommands {
     using Handler = std::function<void(Layout &, const Command &)>;
 
     // The item id of a text "0x%x", or none when the text is not of that form.
-    static std::optional<std::uintptr_t> idIn(const std::string &text) {
-        if (text.size() < 3 || text.compare(0, 2, "0x") != 0)
+    static std::optional<std::uintptr_t> idIn(std::string_view argument) {
+        if (argument.size() < 3 || argument.compare(0, 2, "0x") != 0)
             return std::nullopt;
-        char *end = nullptr;
-        const unsigned long long value = std::strtoull(text.c_str() + 2, &end, 16);
+        char *end = nullptr; // the argument ends the command's text: its terminator ends it
+        const unsigned long long value = std::strtoull(argument.data() + 2, &end, 16);
         if (*end != '\0')
             return std::nullopt;
         return static_cast<std::uintptr_t>(value);
@@ -133,21 +136,20 @@ struct LayoutCommands {
         return found;
     }
 
-    // The selected items that still exist, in selection order.
-    static std::vector<Item *> selected(Layout &layout) {
-        std::vector<Item *> items;
-        for (LWItemID id : layout.selection_)
-            if (Item *found = layout.item(id))
-                items.push_back(found);
-        return items;
+    // Calls `each` with the selected items that still exist, in selection order. No change a
+    // command makes to its items alters the selection; the walk goes by place all the same.
+    template <class Each>
+    static void forSelected(Layout &layout, Each each) {
+        for (std::size_t k = 0; k < layout.selection_.size(); ++k)
+            if (Item *found = layout.item(layout.selection_[k]))
+                each(*found);
     }
 
     // A handler that applies `change` to every selected item.
     template <class Change>
     static Handler onSelected(Change change) {
         return [change](Layout &layout, const Command &command) {
-            for (Item *i : selected(layout))
-                change(layout, command, *i);
+            forSelected(layout, [&](Item &i) { change(layout, command, i); });
         };
     }
 
@@ -173,7 +175,7 @@ struct LayoutCommands {
         layout.selection_.clear();
         if (!layout.addNullSelectsNothing_)
             layout.selection_.push_back(
-                layout.addNull(command.argument.empty() ? "Null" : command.argument).id);
+                layout.addNull(command.argument.empty() ? "Null" : std::string(command.argument)).id);
     }
 
     // A reference to another item, kept on every selected item.
@@ -181,23 +183,26 @@ struct LayoutCommands {
     static Handler reference(Field field) {
         return [field](Layout &layout, const Command &command) {
             Item *target = itemNamed(layout, command, false);
-            for (Item *i : selected(layout))
-                field(*i, target);
+            forSelected(layout, [&](Item &i) { field(i, target); });
         };
     }
 
-    static const std::unordered_map<std::string, Handler> &table() {
-        static const std::unordered_map<std::string, Handler> rows = [] {
-            std::unordered_map<std::string, Handler> t;
+    // By command word; the words are kept in `words`, which the keys look at.
+    static const std::unordered_map<std::string_view, Handler> &table() {
+        static std::deque<std::string> words;
+        static const std::unordered_map<std::string_view, Handler> rows = [] {
+            std::unordered_map<std::string_view, Handler> t;
             auto row = [&t](const std::string &word, Handler handler) {
-                if (!t.emplace(word, std::move(handler)).second)
+                if (!t.emplace(words.emplace_back(word), std::move(handler)).second)
                     throw std::logic_error("two rows for the Layout command " + word);
             };
             row("SelectItem", selectItem);
             row("AddToSelection", addToSelection);
             row("AddNull", addNull);
             for (const std::string &word : kSwitchWords)
-                row(word, [](Layout &layout, const Command &c) { layout.switches_[c.word] = c.argument; });
+                row(word, [](Layout &layout, const Command &c) {
+                    layout.switches_[std::string(c.word)] = c.argument;
+                });
             row("SkelegonsToBones", onSelected([](Layout &layout, const Command &, Item &i) {
                     if (i.type == LWI_OBJECT)
                         layout.skelegonsToBones(i);
@@ -222,7 +227,7 @@ struct LayoutCommands {
             }
             row("BoneWeightMapName", onSelected([](Layout &, const Command &command, Item &i) {
                     if (i.type == LWI_BONE)
-                        i.weightMap = command.argument == "(none)" ? "" : command.argument;
+                        i.weightMap = command.argument == "(none)" ? std::string_view() : command.argument;
                 }));
             row("GoalItem", reference([](Item &i, Item *target) { i.goal = target; }));
             row("PositionItem", reference([](Item &i, Item *target) { i.sameItem[0] = target; }));
@@ -245,11 +250,12 @@ struct LayoutCommands {
                         i.parent = parent;
                 }));
             row("ApplyServer", onSelected([](Layout &, const Command &command, Item &i) {
-                    const std::string &argument = command.argument;
+                    const std::string_view argument = command.argument;
                     const auto space = argument.find(' ');
                     const std::pair<std::string, std::string> server = {
-                        argument.substr(0, space),
-                        space == std::string::npos ? "" : argument.substr(space + 1)};
+                        std::string(argument.substr(0, space)),
+                        std::string(space == std::string::npos ? std::string_view()
+                                                               : argument.substr(space + 1))};
                     if (std::find(i.servers.begin(), i.servers.end(), server) == i.servers.end())
                         i.servers.push_back(server);
                 }));
@@ -272,9 +278,10 @@ struct LayoutCommands {
 };
 
 void Layout::command(const std::string &text) {
-    const auto space = text.find(' ');
-    const Command command{text, text.substr(0, space),
-                          space == std::string::npos ? std::string() : text.substr(space + 1)};
+    const std::string_view whole = text;
+    const auto space = whole.find(' ');
+    const Command command{text, whole.substr(0, space),
+                          space == std::string_view::npos ? std::string_view() : whole.substr(space + 1)};
     const auto &table = LayoutCommands::table();
     if (auto row = table.find(command.word); row != table.end())
         row->second(*this, command);

@@ -16,12 +16,14 @@ std::vector<Layout::FileLayer> skelegonLayers(const Object &object) {
     }
     auto at = [&](std::uint32_t index) {
         const Vec3 &p = object.points.at(index).position;
-        return Vec3d{p[0], p[1], p[2]};
+        return Layout::FilePoint{p[0], p[1], p[2]};
     };
     std::vector<Layout::FileLayer> layers;
     for (const Layer &layer : object.layers) {
         Layout::FileLayer out{layer.number, layer.name, {}, layer.parent.value_or(-1)};
-        for (std::size_t polygon : byLayer[layer.number]) {
+        const std::vector<std::size_t> &polygons = byLayer[layer.number];
+        out.skelegons.reserve(polygons.size()); // kept with the item: no room to spare
+        for (std::size_t polygon : polygons) {
             const std::string *tag = object.tag(polygon, kBone);
             const PointList ends = object.pointsOf(polygon);
             out.skelegons.push_back({tag ? *tag : "", at(ends[0]), at(ends[1]), ends[0], ends[1]});

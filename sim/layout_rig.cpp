@@ -56,7 +56,7 @@ void Layout::skelegonsToBones(Item &object) {
             existing[item->name].push_back(item.get());
     std::unordered_map<std::string, std::size_t> taken;
 
-    const std::vector<Skelegon> &skelegons = object.skelegons;
+    const std::vector<Skelegon> &skelegons = object.skelegons();
     std::vector<Item *> bones(skelegons.size());
     std::vector<bool> made(skelegons.size(), false);
     for (std::size_t i = 0; i < skelegons.size(); ++i) {
@@ -68,7 +68,7 @@ void Layout::skelegonsToBones(Item &object) {
         Item &bone = addBone(object, name);
         bone.boneFlags = kFreshBoneFlags;
         bone.itemFlags = kFreshItemFlags;
-        bone.settings = freshBoneSettings();
+        bone.settings = Settings::over(freshBoneSettings());
         bones[i] = &bone;
         made[i] = true;
     }
@@ -156,7 +156,7 @@ void Layout::skelegonsToBones(Item &object) {
         const Vec3d position = into(minus(s.head, parent.position), parent.axes);
         const double values[6] = {position.x, position.y, position.z, angles.x, angles.y, angles.z};
         for (std::size_t c = 0; c < 6; ++c)
-            bones[i]->group->channels[c]->envelope.keys.front()->value = values[c];
+            bones[i]->group->motion()[c].first.value = values[c];
         bones[i]->settings.set("BoneRestLength", std::to_string(std::sqrt(dot(d, d))));
     };
     // Parents first: each skelegon after the chain of those above it not yet placed.

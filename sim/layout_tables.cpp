@@ -17,7 +17,8 @@ Layout &layout() { return Layout::current(); }
 
 // The item of a handle the module passed in, or null (a misuse recorded when it is unknown).
 Layout::Item *handle(LWItemID id, const char *entry) {
-    return Layout::active() ? layout().itemHandle(id, entry) : nullptr;
+    Layout *const l = Host::newestLayout();
+    return l ? l->itemHandle(id, entry) : nullptr;
 }
 
 // The same for an entry that takes only items of one type.
@@ -33,9 +34,10 @@ Layout::Item *typedHandle(LWItemID id, const char *entry, LWItemType type, const
 // ---- "LW Item Info 9" ----
 
 LWItemID itemFirst(LWItemType type, LWItemID parent) {
-    if (!Layout::active())
+    Layout *const scene = Host::newestLayout();
+    if (!scene)
         return nullptr;
-    Layout &l = layout();
+    Layout &l = *scene;
     Layout::Item *object = l.itemHandle(parent, "item info first", true);
     if (type == LWI_BONE && (!object || object->type != LWI_OBJECT))
         return nullptr;
@@ -44,9 +46,10 @@ LWItemID itemFirst(LWItemType type, LWItemID parent) {
 }
 
 LWItemID itemNext(LWItemID id) {
-    if (!Layout::active())
+    Layout *const scene = Host::newestLayout();
+    if (!scene)
         return nullptr;
-    Layout &l = layout();
+    Layout &l = *scene;
     Layout::Item *current = l.itemHandle(id, "item info next");
     if (!current)
         return nullptr;
@@ -131,7 +134,7 @@ LWItemID itemSameItem(LWItemID id, LWItemParam param) {
 
 LWChanGroupID itemChanGroup(LWItemID id) {
     Layout::Item *item = handle(id, "item info chanGroup");
-    return item ? reinterpret_cast<LWChanGroupID>(item->group.get()) : nullptr;
+    return item ? reinterpret_cast<LWChanGroupID>(item->group) : nullptr;
 }
 
 int itemGoalObjective(LWItemID id) {
@@ -158,12 +161,12 @@ LWItemInfo g_itemInfo = {itemFirst,     itemNext,          itemType,           i
 
 const char *objectFilename(LWItemID id) {
     Layout::Item *item = typedHandle(id, "object info filename", LWI_OBJECT, "an object");
-    return item && !item->fileName.empty() ? item->fileName.c_str() : nullptr;
+    return item && !item->fileName().empty() ? item->fileName().c_str() : nullptr;
 }
 
 int objectLayer(LWItemID id) {
     Layout::Item *item = typedHandle(id, "object info layer", LWI_OBJECT, "an object");
-    return item ? item->layer : 0;
+    return item ? item->layer() : 0;
 }
 
 void objectUnused() { validator::misuse("an object info entry the module never uses was called"); }
@@ -196,9 +199,10 @@ LWBoneInfo g_boneInfo = {boneFlags, boneWeightMap};
 // ---- "Channel Info 3" ----
 
 LWChanGroupID chanNextGroup(LWChanGroupID parent, LWChanGroupID previous) {
-    if (!Layout::active())
+    Layout *const scene = Host::newestLayout();
+    if (!scene)
         return nullptr;
-    Layout &l = layout();
+    Layout &l = *scene;
     Layout::Group *group = parent ? l.groupHandle(parent, "channel info nextGroup") : nullptr;
     if (parent && !group)
         return nullptr;
@@ -206,46 +210,42 @@ LWChanGroupID chanNextGroup(LWChanGroupID parent, LWChanGroupID previous) {
 }
 
 LWChannelID chanNextChannel(LWChanGroupID id, LWChannelID previous) {
-    Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info nextChannel") : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Group *group = l ? l->groupHandle(id, "channel info nextChannel") : nullptr;
     if (!group)
         return nullptr;
-    auto &channels = group->channels;
-    if (!previous)
-        return channels.empty() ? nullptr : reinterpret_cast<LWChannelID>(channels.front());
-    auto it = std::find_if(channels.begin(), channels.end(),
-                           [&](Layout::Channel *c) { return reinterpret_cast<LWChannelID>(c) == previous; });
-    if (it == channels.end()) {
-        validator::misuse("channel info nextChannel called with a previous channel not in the group");
-        return nullptr;
-    }
-    return ++it == channels.end() ? nullptr : reinterpret_cast<LWChannelID>(*it);
+    return reinterpret_cast<LWChannelID>(
+        l->nextChannel(*group, reinterpret_cast<const Layout::Channel *>(previous)));
 }
 
 const char *chanGroupName(LWChanGroupID id) {
-    Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info groupName") : nullptr;
-    return group ? group->name.c_str() : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Group *group = l ? l->groupHandle(id, "channel info groupName") : nullptr;
+    return group ? group->name->c_str() : nullptr;
 }
 
 const char *chanChannelName(LWChannelID id) {
-    Layout::Channel *c = Layout::active() ? layout().channelHandle(id, "channel info channelName") : nullptr;
-    return c ? c->name : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Channel *c = l ? l->channelHandle(id, "channel info channelName") : nullptr;
+    return c ? l->channelName(*c) : nullptr;
 }
 
 LWChanGroupID chanGroupParent(LWChanGroupID id) {
-    Layout::Group *group = Layout::active() ? layout().groupHandle(id, "channel info groupParent") : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Group *group = l ? l->groupHandle(id, "channel info groupParent") : nullptr;
     return group ? reinterpret_cast<LWChanGroupID>(group->parent) : nullptr;
 }
 
 LWChanGroupID chanChannelParent(LWChannelID id) {
-    Layout::Channel *c =
-        Layout::active() ? layout().channelHandle(id, "channel info channelParent") : nullptr;
-    return c ? reinterpret_cast<LWChanGroupID>(c->group) : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Channel *c = l ? l->channelHandle(id, "channel info channelParent") : nullptr;
+    return c ? reinterpret_cast<LWChanGroupID>(l->channelGroup(*c)) : nullptr;
 }
 
 LWEnvelopeID chanChannelEnvelope(LWChannelID id) {
-    Layout::Channel *c =
-        Layout::active() ? layout().channelHandle(id, "channel info channelEnvelope") : nullptr;
-    return c ? reinterpret_cast<LWEnvelopeID>(&c->envelope) : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Channel *c = l ? l->channelHandle(id, "channel info channelEnvelope") : nullptr;
+    return c ? c->envelope() : nullptr;
 }
 
 LWChannelInfo g_channelInfo = {chanNextGroup,   chanNextChannel,   chanGroupName,      chanChannelName,
@@ -254,33 +254,38 @@ LWChannelInfo g_channelInfo = {chanNextGroup,   chanNextChannel,   chanGroupName
 // ---- "Animation Envelopes 4" ----
 
 LWEnvKeyframeID envCreateKey(LWEnvelopeID id, LWTime time, double value) {
-    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope createKey") : nullptr;
-    return e ? reinterpret_cast<LWEnvKeyframeID>(layout().createKey(*e, time, value)) : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Channel *c = l ? l->envelopeHandle(id, "envelope createKey") : nullptr;
+    return c ? reinterpret_cast<LWEnvKeyframeID>(l->createKey(*c, time, value)) : nullptr;
 }
 
 LWEnvKeyframeID envNextKey(LWEnvelopeID id, LWEnvKeyframeID previous) {
-    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope nextKey") : nullptr;
-    if (!e)
+    Layout *const l = Host::newestLayout();
+    Layout::Channel *c = l ? l->envelopeHandle(id, "envelope nextKey") : nullptr;
+    if (!c)
         return nullptr;
-    Layout::Key *key = layout().keyHandle(*e, previous, "envelope nextKey", true);
+    Layout::Key *key = l->keyHandle(*c, previous, "envelope nextKey", true);
     if (!previous)
-        return e->keys.empty() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(e->keys.front());
+        return l->keyCount(*c) == 0 ? nullptr : reinterpret_cast<LWEnvKeyframeID>(l->key(*c, 0));
     if (!key)
         return nullptr;
-    auto it = std::find(e->keys.begin(), e->keys.end(), key);
-    return ++it == e->keys.end() ? nullptr : reinterpret_cast<LWEnvKeyframeID>(*it);
+    std::size_t at = 0;
+    while (l->key(*c, at) != key)
+        ++at;
+    return at + 1 < l->keyCount(*c) ? reinterpret_cast<LWEnvKeyframeID>(l->key(*c, at + 1)) : nullptr;
 }
 
 int envKeySet(LWEnvelopeID id, LWEnvKeyframeID keyId, LWKeyTag tag, void *value) {
-    Layout::Envelope *e = Layout::active() ? layout().envelopeHandle(id, "envelope keySet") : nullptr;
-    Layout::Key *key = e ? layout().keyHandle(*e, keyId, "envelope keySet", false) : nullptr;
+    Layout *const l = Host::newestLayout();
+    Layout::Channel *c = l ? l->envelopeHandle(id, "envelope keySet") : nullptr;
+    Layout::Key *key = c ? l->keyHandle(*c, keyId, "envelope keySet", false) : nullptr;
     if (!key)
         return 0;
     if (!value) {
         validator::misuse("envelope keySet called with a null value");
         return 0;
     }
-    if (tag != LWKEY_VALUE || layout().keySetFails())
+    if (tag != LWKEY_VALUE || l->keySetFails())
         return 0;
     key->value = *static_cast<double *>(value);
     return 1;

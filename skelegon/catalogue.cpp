@@ -22,9 +22,9 @@ void selectLocale(GlobalFunc *global) {
 Locale activeLocale() { return g_locale; }
 
 const char *controlLabel(ControlPosition position) {
-    if (position < 0 || position >= kControlCount)
+    if (!isControlPosition(position))
         return "";
-    return localeLabels(g_locale).controls[position];
+    return localeLabels(g_locale).controls[toInt(position)];
 }
 
 const char *const *choiceList(int number) {

@@ -14,8 +14,13 @@
 
 // ---- Slots, kinds, tag codes ----------------------------------------------------------------
 
-using PropertyIndex = int;   // 0 to 186
-using ControlPosition = int; // 0 to 191
+// A property slot (0 to 186) and an editor control's position (0 to 191): two types, so that
+// one never stands for the other. A number becomes one by naming the type (PropertyIndex{31}),
+// and one reads back as its number by toInt(); a control's property is propertyOfControl.
+enum class PropertyIndex : int {};
+enum class ControlPosition : int {};
+constexpr int toInt(PropertyIndex index) { return static_cast<int>(index); }
+constexpr int toInt(ControlPosition position) { return static_cast<int>(position); }
 // A host tag type: four characters, the first in the most significant byte.
 using PropertyTagCode = std::uint32_t;
 
@@ -23,29 +28,54 @@ constexpr int kPropertyCount = 187;
 constexpr int kPropertiesInUse = 166;
 constexpr int kControlCount = 192;
 constexpr int kChoiceListCount = 15;
-constexpr PropertyIndex kNoProperty = -1;
-constexpr ControlPosition kNoControl = -1;
+constexpr PropertyIndex kNoProperty{-1};
+constexpr ControlPosition kNoControl{-1};
 constexpr PropertyTagCode kNoTagCode = 0xFFFFFFFFu;
+constexpr bool isPropertyIndex(PropertyIndex index) {
+    return toInt(index) >= 0 && toInt(index) < kPropertyCount;
+}
+constexpr bool isControlPosition(ControlPosition position) {
+    return toInt(position) >= 0 && toInt(position) < kControlCount;
+}
 
-// The slots by name: prop::Strength is 31.
-namespace prop {
-enum Slot : PropertyIndex {
-#define SKELEGON_SLOT_NAME(index, name, ...) name = index,
-    SKELEGON_PROPERTY_SLOTS(SKELEGON_SLOT_NAME, SKELEGON_SLOT_NAME)
-#undef SKELEGON_SLOT_NAME
-        NoProperty = kNoProperty,
+// The slots, or the control positions from `first` on, in order:
+// for (PropertyIndex index : propertyIndices()).
+template <class Number, int End>
+struct NumberRange {
+    struct Iterator {
+        int at;
+        constexpr Number operator*() const { return Number{at}; }
+        constexpr Iterator &operator++() {
+            ++at;
+            return *this;
+        }
+        constexpr bool operator!=(Iterator other) const { return at != other.at; }
+    };
+    int first = 0;
+    constexpr Iterator begin() const { return {first}; }
+    constexpr Iterator end() const { return {End}; }
 };
+constexpr NumberRange<PropertyIndex, kPropertyCount> propertyIndices() { return {}; }
+constexpr NumberRange<ControlPosition, kControlCount>
+controlPositions(ControlPosition first = ControlPosition{0}) {
+    return {toInt(first)};
+}
+
+// The slots by name: prop::Strength is slot 31.
+namespace prop {
+#define SKELEGON_SLOT_NAME(index, name, ...) inline constexpr PropertyIndex name{index};
+SKELEGON_PROPERTY_SLOTS(SKELEGON_SLOT_NAME, SKELEGON_SLOT_NAME)
+#undef SKELEGON_SLOT_NAME
+inline constexpr PropertyIndex NoProperty = kNoProperty;
 } // namespace prop
 
 // The editor controls by name: a control that writes a property has the property's name
-// (ctl::Strength is 20, prop::Strength 31).
+// (ctl::Strength is position 20, prop::Strength slot 31).
 namespace ctl {
-enum Position : ControlPosition {
-#define SKELEGON_CONTROL_NAME(position, name, ...) name = position,
-    SKELEGON_CONTROLS(SKELEGON_CONTROL_NAME)
+#define SKELEGON_CONTROL_NAME(position, name, ...) inline constexpr ControlPosition name{position};
+SKELEGON_CONTROLS(SKELEGON_CONTROL_NAME)
 #undef SKELEGON_CONTROL_NAME
-        NoControl = kNoControl,
-};
+inline constexpr ControlPosition NoControl = kNoControl;
 } // namespace ctl
 
 constexpr PropertyTagCode fourCharCode(char a, char b, char c, char d) {

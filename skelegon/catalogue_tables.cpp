@@ -29,7 +29,7 @@ constexpr int FalloffTypes = int(ChoiceListNumber::FalloffTypes),
 constexpr int NoChoices = kNoChoiceList;
 constexpr PropertyRow kRows[] = {
 #define SKELEGON_ROW(index, name, kind, defaultText, control, en, ja, domain, choices)                       \
-    {index, #name, kind, defaultText, ctl::control, en, ja, domain, choices},
+    {PropertyIndex{index}, #name, kind, defaultText, ctl::control, en, ja, domain, choices},
 #define SKELEGON_SKIP(...)
     SKELEGON_PROPERTY_SLOTS(SKELEGON_ROW, SKELEGON_SKIP)
 #undef SKELEGON_ROW
@@ -42,7 +42,7 @@ struct ReservedSlot {
     const char *defaultText;
 };
 constexpr ReservedSlot kReserved[] = {
-#define SKELEGON_RESERVED(index, name, defaultText) {index, defaultText},
+#define SKELEGON_RESERVED(index, name, defaultText) {PropertyIndex{index}, defaultText},
     SKELEGON_PROPERTY_SLOTS(SKELEGON_SKIP, SKELEGON_RESERVED)
 #undef SKELEGON_RESERVED
 #undef SKELEGON_SKIP
@@ -54,9 +54,9 @@ constexpr std::array<int, kPropertyCount> kSlots = [] {
     for (int &s : slots)
         s = kPropertyCount; // not yet seen
     for (std::size_t i = 0; i < std::size(kRows); ++i)
-        slots[kRows[i].index] = int(i);
+        slots[toInt(kRows[i].index)] = int(i);
     for (std::size_t i = 0; i < std::size(kReserved); ++i)
-        slots[kReserved[i].index] = -1 - int(i);
+        slots[toInt(kReserved[i].index)] = -1 - int(i);
     return slots;
 }();
 
@@ -82,7 +82,7 @@ struct ControlEntry {
     PropertyIndex property;
 };
 constexpr ControlEntry kControls[] = {
-#define SKELEGON_CONTROL(position, name, kind, property) {position, kind, prop::property},
+#define SKELEGON_CONTROL(position, name, kind, property) {ControlPosition{position}, kind, prop::property},
     SKELEGON_CONTROLS(SKELEGON_CONTROL)
 #undef SKELEGON_CONTROL
 };
@@ -90,7 +90,7 @@ static_assert(std::size(kControls) == kControlCount);
 
 constexpr bool controlsInPositionOrder() {
     for (std::size_t i = 0; i < std::size(kControls); ++i)
-        if (kControls[i].position != int(i))
+        if (toInt(kControls[i].position) != int(i))
             return false;
     return true;
 }
@@ -99,8 +99,9 @@ static_assert(controlsInPositionOrder());
 // The control table is the inverse of the rows' control column (but for the name field).
 constexpr bool controlsMatchRows() {
     for (const ControlEntry &control : kControls)
-        if (control.property != kNoProperty && (kRows[kSlots[control.property]].control != control.position ||
-                                                kRows[kSlots[control.property]].kind != control.kind))
+        if (control.property != kNoProperty &&
+            (kRows[kSlots[toInt(control.property)]].control != control.position ||
+             kRows[kSlots[toInt(control.property)]].kind != control.kind))
             return false;
     return true;
 }
@@ -139,9 +140,9 @@ constexpr std::array<const char *, kControlCount> controlLabels() {
         label = "";
     for (const PropertyRow &row : kRows)
         if (row.control != kNoControl)
-            labels[row.control] = japanese ? row.labelJa : row.labelEn;
+            labels[toInt(row.control)] = japanese ? row.labelJa : row.labelEn;
     for (const OtherLabel &other : kOtherLabels)
-        labels[other.position] = japanese ? other.ja : other.en;
+        labels[toInt(other.position)] = japanese ? other.ja : other.en;
     return labels;
 }
 constexpr auto kLabelsEn = controlLabels<false>();
@@ -343,15 +344,15 @@ const PropertyRow *propertyRows(std::size_t &count) {
 }
 
 const PropertyRow *propertyRow(PropertyIndex index) {
-    if (index < 0 || index >= kPropertyCount || kSlots[index] < 0)
+    if (!isPropertyIndex(index) || kSlots[toInt(index)] < 0)
         return nullptr;
-    return &kRows[kSlots[index]];
+    return &kRows[kSlots[toInt(index)]];
 }
 
 PropertyTagCode plainPropertyTagCode(PropertyIndex index) {
-    if (index < 0 || index >= kPropertyCount)
+    if (!isPropertyIndex(index))
         return kNoTagCode;
-    return kPlainTagBase + PropertyTagCode(index);
+    return kPlainTagBase + PropertyTagCode(toInt(index));
 }
 
 PropertyTagCode propertyTagCode(PropertyIndex index) {
@@ -364,18 +365,18 @@ PropertyTagCode propertyTagCode(PropertyIndex index) {
 }
 
 const char *propertyDefault(PropertyIndex index) {
-    if (index < 0 || index >= kPropertyCount)
+    if (!isPropertyIndex(index))
         return "";
-    const int slot = kSlots[index];
+    const int slot = kSlots[toInt(index)];
     return slot >= 0 ? kRows[slot].defaultText : kReserved[-1 - slot].defaultText;
 }
 
 PropertyKind controlKind(ControlPosition position) {
-    return position >= 0 && position < kControlCount ? kControls[position].kind : PropertyKind::None;
+    return isControlPosition(position) ? kControls[toInt(position)].kind : PropertyKind::None;
 }
 
 PropertyIndex propertyOfControl(ControlPosition position) {
-    return position >= 0 && position < kControlCount ? kControls[position].property : kNoProperty;
+    return isControlPosition(position) ? kControls[toInt(position)].property : kNoProperty;
 }
 
 const LocaleLabels &localeLabels(Locale locale) { return locale == Locale::Japanese ? kJapanese : kEnglish; }

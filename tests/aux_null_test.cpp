@@ -165,7 +165,7 @@ TEST_F(Nulls, RotationAndScaleFollowTheRole) {
 }
 
 TEST_F(Nulls, PivotIsTakenOffComponentByComponent) {
-    bone->pivot = {1, 2, 3};
+    layout.setPivot(*bone, {1, 2, 3});
     expectNear(channels(layout.at(get_or_create_null("A", bone->id, false, false)), "Position"), {1, 2, 1},
                "unit axes");
     // Heading 90 degrees: right (0, 0, -1), up (0, 1, 0), forward (1, 0, 0), whose component

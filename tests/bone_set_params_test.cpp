@@ -5,6 +5,7 @@
 #include "layout_builder/ST_bone_set_params.h"
 #include "lwtool2/layout_items.h"
 #include "tests/support/bone_settings.h"
+#include "tests/support/catalogue_print.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ using support::starting;
 TEST(BonePropertyValues, NameOnlyGivesTheDefaultsAndNoColour) {
     const BonePropertyValues v = skelegonNamed("Arm").values();
     EXPECT_EQ(v[6], "Arm");
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        if (i != 6 && i != 129) {
+    for (PropertyIndex i : propertyIndices())
+        if (i != prop::SkelegonName && i != prop::BoneColor) {
             EXPECT_EQ(v[static_cast<std::size_t>(i)], propertyDefault(i)) << "index " << i;
         }
     EXPECT_EQ(v[129], "");
@@ -48,8 +49,8 @@ TEST(BonePropertyValues, ColourFromColrElseItsOwnTag) {
 
 TEST(BonePropertyValues, TagIndexOutOfRangeGivesTheDefault) {
     auto s = skelegonNamed("Arm");
-    s.tags.push_back({propertyTagCode(31), 99}); // first Strength tag: no string
-    s.set(31, "50.000000");
+    s.tags.push_back({propertyTagCode(prop::Strength), 99}); // first Strength tag: no string
+    s.set(prop::Strength, "50.000000");
     EXPECT_EQ(s.values()[31], "100.000000");
     // The colour takes its own tag's first valid one.
     s.tags.push_back({kPlainTagBase + 129, 99});
@@ -59,7 +60,7 @@ TEST(BonePropertyValues, TagIndexOutOfRangeGivesTheDefault) {
 
 TEST(BonePropertyValues, FileReferenceBecomesTheObjectName) {
     auto s = skelegonNamed("Arm");
-    s.set(52, "[file]:Aim").set(51, "[file]:[file]:Hips");
+    s.set(prop::TargetItem, "[file]:Aim").set(prop::ParentItem, "[file]:[file]:Hips");
     const BonePropertyValues v = s.values("Robot");
     EXPECT_EQ(v[52], "Robot:Aim");
     EXPECT_EQ(v[51], "Robot:Robot:Hips");
@@ -131,16 +132,16 @@ TEST(BoneSetParams, TogglesOnlyOnADifference) {
         unsigned bit;
         const char *command;
     } toggles[] = {
-        {27, LWBONEF_ACTIVE, "BoneActive"},
-        {32, LWBONEF_SCALE_STRENGTH, "BoneStrengthMultiply"},
-        {33, LWBONEF_LIMITED_RANGE, "BoneLimitedRange"},
-        {36, LWBONEF_JOINT_COMP, "BoneJointComp"},
-        {38, LWBONEF_JOINT_COMP_PAR, "BoneJointCompParent"},
-        {40, LWBONEF_MUSCLE_FLEX, "BoneMuscleFlex"},
-        {42, LWBONEF_MUSCLE_FLEX_PAR, "BoneMuscleFlexParent"},
-        {44, LWBONEF_MUSCLE_BULGE, "BoneBulge"},
-        {46, LWBONEF_MUSCLE_BULGE_PAR, "BoneBulgeParent"},
-        {48, LWBONEF_TWIST, "BoneTwist"},
+        {prop::BoneActive, LWBONEF_ACTIVE, "BoneActive"},
+        {prop::MultiplyByRestLength, LWBONEF_SCALE_STRENGTH, "BoneStrengthMultiply"},
+        {prop::LimitedRange, LWBONEF_LIMITED_RANGE, "BoneLimitedRange"},
+        {prop::JointComp, LWBONEF_JOINT_COMP, "BoneJointComp"},
+        {prop::JointCompParent, LWBONEF_JOINT_COMP_PAR, "BoneJointCompParent"},
+        {prop::MuscleFlex, LWBONEF_MUSCLE_FLEX, "BoneMuscleFlex"},
+        {prop::MuscleFlexParent, LWBONEF_MUSCLE_FLEX_PAR, "BoneMuscleFlexParent"},
+        {prop::MuscleBulge, LWBONEF_MUSCLE_BULGE, "BoneBulge"},
+        {prop::MuscleBulgeParent, LWBONEF_MUSCLE_BULGE_PAR, "BoneBulgeParent"},
+        {prop::Twist, LWBONEF_TWIST, "BoneTwist"},
     };
     for (const auto &t : toggles)
         for (bool current : {false, true})
@@ -148,7 +149,7 @@ TEST(BoneSetParams, TogglesOnlyOnADifference) {
                 BoneScene scene;
                 scene.arm->boneFlags = current ? t.bit : 0u;
                 auto s = skelegonNamed("Arm");
-                s.set(t.property, wanted ? "1" : "0").set(26, "1"); // twist needs a joint bone
+                s.set(t.property, wanted ? "1" : "0").set(prop::BoneType, "1"); // twist needs a joint bone
                 const Commands commands = scene.apply(s.values());
                 EXPECT_EQ(count(commands, t.command), current != wanted ? 1 : 0)
                     << t.command << " from " << current << " to " << wanted;
@@ -159,7 +160,13 @@ TEST(BoneSetParams, TogglesOnlyOnADifference) {
 TEST(BoneSetParams, AmountsFollowTheirToggles) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(36, "1").set(37, "50.0").set(39, "25.0").set(44, "1").set(45, "200.0").set(48, "1").set(49, "10.0");
+    s.set(prop::JointComp, "1")
+        .set(prop::JointCompAmount, "50.0")
+        .set(prop::JointCompParentAmount, "25.0")
+        .set(prop::MuscleBulge, "1")
+        .set(prop::MuscleBulgeAmount, "200.0")
+        .set(prop::Twist, "1")
+        .set(prop::TwistAmount, "10.0");
     const Commands commands = scene.apply(s.values());
     EXPECT_TRUE(sent(commands, "BoneJointCompAmounts 0.5000000000 0.2500000000"));
     EXPECT_TRUE(sent(commands, "BoneBulgeAmount 2.0000000000"));
@@ -171,7 +178,9 @@ TEST(BoneSetParams, AmountsFollowTheirToggles) {
 TEST(BoneSetParams, LimitedRangeInPercent) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(33, "1").set(34, "0.000000").set(35, "1.000000");
+    s.set(prop::LimitedRange, "1")
+        .set(prop::LimitedRangeMin, "0.000000")
+        .set(prop::LimitedRangeMax, "1.000000");
     const Commands commands = scene.apply(s.values());
     const Commands expected = {"BoneLimitedRange", "BoneMinRange 0.0000000000", "BoneMaxRange 0.0100000000"};
     auto at = std::find(commands.begin(), commands.end(), expected.front());
@@ -182,7 +191,12 @@ TEST(BoneSetParams, LimitedRangeInPercent) {
 TEST(BoneSetParams, ChannelLimitsAngularInDegrees) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(96, "1").set(97, "-3.141592").set(98, "3.141592").set(77, "1").set(78, "-2.5").set(79, "0.5");
+    s.set(prop::HLimits, "1")
+        .set(prop::HLimitMin, "-3.141592")
+        .set(prop::HLimitMax, "3.141592")
+        .set(prop::XLimits, "1")
+        .set(prop::XLimitMin, "-2.5")
+        .set(prop::XLimitMax, "0.5");
     const Commands commands = scene.apply(s.values());
     const Commands h = {"HController 0", "LimitH", "HLimits -179.9999625521 179.9999625521", "PController 0"};
     auto at = std::find(commands.begin(), commands.end(), "HController 0");
@@ -205,7 +219,11 @@ TEST(BoneSetParams, ControllerThreeAndSix) {
     for (const auto &c : cases) {
         BoneScene scene;
         auto s = skelegonNamed("Arm");
-        s.set(76, c.controller).set(80, "0.25").set(159, "2").set(160, "1.5").set(161, "-1");
+        s.set(prop::XController, c.controller)
+            .set(prop::XChannelStiffness, "0.25")
+            .set(prop::XFollow, "2")
+            .set(prop::XTransformFactor, "1.5")
+            .set(prop::XTransformOffset, "-1");
         const Commands commands = scene.apply(s.values());
         auto from = std::find(commands.begin(), commands.end(), std::string("XController ") + c.controller);
         auto to = std::find(commands.begin(), commands.end(), "YController 0");
@@ -221,14 +239,19 @@ TEST(BoneSetParams, GoalStepsOnlyWithAGoal) {
     {
         BoneScene scene;
         auto s = skelegonNamed("Arm");
-        s.set(66, "1").set(67, "1").set(68, "1");
+        s.set(prop::MatchGoalOrientation, "1").set(prop::KeepGoalInReach, "1").set(prop::FullTimeIK, "1");
         const Commands commands = scene.apply(s.values());
         for (const char *word : goalOnly)
             EXPECT_TRUE(starting(commands, word).empty()) << word;
     }
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(55, "[file]:Arm_goal").set(56, "0").set(61, "2.0").set(62, "1").set(66, "1").set(68, "1");
+    s.set(prop::GoalItem, "[file]:Arm_goal")
+        .set(prop::GoalObjective, "0")
+        .set(prop::GoalStrength, "2.0")
+        .set(prop::SoftIK, "1")
+        .set(prop::MatchGoalOrientation, "1")
+        .set(prop::FullTimeIK, "1");
     const Commands commands = scene.apply(s.values());
     sim::Layout::Item *goal = scene.layout.find("Robot:Arm_goal");
     ASSERT_NE(goal, nullptr);
@@ -247,7 +270,7 @@ TEST(BoneSetParams, GoalStepsOnlyWithAGoal) {
 TEST(BoneSetParams, TargetFromFileReferenceFoundOrCreated) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(52, "[file]:Aim");
+    s.set(prop::TargetItem, "[file]:Aim");
     const Commands first = scene.apply(s.values("Robot"));
     sim::Layout::Item *aim = scene.layout.find("Robot:Aim");
     ASSERT_NE(aim, nullptr);
@@ -264,7 +287,7 @@ TEST(BoneSetParams, MissingSourceObjectOrNullFails) {
     {
         BoneScene scene;
         auto s = skelegonNamed("Arm");
-        s.set(12, "Nobody");
+        s.set(prop::BonesFromObject, "Nobody");
         const Commands commands = scene.apply(s.values(), false);
         EXPECT_EQ(commands.back(), "StatusMsg *** ERROR:  ***");
         EXPECT_FALSE(sent(commands, "BoneFalloffType 5"));
@@ -272,7 +295,7 @@ TEST(BoneSetParams, MissingSourceObjectOrNullFails) {
     BoneScene scene;
     scene.layout.setAddNullSelectsNothing(true);
     auto s = skelegonNamed("Arm");
-    s.set(53, "Pole");
+    s.set(prop::PoleItem, "Pole");
     const Commands commands = scene.apply(s.values(), false);
     EXPECT_TRUE(sent(commands, "StatusMsg *** ERROR: createNull() ! ***"));
     EXPECT_TRUE(starting(commands, "PoleItem").empty());
@@ -283,7 +306,7 @@ TEST(BoneSetParams, ScaleItemSentEvenWithoutAnItem) {
     BoneScene scene;
     scene.layout.setAddNullSelectsNothing(true);
     auto s = skelegonNamed("Arm");
-    s.set(110, "Stretch");
+    s.set(prop::ScaleItem, "Stretch");
     const Commands commands = scene.apply(s.values());
     EXPECT_TRUE(sent(commands, "ScaleItem 0x0"));
     EXPECT_EQ(commands.back(), "ItemColor 13");
@@ -293,14 +316,16 @@ TEST(BoneSetParams, WeightMapOnlyAndNormalizationNeedAWeightMap) {
     {
         BoneScene scene;
         auto s = skelegonNamed("Arm");
-        s.set(29, "1").set(30, "1");
+        s.set(prop::UseWeightMapOnly, "1").set(prop::WeightNormalization, "1");
         const Commands commands = scene.apply(s.values());
         EXPECT_FALSE(sent(commands, "BoneWeightMapOnly"));
         EXPECT_FALSE(sent(commands, kWeightNormalizationCommand));
     }
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(28, "Arm weights").set(29, "1").set(30, "1");
+    s.set(prop::BoneWeightMap, "Arm weights")
+        .set(prop::UseWeightMapOnly, "1")
+        .set(prop::WeightNormalization, "1");
     const Commands commands = scene.apply(s.values());
     const Commands expected = {"BoneWeightMapName Arm weights", "BoneWeightMapOnly", "BoneNormalization"};
     auto at = std::find(commands.begin(), commands.end(), expected.front());
@@ -332,7 +357,11 @@ TEST(BoneSetParams, IKChainValuesOnlyUnderABoneThatIKMoves) {
 TEST(BoneSetParams, IKInitialStateFrameAndSoftIKAsTheHostReports) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(57, "3").set(58, "12").set(63, "1").set(64, "50").set(65, "150");
+    s.set(prop::IKInitialState, "3")
+        .set(prop::IKInitialStateFrame, "12")
+        .set(prop::SoftIKDistanceType, "1")
+        .set(prop::SoftIKMin, "50")
+        .set(prop::SoftIKMax, "150");
     scene.arm->softIK = 1; // the host's soft-IK query answers for the bone
     const Commands commands = scene.apply(s.values());
     EXPECT_TRUE(sent(commands, "IKInitialStateFrame 12"));
@@ -344,7 +373,10 @@ TEST(BoneSetParams, PathAlignmentWithARotationControllerOfBitFour) {
     BoneScene scene;
     scene.arm->controllers[1][2] = 4;
     auto s = skelegonNamed("Arm");
-    s.set(105, "4").set(69, "2.5").set(70, "20").set(71, "0.1");
+    s.set(prop::BController, "4")
+        .set(prop::PathLookAhead, "2.5")
+        .set(prop::PathMaxSteps, "20")
+        .set(prop::PathReliableDistance, "0.1");
     const Commands path = starting(scene.apply(s.values()), "PathAlign");
     const Commands expected = {"PathAlignLookAhead 2.5000000000", "PathAlignMaxLookSteps 20.0000000000",
                                "PathAlignReliableDist 0.1000000000"};
@@ -362,7 +394,7 @@ TEST(BoneSetParams, RefusedCommandReportedAndTheStepsGoOn) {
 TEST(BoneSetParams, RefusedKeyChangeStillLinksTheNull) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(52, "Aim");
+    s.set(prop::TargetItem, "Aim");
     // The new null's channels hold one key each, so placing it changes keys.
     scene.layout.setKeySetFails(true);
     const Commands commands = scene.apply(s.values());
@@ -376,7 +408,7 @@ TEST(BoneSetParams, RefusedKeyChangeStillLinksTheNull) {
 TEST(BoneSetParams, NumbersTooLongForACommandFailTheStep) {
     BoneScene scene;
     auto s = skelegonNamed("Arm");
-    s.set(77, "1").set(78, "-1e300").set(79, "1e300");
+    s.set(prop::XLimits, "1").set(prop::XLimitMin, "-1e300").set(prop::XLimitMax, "1e300");
     const Commands commands = scene.apply(s.values(), false);
     EXPECT_TRUE(sent(commands, "LimitX"));
     EXPECT_TRUE(starting(commands, "XLimits").empty());
@@ -390,18 +422,22 @@ TEST(BoneNames, SendableOnlyWithoutControlCharactersAndWithinTheCommandLimit) {
         std::string name;
         bool sendable;
     } cases[] = {
-        {28, "Arm weights", true},          {28, "Arm\nweights", false},
-        {52, std::string(503, 'a'), true}, // "AddNull " and 503 make 511
-        {52, std::string(504, 'a'), false}, {142, "Init\x7f", false},
-        {28, std::string(493, 'w'), true}, // "BoneWeightMapName " and 493 make 511
-        {28, std::string(494, 'w'), false}, {6, "Arm\t", false},
-        {6, std::string(485, 'n'), true},   {6, std::string(486, 'n'), false},
-        {51, "Parent\x01", true}, // parents are only looked up
+        {prop::BoneWeightMap, "Arm weights", true},
+        {prop::BoneWeightMap, "Arm\nweights", false},
+        {prop::TargetItem, std::string(503, 'a'), true}, // "AddNull " and 503 make 511
+        {prop::TargetItem, std::string(504, 'a'), false},
+        {prop::InitialPositionItem, "Init\x7f", false},
+        {prop::BoneWeightMap, std::string(493, 'w'), true}, // "BoneWeightMapName " and 493 make 511
+        {prop::BoneWeightMap, std::string(494, 'w'), false},
+        {prop::SkelegonName, "Arm\t", false},
+        {prop::SkelegonName, std::string(485, 'n'), true},
+        {prop::SkelegonName, std::string(486, 'n'), false},
+        {prop::ParentItem, "Parent\x01", true}, // parents are only looked up
     };
     for (const auto &c : cases) {
         support::StoredSkelegon s;
-        if (c.property != 6)
-            s.set(6, "Arm");
+        if (c.property != prop::SkelegonName)
+            s.set(prop::SkelegonName, "Arm");
         s.set(c.property, c.name);
         EXPECT_EQ(bone_names_sendable(s.values()), c.sendable) << c.property << " of " << c.name.size();
     }
@@ -415,8 +451,12 @@ TEST(SetItemParent, ParentsTheBoneAndItsItemsByName) {
     sim::Layout::Item &init = scene.layout.addNull("Arm_init");
     sim::Layout::Item &holder = scene.layout.addNull("Holder");
     auto s = skelegonNamed("Arm");
-    s.set(51, "Hips").set(55, "Arm_goal").set(132, "Nobody").set(73, "Arm_pos").set(133, "Holder");
-    s.set(142, "Arm_init").set(144, "Hips");
+    s.set(prop::ParentItem, "Hips")
+        .set(prop::GoalItem, "Arm_goal")
+        .set(prop::GoalItemParent, "Nobody")
+        .set(prop::PositionItem, "Arm_pos")
+        .set(prop::PositionItemParent, "Holder");
+    s.set(prop::InitialPositionItem, "Arm_init").set(prop::InitialPositionItemParent, "Hips");
     scene.host.clearCommands();
     EXPECT_TRUE(set_item_parent(s.values()));
     const Commands expected = {
@@ -436,9 +476,12 @@ TEST(SetItemShape, LookOfTheItemsThatExist) {
     sim::Layout::Item &aim = scene.layout.addNull("Aim");
     sim::Layout::Item &pole = scene.layout.addNull("Pole");
     auto s = skelegonNamed("Arm");
-    s.set(52, "Aim").set(145, "1").set(152, "Red").set(136, "1");
-    s.set(53, "Pole").set(146, "0").set(153, "Modeler");
-    s.set(55, "Missing").set(147, "1").set(138, "1");
+    s.set(prop::TargetItem, "Aim")
+        .set(prop::TargetItemVisibility, "1")
+        .set(prop::TargetItemColor, "Red")
+        .set(prop::TargetItemShape, "1");
+    s.set(prop::PoleItem, "Pole").set(prop::PoleItemVisibility, "0").set(prop::PoleItemColor, "Modeler");
+    s.set(prop::GoalItem, "Missing").set(prop::GoalItemVisibility, "1").set(prop::GoalItemShape, "1");
     scene.host.clearCommands();
     EXPECT_TRUE(set_item_shape(s.values()));
     const Commands expected = {
@@ -470,7 +513,11 @@ TEST(BoneSetParams, ARefusedSelectionSendsNothingToTheItemSelectedBefore) {
     sim::Layout::Item &hips = scene.layout.addBone(*scene.object, "Hips");
     sim::Layout::Item &aim = scene.layout.addNull("Aim");
     auto s = skelegonNamed("Arm");
-    s.set(31, "250.0").set(51, "Hips").set(52, "Aim").set(145, "1").set(152, "Red");
+    s.set(prop::Strength, "250.0")
+        .set(prop::ParentItem, "Hips")
+        .set(prop::TargetItem, "Aim")
+        .set(prop::TargetItemVisibility, "1")
+        .set(prop::TargetItemColor, "Red");
     const BonePropertyValues v = s.values();
     const std::string select = "SelectItem " + hex(scene.arm->id), selectAim = "SelectItem " + hex(aim.id);
     scene.host.refuseCommand(select);
@@ -496,26 +543,35 @@ TEST(BoneSetParams, NumbersLayoutCannotTakeFailTheirStep) {
         std::vector<std::pair<PropertyIndex, std::string>> values;
         std::string step, before, message;
     } cases[] = {
-        {{{31, "nan"}}, "BoneStrength", "BoneWeightMapName (none)", "Strength nan"},
-        {{{31, "-inf"}}, "BoneStrength", "BoneWeightMapName (none)", "Strength -inf"},
-        {{{31, std::string(309, '9')}},
+        {{{prop::Strength, "nan"}}, "BoneStrength", "BoneWeightMapName (none)", "Strength nan"},
+        {{{prop::Strength, "-inf"}}, "BoneStrength", "BoneWeightMapName (none)", "Strength -inf"},
+        {{{prop::Strength, std::string(309, '9')}},
          "BoneStrength",
          "BoneWeightMapName (none)",
          "Strength " + std::string(32, '9') + "..."},
-        {{{50, "1e999"}}, "ItemIconScale", "BoneStrength 1.0000000000", "BoneIconSize 1e999"},
-        {{{96, "1"}, {97, "1e307"}}, "HLimits", "LimitH", "HLimitMin 1e307"},
-        {{{95, "3"}, {99, "NAN(1)"}}, "HStiffness", "HController 3", "HChannelStiffness NAN(1)"},
+        {{{prop::BoneIconSize, "1e999"}}, "ItemIconScale", "BoneStrength 1.0000000000", "BoneIconSize 1e999"},
+        {{{prop::HLimits, "1"}, {prop::HLimitMin, "1e307"}}, "HLimits", "LimitH", "HLimitMin 1e307"},
+        {{{prop::HController, "3"}, {prop::HChannelStiffness, "NAN(1)"}},
+         "HStiffness",
+         "HController 3",
+         "HChannelStiffness NAN(1)"},
         // Of two numbers of one command, the first that Layout cannot take is named.
-        {{{36, "1"}, {37, "nan"}, {39, "-1e400"}},
+        {{{prop::JointComp, "1"}, {prop::JointCompAmount, "nan"}, {prop::JointCompParentAmount, "-1e400"}},
          "BoneJointCompAmounts",
          "BoneJointComp",
          "JointCompAmount nan"},
-        {{{36, "1"}, {37, "50"}, {39, "-1e400"}},
+        {{{prop::JointComp, "1"}, {prop::JointCompAmount, "50"}, {prop::JointCompParentAmount, "-1e400"}},
          "BoneJointCompAmounts",
          "BoneJointComp",
          "JointCompParentAmount -1e400"},
-        {{{76, "6"}, {160, "inf"}, {161, "nan"}}, "XTransform", "XController 6", "XTransformFactor inf"},
-        {{{77, "1"}, {78, "nan"}, {79, "inf"}}, "XLimits", "LimitX", "XLimitMin nan"},
+        {{{prop::XController, "6"}, {prop::XTransformFactor, "inf"}, {prop::XTransformOffset, "nan"}},
+         "XTransform",
+         "XController 6",
+         "XTransformFactor inf"},
+        {{{prop::XLimits, "1"}, {prop::XLimitMin, "nan"}, {prop::XLimitMax, "inf"}},
+         "XLimits",
+         "LimitX",
+         "XLimitMin nan"},
     };
     for (const auto &c : cases) {
         BoneScene scene;

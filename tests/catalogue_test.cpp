@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "lwtool2/lwmod.h"
@@ -14,6 +15,7 @@
 #include "sim/host.h"
 #include "sim/module.h"
 #include "skelegon/catalogue.h"
+#include "tests/support/catalogue_print.h"
 
 namespace {
 
@@ -41,15 +43,15 @@ TEST(PropertyTagCode, HostTagsPlainTagsAndNone) {
         PropertyIndex index;
         PropertyTagCode tag, plain;
     } cases[] = {
-        {6, fourCharCode('B', 'O', 'N', 'E'), 0x73673106u},
-        {28, fourCharCode('B', 'N', 'W', 'T'), 0x7367311Cu},
-        {129, fourCharCode('C', 'O', 'L', 'R'), 0x73673181u},
-        {0, 0x73673100u, 0x73673100u},
-        {13, fourCharCode('s', 'g', '1', 0x0D), 0x7367310Du},
-        {186, 0x736731BAu, 0x736731BAu},
-        {187, 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {255, 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {-1, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {PropertyIndex{6}, fourCharCode('B', 'O', 'N', 'E'), 0x73673106u},
+        {PropertyIndex{28}, fourCharCode('B', 'N', 'W', 'T'), 0x7367311Cu},
+        {PropertyIndex{129}, fourCharCode('C', 'O', 'L', 'R'), 0x73673181u},
+        {PropertyIndex{0}, 0x73673100u, 0x73673100u},
+        {PropertyIndex{13}, fourCharCode('s', 'g', '1', 0x0D), 0x7367310Du},
+        {PropertyIndex{186}, 0x736731BAu, 0x736731BAu},
+        {PropertyIndex{187}, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {PropertyIndex{255}, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {PropertyIndex{-1}, 0xFFFFFFFFu, 0xFFFFFFFFu},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(propertyTagCode(c.index), c.tag) << c.index;
@@ -60,19 +62,19 @@ TEST(PropertyTagCode, HostTagsPlainTagsAndNone) {
 }
 
 TEST(PropertySlots, ReservedSlotsAndTheirDefaults) {
-    std::set<PropertyIndex> reserved;
-    for (PropertyIndex index = 0; index < kPropertyCount; ++index)
+    std::set<int> reserved;
+    for (PropertyIndex index : propertyIndices())
         if (!propertyRow(index))
-            reserved.insert(index);
-    EXPECT_EQ(reserved, (std::set<PropertyIndex>{0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 11,
-                                                 14, 15, 18, 19, 20, 21, 22, 23, 24, 25}));
-    for (PropertyIndex index : reserved)
-        EXPECT_STREQ(propertyDefault(index), index == 14 || index == 15 ? "0" : "") << index;
+            reserved.insert(toInt(index));
+    EXPECT_EQ(reserved,
+              (std::set<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 14, 15, 18, 19, 20, 21, 22, 23, 24, 25}));
+    for (int index : reserved)
+        EXPECT_STREQ(propertyDefault(PropertyIndex{index}), index == 14 || index == 15 ? "0" : "") << index;
     EXPECT_EQ(rows().size(), 166u);
-    EXPECT_EQ(propertyRow(187), nullptr);
-    EXPECT_EQ(propertyRow(-1), nullptr);
-    EXPECT_STREQ(propertyDefault(187), "");
-    EXPECT_STREQ(propertyDefault(-5), "");
+    EXPECT_EQ(propertyRow(PropertyIndex{187}), nullptr);
+    EXPECT_EQ(propertyRow(PropertyIndex{-1}), nullptr);
+    EXPECT_STREQ(propertyDefault(PropertyIndex{187}), "");
+    EXPECT_STREQ(propertyDefault(PropertyIndex{-5}), "");
 }
 
 TEST(PropertyDefault, OddDefaultsAndTheirSisters) {
@@ -80,17 +82,28 @@ TEST(PropertyDefault, OddDefaultsAndTheirSisters) {
         PropertyIndex index;
         const char *name, *defaultText;
     } cases[] = {
-        {37, "JointCompAmount", "100.0"}, {39, "JointCompParentAmount", "100.000000"},
-        {60, "IKFKBlending", "0"},        {70, "PathMaxSteps", "10"},
-        {79, "XLimitMax", "1.000000"},    {84, "YLimitMax", "0.000000"},
-        {89, "ZLimitMax", "1.000000"},    {115, "SXLimitMin", "0.000000"},
-        {116, "SXLimitMax", "1.000000"},  {120, "SYLimitMin", "0"},
-        {121, "SYLimitMax", "0.000000"},  {125, "SZLimitMin", "0.000000"},
-        {126, "SZLimitMax", "1.000000"},  {97, "HLimitMin", "-3.141592"},
-        {108, "BLimitMax", "3.141592"},   {31, "Strength", "100.000000"},
-        {13, "FalloffType", "4"},         {16, "BoneCalc", "2"},
-        {129, "BoneColor", "Modeler"},    {186, "RotationOrder", "3"},
-        {6, "SkelegonName", ""},          {69, "PathLookAhead", "0.033000"},
+        {PropertyIndex{37}, "JointCompAmount", "100.0"},
+        {PropertyIndex{39}, "JointCompParentAmount", "100.000000"},
+        {PropertyIndex{60}, "IKFKBlending", "0"},
+        {PropertyIndex{70}, "PathMaxSteps", "10"},
+        {PropertyIndex{79}, "XLimitMax", "1.000000"},
+        {PropertyIndex{84}, "YLimitMax", "0.000000"},
+        {PropertyIndex{89}, "ZLimitMax", "1.000000"},
+        {PropertyIndex{115}, "SXLimitMin", "0.000000"},
+        {PropertyIndex{116}, "SXLimitMax", "1.000000"},
+        {PropertyIndex{120}, "SYLimitMin", "0"},
+        {PropertyIndex{121}, "SYLimitMax", "0.000000"},
+        {PropertyIndex{125}, "SZLimitMin", "0.000000"},
+        {PropertyIndex{126}, "SZLimitMax", "1.000000"},
+        {PropertyIndex{97}, "HLimitMin", "-3.141592"},
+        {PropertyIndex{108}, "BLimitMax", "3.141592"},
+        {PropertyIndex{31}, "Strength", "100.000000"},
+        {PropertyIndex{13}, "FalloffType", "4"},
+        {PropertyIndex{16}, "BoneCalc", "2"},
+        {PropertyIndex{129}, "BoneColor", "Modeler"},
+        {PropertyIndex{186}, "RotationOrder", "3"},
+        {PropertyIndex{6}, "SkelegonName", ""},
+        {PropertyIndex{69}, "PathLookAhead", "0.033000"},
     };
     for (const auto &c : cases) {
         EXPECT_STREQ(row(c.index).name, c.name) << c.index;
@@ -100,7 +113,7 @@ TEST(PropertyDefault, OddDefaultsAndTheirSisters) {
 
 // The default test is on the text: a written value equal in number but not in text is kept.
 TEST(PropertyDefault, OnlyFourFloatDefaultsAreNotWrittenValues) {
-    std::set<PropertyIndex> odd;
+    std::set<int> odd;
     for (const PropertyRow *r : rows()) {
         const std::string written = [&] {
             switch (r->kind) {
@@ -113,12 +126,12 @@ TEST(PropertyDefault, OnlyFourFloatDefaultsAreNotWrittenValues) {
             }
         }();
         if (written != r->defaultText)
-            odd.insert(r->index);
+            odd.insert(toInt(r->index));
     }
-    EXPECT_EQ(odd, (std::set<PropertyIndex>{37, 60, 70, 120}));
+    EXPECT_EQ(odd, (std::set<int>{37, 60, 70, 120}));
     EXPECT_EQ(formatPropertyValue(PropertyKind::Float, {0, 0.0, {}}), "0.000000");
-    EXPECT_NE(formatPropertyValue(PropertyKind::Float, {0, 0.0, {}}), propertyDefault(60));
-    EXPECT_EQ(formatPropertyValue(PropertyKind::Float, {0, 100.0, {}}), propertyDefault(31));
+    EXPECT_NE(formatPropertyValue(PropertyKind::Float, {0, 0.0, {}}), propertyDefault(PropertyIndex{60}));
+    EXPECT_EQ(formatPropertyValue(PropertyKind::Float, {0, 100.0, {}}), propertyDefault(PropertyIndex{31}));
 }
 
 TEST(PropertyDefault, PopupSliderAndOnOffDefaultsAreValidValues) {
@@ -148,23 +161,23 @@ TEST(PropertyDefault, PopupSliderAndOnOffDefaultsAreValidValues) {
 TEST(ControlTable, IsTheInverseOfTheControlColumn) {
     std::set<ControlPosition> named;
     for (const PropertyRow *r : rows()) {
-        if (r->control == kNoControl || r->control == 7)
+        if (r->control == kNoControl || r->control == ControlPosition{7})
             continue;
         EXPECT_TRUE(named.insert(r->control).second) << r->control;
         EXPECT_EQ(propertyOfControl(r->control), r->index) << r->control;
         EXPECT_EQ(controlKind(r->control), r->kind) << r->control;
     }
     EXPECT_EQ(named.size(), 164u);
-    for (ControlPosition position = 0; position < kControlCount; ++position) {
+    for (ControlPosition position : controlPositions()) {
         if (named.count(position))
             continue;
         EXPECT_EQ(propertyOfControl(position), kNoProperty) << position;
         EXPECT_EQ(controlKind(position), PropertyKind::None) << position;
     }
     // The name field shows property 6 but is written by its own handler.
-    EXPECT_EQ(row(6).control, 7);
-    EXPECT_EQ(row(144).control, kNoControl);
-    for (ControlPosition outside : {-1, 192, 1000}) {
+    EXPECT_EQ(row(PropertyIndex{6}).control, ControlPosition{7});
+    EXPECT_EQ(row(PropertyIndex{144}).control, kNoControl);
+    for (ControlPosition outside : {ControlPosition{-1}, ControlPosition{192}, ControlPosition{1000}}) {
         EXPECT_EQ(propertyOfControl(outside), kNoProperty);
         EXPECT_EQ(controlKind(outside), PropertyKind::None);
     }
@@ -176,34 +189,34 @@ TEST(ControlLabels, BothLanguages) {
         ControlPosition position;
         std::string en, ja;
     } cases[] = {
-        {0, "", ""},
-        {1, "", ""},
-        {2, "Reset", "Reset"},
-        {3, "ResetAll", "ResetAll"},
-        {4, "Sync", "Sync"},
-        {5, "", ""},
-        {7, "Skelegon", "スケルゴン"},
-        {8, "Skelegon", "スケルゴン"},
-        {16, "", ""},
-        {17, arrow, arrow},
-        {20, "Strength", "強さ"},
-        {26, "", ""}, // a percent control without a label
-        {60, "Color", "色"},
-        {88, "KeyFrame", "KeyFrame"},
-        {89, "IK", "IK"},
-        {90, "Item", "Item"},
-        {160, arrow, arrow},
-        {165, "", ""},
-        {191, "Z Scale Stiffness", "Zスケール粘性"},
+        {ControlPosition{0}, "", ""},
+        {ControlPosition{1}, "", ""},
+        {ControlPosition{2}, "Reset", "Reset"},
+        {ControlPosition{3}, "ResetAll", "ResetAll"},
+        {ControlPosition{4}, "Sync", "Sync"},
+        {ControlPosition{5}, "", ""},
+        {ControlPosition{7}, "Skelegon", "スケルゴン"},
+        {ControlPosition{8}, "Skelegon", "スケルゴン"},
+        {ControlPosition{16}, "", ""},
+        {ControlPosition{17}, arrow, arrow},
+        {ControlPosition{20}, "Strength", "強さ"},
+        {ControlPosition{26}, "", ""}, // a percent control without a label
+        {ControlPosition{60}, "Color", "色"},
+        {ControlPosition{88}, "KeyFrame", "KeyFrame"},
+        {ControlPosition{89}, "IK", "IK"},
+        {ControlPosition{90}, "Item", "Item"},
+        {ControlPosition{160}, arrow, arrow},
+        {ControlPosition{165}, "", ""},
+        {ControlPosition{191}, "Z Scale Stiffness", "Zスケール粘性"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(localeLabels(Locale::English).controls[c.position], c.en) << c.position;
-        EXPECT_EQ(localeLabels(Locale::Japanese).controls[c.position], c.ja) << c.position;
+        EXPECT_EQ(localeLabels(Locale::English).controls[toInt(c.position)], c.en) << c.position;
+        EXPECT_EQ(localeLabels(Locale::Japanese).controls[toInt(c.position)], c.ja) << c.position;
     }
-    for (ControlPosition position : {43, 50, 57, 66, 93, 127})
+    for (int position : {43, 50, 57, 66, 93, 127})
         EXPECT_EQ(localeLabels(Locale::English).controls[position], arrow) << position;
-    EXPECT_STREQ(controlLabel(-1), "");
-    EXPECT_STREQ(controlLabel(192), "");
+    EXPECT_STREQ(controlLabel(ControlPosition{-1}), "");
+    EXPECT_STREQ(controlLabel(ControlPosition{192}), "");
 }
 
 TEST(ChoiceLists, NamesCountsAndEndingEntry) {
@@ -322,17 +335,17 @@ TEST(PropertySets, ItemReferencesTextsAndObjectLevel) {
               itemNames);
     EXPECT_EQ(std::set<PropertyIndex>(TextProperties.begin(), TextProperties.end()), texts);
     // The text set is the name, the first item reference, the weight map, then the other references.
-    std::vector<PropertyIndex> expected = {6, 12, 28};
+    std::vector<PropertyIndex> expected = {PropertyIndex{6}, PropertyIndex{12}, PropertyIndex{28}};
     expected.insert(expected.end(), ItemReferenceProperties.begin() + 1, ItemReferenceProperties.end());
     EXPECT_EQ(std::vector<PropertyIndex>(TextProperties.begin(), TextProperties.end()), expected);
-    EXPECT_EQ(ItemReferenceProperties.front(), 12);
-    EXPECT_EQ(ItemReferenceProperties.back(), 144);
-    for (PropertyIndex index = 0; index < kPropertyCount; ++index)
-        EXPECT_EQ(isObjectLevelProperty(index), index >= 12 && index <= 17) << index;
+    EXPECT_EQ(ItemReferenceProperties.front(), PropertyIndex{12});
+    EXPECT_EQ(ItemReferenceProperties.back(), PropertyIndex{144});
+    for (PropertyIndex index : propertyIndices())
+        EXPECT_EQ(isObjectLevelProperty(index), toInt(index) >= 12 && toInt(index) <= 17) << index;
     for (PropertyIndex index : ObjectLevelProperties) {
         EXPECT_TRUE(isObjectLevelProperty(index));
         EXPECT_NE(propertyRow(index), nullptr) << index;
-        EXPECT_LT(row(index).control, 13) << index; // the "Group" page
+        EXPECT_LT(toInt(row(index).control), 13) << index; // the "Group" page
     }
 }
 
@@ -404,8 +417,8 @@ bool validUtf8(const std::string &text) {
 TEST(LocaleLabels, EveryTextIsUtf8) {
     for (Locale locale : {Locale::English, Locale::Japanese}) {
         const LocaleLabels &texts = localeLabels(locale);
-        for (ControlPosition position = 0; position < kControlCount; ++position)
-            EXPECT_TRUE(validUtf8(texts.controls[position])) << position;
+        for (ControlPosition position : controlPositions())
+            EXPECT_TRUE(validUtf8(texts.controls[toInt(position)])) << position;
         for (int number = 0; number < kChoiceListCount; ++number)
             for (int value = 0; value < choiceCount(number); ++value)
                 EXPECT_TRUE(validUtf8(texts.choices[number][value])) << number << " " << value;
@@ -443,25 +456,34 @@ TEST(SelectLocale, EachModelerActivationChoosesTheLanguage) {
             << std::hex << step.locale;
         EXPECT_STREQ(choiceList(list(ChoiceListNumber::Colours))[15],
                      japanese ? "モデラー設定" : "Modeler Setting");
-        EXPECT_STREQ(controlLabel(7), japanese ? "スケルゴン" : "Skelegon");
-        EXPECT_STREQ(controlLabel(2), "Reset");
+        EXPECT_STREQ(controlLabel(ControlPosition{7}), japanese ? "スケルゴン" : "Skelegon");
+        EXPECT_STREQ(controlLabel(ControlPosition{2}), "Reset");
         EXPECT_EQ(choiceCount(falloff), 9);
         // The stored values are the same words in both languages.
         EXPECT_EQ(formatPropertyValue(PropertyKind::Colour, {7, 0.0, {}}), "Gray");
     }
 }
 
+// A control position is no slot and a slot no control position; neither is a number, nor a
+// number either, unless the code says so.
+static_assert(!std::is_convertible_v<ControlPosition, PropertyIndex>);
+static_assert(!std::is_convertible_v<PropertyIndex, ControlPosition>);
+static_assert(!std::is_convertible_v<int, PropertyIndex> && !std::is_convertible_v<PropertyIndex, int>);
+static_assert(!std::is_convertible_v<int, ControlPosition> && !std::is_convertible_v<ControlPosition, int>);
+static_assert(std::is_same_v<decltype(prop::Strength), const PropertyIndex> &&
+              std::is_same_v<decltype(ctl::Strength), const ControlPosition>);
+
 TEST(SlotNames, NameTheirRowsAndControls) {
     // Indexes and positions of the stored format, by name.
-    EXPECT_EQ(prop::SkelegonName, 6);
-    EXPECT_EQ(prop::Strength, 31);
-    EXPECT_EQ(prop::SXLimits, 114);
-    EXPECT_EQ(prop::BoneColor, 129);
-    EXPECT_EQ(prop::Reserved14, 14);
-    EXPECT_EQ(ctl::NameField, 7);
-    EXPECT_EQ(ctl::Strength, 20);
-    EXPECT_EQ(ctl::BoneActive, 14);
-    EXPECT_EQ(ctl::SZChannelStiffness, 191);
+    EXPECT_EQ(toInt(prop::SkelegonName), 6);
+    EXPECT_EQ(toInt(prop::Strength), 31);
+    EXPECT_EQ(toInt(prop::SXLimits), 114);
+    EXPECT_EQ(toInt(prop::BoneColor), 129);
+    EXPECT_EQ(toInt(prop::Reserved14), 14);
+    EXPECT_EQ(toInt(ctl::NameField), 7);
+    EXPECT_EQ(toInt(ctl::Strength), 20);
+    EXPECT_EQ(toInt(ctl::BoneActive), 14);
+    EXPECT_EQ(toInt(ctl::SZChannelStiffness), 191);
     for (const PropertyRow *r : rows()) {
         ASSERT_EQ(propertyRow(r->index), r);
         if (r->index != prop::SkelegonName && r->control != kNoControl) {

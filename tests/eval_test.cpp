@@ -50,8 +50,8 @@ TEST(Messages, OutsideTextIsAnArgumentNeverTheFormat) {
 TEST(Eval, LayoutAcceptedAndRefused) {
     Session s(sim::App::Layout);
     s.host.refuseCommand("SelectItem 0x10");
-    EXPECT_FALSE(lw::eval("EnableIK"));
-    EXPECT_TRUE(lw::eval("SelectItem 0x10"));
+    EXPECT_EQ(lw::eval("EnableIK"), lw::Evaluated::Taken);
+    EXPECT_EQ(lw::eval("SelectItem 0x10"), lw::Evaluated::Refused);
     EXPECT_TRUE(lw::evalf("SelectItem 0x%x", 0x10u));
     EXPECT_TRUE(lw::evalf("%s", "EnableIK")); // true whatever the host answered
     EXPECT_EQ(s.host.commands(),
@@ -82,7 +82,7 @@ TEST(Eval, EmptyCommandRaisesInModeler) { expectEmptyCommandRaises(sim::App::Mod
 TEST(Eval, ModelerRefusalRaisesWithTheHostCode) {
     Session s(sim::App::Modeler);
     s.host.setModelerAnswer([](const std::string &c) { return c == "SEL_POLYGON" ? 7 : 0; });
-    EXPECT_FALSE(lw::eval("DESELECT"));
+    EXPECT_EQ(lw::eval("DESELECT"), lw::Evaluated::Taken);
     try {
         lw::evalf("%s", "SEL_POLYGON");
         ADD_FAILURE() << "no exception";
@@ -163,7 +163,7 @@ TEST(Acquisition, LayoutAfterModelerSendsCommandsToLayout) {
     EXPECT_EQ(lw::slot::editBegin, nullptr);
     EXPECT_EQ(lw::slot::evaluate, nullptr);
     EXPECT_EQ(lw::slot::stateQuery, nullptr);
-    EXPECT_FALSE(lw::eval("AddNull X"));
+    EXPECT_EQ(lw::eval("AddNull X"), lw::Evaluated::Taken);
     lw::status_msg("Converting %d", 1);
     EXPECT_TRUE(modeler.host.commands().empty());
     EXPECT_EQ(layout.host.commands(), (Commands{"AddNull X", "StatusMsg Converting 1"}));
@@ -175,7 +175,7 @@ TEST(Acquisition, ModelerAfterLayoutSendsCommandsToModeler) {
     EXPECT_EQ(lw::current_app(), lw::App::Modeler);
     EXPECT_EQ(lw::command_interface(), nullptr);
     EXPECT_EQ(lw::slot::itemInfo, nullptr);
-    EXPECT_FALSE(lw::eval("DESELECT"));
+    EXPECT_EQ(lw::eval("DESELECT"), lw::Evaluated::Taken);
     lw::status_msg("Converting %d", 1);
     lw::error_msg("polTag() !");
     EXPECT_TRUE(layout.host.commands().empty());

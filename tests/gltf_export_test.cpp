@@ -39,7 +39,7 @@ TEST(GltfExportPlacing, PivotsScalesAndTurnsUnderTurnedParentsLandWhereLayoutHas
     layout.setPosition(goal, {0.2, -0.1, 0.3});
     layout.setRotation(goal, 1.2, 0.3, -0.4);
     layout.setScale(goal, {2, 0.5, 1.5});
-    goal.pivot = {1, 2, 3};
+    layout.setPivot(goal, {1, 2, 3});
 
     const support::TempDir dir;
     const std::string path = dir.path() + "/Robot.glb";

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "tests/support/catalogue_print.h"
 #include "tools/skelhost/json_output.h"
 #include "tools/skelhost/version.h"
 
@@ -106,7 +107,7 @@ TEST(JsonOutput, PropertyValuesAreTypedByTheCatalogue) {
         {prop::Strength, "inf", "inf"},                 //
         {prop::FalloffType, "4.5", "4.5"},              //
         {prop::FalloffType, "", ""},                    //
-        {129, "3", "3"},                                // a reserved slot
+        {prop::BoneColor, "3", "3"},                    // a reserved slot
     };
     for (const Case &c : cases)
         EXPECT_EQ(skelhost::typedPropertyValue(c.index, c.text), c.typed) << c.index << " " << c.text;

@@ -28,7 +28,7 @@ struct Channels : ::testing::Test, support::LayoutSession {
         return out;
     }
     static LWChanGroupID group(sim::Layout::Item &item) {
-        return reinterpret_cast<LWChanGroupID>(item.group.get());
+        return reinterpret_cast<LWChanGroupID>(item.group);
     }
 };
 

@@ -30,14 +30,14 @@ std::unique_ptr<sim::Host> modelerSession() {
 void workInModeler(sim::Host &host) {
     EXPECT_EQ(lw::current_app(), lw::App::Modeler);
     EXPECT_EQ(lw::mod::skelegon::names(lw::mod::skelegon::all()), lw::mod::TextList{"Spine"});
-    EXPECT_FALSE(lw::eval("SEL_POLYGON"));
+    EXPECT_EQ(lw::eval("SEL_POLYGON"), lw::Evaluated::Taken);
     EXPECT_EQ(host.commands().back(), "SEL_POLYGON");
 }
 
 // What the module does in Layout: a command carried out in this session's scene, and no edit.
 void workInLayout(sim::Host &host) {
     EXPECT_EQ(lw::current_app(), lw::App::Layout);
-    EXPECT_FALSE(lw::eval("AddNull Guide"));
+    EXPECT_EQ(lw::eval("AddNull Guide"), lw::Evaluated::Taken);
     EXPECT_EQ(host.commands().back(), "AddNull Guide");
     ASSERT_NE(host.layout().find("Guide"), nullptr);
     EXPECT_EQ(item::name(item::getByName("Guide")), "Guide");

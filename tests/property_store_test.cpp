@@ -15,10 +15,13 @@
 #include "registry/CSkgPanelRegistry.h"
 #include "sim/modeler.h"
 #include "support/random_rig.h"
+#include "tests/support/catalogue_print.h"
 
 namespace {
 
-constexpr std::uint32_t sg1(int index) { return sim::fourcc("sg1\0") + std::uint32_t(index); }
+constexpr std::uint32_t sg1(PropertyIndex index) {
+    return sim::fourcc("sg1\0") + std::uint32_t(toInt(index));
+}
 const std::uint32_t kBone = sim::fourcc("BONE"), kPart = sim::fourcc("PART"), kBnwt = sim::fourcc("BNWT"),
                     kColr = sim::fourcc("COLR");
 
@@ -121,8 +124,10 @@ using Texts = std::vector<std::string>;
 using Codes = std::vector<int>;
 
 // Control positions of the panel used below.
-constexpr ControlPosition kFalloffType = 10, kBoneActiveBox = 14, kWeightMapField = 15, kStrength = 20,
-                          kTargetItem = 49, kTargetColour = 53, kInitialPositionItem = 42;
+constexpr ControlPosition kFalloffType = ctl::FalloffType, kBoneActiveBox = ctl::BoneActive,
+                          kWeightMapField = ctl::BoneWeightMap, kStrength = ctl::Strength,
+                          kTargetItem = ctl::TargetItem, kTargetColour = ctl::TargetItemColor,
+                          kInitialPositionItem = ctl::InitialPositionItem;
 
 TEST_F(PropertyStoreTest, RescanListsEverySkelegonAndTheSelectedOnesInScanOrder) {
     const PropertyStore &store = state.store;
@@ -203,10 +208,10 @@ TEST_F(PropertyStoreTest, RescanMatchesThePlainRuleOnRandomRigs) {
 }
 
 TEST_F(PropertyStoreTest, ValuesAreTheFirstSelectedSkelegonsWithDefaultsForAbsentTags) {
-    setTag(kHips, sg1(31), "50.000000");
-    setTag(kLeg, sg1(31), "20.000000");
+    setTag(kHips, sg1(prop::Strength), "50.000000");
+    setTag(kLeg, sg1(prop::Strength), "20.000000");
     setTag(kHips, kBnwt, "Hips");
-    setTag(kHips, sg1(13), ""); // an empty tag stands for the default too
+    setTag(kHips, sg1(prop::FalloffType), ""); // an empty tag stands for the default too
     const Texts values = readSkelegonValues(state);
     ASSERT_EQ(values.size(), 187u);
     EXPECT_EQ(values[31], "50.000000");
@@ -220,25 +225,25 @@ TEST_F(PropertyStoreTest, ValuesAreTheFirstSelectedSkelegonsWithDefaultsForAbsen
 TEST_F(PropertyStoreTest, WithNothingSelectedEveryValueIsItsDefault) {
     select({});
     const Texts values = readSkelegonValues(state);
-    for (PropertyIndex i = 0; i < kPropertyCount; ++i)
-        EXPECT_EQ(values[i], propertyDefault(i)) << i;
+    for (PropertyIndex i : propertyIndices())
+        EXPECT_EQ(values[toInt(i)], propertyDefault(i)) << i;
     EXPECT_TRUE(modeler.edits().empty());
 }
 
 TEST_F(PropertyStoreTest, StrengthGoesToEverySelectedSkelegonAndTheDefaultRemovesIt) {
-    setTag(kHips, sg1(31), "10.000000");
-    setTag(kLeg, sg1(31), "20.000000");
+    setTag(kHips, sg1(prop::Strength), "10.000000");
+    setTag(kLeg, sg1(prop::Strength), "20.000000");
     EXPECT_EQ(readSkelegonValues(state)[31], "10.000000");
     modeler.clearEdits();
 
     writeControlValue(state, kStrength, number(50));
     for (std::size_t p : {kHips, kLeg, kUnnamed})
-        EXPECT_EQ(tag(p, sg1(31)), "50.000000") << p;
-    EXPECT_EQ(tag(kSpine, sg1(31)), std::nullopt);
+        EXPECT_EQ(tag(p, sg1(prop::Strength)), "50.000000") << p;
+    EXPECT_EQ(tag(kSpine, sg1(prop::Strength)), std::nullopt);
 
     writeControlValue(state, kStrength, number(100));
     for (std::size_t p : {kHips, kLeg, kUnnamed})
-        EXPECT_EQ(tag(p, sg1(31)), std::nullopt) << p;
+        EXPECT_EQ(tag(p, sg1(prop::Strength)), std::nullopt) << p;
     EXPECT_EQ(edits(), (Codes{0, 0}));
     EXPECT_EQ(heard, (Codes{2, 2}));
 }
@@ -251,12 +256,12 @@ TEST_F(PropertyStoreTest, KindsAndDefaultsOfTheGenericWriter) {
         std::uint32_t tag;
         std::optional<std::string> stored;
     } cases[] = {
-        {kBoneActiveBox, integer(0), sg1(27), "0"},
-        {kBoneActiveBox, integer(1), sg1(27), std::nullopt},
-        {kTargetItem, text("Hips_goal"), sg1(52), "Hips_goal"},
-        {kTargetItem, text(""), sg1(52), std::nullopt},
-        {kTargetColour, integer(11), sg1(152), "Red"},
-        {kTargetColour, integer(15), sg1(152), std::nullopt},
+        {kBoneActiveBox, integer(0), sg1(prop::BoneActive), "0"},
+        {kBoneActiveBox, integer(1), sg1(prop::BoneActive), std::nullopt},
+        {kTargetItem, text("Hips_goal"), sg1(prop::TargetItem), "Hips_goal"},
+        {kTargetItem, text(""), sg1(prop::TargetItem), std::nullopt},
+        {kTargetColour, integer(11), sg1(prop::TargetItemColor), "Red"},
+        {kTargetColour, integer(15), sg1(prop::TargetItemColor), std::nullopt},
         // The weight-map field's 'BNWT' is kept with an empty text, not removed.
         {kWeightMapField, text("Hips"), kBnwt, "Hips"},
         {kWeightMapField, text(""), kBnwt, ""},
@@ -310,10 +315,10 @@ TEST_F(PropertyStoreTest, ObjectLevelFalloffGoesToEverySkelegonOfTheSelectedLaye
     select({"Hips", "Leg"}); // layers 1 and 3
     writeControlValue(state, kFalloffType, integer(2));
     for (std::size_t p : {kHips, kSpine, kLeg, kUnnamed})
-        EXPECT_EQ(tag(p, sg1(13)), "2") << p;
-    EXPECT_EQ(tag(kArm, sg1(13)), std::nullopt);
-    EXPECT_EQ(tag(kGone, sg1(13)), std::nullopt);
-    EXPECT_EQ(tag(kFace, sg1(13)), std::nullopt);
+        EXPECT_EQ(tag(p, sg1(prop::FalloffType)), "2") << p;
+    EXPECT_EQ(tag(kArm, sg1(prop::FalloffType)), std::nullopt);
+    EXPECT_EQ(tag(kGone, sg1(prop::FalloffType)), std::nullopt);
+    EXPECT_EQ(tag(kFace, sg1(prop::FalloffType)), std::nullopt);
     EXPECT_EQ(edits(), (Codes{0}));
 }
 
@@ -353,7 +358,7 @@ TEST_F(PropertyStoreTest, BoneColourStoresTheNameAndLeavesColrEmptyForCyans) {
     };
     for (const Case &c : cases) {
         writeBoneColour(state, c.value);
-        EXPECT_EQ(tag(kHips, sg1(129)), c.stored);
+        EXPECT_EQ(tag(kHips, sg1(prop::BoneColor)), c.stored);
         EXPECT_EQ(tag(kHips, kColr), c.colr);
         EXPECT_EQ(lw::colour_index(readSkelegonValues(state)[129]), c.value);
     }
@@ -363,10 +368,10 @@ TEST_F(PropertyStoreTest, BoneColourStoresTheNameAndLeavesColrEmptyForCyans) {
 TEST_F(PropertyStoreTest, WeightMapByNameActivatesMatchesAndClearsTheOthers) {
     setTag(kLeg, kBnwt, "Hips");
     const auto first = applyWeightMapByName(state);
-    EXPECT_EQ(tag(kHips, sg1(27)), "1");
+    EXPECT_EQ(tag(kHips, sg1(prop::BoneActive)), "1");
     EXPECT_EQ(tag(kHips, kBnwt), "Hips");
     for (std::size_t p : {kLeg, kUnnamed}) {
-        EXPECT_EQ(tag(p, sg1(27)), "0") << p;
+        EXPECT_EQ(tag(p, sg1(prop::BoneActive)), "0") << p;
         EXPECT_EQ(tag(p, kBnwt), "") << p;
     }
     ASSERT_TRUE(first);
@@ -385,12 +390,12 @@ TEST_F(PropertyStoreTest, WeightMapByNameActivatesMatchesAndClearsTheOthers) {
 TEST_F(PropertyStoreTest, ArrowsStoreTheNameWithTheSuffixAndTheSuffixAloneForUnnamed) {
     const auto first = fillAuxiliaryItemNames(state, kTargetItem, "_tar");
     EXPECT_EQ(first, "Hips_tar");
-    EXPECT_EQ(tag(kHips, sg1(52)), "Hips_tar");
-    EXPECT_EQ(tag(kLeg, sg1(52)), "Leg_tar");
-    EXPECT_EQ(tag(kUnnamed, sg1(52)), "_tar");
-    EXPECT_EQ(tag(kSpine, sg1(52)), std::nullopt);
+    EXPECT_EQ(tag(kHips, sg1(prop::TargetItem)), "Hips_tar");
+    EXPECT_EQ(tag(kLeg, sg1(prop::TargetItem)), "Leg_tar");
+    EXPECT_EQ(tag(kUnnamed, sg1(prop::TargetItem)), "_tar");
+    EXPECT_EQ(tag(kSpine, sg1(prop::TargetItem)), std::nullopt);
     fillAuxiliaryItemNames(state, kInitialPositionItem, "_initpos");
-    EXPECT_EQ(tag(kLeg, sg1(142)), "Leg_initpos");
+    EXPECT_EQ(tag(kLeg, sg1(prop::InitialPositionItem)), "Leg_initpos");
 
     select({});
     EXPECT_EQ(fillAuxiliaryItemNames(state, kTargetItem, "_tar"), std::nullopt);
@@ -406,25 +411,27 @@ TEST_F(PropertyStoreTest, PresetsSetTheShownGroupsControllersOnlyOnTheChannelPag
 
     struct Case {
         int group, value;
-        std::vector<int> controllers;
-    } cases[] = {{0, 3, {76, 81, 86}}, {1, 0, {95, 100, 105}}, {2, 6, {113, 118, 123}}};
+        std::vector<PropertyIndex> controllers;
+    } cases[] = {{0, 3, {prop::XController, prop::YController, prop::ZController}},
+                 {1, 0, {prop::HController, prop::PController, prop::BController}},
+                 {2, 6, {prop::SXController, prop::SYController, prop::SZController}}};
     state.page = 3;
     for (const Case &c : cases) {
         state.channelGroup = c.group;
         EXPECT_TRUE(setChannelControllers(state, c.value));
-        for (int index : c.controllers)
+        for (PropertyIndex index : c.controllers)
             EXPECT_EQ(tag(kHips, sg1(index)), std::to_string(c.value)) << index;
         EXPECT_EQ(channelControllerProperties(c.group), c.controllers);
     }
-    EXPECT_EQ(tag(kHips, sg1(76)), "3"); // the other groups stay
+    EXPECT_EQ(tag(kHips, sg1(prop::XController)), "3"); // the other groups stay
     EXPECT_EQ(heard, (Codes{2, 2, 2}));
 }
 
 TEST_F(PropertyStoreTest, ResetRemovesPropertyTagsAndKeepsNamesWeightMapsAndColr) {
     for (std::size_t p : {kHips, kArm}) {
-        setTag(p, sg1(31), "50.000000");
-        setTag(p, sg1(129), "Cyan");
-        setTag(p, sg1(186), "2");
+        setTag(p, sg1(prop::Strength), "50.000000");
+        setTag(p, sg1(prop::BoneColor), "Cyan");
+        setTag(p, sg1(prop::RotationOrder), "2");
         setTag(p, kBnwt, "Hips");
         setTag(p, kColr, "Red");
         setTag(p, kPart, "Part");
@@ -432,13 +439,13 @@ TEST_F(PropertyStoreTest, ResetRemovesPropertyTagsAndKeepsNamesWeightMapsAndColr
     resetPropertyTags({sim::Modeler::polygonId(kArm)});
     EXPECT_EQ(mesh->tags(kArm), (std::map<std::uint32_t, std::string>{
                                     {kBone, "Arm"}, {kPart, "Part"}, {kBnwt, "Hips"}, {kColr, "Red"}}));
-    EXPECT_EQ(tag(kHips, sg1(31)), "50.000000");
+    EXPECT_EQ(tag(kHips, sg1(prop::Strength)), "50.000000");
     EXPECT_EQ(edits(), (Codes{0}));
     EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(PropertyStoreTest, AHostFailureInTheMiddleOfAWriteLeavesTheMeshAsItWas) {
-    setTag(kHips, sg1(31), "10.000000");
+    setTag(kHips, sg1(prop::Strength), "10.000000");
     const sim::Object before = *mesh;
     modeler.faults.polTag = EDERR_BADARGS;
     modeler.faults.polTagOn = kLeg; // the second of three

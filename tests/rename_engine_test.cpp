@@ -17,6 +17,7 @@
 #include "sim/modeler.h"
 #include "skelegon/catalogue.h"
 #include "support/random_rig.h"
+#include "tests/support/catalogue_print.h"
 
 namespace {
 
@@ -387,7 +388,7 @@ TEST_F(RenameEngine, DuplicateNamesRefuseTheWholeWrite) {
 
 TEST_F(RenameEngine, BonePropertyRenamesEverySixteenthReferenceSetOrNot) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"a"});
-    const LWID parentItem = propertyTagCode(51), strength = propertyTagCode(31);
+    const LWID parentItem = propertyTagCode(prop::ParentItem), strength = propertyTagCode(prop::Strength);
     mesh->setTag(c[0], parentItem, "Hips");
     mesh->setTag(c[0], strength, "50.000000");
     mesh->setTag(c[0], LWPTAG_PART, "a");
@@ -409,7 +410,7 @@ TEST_F(RenameEngine, BonePropertyRenamesEverySixteenthReferenceSetOrNot) {
 TEST_F(RenameEngine, OnlyTheChosenTagsAreRenamed) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"Arm_L"});
     mesh->setTag(c[0], LWPTAG_BNWT, "Arm_L");
-    mesh->setTag(c[0], propertyTagCode(51), "Arm_L");
+    mesh->setTag(c[0], propertyTagCode(prop::ParentItem), "Arm_L");
     CSkgRenameParam p;
     p.target = targetAll;
     p.regexOn = true;
@@ -417,7 +418,7 @@ TEST_F(RenameEngine, OnlyTheChosenTagsAreRenamed) {
     ASSERT_TRUE(renameAdvanced(p, {}));
     EXPECT_EQ(name(c[0]), "Arm_L");
     EXPECT_EQ(tag(c[0], LWPTAG_BNWT), "Arm_R");
-    EXPECT_EQ(tag(c[0], propertyTagCode(51)), "Arm_L");
+    EXPECT_EQ(tag(c[0], propertyTagCode(prop::ParentItem)), "Arm_L");
 }
 
 TEST_F(RenameEngine, UnchangedValuesAreNotWritten) {
@@ -527,7 +528,7 @@ TEST_F(RenameEngine, QuickChangeWithBonePropertySetsAllEighteenTags) {
 
 TEST_F(RenameEngine, QuickRenameWritesEveryValueBack) {
     const auto c = chain(*mesh, {0, 0, 0}, {0, 1, 0}, {"Hand"});
-    const LWID parentItem = propertyTagCode(51);
+    const LWID parentItem = propertyTagCode(prop::ParentItem);
     mesh->setTag(c[0], parentItem, ""); // an empty reference is removed on writing
     select({c[0]});
     ASSERT_TRUE(renameQuick(quickReplace, "_L", "_R", true));

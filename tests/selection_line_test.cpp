@@ -41,6 +41,18 @@ sim::Object rig() {
     return o;
 }
 
+// The polygons selected once the line ran as a script (none when it failed, which is reported).
+std::vector<std::size_t> selectedBy(sim::Host &host, const std::string &line) {
+    sim::Modeler &modeler = host.modeler();
+    skelhost::ModelerScript script(host, modeler, nullptr, "");
+    EXPECT_TRUE(script.run(line + "\n")) << line << ": " << script.error();
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 0; i < modeler.current()->polygons.size(); ++i)
+        if (modeler.current()->polygons[i].flags & sim::kSelected)
+            selected.push_back(i);
+    return selected;
+}
+
 std::vector<std::size_t> span(std::size_t from, std::size_t to) {
     std::vector<std::size_t> out;
     for (std::size_t i = from; i <= to; ++i)
@@ -78,13 +90,7 @@ TEST(SelectionLine, FewWordsThatSelectExactlyTheChosen) {
         modeler.add(rig());
         const std::string line = selectionLine(*modeler.current(), c.chosen);
         EXPECT_EQ(line, c.line);
-        skelhost::ModelerScript script(host, modeler, nullptr, "");
-        ASSERT_TRUE(script.run(line + "\n")) << line << ": " << script.error();
-        std::vector<std::size_t> selected;
-        for (std::size_t i = 0; i < modeler.current()->polygons.size(); ++i)
-            if (modeler.current()->polygons[i].flags & sim::kSelected)
-                selected.push_back(i);
-        EXPECT_EQ(selected, c.chosen) << line;
+        EXPECT_EQ(selectedBy(host, line), c.chosen) << line;
     }
 }
 
@@ -96,6 +102,52 @@ TEST(SelectionLine, ARunOutsideTheObjectIsRefused) {
     for (const char *line : {"select \"#40-44\"\n", "select \"#9-3\"\n"}) {
         EXPECT_FALSE(script.run(line)) << line;
         EXPECT_NE(script.error().find("are not of the object"), std::string::npos) << script.error();
+    }
+}
+
+// Names a person may meet, each recorded in a line and read back by the script reader as the
+// same word: the window's quoting is the reader's rule.
+TEST(SelectionLine, AwkwardNamesReadBackAsRecorded) {
+    const struct {
+        std::string name;
+        bool byName; // recorded by its name, else as its polygon number
+    } cases[] = {
+        {"two words", true},
+        {" lead and trail ", true},
+        {"tab\there", true},
+        {"cr\rin", true},
+        {"say \"hi\"", true},
+        {"\"", true},
+        {"back\\slash", true},
+        {"ends in \\", true},
+        {"\\\"", true},
+        {"a#b", true},
+        {"#hash first", false}, // a word that begins with # reads as a number or a
+                                // comment
+        {"#12", false},
+        {"Ünïcödé 骨", true},
+        {"", false},
+        {"line\nbreak", false}, // a line break ends the line: no word holds one
+    };
+    for (const auto &c : cases) {
+        if (skelhost::writableWord(c.name)) {
+            std::vector<std::string> words;
+            std::string error;
+            ASSERT_TRUE(skelhost::splitWords("set " + skelhost::scriptWord(c.name) + " # note", words, error))
+                << c.name;
+            EXPECT_EQ(words, (std::vector<std::string>{"set", c.name})) << c.name;
+        }
+        sim::Host host(sim::App::Modeler);
+        sim::Modeler &modeler = host.modeler();
+        sim::Object o = rig();
+        o.addSkelegon(1, {5, 0, 0}, {5, 1, 0}, c.name);
+        const std::size_t awkward = o.polygons.size() - 1;
+        modeler.add(std::move(o));
+        const std::string line = selectionLine(*modeler.current(), {awkward});
+        EXPECT_EQ(line, "select " + (c.byName ? skelhost::scriptWord(c.name)
+                                              : "\"#" + std::to_string(awkward) + "\""))
+            << c.name;
+        EXPECT_EQ(selectedBy(host, line), std::vector<std::size_t>{awkward}) << line;
     }
 }
 

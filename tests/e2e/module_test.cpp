@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sim/modeler.h"
 #include "sim/module.h"
+#include "sim/panels.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -34,6 +36,37 @@ TEST(BuiltModule, LoadsAndActivates) {
     sim::Host host(sim::App::Layout);
     EXPECT_EQ(module->activate(host, "VX:SkelegonOptimize", 6), AFUNC_BADVERSION);
     EXPECT_EQ(module->activate(host, "VX:SkelegonOptimize"), AFUNC_OK);
+}
+
+// The module keeps its panels until it is unloaded, and a module loaded again starts anew: each
+// load opens every tool's panel as the first did, in panels it makes itself.
+TEST(BuiltModule, LoadedAgainAfterUnloadStartsAnew) {
+    std::vector<Lines> rounds;
+    for (int round = 0; round < 2; ++round) {
+        std::string error;
+        auto module = sim::Module::load(SKELEGON_MODULE_PATH, error);
+        ASSERT_TRUE(module) << error;
+        Lines opened;
+        {
+            sim::Host host(sim::App::Modeler);
+            ASSERT_TRUE(host.modeler().load(SKELEGON_SOURCE_DIR "/samples/figure.lwo", error)) << error;
+            host.modeler().selectPolygons({host.modeler().current()->polygons.size() - 1});
+            for (const char *server :
+                 {"VX:SkelegonProperty", "VX:SkelegonSelector", "VX:SkelegonRenamer", "VX:SkelegonMirror"})
+                EXPECT_EQ(module->activate(host, server), AFUNC_OK) << server;
+            sim::Host layout(sim::App::Layout);
+            EXPECT_EQ(module->activate(layout, "VX:SkelegonOptimize"), AFUNC_OK);
+            for (sim::Host *session : {&host, &layout})
+                for (sim::Panel *panel : session->panels().all())
+                    opened.push_back(panel->title() + (panel->isOpen() ? " open" : " closed"));
+        }
+        rounds.push_back(opened);
+    }
+    const Lines expected = {"VX:SkelegonProperty(1.20)  open", "VX:SkelegonSelector(1.20)  open",
+                            "VX:SkelegonRenamer(1.20)  open", "VX:SkelegonMirror(1.00)  open",
+                            "VX:SkelegonOptimize(1.20)  open"};
+    EXPECT_EQ(rounds[0], expected);
+    EXPECT_EQ(rounds[1], expected);
 }
 
 TEST(BuiltModule, LoadFailuresAreReported) {

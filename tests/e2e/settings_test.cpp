@@ -21,7 +21,7 @@ using Json = nlohmann::json;
 const std::string kFigure = SKELEGON_SOURCE_DIR "/samples/figure.lwo";
 const std::string kSchemas = SKELEGON_SOURCE_DIR "/docs/schema";
 
-constexpr std::uint32_t sg1(int index) { return kPlainTagBase + std::uint32_t(index); }
+constexpr std::uint32_t sg1(PropertyIndex index) { return kPlainTagBase + std::uint32_t(toInt(index)); }
 
 // Two layers: "Arms" (0) with Arm_L, Arm_R and Hand_L, "Legs" (1) with Leg_L and Leg_R.
 sim::Object twoLayers() {

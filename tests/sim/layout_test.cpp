@@ -73,7 +73,7 @@ TEST_F(SimLayout, WorldPositionAndAxesGoThroughParents) {
     layout.setPosition(root, {5, 0, 0});
     layout.setRotation(root, q, 0, 0);
     layout.setScale(root, {2, 2, 2});
-    root.pivot = {0, 0, 1};
+    layout.setPivot(root, {0, 0, 1});
     auto &child = layout.addNull("Child");
     layout.setParent(child, &root);
     layout.setPosition(child, {0, 0, 2});
@@ -102,11 +102,11 @@ TEST_F(SimLayout, PlacesOfTheWholeSceneAreThoseOfEachItem) {
     layout.setPosition(root, {5, -1, 2});
     layout.setRotation(root, 0.7, -0.3, 1.1);
     layout.setScale(root, {2, 0.5, 1.5});
-    root.pivot = {0, 0, 1};
+    layout.setPivot(root, {0, 0, 1});
     layout.setPosition(middle, {0.2, 3, -1});
     layout.setRotation(middle, -1.2, 0.4, 0.1);
     layout.setScale(middle, {1, 3, 0.7});
-    middle.pivot = {1, 2, 0};
+    layout.setPivot(middle, {1, 2, 0});
     middle.pivotRotation = {0.3, 0.2, -0.5};
     layout.setPosition(leaf, {1, 1, 1});
     layout.setRotation(leaf, 0.5, 0.5, 0.5);
@@ -140,7 +140,7 @@ TEST_F(SimLayout, ChannelsAreEvaluatedAtTheTimeAsked) {
 TEST_F(SimLayout, KeysWalkInTimeOrderAndKeepTheirHandles) {
     auto &null = layout.addNull("K");
     const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
-    const auto envelope = reinterpret_cast<LWEnvelopeID>(&layout.channel(null, "Position.Y")->envelope);
+    const auto envelope = layout.channel(null, "Position.Y")->envelope();
     const LWEnvKeyframeID two = envelopes.createKey(envelope, 2.0, 20.0);
     envelopes.createKey(envelope, 1.0, 10.0);
     envelopes.createKey(envelope, 3.0, 30.0);
@@ -162,6 +162,77 @@ TEST_F(SimLayout, KeysWalkInTimeOrderAndKeepTheirHandles) {
     layout.set(null, "Position.Y", 4.0); // one key again
     EXPECT_EQ(layout.keys(null, "Position.Y").size(), 1u);
     EXPECT_EQ(envelopes.nextKey(envelope, envelopes.nextKey(envelope, nullptr)), nullptr);
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
+// A channel's keys through every form they take, as the scene and the envelope table show
+// them: the one it was made with, several, none, a key made at another time, one again; and an
+// added channel, which starts with none.
+TEST_F(SimLayout, ChannelKeysThroughEveryForm) {
+    using Keys = std::vector<std::pair<double, double>>;
+    auto &null = layout.addNull("F");
+    const auto keys = [&](const char *path) {
+        Keys out;
+        for (const sim::Layout::Key &k : layout.keys(null, path))
+            out.emplace_back(k.time, k.value);
+        return out;
+    };
+    const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
+    const LWEnvelopeID x = layout.channel(null, "Position.X")->envelope();
+    EXPECT_EQ(keys("Position.X"), (Keys{{0, 0}}));
+    layout.setKeys(null, "Position.X", {{0, 1}, {1, 3}});
+    layout.setTime(0.5);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 2.0);
+    layout.setKeys(null, "Position.X", {});
+    EXPECT_EQ(keys("Position.X"), Keys{});
+    EXPECT_EQ(envelopes.nextKey(x, nullptr), nullptr);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 0.0);
+    const LWEnvKeyframeID made = envelopes.createKey(x, 2.0, 5.0);
+    EXPECT_EQ(keys("Position.X"), (Keys{{2, 5}}));
+    EXPECT_EQ(envelopes.nextKey(x, nullptr), made);
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 5.0); // constant before the first key
+    layout.set(null, "Position.X", 7.0);
+    EXPECT_EQ(keys("Position.X"), (Keys{{0, 7}}));
+    EXPECT_DOUBLE_EQ(param(null.id, LWIP_POSITION).x, 7.0);
+
+    sim::Layout::Channel &amount = layout.addChannel(*null.group, "Amount");
+    EXPECT_EQ(keys("Amount"), Keys{});
+    envelopes.createKey(amount.envelope(), 1.0, 4.0);
+    envelopes.createKey(amount.envelope(), 0.0, 2.0);
+    EXPECT_EQ(keys("Amount"), (Keys{{0, 2}, {1, 4}}));
+    const auto &channels = table<LWChannelInfo>(LWCHANNELINFO_GLOBAL);
+    const auto id = reinterpret_cast<LWChannelID>(&amount);
+    EXPECT_STREQ(channels.channelName(id), "Amount");
+    EXPECT_EQ(channels.channelParent(id), reinterpret_cast<LWChanGroupID>(null.group));
+    EXPECT_EQ(channels.channelEnvelope(id), amount.envelope());
+    EXPECT_FALSE(sim::validator::first().has_value());
+}
+
+// Items past the first few lie in later blocks of the scene's records: their handles answer as
+// the first item's do, in whatever order they are asked about.
+TEST_F(SimLayout, HandlesAnswerInEveryBlockOfItems) {
+    std::vector<sim::Layout::Item *> nulls;
+    for (int i = 0; i < 300; ++i)
+        nulls.push_back(&layout.addNull("N" + std::to_string(i)));
+    const auto &channels = table<LWChannelInfo>(LWCHANNELINFO_GLOBAL);
+    const auto &envelopes = table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL);
+    for (std::size_t i : {299, 0, 63, 64, 191, 192, 1, 298}) {
+        sim::Layout::Item &item = *nulls[i];
+        const LWChanGroupID group = info().chanGroup(item.id);
+        EXPECT_STREQ(channels.groupName(group), item.name.c_str());
+        LWChannelID scaleZ = nullptr;
+        std::size_t count = 0;
+        for (LWChannelID c = channels.nextChannel(group, nullptr); c; c = channels.nextChannel(group, c)) {
+            EXPECT_EQ(channels.channelParent(c), group) << item.name;
+            scaleZ = c, ++count;
+        }
+        EXPECT_EQ(count, 9u) << item.name;
+        EXPECT_STREQ(channels.channelName(scaleZ), "Scale.Z") << item.name;
+        const LWEnvelopeID envelope = channels.channelEnvelope(scaleZ);
+        double value = double(i);
+        EXPECT_NE(envelopes.keySet(envelope, envelopes.nextKey(envelope, nullptr), LWKEY_VALUE, &value), 0);
+        EXPECT_DOUBLE_EQ(param(item.id, LWIP_SCALING).z, double(i)) << item.name;
+    }
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
@@ -234,36 +305,36 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
         // Handles of another kind at a real address: a channel's envelope, a group, a channel.
         {"envelope as a channel",
          [&] {
-             auto &c = *layout.addNull("C").group->channels.front();
+             auto &c = *layout.channel(layout.addNull("C"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
-                 .channelName(reinterpret_cast<LWChannelID>(&c.envelope));
+                 .channelName(reinterpret_cast<LWChannelID>(c.envelope()));
          }},
         {"channel as an envelope",
          [&] {
-             auto &c = *layout.addNull("E").group->channels.front();
+             auto &c = *layout.channel(layout.addNull("E"), "Position.X");
              table<LWEnvelopeFuncs>(LWENVELOPEFUNCS_GLOBAL)
                  .nextKey(reinterpret_cast<LWEnvelopeID>(&c), nullptr);
          }},
         {"channel as a group",
          [&] {
-             auto &c = *layout.addNull("G").group->channels.front();
+             auto &c = *layout.channel(layout.addNull("G"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).groupName(reinterpret_cast<LWChanGroupID>(&c));
          }},
         {"group as a channel",
          [&] {
-             auto *g = layout.addNull("H").group.get();
+             auto *g = layout.addNull("H").group;
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(g));
          }},
         // Addresses among the channels that are none given out: the next place after the newest
         // channel, the middle of a channel.
         {"the place after the newest channel",
          [&] {
-             auto *c = layout.addNull("P").group->channels.back();
+             auto *c = layout.channel(layout.addNull("P"), "Scale.Z");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).channelName(reinterpret_cast<LWChannelID>(c + 1));
          }},
         {"inside a channel",
          [&] {
-             auto *c = layout.addNull("M").group->channels.front();
+             auto *c = layout.channel(layout.addNull("M"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
                  .channelName(reinterpret_cast<LWChannelID>(reinterpret_cast<char *>(c) + 8));
          }},
@@ -272,7 +343,7 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
              auto &object = layout.addObject("O");
              auto &bone = layout.addBone(object, "B");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
-                 .nextGroup(nullptr, reinterpret_cast<LWChanGroupID>(bone.group.get()));
+                 .nextGroup(nullptr, reinterpret_cast<LWChanGroupID>(bone.group));
          }},
         {"command", [&] { host.evaluateLayout("SelectItem 0x12345"); }},
     };
@@ -304,13 +375,13 @@ TEST_F(SimLayout, ChannelGroupsWalkInCreationOrder) {
     };
     sim::validator::reset();
     EXPECT_EQ(walk(nullptr), (std::vector<std::string>{"Robot", "Light"}));
-    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(object.group.get())),
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(object.group)),
               (std::vector<std::string>{"Deform", "Arm"}));
     EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(&deform)), (std::vector<std::string>{"Hip"}));
-    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(arm.group.get())), (std::vector<std::string>{}));
-    const LWChannelID x = channels.nextChannel(reinterpret_cast<LWChanGroupID>(arm.group.get()), nullptr);
+    EXPECT_EQ(walk(reinterpret_cast<LWChanGroupID>(arm.group)), (std::vector<std::string>{}));
+    const LWChannelID x = channels.nextChannel(reinterpret_cast<LWChanGroupID>(arm.group), nullptr);
     EXPECT_STREQ(channels.channelName(x), "Position.X");
-    EXPECT_EQ(channels.channelParent(x), reinterpret_cast<LWChanGroupID>(arm.group.get()));
+    EXPECT_EQ(channels.channelParent(x), reinterpret_cast<LWChanGroupID>(arm.group));
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
@@ -331,10 +402,19 @@ TEST_F(SimLayout, RepeatedNamesTakeTheFirstFreeNumberOfTheirType) {
     EXPECT_EQ(layout.addNull("Goal").name, "Goal (2)");
     EXPECT_EQ(layout.addNull("Goal").name, "Goal (4)");
     EXPECT_EQ(layout.addNull("Target").name, "Target (2)");
-    // Bones keep their names as given.
+    // Bones keep their names as given, and a rename to the name an item has changes nothing.
     auto &object = layout.addObject("Body");
     EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
-    EXPECT_EQ(layout.addBone(object, "Spine").name, "Spine");
+    auto &spine = layout.addBone(object, "Spine");
+    EXPECT_EQ(spine.name, "Spine");
+    layout.rename(spine, spine.name);
+    layout.rename(object, object.name);
+    EXPECT_EQ(spine.name, "Spine");
+    EXPECT_EQ(object.name, "Body");
+    EXPECT_STREQ(
+        table<LWChannelInfo>(LWCHANNELINFO_GLOBAL).groupName(reinterpret_cast<LWChanGroupID>(spine.group)),
+        "Spine");
+    EXPECT_EQ(layout.addObject("Body").name, "Body (2)");
 }
 
 TEST_F(SimLayout, ManyLayersOfOneNameAndLongLayerChains) {
@@ -370,6 +450,61 @@ TEST_F(SimLayout, ALayerIsParentedToTheLastOtherLayerOfItsParentsNumber) {
     EXPECT_EQ(items[3]->parent, items[1]); // D: the last other layer numbered 1
     EXPECT_EQ(items[4]->parent, nullptr);  // E: only itself has number 5
     EXPECT_EQ(items[5]->parent, nullptr);  // F: no layer 9
+}
+
+} // namespace
+
+namespace {
+
+// Settings as a list of "word=value" texts in the order they walk.
+std::vector<std::string> listed(const sim::Settings &settings) {
+    std::vector<std::string> out;
+    for (const auto &[word, value] : settings)
+        out.push_back(*word + "=" + value);
+    return out;
+}
+
+// Settings made over a base read as the base with their own changes, in the words' order,
+// whatever is set: a word before, between or after the base's, one of the base's changed or
+// set to the value it has there.
+TEST(SimSettings, OverABaseReadAsTheBaseWithTheirChanges) {
+    const sim::Settings base = {{"BoneMode", "2"}, {"BoneStrength", "1.0"}, {"RotationOrder", "3"}};
+    struct Case {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> sets;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=3"}},
+        {"one changed", {{"BoneStrength", "0.5"}}, {"BoneMode=2", "BoneStrength=0.5", "RotationOrder=3"}},
+        {"set as it is", {{"BoneMode", "2"}}, {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=3"}},
+        {"changed and back",
+         {{"BoneMode", "1"}, {"BoneMode", "2"}},
+         {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=3"}},
+        {"added before, between and after",
+         {{"AutoKey", "1"}, {"BoneRestLength", "2.5"}, {"XLimits", "0"}},
+         {"AutoKey=1", "BoneMode=2", "BoneRestLength=2.5", "BoneStrength=1.0", "RotationOrder=3",
+          "XLimits=0"}},
+        {"the last changed", {{"RotationOrder", "0"}}, {"BoneMode=2", "BoneStrength=1.0", "RotationOrder=0"}},
+    };
+    for (const Case &c : cases) {
+        sim::Settings over = sim::Settings::over(base), flat = base;
+        for (const auto &[word, value] : c.sets)
+            over.set(word, value), flat.set(word, value);
+        EXPECT_EQ(listed(over), c.expected) << c.name;
+        EXPECT_EQ(over.size(), c.expected.size()) << c.name;
+        EXPECT_TRUE(over == flat) << c.name;
+        for (const auto &[word, value] : c.sets)
+            EXPECT_EQ(over.at(word), flat.at(word)) << c.name << " " << word;
+        EXPECT_EQ(over.at("BoneMode"), flat.at("BoneMode")) << c.name;
+        EXPECT_EQ(over.count("Missing"), 0u) << c.name;
+        EXPECT_EQ(over.find("Missing"), over.end()) << c.name;
+    }
+    // Different values are different settings.
+    sim::Settings a = sim::Settings::over(base), b = sim::Settings::over(base);
+    b.set("BoneMode", "1");
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a == base);
 }
 
 } // namespace

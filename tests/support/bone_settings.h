@@ -30,7 +30,7 @@ struct StoredSkelegon {
 
 inline StoredSkelegon skelegonNamed(const std::string &name) {
     StoredSkelegon s;
-    s.set(6, name);
+    s.set(prop::SkelegonName, name);
     return s;
 }
 

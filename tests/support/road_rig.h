@@ -51,8 +51,8 @@ inline sim::Object roadRig(std::size_t n) {
     const auto a = o.addPoint(0, {0, 0, 0}), b = o.addPoint(0, {1, 0, 0}), c = o.addPoint(0, {0, 1, 0});
     o.addPolygon(sim::kFace, 0, {a, b, c});
     addRoadChains(o, n, [](sim::Object &o, std::size_t p, const std::string &name, sim::Vec3) {
-        o.setTag(p, plainPropertyTagCode(31), "50.000000");    // Strength
-        o.setTag(p, plainPropertyTagCode(55), name + "_goal"); // Goal Object
+        o.setTag(p, plainPropertyTagCode(prop::Strength), "50.000000");
+        o.setTag(p, plainPropertyTagCode(prop::GoalItem), name + "_goal");
         o.setTag(p, kWeightMapTag, name);
         o.setTag(p, kColourTag, "Red");
     });

@@ -196,8 +196,8 @@ PropertyIndex propertyOfTag(PropertyTagCode type) {
     if (type == kColourTag)
         return prop::BoneColor;
     if ((type & 0xFFFFFF00u) == kPlainTagBase) {
-        const PropertyIndex p = static_cast<PropertyIndex>(type & 0xFFu);
-        return p < kPropertyCount && (propertyTagCode(p) == type || p == prop::BoneColor) ? p : kNoProperty;
+        const PropertyIndex p = PropertyIndex{int(type & 0xFFu)};
+        return isPropertyIndex(p) && (propertyTagCode(p) == type || p == prop::BoneColor) ? p : kNoProperty;
     }
     for (PropertyIndex p : {prop::SkelegonName, prop::BoneWeightMap})
         if (propertyTagCode(p) == type)
@@ -543,7 +543,7 @@ struct LayerRun {
 struct SkelegonVisit {
     SkelegonVisit(LayerRun &layerRun, const Values &values, std::size_t i)
         : run(layerRun), v(values),
-          settings(values), s{layerRun.index, static_cast<long>(i), values[prop::SkelegonName]},
+          settings(values), s{layerRun.index, static_cast<long>(i), values[toInt(prop::SkelegonName)]},
           ends(layerRun.layer.bones.polygons()[i]) {}
 
     // The settings stored with a tag (only those can differ from their defaults), and the facts
@@ -621,7 +621,7 @@ bool ownBone(SkelegonVisit &k) {
 
 // "Use Bones From Object" is looked up first; a name that finds nothing fails the step.
 bool bonesFromObject(SkelegonVisit &k) {
-    const std::string &source = k.v[prop::BonesFromObject];
+    const std::string &source = k.v[toInt(prop::BonesFromObject)];
     if (!source.empty() && !k.run.scene.find(source) && k.run.sources.insert(source).second)
         k.run.c.report("missing-source", k.s,
                        "BonesFromObject " + quote(source) + " names no item in the scene: " + kStepFails);
@@ -634,7 +634,7 @@ bool values(SkelegonVisit &k) {
 }
 
 bool weightMap(SkelegonVisit &k) {
-    const std::string &map = k.v[prop::BoneWeightMap];
+    const std::string &map = k.v[toInt(prop::BoneWeightMap)];
     if (!map.empty() && !k.run.maps.count(map))
         k.run.c.report("missing-weight-map", k.s,
                        "BoneWeightMap " + quote(map) +
@@ -648,8 +648,8 @@ bool noteGoal(SkelegonVisit &k) {
     for (int ch = 3; ch < 6; ++ch)
         k.run.rotationIK[i] = k.run.rotationIK[i] ||
                               k.settings[ChannelBlocks[static_cast<std::size_t>(ch)].controller].integer == 3;
-    if (!k.v[prop::GoalItem].empty())
-        k.run.goals.push_back({k.s, k.v[prop::GoalItem]});
+    if (!k.v[toInt(prop::GoalItem)].empty())
+        k.run.goals.push_back({k.s, k.v[toInt(prop::GoalItem)]});
     return true;
 }
 
@@ -726,7 +726,7 @@ bool parenting(SkelegonVisit &k) {
             }
             continue;
         }
-        if (child == prop::InitialPositionItem && !k.v[prop::PositionItem].empty())
+        if (child == prop::InitialPositionItem && !k.v[toInt(prop::PositionItem)].empty())
             continue; // the same parent, reported for the position item
         k.run.c.report("missing-parent", k.s,
                        std::string(settingName(parent)) + " " + quote(parentName) +

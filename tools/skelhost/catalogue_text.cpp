@@ -19,7 +19,7 @@ int propertyIndex(std::uint32_t code) {
 
 // The catalogue's name of the property a 's','g','1',index tag stores, or null (a reserved
 // slot, or one whose value lives under 'BONE', 'BNWT' or 'COLR').
-const char *propertyName(int index) {
+const char *propertyName(PropertyIndex index) {
     const PropertyRow *row = propertyRow(index);
     return row && propertyTagCode(index) == plainPropertyTagCode(index) ? row->name : nullptr;
 }
@@ -28,7 +28,7 @@ const char *propertyName(int index) {
 
 std::string tagName(std::uint32_t code) {
     if (int index = propertyIndex(code); index >= 0) {
-        const char *name = propertyName(index);
+        const char *name = propertyName(PropertyIndex{index});
         return "'s','g','1'," + std::to_string(index) + (name ? std::string(" ") + name : "");
     }
     return tagText(code);
@@ -39,7 +39,7 @@ nlohmann::json tagFields(std::uint32_t code) {
     if (int index = propertyIndex(code); index >= 0) {
         tag["type"] = "sg1";
         tag["index"] = index;
-        if (const char *name = propertyName(index))
+        if (const char *name = propertyName(PropertyIndex{index}))
             tag["property"] = name;
     } else {
         tag["type"] = tagText(code);

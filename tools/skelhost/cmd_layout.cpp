@@ -147,54 +147,80 @@ json itemJson(sim::Layout &layout, sim::Layout::Item &item, bool typed) {
             {"settings", settingsJson(item.settings, typed)}};
 }
 
-std::string joined(const json &list) {
+// The text listing is written from the scene itself, not from the JSON of it: a large rig's
+// report builds no document a bone. Names and commands come from the file and the scene:
+// escaped, so that none breaks a line or reaches the terminal.
+std::string nameText(const sim::Layout::Item *item) { return item ? sim::escaped(item->name) : "none"; }
+
+template <class Texts>
+std::string joined(const Texts &texts) {
     std::string out;
-    for (const auto &entry : list)
-        out += (out.empty() ? "" : ", ") + sim::escaped(entry.get<std::string>());
+    for (const auto &entry : texts)
+        out += (out.empty() ? "" : ", ") + sim::escaped(entry);
     return out.empty() ? "none" : out;
 }
 
-std::string vector3(const json &v) {
+std::string flagText(unsigned flags, const Flag *table, std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+        if (flags & table[i].bit)
+            names.push_back(table[i].name);
+    return joined(names);
+}
+
+std::string vector3(sim::Layout &layout, sim::Layout::Item &item, const char *group) {
+    const std::string g = group;
+    const char *axes = g == "Rotation" ? "HPB" : "XYZ";
     char text[96];
-    std::snprintf(text, sizeof text, "%.6f %.6f %.6f", v[0].get<double>(), v[1].get<double>(),
-                  v[2].get<double>());
+    std::snprintf(text, sizeof text, "%.6f %.6f %.6f", layout.value(item, g + "." + axes[0]),
+                  layout.value(item, g + "." + axes[1]), layout.value(item, g + "." + axes[2]));
     return text;
 }
 
-// Names and commands come from the file and the scene: escaped, so that none breaks a line or
-// reaches the terminal.
-std::string text(const json &value) {
-    return value.is_null() ? "none" : sim::escaped(value.get<std::string>());
+std::string vector3(const sim::Vec3d &v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6f %.6f %.6f", v.x, v.y, v.z);
+    return text;
 }
 
 // The lines every item's listing ends with: its servers, then its settings.
-void printServersAndSettings(const json &item) {
-    if (!item["servers"].empty())
-        std::printf("    servers: %s\n", joined(item["servers"]).c_str());
-    for (const auto &[word, value] : item["settings"].items())
-        std::printf("    %s %s\n", sim::escaped(word).c_str(), text(value).c_str());
+void printServersAndSettings(const sim::Layout::Item &item) {
+    if (!item.servers.empty()) {
+        std::vector<std::string> servers;
+        for (const auto &[cls, name] : item.servers)
+            servers.push_back(cls + " " + name);
+        std::printf("    servers: %s\n", joined(servers).c_str());
+    }
+    for (const auto &[word, value] : item.settings)
+        std::printf("    %s %s\n", sim::escaped(*word).c_str(), sim::escaped(value).c_str());
 }
 
-void printBone(const json &b) {
-    std::printf("  %s (parent %s)\n", text(b["name"]).c_str(), text(b["parent"]).c_str());
-    std::printf("    bone flags: %s\n", joined(b["boneFlags"]).c_str());
-    std::printf("    item flags: %s\n", joined(b["itemFlags"]).c_str());
-    std::printf("    weight map %s, goal %s, goal objective %d\n", text(b["weightMap"]).c_str(),
-                text(b["goal"]).c_str(), b["goalObjective"].get<int>());
-    for (const char *group : kGroups)
-        std::printf("    %s: limits %s, same as %s, controllers %s\n", group,
-                    joined(b["limits"][group]).c_str(), text(b["sameAs"][group]).c_str(),
-                    b["controllers"][group].dump().c_str());
-    std::printf("    position %s, rotation %s, pivot rotation %s\n", vector3(b["position"]).c_str(),
-                vector3(b["rotation"]).c_str(), vector3(b["pivotRotation"]).c_str());
+void printBone(sim::Layout &layout, sim::Layout::Item &b) {
+    std::printf("  %s (parent %s)\n", sim::escaped(b.name).c_str(), nameText(b.parent).c_str());
+    std::printf("    bone flags: %s\n", flagText(b.boneFlags, kBoneFlags, std::size(kBoneFlags)).c_str());
+    std::printf("    item flags: %s\n", flagText(b.itemFlags, kItemFlags, std::size(kItemFlags)).c_str());
+    std::printf("    weight map %s, goal %s, goal objective %d\n",
+                b.weightMap.empty() ? "none" : sim::escaped(b.weightMap).c_str(), nameText(b.goal).c_str(),
+                b.goalObjective);
+    for (int g = 0; g < 3; ++g) {
+        std::vector<std::string> limited;
+        for (int c = 0; c < 3; ++c)
+            if (b.limits[g] & (1u << c))
+                limited.push_back(kChannels[g][c]);
+        std::printf("    %s: limits %s, same as %s, controllers [%d,%d,%d]\n", kGroups[g],
+                    joined(limited).c_str(), nameText(b.sameItem[g]).c_str(), b.controllers[g][0],
+                    b.controllers[g][1], b.controllers[g][2]);
+    }
+    std::printf("    position %s, rotation %s, pivot rotation %s\n", vector3(layout, b, "Position").c_str(),
+                vector3(layout, b, "Rotation").c_str(), vector3(b.pivotRotation).c_str());
     printServersAndSettings(b);
 }
 
-void printItem(const json &i) {
-    std::printf("  %s %s (parent %s)\n", text(i["type"]).c_str(), text(i["name"]).c_str(),
-                text(i["parent"]).c_str());
-    std::printf("    position %s, rotation %s, scale %s\n", vector3(i["position"]).c_str(),
-                vector3(i["rotation"]).c_str(), vector3(i["scale"]).c_str());
+void printItem(sim::Layout &layout, sim::Layout::Item &i) {
+    std::printf("  %s %s (parent %s)\n", sim::Layout::kindName(i), sim::escaped(i.name).c_str(),
+                nameText(i.parent).c_str());
+    std::printf("    position %s, rotation %s, scale %s\n", vector3(layout, i, "Position").c_str(),
+                vector3(layout, i, "Rotation").c_str(), vector3(layout, i, "Scale").c_str());
     printServersAndSettings(i);
 }
 
@@ -214,10 +240,12 @@ public:
     }
 
     void command(const std::string &command, bool accepted) {
-        ++commands_;
-        ++byWord_[command.substr(0, command.find(' '))];
-        refusals_ += !accepted;
-        errors_ += command.rfind("StatusMsg *** ERROR:", 0) == 0;
+        if (o_.summary) { // the counts only the summary shows
+            ++commands_;
+            ++byWord_[command.substr(0, command.find(' '))];
+            refusals_ += !accepted;
+            errors_ += command.rfind("StatusMsg *** ERROR:", 0) == 0;
+        }
         // The builder's status lines carry its progress: "{0.35}Now setting bone properties...".
         if (const std::string status = "StatusMsg "; command.rfind(status, 0) == 0)
             if (const double fraction = skelhost::statusFraction(command.substr(status.size()));
@@ -251,7 +279,7 @@ public:
             if (o_.json)
                 out_.value(boneJson(layout, *item, true));
             else
-                printBone(boneJson(layout, *item, false));
+                printBone(layout, *item);
         }
         if (o_.json && !o_.summary) {
             out_.endArray();
@@ -268,7 +296,7 @@ public:
             if (o_.json)
                 out_.value(itemJson(layout, *item, true));
             else
-                printItem(itemJson(layout, *item, false));
+                printItem(layout, *item);
         }
         skelhost::Progress::clear();
         if (o_.summary) {

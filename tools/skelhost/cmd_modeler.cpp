@@ -57,8 +57,8 @@ nlohmann::ordered_json typedChange(const nlohmann::json &change) {
     if (change.contains("index"))
         for (const char *key : {"old", "new"})
             if (change[key].is_string())
-                out[key] =
-                    skelhost::typedPropertyValue(change["index"].get<int>(), change[key].get<std::string>());
+                out[key] = skelhost::typedPropertyValue(PropertyIndex{change["index"].get<int>()},
+                                                        change[key].get<std::string>());
     return out;
 }
 

@@ -13,7 +13,7 @@ nlohmann::json slotJson(PropertyIndex index) {
     const PropertyRow *row = propertyRow(index);
     const ControlPosition control = row ? row->control : kNoControl;
     return {
-        {"index", index},
+        {"index", toInt(index)},
         {"name", row ? nlohmann::json(row->name) : nlohmann::json(nullptr)},
         {"kind", propertyKindName(row ? row->kind : PropertyKind::None)},
         {"tag", propertyTagCode(index)},
@@ -23,7 +23,7 @@ nlohmann::json slotJson(PropertyIndex index) {
         // beside it.
         {"default", skelhost::typedPropertyValue(index, propertyDefault(index))},
         {"defaultText", propertyDefault(index)},
-        {"control", control == kNoControl ? nlohmann::json(nullptr) : nlohmann::json(control)},
+        {"control", control == kNoControl ? nlohmann::json(nullptr) : nlohmann::json(toInt(control))},
         {"labelEn", row ? row->labelEn : ""},
         {"labelJa", row ? row->labelJa : ""},
         {"choices", row && row->choices != kNoChoiceList ? nlohmann::json(choiceListName(row->choices))
@@ -39,10 +39,10 @@ void printText() {
                : value.is_string() ? value.get<std::string>()
                                    : value.dump();
     };
-    for (PropertyIndex index = 0; index < kPropertyCount; ++index) {
+    for (PropertyIndex index : propertyIndices()) {
         const nlohmann::json slot = slotJson(index);
         char line[512];
-        std::snprintf(line, sizeof line, "%5d %-9s %-6s %7s %-12s %-29s %-19s", index,
+        std::snprintf(line, sizeof line, "%5d %-9s %-6s %7s %-12s %-29s %-19s", toInt(index),
                       skelhost::tagText(propertyTagCode(index)).c_str(),
                       slot["kind"].get<std::string>().c_str(), orDash(slot["control"]).c_str(),
                       skelhost::quoted(slot["defaultText"]).c_str(), orDash(slot["name"]).c_str(),
@@ -71,7 +71,7 @@ skelhost::Registration registration(
             skelhost::JsonWriter out;
             skelhost::beginDocument(out, std::nullopt);
             out.key("properties").beginArray();
-            for (PropertyIndex index = 0; index < kPropertyCount; ++index)
+            for (PropertyIndex index : propertyIndices())
                 out.value(slotJson(index));
             out.finish();
             return int{skelhost::kOk};

@@ -54,11 +54,11 @@ struct Setting {
     const char *value;
 };
 const Setting kSettings[] = {
-    {"Chest", plainPropertyTagCode(31), "50.000000"}, // Strength
-    {"Hand_L", plainPropertyTagCode(32), "0"},        // Multiply Strength by Rest Length off
-    {"Hand_R", plainPropertyTagCode(32), "0"},
-    {"Foot_L", plainPropertyTagCode(55), "Foot_L_goal"}, // Goal Object
-    {"Foot_R", plainPropertyTagCode(55), "Foot_R_goal"},
+    {"Chest", plainPropertyTagCode(prop::Strength), "50.000000"},
+    {"Hand_L", plainPropertyTagCode(prop::MultiplyByRestLength), "0"}, // off
+    {"Hand_R", plainPropertyTagCode(prop::MultiplyByRestLength), "0"},
+    {"Foot_L", plainPropertyTagCode(prop::GoalItem), "Foot_L_goal"},
+    {"Foot_R", plainPropertyTagCode(prop::GoalItem), "Foot_R_goal"},
     {"Head", kColourTag, "Red"},
 };
 

@@ -424,9 +424,9 @@ private:
     void faces() {
         std::unordered_map<int, Mat4> layerPlace;
         for (const auto &item : layout_.items())
-            if (item->type == LWI_OBJECT && !item->null && item->fileName == object_.filename &&
-                !layerPlace.count(item->layer))
-                layerPlace[item->layer] = world_[std::size_t(nodeOf_.at(item.get()))];
+            if (item->type == LWI_OBJECT && !item->null && item->fileName() == object_.filename &&
+                !layerPlace.count(item->layer()))
+                layerPlace[item->layer()] = world_[std::size_t(nodeOf_.at(item.get()))];
         std::vector<sim::Vec3d> corners;
         std::vector<std::uint32_t> triangles;
         for (const sim::Polygon &polygon : object_.polygons) {

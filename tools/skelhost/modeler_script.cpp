@@ -1,7 +1,6 @@
 #include "tools/skelhost/modeler_script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -106,43 +105,6 @@ std::string messageLine(std::string error, const std::vector<std::string> &words
 }
 
 } // namespace
-
-bool splitWords(const std::string &line, std::vector<std::string> &words, std::string &error) {
-    words.clear();
-    std::string word;
-    bool inWord = false, inQuotes = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inQuotes) {
-            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\'))
-                word += line[++i];
-            else if (c == '"')
-                inQuotes = false;
-            else
-                word += c;
-        } else if (c == '"') {
-            inQuotes = inWord = true;
-        } else if (c == ' ' || c == '\t' || c == '\r') {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else if (c == '#' && !inWord &&
-                   !(i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
-            break; // #N is an entry number, not a comment
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inQuotes) {
-        error = "a double quote is not closed";
-        return false;
-    }
-    if (inWord)
-        words.push_back(word);
-    return true;
-}
 
 const std::vector<ModelerScript::Verb> &ModelerScript::verbs() {
     // One entry per action; a new action is one more entry and its function.

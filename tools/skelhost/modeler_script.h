@@ -17,13 +17,9 @@
 #include "sim/module.h"
 #include "sim/object.h"
 #include "sim/panels.h"
+#include "tools/skelhost/script_words.h"
 
 namespace skelhost {
-
-// Splits a line into words as a shell does: blanks separate, double quotes group (with \" and
-// \\ inside them), # at the start of a word starts a comment unless a digit follows it (#2 is
-// an entry number). False with `error` for an open quote.
-bool splitWords(const std::string &line, std::vector<std::string> &words, std::string &error);
 
 class ModelerScript {
 public:

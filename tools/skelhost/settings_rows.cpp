@@ -128,7 +128,7 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
         else if (field == kLayerNameColumn || field == kPolygonColumn)
             columns.push_back(kIgnored);
         else if (const PropertyRow *row = propertyNamed(field))
-            columns.push_back(row->index);
+            columns.push_back(toInt(row->index));
         else {
             // A spreadsheet set to another list separator saves ';' or tabs.
             const bool separated = field.find_first_of(";\t") != std::string_view::npos;
@@ -172,7 +172,7 @@ bool readCsv(const std::string &table, bool keysOnly, const RowSink &sink, std::
                     return false;
                 }
             } else if (columns[i] >= 0 && !keysOnly && !cell.empty()) {
-                const PropertyRow &property = *propertyRow(columns[i]);
+                const PropertyRow &property = *propertyRow(PropertyIndex{columns[i]});
                 auto value = readCell(property, std::string_view(cell), why);
                 if (!value) {
                     error = rowError(row.number, property.name, why);

@@ -180,8 +180,8 @@ Value StoredSettings::value(const PropertyRow &row) const {
     const PropertyTagCode code = propertyTagCode(row.index);
     const std::string *stored = code == kBoneTag        ? bone_
                                 : code == kWeightMapTag ? weightMap_
-                                : code == kColourTag    ? boneColourText(colour_, plain_[prop::BoneColor])
-                                                        : plain_[code & 0xFF];
+                                : code == kColourTag ? boneColourText(colour_, plain_[toInt(prop::BoneColor)])
+                                                     : plain_[code & 0xFF];
     const char *text = propertyTextOrDefault(row.index, stored);
     // Most settings are at their defaults: read once.
     return text == propertyDefault(row.index) ? defaultValue(row) : valueOfText(row, text);
@@ -191,10 +191,10 @@ const Value &defaultValue(const PropertyRow &row) {
     static const std::vector<Value> defaults = [] {
         std::vector<Value> out(kPropertyCount);
         for (const PropertyRow *r : propertyColumns())
-            out[r->index] = valueOfText(*r, propertyDefault(r->index));
+            out[toInt(r->index)] = valueOfText(*r, propertyDefault(r->index));
         return out;
     }();
-    return defaults[row.index];
+    return defaults[toInt(row.index)];
 }
 
 bool sameValue(const PropertyRow &row, const Value &a, const Value &b) {

@@ -45,8 +45,8 @@ void buildLayoutScene(const sim::Layout &layout, Scene &scene) {
             }
             scene.include(p);
         } else if (item.type == LWI_OBJECT && !anyBone) {
-            const bool lines = item.skelegons.size() > kShapedBones;
-            for (const sim::Layout::Skelegon &s : item.skelegons) {
+            const bool lines = item.skelegons().size() > kShapedBones;
+            for (const sim::Layout::Skelegon &s : item.skelegons()) {
                 addBone(lines ? scene.bones : scene.lines, point(s.head), point(s.tail), kSkelegon, lines);
                 scene.include(point(s.head)), scene.include(point(s.tail));
             }

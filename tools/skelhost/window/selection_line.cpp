@@ -5,21 +5,6 @@
 
 namespace skelhost::window {
 
-std::string scriptWord(const std::string &w) {
-    bool plain = !w.empty() && w[0] != '#';
-    for (char c : w)
-        plain = plain && c != ' ' && c != '\t' && c != '"' && c != '\\' && c != '\r';
-    if (plain)
-        return w;
-    std::string out = "\"";
-    for (char c : w) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 namespace {
 
 bool selectable(const sim::Object &object, std::size_t i) {
@@ -44,7 +29,7 @@ std::string selectionLine(const sim::Object &object, const std::vector<std::size
         std::unordered_map<std::string_view, int> uses;
         for (std::size_t i : chosen)
             if (const std::string *name = object.tag(i, sim::kBone);
-                name && !name->empty() && (*name)[0] != '#')
+                name && !name->empty() && (*name)[0] != '#' && writableWord(*name))
                 uses.emplace(*name, 0);
         for (std::size_t i = 0; i < object.polygons.size(); ++i)
             if (object.polygons[i].type == sim::kBone)

@@ -44,7 +44,8 @@ std::string statusWords(const nlohmann::json &event) {
     const std::string who = c["name"].is_string() && !c["name"].get<std::string>().empty()
                                 ? c["name"].get<std::string>()
                                 : "polygon " + std::to_string(c["polygon"].get<std::size_t>());
-    const PropertyRow *row = c.contains("index") ? propertyRow(c["index"].get<int>()) : nullptr;
+    const PropertyRow *row =
+        c.contains("index") ? propertyRow(PropertyIndex{c["index"].get<int>()}) : nullptr;
     const std::string type = c.value("type", "");
     std::string what = row && row->labelEn && *row->labelEn ? row->labelEn
                        : c.contains("property")             ? c["property"].get<std::string>()

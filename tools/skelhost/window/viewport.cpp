@@ -164,7 +164,7 @@ void addBone(Batch &batch, const Vec3 &head, const Vec3 &tail, const std::uint8_
 void skelegonColour(const sim::Object &object, std::size_t polygon, std::uint8_t rgba[4]) {
     const std::string *tag = object.tag(polygon, kColourTag);
     if (!tag)
-        tag = object.tag(polygon, plainPropertyTagCode(129));
+        tag = object.tag(polygon, plainPropertyTagCode(prop::BoneColor));
     const int index = tag ? lw::colour_index(*tag) : 13;
     const DisplayColour c = displayColour(index >= 0 && index <= 15 ? index : 13);
     rgba[0] = c.r, rgba[1] = c.g, rgba[2] = c.b, rgba[3] = 255;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
+#include "host/lwpanel.h"
 #include "tools/skelhost/window/selection_line.h"
 
 namespace skelhost::window::detail {
@@ -48,8 +50,10 @@ void button(sim::Image &image, sim::Rect r, const std::string &label, bool press
 std::string word(const std::string &w) { return scriptWord(w); }
 
 bool isSlider(const std::string &type) {
-    return type == "MiniSliderControl" || type == "PercentControl" || type == "MiniFloatControl" ||
-           type == "MiniDistanceControl" || type == "AngleControl";
+#define WINDOW_RANGE_TYPE(name) name,
+    static const char *const kTypes[] = {LW_RANGE_CONTROL_TYPES(WINDOW_RANGE_TYPE)};
+#undef WINDOW_RANGE_TYPE
+    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 bool isTextField(const std::string &type) {
     return type == "EditControl" || type == "NumControl" || isSlider(type);
