@@ -1,5 +1,7 @@
 #include "lwtool2/lwmod.h"
 
+#include <unordered_set>
+
 #include "lwtool2/lwtool2.h"
 
 namespace lw::mod {
@@ -131,6 +133,22 @@ void poly::write_tags(Edit &edit, const PolygonList &polygons, LWID tag, const s
 PolygonList skelegon::all() { return skelegons(kModeGlobal, kAllLayers, false); }
 
 PolygonList skelegon::selected() { return skelegons(kModeUser, kForegroundLayers, true); }
+
+std::vector<bool> skelegon::chosen_flags(const PolygonList &all, const PolygonList &chosen) {
+    std::vector<bool> flags(all.size());
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < all.size() && found < chosen.size(); ++k)
+        if (all[k] == chosen[found]) {
+            flags[k] = true;
+            ++found;
+        }
+    if (found == chosen.size())
+        return flags;
+    const std::unordered_set<LWPolID> set(chosen.begin(), chosen.end());
+    for (std::size_t k = 0; k < all.size(); ++k)
+        flags[k] = set.count(all[k]) != 0;
+    return flags;
+}
 
 void skelegon::select(const PolygonList &polygons) {
     Edit edit(kModeSelect);

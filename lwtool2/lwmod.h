@@ -120,11 +120,17 @@ PolygonList selected_quietly();
 // scan's code in edit.result, nothing raised.
 PolygonList listed(Edit &edit, int layers);
 
+// One flag a polygon of `all`: whether `chosen` holds it. `chosen` in the order of `all` (the
+// selected skelegons of a scan among every one, each polygon once) is found walking both lists
+// side by side; any other, through a set.
+std::vector<bool> chosen_flags(const PolygonList &all, const PolygonList &chosen);
+
 // What the skelegon scan gives for each skelegon.
 struct Scanned {
     LWPolID polygon;
     const EDPolygonInfo &info;
-    const char *name; // its 'BONE' tag; null without one
+    const char *name;  // its 'BONE' tag; null without one
+    std::size_t place; // in the list scanned
 };
 // Within the edit, in list order: each polygon of type 'BONE' given to `each`, others skipped.
 // A polygon without information is reported under the caller's source name ("polyInfo()
@@ -151,7 +157,8 @@ void report_missing_info(const char *source);
 
 template <class Each>
 void skelegon::scan(const Edit &edit, const PolygonList &polygons, const char *source, Each &&each) {
-    for (LWPolID polygon : polygons) {
+    for (std::size_t place = 0; place < polygons.size(); ++place) {
+        const LWPolID polygon = polygons[place];
         if (edit.type(polygon) != LWPOLTYPE_BONE)
             continue;
         const EDPolygonInfo *info = edit.info(polygon);
@@ -159,7 +166,7 @@ void skelegon::scan(const Edit &edit, const PolygonList &polygons, const char *s
             detail::report_missing_info(source);
             return;
         }
-        each(Scanned{polygon, *info, edit.tag(polygon, LWPTAG_BONE)});
+        each(Scanned{polygon, *info, edit.tag(polygon, LWPTAG_BONE), place});
     }
 }
 

@@ -102,10 +102,15 @@ const char *const colourNames[colourCount] = {
 };
 
 int colour_index(const char *name) {
-    if (name && *name)
-        for (int i = 0; i < colourCount; ++i)
-            if (std::strcmp(colourNames[i], name) == 0)
-                return i;
+    if (!name || !*name)
+        return 13;
+    // Looked up for every skelegon of a rig: the names' lengths and first letters are compared
+    // before their bytes (no two names are alike).
+    const std::size_t length = std::strlen(name);
+    for (int i = 0; i < colourCount; ++i)
+        if (colourNames[i][0] == name[0] && std::char_traits<char>::length(colourNames[i]) == length &&
+            std::memcmp(colourNames[i], name, length) == 0)
+            return i;
     return 13;
 }
 

@@ -135,8 +135,7 @@ void rescanSkelegons(PropertyStoreState &state) {
     store.all.clear();
 
     const PolygonList all = lw::mod::skelegon::all();
-    const PolygonList selectedList = lw::mod::skelegon::selected();
-    const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
+    const std::vector<bool> selected = lw::mod::skelegon::chosen_flags(all, lw::mod::skelegon::selected());
     {
         lw::mod::Edit edit(lw::mod::kModeGlobal);
         lw::mod::skelegon::scan(edit, all, kSource, [&](const lw::mod::skelegon::Scanned &skelegon) {
@@ -144,7 +143,7 @@ void rescanSkelegons(PropertyStoreState &state) {
             entry.polygon = skelegon.polygon;
             entry.label = skelegon.name ? skelegon.name : "";
             entry.layer = skelegon.info.layer;
-            entry.inSelection = selected.count(skelegon.polygon) != 0;
+            entry.inSelection = selected[skelegon.place];
         });
         edit.commit();
     }

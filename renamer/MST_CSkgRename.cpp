@@ -3,10 +3,12 @@
 #include <optional>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <string_view>
 #include <unordered_set>
 
 #include "lwtool2/lwmod.h"
@@ -128,8 +130,6 @@ void reportRegexFailure(CSkgRegexRun &regex) {
                                                                          : RenamerMessage::RegexStopped);
 }
 
-bool contains(const std::string &text, const char *part) { return text.find(part) != std::string::npos; }
-
 } // namespace
 
 // ---- Names --------------------------------------------------------------------------------------
@@ -143,15 +143,23 @@ std::string columnLetter(long long index) {
 std::string rowNumber(int digits, long long value) {
     if (digits < 1 || value < 0)
         return {};
-    return lw::format("%0*lld", digits, value);
+    constexpr int kShortWidth = 24; // a rename numbers every skelegon: the usual widths unformatted
+    if (digits > kShortWidth)
+        return lw::format("%0*lld", digits, value);
+    char text[kShortWidth];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+    const auto length = static_cast<int>(end - text);
+    std::string out(static_cast<std::size_t>(std::max(0, digits - length)), '0');
+    out.append(text, static_cast<std::size_t>(length));
+    return out;
 }
 
 std::string convertName(const CSkgRenameParam &settings, const std::string &oldName, CSkgRegexRun *regex) {
-    std::string v = oldName;
-    if (settings.replaceOn && !settings.replaceFrom.empty())
-        v = lw::replace_all(v, settings.replaceFrom, settings.replaceTo);
-    if (settings.basedNameOn)
-        v = settings.basedName;
+    // A based name takes the place of whatever the replacement made.
+    std::string v = settings.basedNameOn ? settings.basedName
+                    : settings.replaceOn && !settings.replaceFrom.empty()
+                        ? lw::replace_all(oldName, settings.replaceFrom, settings.replaceTo)
+                        : oldName;
     if (settings.prefixOn && !v.empty() && !settings.prefix.empty())
         v = settings.prefix + v;
     if (settings.suffixOn && !v.empty() && !settings.suffix.empty())
@@ -170,11 +178,15 @@ std::string convertName(const CSkgRenameParam &settings, const std::string &oldN
 std::string makeName(const CSkgRenameParam &settings, const std::string &oldName, std::uint32_t column,
                      std::uint32_t row, CSkgRegexRun *regex) {
     std::string v = convertName(settings, oldName, regex);
-    auto place = [&v](const char *field, const std::string &text) {
-        if (contains(v, field))
-            v = lw::replace_all(v, field, text);
-        else
-            v += "_" + text;
+    // Every field replaced where it stands, each search going on after the text put in.
+    auto place = [&v](std::string_view field, const std::string &text) {
+        std::size_t at = v.find(field);
+        if (at == std::string::npos) {
+            v += '_';
+            v += text;
+        }
+        for (; at != std::string::npos; at = v.find(field, at + text.size()))
+            v.replace(at, field.size(), text);
     };
     if (settings.columnOn)
         place("[col]", columnLetter(std::max(0, settings.columnStart) + static_cast<long long>(column)));

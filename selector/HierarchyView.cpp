@@ -117,6 +117,20 @@ bool wideOutsideCodePage(char32_t c) {
     return false;
 }
 
+// The rows [first, end) of `count` that lie in the view of height h pixels, with two rows
+// more on each side: a glyph, marker or stripe of a row further out reaches no pixel of it.
+struct Shown {
+    std::uint32_t first, end;
+};
+Shown shownRows(const HierarchyView &view, float h, std::uint32_t count) {
+    constexpr std::int64_t kMargin = 2;
+    const std::int64_t top = std::int64_t(view.vOffset) / kEighth;
+    const std::int64_t first = std::max<std::int64_t>(0, top / kRowHeight - kMargin);
+    const std::int64_t end = (top + std::int64_t(h)) / kRowHeight + 1 + kMargin;
+    return {static_cast<std::uint32_t>(std::min<std::int64_t>(first, count)),
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(end, 0, count))};
+}
+
 int toUtf16(char32_t c, LWWideChar units[2]) {
     if (c < 0x10000) {
         units[0] = static_cast<LWWideChar>(c);
@@ -329,10 +343,12 @@ void drawView(HierarchyView &view) {
         return canRead && i < rows && (flagsOf(view, view.rowItems[i]) & kItemSelected) != 0;
     };
 
-    // Stripes, over the rows and down to the bottom of the view.
+    // Stripes, over the rows and down to the bottom of the view; of every row only those near
+    // the view are drawn, since the others would draw no pixel.
     const std::uint32_t stripes = std::max(static_cast<std::uint32_t>((h + 13) / kRowHeight), rows);
+    const Shown shown = shownRows(view, h, stripes);
     const float right = std::max(static_cast<float>(view.contentWidth), w);
-    for (std::uint32_t i = 0; i < stripes; ++i) {
+    for (std::uint32_t i = shown.first; i < shown.end; ++i) {
         const bool odd = i % 2 != 0;
         if (selected(i)) {
             if (odd)
@@ -351,7 +367,8 @@ void drawView(HierarchyView &view) {
     }
 
     // Dotted connectors from each branch to its child rows. A row's parent is the latest row
-    // one level up, so one pass finds every branch's last child.
+    // one level up, so one pass finds every branch's last child. Only the lines that reach the
+    // rows near the view are drawn (each dotted from its own start).
     glColor3f(0.2f, 0.2f, 0.2f);
     glLineWidth(1);
     glLineStipple(1, 0xAAAA);
@@ -370,15 +387,17 @@ void drawView(HierarchyView &view) {
                 const std::int64_t parent = lastOfDepth[d - 1];
                 lastChild[parent] = j;
                 const float x = float(kIndent * (d - 1)) - 2, y = float(kRowHeight * j) + 7;
-                glVertex2f(x, y);
-                glVertex2f(x + 12, y);
+                if (j >= shown.first && j < shown.end) {
+                    glVertex2f(x, y);
+                    glVertex2f(x + 12, y);
+                }
             }
             // Deeper rows belong to this row from now on.
             lastOfDepth.resize(d + 1);
         }
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            if (lastChild[i] < 0)
-                continue;
+        for (std::uint32_t i = 0; i < std::min(shown.end, rows); ++i) {
+            if (lastChild[i] < 0 || lastChild[i] < shown.first)
+                continue; // none, or every child above the view
             const float x = float(kIndent * view.rowDepths[i]) - 2;
             glVertex2f(x, float(kRowHeight * i) + 7);
             glVertex2f(x, float(kRowHeight * lastChild[i]) + 7);
@@ -388,7 +407,7 @@ void drawView(HierarchyView &view) {
     glDisable(GL_LINE_STIPPLE);
 
     // Markers and labels, in a frame centred on the marker, 6 pixels across and 12 down.
-    for (std::uint32_t i = 0; i < rows; ++i) {
+    for (std::uint32_t i = shown.first; i < std::min(shown.end, rows); ++i) {
         const HierarchyItem item = view.rowItems[i];
         const std::uint32_t d = view.rowDepths[i];
         glPushMatrix();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,9 +62,18 @@ HierarchyItem childAt(void *data, HierarchyItem item, std::uint32_t index) {
     const SkelegonTreeNode *first = parent.firstChild;
     if (!first)
         return nullptr;
+    // The parent's last lookup, looked for from the deepest: the lookups below a node the walk
+    // has come back to are of subtrees it has left.
+    std::vector<CSkgSelPanel::ChildLookup> &lookups = tool.lookups;
+    if (index == 0 && !item)
+        lookups.clear(); // a walk of the whole tree begins
+    std::size_t at = lookups.size();
+    if (index > 0)
+        while (at > 0 && lookups[at - 1].parent != &parent)
+            --at;
     const SkelegonTreeNode *child = nullptr;
-    if (tool.lookupParent == &parent && tool.lookupChild && index == tool.lookupIndex + 1) {
-        child = tool.lookupChild->nextSibling;
+    if (at > 0 && index > 0 && index == lookups[at - 1].index + 1) {
+        child = lookups[at - 1].child->nextSibling;
         if (child == first)
             child = nullptr;
     } else {
@@ -78,9 +86,12 @@ HierarchyItem childAt(void *data, HierarchyItem item, std::uint32_t index) {
     }
     if (!child)
         return item ? nullptr : const_cast<SkelegonTreeNode *>(first); // the root answers its first child
-    tool.lookupParent = &parent;
-    tool.lookupChild = child;
-    tool.lookupIndex = index;
+    if (at > 0 && index > 0) {
+        lookups.resize(at);
+        lookups.back() = {&parent, child, index};
+    } else {
+        lookups.push_back({&parent, child, index});
+    }
     return const_cast<SkelegonTreeNode *>(child);
 }
 
@@ -550,8 +561,8 @@ std::vector<std::uint32_t> labelOrder(const SkelegonEntryArray &entries) {
 
 void buildTrees(CSkgSelPanel &tool) {
     tool.polygons = lw::mod::skelegon::all();
-    const lw::mod::PolygonList selectedList = lw::mod::skelegon::selected();
-    const std::unordered_set<LWPolID> selected(selectedList.begin(), selectedList.end());
+    const std::vector<bool> selected =
+        lw::mod::skelegon::chosen_flags(tool.polygons, lw::mod::skelegon::selected());
 
     // Skelegon entries, read in one edit that is always ended, into entries of their own: the
     // entries and the tree shown stay whole until every skelegon has been read.
@@ -570,7 +581,7 @@ void buildTrees(CSkgSelPanel &tool) {
                     layerSet.push_back(entry.layer); // the layers come in runs
                 entry.startPoint = skelegon.info.numPnts > 0 ? skelegon.info.points[0] : nullptr;
                 entry.endPoint = skelegon.info.numPnts > 1 ? skelegon.info.points[1] : nullptr;
-                entry.inSelection = selected.count(skelegon.polygon) != 0;
+                entry.inSelection = selected[skelegon.place];
                 if (entry.inSelection)
                     entry.flags |= kEntrySelected;
                 const char *colour = edit.tag(skelegon.polygon, LWPTAG_COLR);
@@ -591,7 +602,7 @@ void buildTrees(CSkgSelPanel &tool) {
 
     // The tree refers to the entries: it goes first.
     destroySubtree(tool.root);
-    tool.lookupParent = tool.lookupChild = nullptr;
+    tool.lookups.clear();
     tool.entries = std::move(made);
     std::vector<SkelegonTreeNode *> skelegonNodes;
     std::vector<ChainBone> bones;

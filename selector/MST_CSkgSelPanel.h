@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/lwhost.h"
 #include "lwtool2/lwmod.h"
@@ -34,10 +35,13 @@ public:
     // Without an entry; its only child is the "[Top]" node.
     SkelegonTreeNode root;
 
-    // The last child looked up, so that walking a node's children is linear.
-    const SkelegonTreeNode *lookupParent = nullptr;
-    const SkelegonTreeNode *lookupChild = nullptr;
-    std::uint32_t lookupIndex = 0;
+    // The last child looked up of each node on the path a walk is on, deepest last, so that
+    // walking the tree is linear: a walk that comes back to a node asks for its next child.
+    struct ChildLookup {
+        const SkelegonTreeNode *parent, *child;
+        std::uint32_t index;
+    };
+    std::vector<ChildLookup> lookups;
     std::uint8_t colour[4] = {};
     LWContextMenuID menu = nullptr;
 };

@@ -77,20 +77,25 @@ void Modeler::selectPolygons(const std::vector<std::size_t> &polygons) {
 
 bool Modeler::selectSkelegons(const std::vector<std::string> &names, std::string &error) {
     Object *o = current();
-    // The skelegons by name, in index order, made in one pass over the polygons.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+    // The skelegons of each name asked for, in index order, found in one pass over the
+    // polygons: only the names asked for are kept, not every name of the object.
+    std::unordered_map<std::string_view, std::size_t> asked;
+    for (const std::string &name : names)
+        asked.emplace(name, asked.size());
+    std::vector<std::vector<std::size_t>> byName(asked.size());
     for (std::size_t i = 0; o && i < o->polygons.size(); ++i)
         if (o->polygons[i].type == kBone)
             if (const std::string *tag = o->tag(i, kBone))
-                byName[*tag].push_back(i);
+                if (const auto found = asked.find(*tag); found != asked.end())
+                    byName[found->second].push_back(i);
     std::vector<std::size_t> chosen;
     for (const std::string &name : names) {
-        const auto found = byName.find(name);
-        if (found == byName.end()) {
+        const std::vector<std::size_t> &found = byName[asked.at(name)];
+        if (found.empty()) {
             error = "no skelegon is named '" + name + "'";
             return false;
         }
-        chosen.insert(chosen.end(), found->second.begin(), found->second.end());
+        chosen.insert(chosen.end(), found.begin(), found.end());
     }
     selectPolygons(chosen);
     return true;

@@ -74,18 +74,26 @@ struct Entries {
     // The edit behind a state handle, when it is one given out and still open.
     static Modeler::Edit *edit(EDStateRef state, const char *entry) {
         Modeler *m = Modeler::active();
+        if (m)
+            for (auto &e : m->open_)
+                if (reinterpret_cast<EDStateRef>(kStateBase + e->number) == state &&
+                    e->object < m->objects_.size())
+                    return e.get();
+        return noEdit(m, state, entry);
+    }
+
+    // The misuse of a state that names no open edit of a living object.
+    [[gnu::cold, gnu::noinline]] static Modeler::Edit *noEdit(Modeler *m, EDStateRef state,
+                                                              const char *entry) {
         if (!m) {
             validator::misuse(std::string("mesh-edit entry ") + entry + " called with no Modeler");
             return nullptr;
         }
         for (auto &e : m->open_)
             if (reinterpret_cast<EDStateRef>(kStateBase + e->number) == state) {
-                if (e->object >= m->objects_.size()) {
-                    validator::misuse(std::string("mesh-edit entry ") + entry +
-                                      " called on an edit whose object is gone");
-                    return nullptr;
-                }
-                return e.get();
+                validator::misuse(std::string("mesh-edit entry ") + entry +
+                                  " called on an edit whose object is gone");
+                return nullptr;
             }
         const auto value = reinterpret_cast<std::uintptr_t>(state);
         if (value >= kStateBase + m->firstEdit_ && value - kStateBase < editNumbers())
@@ -104,10 +112,15 @@ struct Entries {
 
     static Object &object(Modeler::Edit *e) { return e->modeler->objects_[e->object]; }
 
+    // Out of the way of the entries' common path, which every polygon of a large rig takes.
+    [[gnu::cold, gnu::noinline]] static void unknownPolygon(const char *entry) {
+        validator::misuse(std::string(entry) + " called with a polygon id the host never gave out");
+    }
+
     static std::optional<std::size_t> polygon(Modeler::Edit *e, LWPolID id, const char *entry) {
         auto index = handleIndex(id, kPolygonBase, object(e).polygons.size());
         if (!index)
-            validator::misuse(std::string(entry) + " called with a polygon id the host never gave out");
+            unknownPolygon(entry);
         return index;
     }
 
@@ -295,17 +308,25 @@ struct Entries {
                 numbers.insert(layer.number);
         // The polygons of the chosen layers, layer by layer in number order, each layer's in
         // index order: grouped once, in one pass, so that many layers cost no more than one.
-        std::map<int, std::vector<std::size_t>> byLayer;
-        for (int number : numbers)
-            byLayer[number];
-        for (std::size_t i = 0; i < object(e).polygons.size(); ++i)
-            if (auto found = byLayer.find(object(e).polygons[i].layer); found != byLayer.end())
-                found->second.push_back(i);
+        // Polygons that lie layer by layer already (as a loaded object's do) are that order.
+        const std::vector<Polygon> &all = object(e).polygons;
+        const bool grouped = std::is_sorted(
+            all.begin(), all.end(), [](const Polygon &a, const Polygon &b) { return a.layer < b.layer; });
         std::vector<std::size_t> order;
-        order.reserve(object(e).polygons.size());
-        for (const auto &[number, indices] : byLayer)
-            order.insert(order.end(), indices.begin(), indices.end());
-        for (std::size_t i : order) {
+        if (!grouped) {
+            std::map<int, std::vector<std::size_t>> byLayer;
+            for (int number : numbers)
+                byLayer[number];
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (auto found = byLayer.find(all[i].layer); found != byLayer.end())
+                    found->second.push_back(i);
+            order.reserve(all.size());
+            for (const auto &[number, indices] : byLayer)
+                order.insert(order.end(), indices.begin(), indices.end());
+        }
+        const std::size_t count = grouped ? all.size() : order.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t i = grouped ? k : order[k];
             // The callback may change the mesh through the operation; look afresh each time.
             if (i >= object(e).polygons.size())
                 continue;

@@ -227,6 +227,9 @@ void Object::indexTagText(std::uint32_t index, std::uint32_t hash) {
 }
 
 std::uint32_t Object::tagText(const std::string &text) {
+    // An edit of many polygons sets one text on each: the last text found is tried first.
+    if (lastTagText_ < tagTexts.size() && tagTexts[lastTagText_] == text)
+        return lastTagText_;
     // Texts added outside this function (a copy's, a loader's) are indexed on first need.
     for (; indexedTexts_ < tagTexts.size(); ++indexedTexts_)
         indexTagText(std::uint32_t(indexedTexts_), textHash(tagTexts[indexedTexts_]));
@@ -234,11 +237,11 @@ std::uint32_t Object::tagText(const std::string &text) {
     if (!tagTextSlots_.empty()) {
         const std::uint64_t slot = tagTextSlots_[tagTextSlot(text, hash)];
         if (slot != 0)
-            return std::uint32_t(slot) - 1;
+            return lastTagText_ = std::uint32_t(slot) - 1;
     }
     tagTexts.push_back(text);
     indexTagText(std::uint32_t(indexedTexts_++), hash);
-    return std::uint32_t(tagTexts.size() - 1);
+    return lastTagText_ = std::uint32_t(tagTexts.size() - 1);
 }
 
 bool Object::sameContent(const Object &o) const {

@@ -175,6 +175,7 @@ private:
     std::vector<std::uint64_t> tagTextSlots_;
     std::size_t indexedTexts_ = 0; // of tagTexts, in tagTextSlots_
     std::size_t usedTextSlots_ = 0;
+    std::uint32_t lastTagText_ = ~std::uint32_t{0}; // the text tagText found or added last
     // The slot of the text: where it is, or the empty slot where it would go.
     std::size_t tagTextSlot(const std::string &text, std::uint32_t hash) const;
     void indexTagText(std::uint32_t index, std::uint32_t hash);

@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "sim/escape.h"
@@ -27,20 +28,16 @@ bool writePng(const Image &image, const std::string &path, std::string &error) {
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGB;
     // Made in memory and written whole, so that a failed write leaves no half picture.
-    png_alloc_size_t size = 0;
-    std::string bytes;
-    bool made = png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr);
-    if (made) {
-        bytes.resize(size);
-        made = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
-        bytes.resize(size);
-    }
-    if (!made) {
+    // Compressed once, into room for the largest it can be (asking for the size first would
+    // compress it twice); the room is not cleared, so only what is written is touched.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    const std::unique_ptr<png_byte[]> room(new png_byte[size]);
+    if (!png_image_write_to_memory(&png, room.get(), &size, 0, rgb.data(), 0, nullptr)) {
         error = escaped(path) + ": " + png.message;
         png_image_free(&png);
         return false;
     }
-    return writeFileWhole(path, bytes, error);
+    return writeFileWhole(path, std::string(reinterpret_cast<const char *>(room.get()), size), error);
 }
 
 bool readPng(const std::string &path, Image &image, std::string &error) {

@@ -296,6 +296,31 @@ TEST_F(PixelTest, ScrollingMovesTheRowsUp) {
     EXPECT_TRUE(near(image, 150, 3, kSelectedOdd)); // row 1 at the top
 }
 
+// Far down a tall tree the rows of the offset are drawn whole, and the connector from "[Top]",
+// whose row lies far above the view, still runs down through it to its children.
+TEST_F(PixelTest, FarDownATallTreeTheViewShowsItsRowsAndTheLinesThatCrossIt) {
+    for (int i = 0; i < 300; ++i)
+        model.add(top, "row" + std::to_string(i));
+    layoutView(view);
+    view.vOffset = 150 * 14 * 8;
+    layoutView(view);
+    const int offset = view.vOffset / 8, row = offset / 14 + 2; // a row wholly in the view
+    ASSERT_GT(row, 100);
+    selectItem(view, view.rowItems[std::uint32_t(row)]);
+    const sim::Image image = drawOnce(surface, view);
+    const int y = row * 14 - offset;
+    EXPECT_TRUE(near(image, 150, y + 2, row % 2 ? kSelectedOdd : kSelectedEven));
+    EXPECT_GT(blackIn(image, 28, y, 60, y + 14), 5); // its label
+    auto dark = [&](int x, int yy) { return near(image, x, yy, kGrey2) == true; };
+    int vertical = 0, across = 0;
+    for (int yy = 0; yy < kHeight - 12; ++yy)
+        vertical += dark(9, yy) || dark(10, yy);
+    for (int x = 11; x < 19; ++x)
+        across += dark(x, y + 7) || dark(x, y + 6);
+    EXPECT_GE(vertical, 30); // dotted: every other pixel of the 88
+    EXPECT_GE(across, 3);
+}
+
 TEST_F(PixelTest, FontListsAreBuiltOncePerDeviceContext) {
     const std::size_t before = sim::fontRequests().size();
     drawOnce(surface, view);

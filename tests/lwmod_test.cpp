@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "lwtool2/lwmod.h"
 #include "lwtool2/lwtool2.h"
@@ -425,6 +426,25 @@ TEST(MeshEditInLayout, AQuietBeginGivesNoEdit) {
     ASSERT_TRUE(lw::AcquireHostServices(true, layoutHost.global(), nullptr));
     EXPECT_FALSE(lw::mod::Edit::try_begin(lw::mod::kModeGlobal).has_value());
     EXPECT_TRUE(modeler.edits().empty());
+}
+
+// The selected flags of a rescan: a selection in the order of all the skelegons, as the host's
+// scans give it, and any other, out of order or naming polygons that are not among them.
+TEST(ChosenFlags, FlagsExactlyThePolygonsChosenWhateverTheirOrder) {
+    const struct {
+        const char *name;
+        PolygonList all, chosen;
+        std::vector<bool> flags;
+    } cases[] = {
+        {"in scan order", ids({1, 2, 3, 4}), ids({2, 4}), {false, true, false, true}},
+        {"out of order", ids({1, 2, 3, 4}), ids({4, 1}), {true, false, false, true}},
+        {"one not among all", ids({1, 2, 3}), ids({2, 9}), {false, true, false}},
+        {"a repeat", ids({1, 2, 3}), ids({3, 3}), {false, false, true}},
+        {"none chosen", ids({1, 2}), {}, {false, false}},
+        {"every one", ids({1, 2}), ids({1, 2}), {true, true}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lw::mod::skelegon::chosen_flags(c.all, c.chosen), c.flags) << c.name;
 }
 
 } // namespace

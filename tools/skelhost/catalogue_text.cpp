@@ -48,17 +48,33 @@ nlohmann::json tagFields(std::uint32_t code) {
 }
 
 std::string quoted(const std::string &text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else if (byte < 0x20 || byte == 0x7F)
+    std::string out;
+    appendQuoted(out, text);
+    return out;
+}
+
+void appendQuoted(std::string &out, const std::string &text) {
+    out += '"';
+    const auto plain = [](unsigned char byte) {
+        return byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\';
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run])))
+            ++run;
+        out.append(text, i, run - i); // plain bytes a run at a time
+        if (run == text.size())
+            break;
+        const auto byte = static_cast<unsigned char>(text[run]);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += char(byte);
+        } else {
             out += hexByte(byte);
-        else
-            out += c;
+        }
+        i = run + 1;
     }
-    return out + "\"";
+    out += '"';
 }
 
 std::string tagText(PropertyTagCode code) {

@@ -12,6 +12,8 @@ namespace skelhost {
 
 // The text quoted, with control bytes, quotes and backslashes escaped; UTF-8 stays as it is.
 std::string quoted(const std::string &text);
+// The same, appended to a line being made.
+void appendQuoted(std::string &out, const std::string &text);
 
 // A tag code as its four characters where they are visible, "\xNN" where not, "-" for none.
 std::string tagText(PropertyTagCode code);

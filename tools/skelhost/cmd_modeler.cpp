@@ -177,7 +177,9 @@ skelhost::Registration registration(
             script.setForce(o->force);
             if (!o->json)
                 script.onLine = [report](const std::string &line) {
-                    std::fprintf(report, "%s\n", line.c_str());
+                    // One line an edited tag: the stream is not locked for each (one thread).
+                    fwrite_unlocked(line.data(), 1, line.size(), report);
+                    putc_unlocked('\n', report);
                 };
             // What the user sees on standard error would be written after the progress line:
             // the events themselves show how far the script is.

@@ -41,13 +41,37 @@ const std::string *text(const nlohmann::json &value) {
     return value.is_null() ? nullptr : &value.get_ref<const std::string &>();
 }
 
-std::string shown(const std::string *value) { return value ? skelhost::quoted(*value) : "(absent)"; }
+void appendShown(std::string &out, const std::string *value) {
+    if (value)
+        appendQuoted(out, *value);
+    else
+        out += "(absent)";
+}
 
-// The line of one tag an edit changed (a name or value of null is absent).
+// The line of one tag an edit changed (a name or value of null is absent), made in `out`.
+void makeEditLine(std::string &out, std::size_t polygon, const std::string *name, const std::string &tagLabel,
+                  const std::string *was, const std::string *is) {
+    out.assign("edit polygon ");
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, polygon).ptr);
+    out += ' ';
+    if (name)
+        appendQuoted(out, *name);
+    else
+        out += "(no name)";
+    out += ' ';
+    out += tagLabel;
+    out += ' ';
+    appendShown(out, was);
+    out += " -> ";
+    appendShown(out, is);
+}
+
 std::string editLine(std::size_t polygon, const std::string *name, const std::string &tagLabel,
                      const std::string *was, const std::string *is) {
-    return "edit polygon " + std::to_string(polygon) + " " + (name ? skelhost::quoted(*name) : "(no name)") +
-           " " + tagLabel + " " + shown(was) + " -> " + shown(is);
+    std::string line;
+    makeEditLine(line, polygon, name, tagLabel, was, is);
+    return line;
 }
 
 constexpr std::size_t kShownBytes = 64; // of a long value in an error
@@ -163,6 +187,14 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
     nlohmann::json changes = nlohmann::json::array();
     bool any = false;
     sim::Object::TagRefs old, now; // the texts are the object's: nothing copied a polygon
+    std::string line;              // each line made in the same room
+    std::vector<std::pair<std::uint32_t, std::string>> names; // of the tag types met, each once
+    const auto nameOf = [&names](std::uint32_t code) -> const std::string & {
+        for (const auto &[known, name] : names)
+            if (known == code)
+                return name;
+        return names.emplace_back(code, tagName(code)).second;
+    };
     for (const sim::Modeler::PolygonBefore &before : changed.polygons) {
         const std::size_t i = before.polygon;
         changed.tagRefs(before, after, old);
@@ -182,8 +214,10 @@ void ModelerScript::editEnded(const sim::Object &after, const sim::Modeler::Edit
             if (was == is || (was && is && *was == *is))
                 continue;
             any = true;
-            if (onLine)
-                onLine(editLine(i, name, tagName(code), was, is));
+            if (onLine) {
+                makeEditLine(line, i, name, nameOf(code), was, is);
+                onLine(line);
+            }
             if (!whole && !onChange)
                 continue;
             nlohmann::json change = tagFields(code);

@@ -62,7 +62,7 @@ public:
     // The text lines of each event but an error as it happens (an error is the caller's to
     // report: error() and errorLine()). An edit's lines come a change at a time, and its event
     // is only made as JSON for onEvent or the kept events.
-    std::function<void(std::string line)> onLine;
+    std::function<void(const std::string &line)> onLine;
     // Whether a save of the script so far named the file.
     bool savedTo(const std::string &file) const { return savedTo_.count(file) != 0; }
     // The error of the line that failed (without its line number), and that line's number.
