@@ -533,8 +533,8 @@ void Panels::installTables() {
     drawFuncs_.drawBorder = PanelEntries::drawBorder;
     messageFuncs_.info = PanelEntries::info;
     messageFuncs_.okCancel = PanelEntries::okCancel;
-    host_.provide(LWPANELFUNCS_GLOBAL, &funcs_);
-    host_.provide(LWMESSAGEFUNCS_GLOBAL, &messageFuncs_);
+    services_.provide(LWPANELFUNCS_GLOBAL, &funcs_);
+    services_.provide(LWMESSAGEFUNCS_GLOBAL, &messageFuncs_);
 }
 
 } // namespace sim

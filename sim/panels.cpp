@@ -137,7 +137,7 @@ std::vector<Control *> Panel::shownControls() const {
 
 // ---- Panels ----
 
-Panels::Panels(Host &host) : host_(host) {
+Panels::Panels(ServiceBoard &services) : services_(services) {
     livingPanels().push_back(this);
     installTables();
 }
