@@ -15,6 +15,9 @@
 
 namespace sim {
 
+// The panels of the newest living session: the tables carry no session.
+Panels *Panels::active() { return Host::active() ? &Host::current().panels() : nullptr; }
+
 namespace {
 
 using namespace panel_rule;
