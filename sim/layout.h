@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "host/lwlayout.h"
-#include "sim/host.h"
+#include "sim/services.h"
 #include "sim/vec3.h"
 
 namespace sim {
@@ -243,8 +243,6 @@ public:
     // The newest living Layout (the one the tables answer for). Of several Layouts on one
     // host, the newest answers the host's services and carries out its commands.
     static Layout &current();
-    // The session it belongs to.
-    Host &host() const { return host_; }
     static bool active();
 
     // ---- The scene kept aside and put back (a host's undo) ----
@@ -256,7 +254,7 @@ public:
     private:
         friend class Layout;
         explicit Saved(std::unique_ptr<Layout> scene);
-        std::unique_ptr<Layout> scene_; // a Layout of the same host, answering for nothing
+        std::unique_ptr<Layout> scene_; // a Layout of the same services, answering for nothing
     };
     std::unique_ptr<Saved> save() const;
     // The scene becomes the copy; handles given out before are no longer the scene's.
@@ -384,9 +382,9 @@ private:
     void command(const std::string &text);
     friend class Host; // the one owner of a session's Layout
     // Installs the Layout tables into the session's services and carries out its commands.
-    explicit Layout(Host &host);
+    explicit Layout(ServiceBoard &services);
     struct Detached {};
-    Layout(Host &host, Detached); // installs nothing: a scene kept aside
+    Layout(ServiceBoard &services, Detached); // installs nothing: a scene kept aside
     void clearScene();
     static void copyScene(const Layout &from, Layout &to); // `to` empty
     void install();
@@ -398,7 +396,7 @@ private:
     std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
     Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 
-    Host &host_;
+    ServiceBoard &services_;
     int handler_ = 0; // the command handler while installed, else 0
     // An item, its root group and its nine channels with their first keys, in one record. The
     // records lie in blocks that never move, so that a group, channel or envelope handle is

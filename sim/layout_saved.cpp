@@ -12,13 +12,13 @@ namespace sim {
 Layout::Saved::Saved(std::unique_ptr<Layout> scene) : scene_(std::move(scene)) {}
 Layout::Saved::~Saved() = default;
 
-Layout::Layout(Host &host, Detached) : host_(host) {
+Layout::Layout(ServiceBoard &services, Detached) : services_(services) {
     snapshot_.push_back(nullptr);
     interfaceInfo_.selItems = snapshot_.data();
 }
 
 std::unique_ptr<Layout::Saved> Layout::save() const {
-    std::unique_ptr<Layout> scene(new Layout(host_, Detached{}));
+    std::unique_ptr<Layout> scene(new Layout(services_, Detached{}));
     copyScene(*this, *scene);
     return std::unique_ptr<Saved>(new Saved(std::move(scene)));
 }
