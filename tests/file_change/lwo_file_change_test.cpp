@@ -1,8 +1,9 @@
 // The object reader counts a chunk from one reading of the file and fills its lists from a
 // second reading when the chunk is larger than what it reads at once. A file that another
 // program changes in between is refused with a reason, and nothing is read or written outside
-// the lists. This program stands in for that other program: its fread, once armed, hands back
-// changed bytes for every reading of a part of the file that was read before.
+// the lists; one cut while it is read is refused too. This program stands in for that other
+// program: its fread, once armed, hands back changed bytes for every reading of a part of the
+// file that was read before, or nothing from the cut on.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace {
 
 struct Changer {
     bool armed = false;
+    long cut = -1;     // the file's new end, or none
     long frontier = 0; // the end of the furthest part read so far
     int changed = 0;   // readings handed back changed
 };
@@ -31,6 +33,8 @@ extern "C" std::size_t fread(void *into, std::size_t size, std::size_t count, st
     using Read = std::size_t (*)(void *, std::size_t, std::size_t, std::FILE *);
     static const Read real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "fread"));
     const long at = changer.armed ? std::ftell(file) : 0;
+    if (changer.armed && changer.cut >= 0 && at >= 0 && at + long(size * count) > changer.cut)
+        count = at < changer.cut ? std::size_t(changer.cut - at) / size : 0;
     const std::size_t got = real(into, size, count, file);
     if (changer.armed && at >= 0) {
         if (at < changer.frontier && got > 0) {
@@ -85,6 +89,27 @@ TEST(LwoReaderFileChange, AChunkChangedBetweenItsTwoReadingsIsRefused) {
         EXPECT_GT(changer.changed, 0); // the chunk was read twice
         EXPECT_FALSE(loaded);
         EXPECT_EQ(why, "a polygon or tag does not fit the counted lists");
+        EXPECT_TRUE(support::lwoEmpty(object));
+    }
+}
+
+// A file cut while it is read, before or after its chunks were counted: the reading that finds
+// it short refuses the load.
+TEST(LwoReaderFileChange, AFileCutWhileItIsReadIsRefused) {
+    const std::string bytes = B().layer(0).polygons("FACE", twoPointPolygons(300000)).bytes();
+    support::TempFile file(bytes);
+    for (const long cut : {long(bytes.size()) / 2, long(bytes.size()) - 2}) {
+        SCOPED_TRACE(cut);
+        changer = Changer{};
+        changer.armed = true;
+        changer.cut = cut;
+        LwoObject object;
+        object.path = "previous.lwo";
+        std::string why;
+        const bool loaded = loadLwoObject(object, file.path(), why);
+        changer.armed = false;
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(why, "it could not be read");
         EXPECT_TRUE(support::lwoEmpty(object));
     }
 }
