@@ -358,6 +358,13 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
                  .channelName(reinterpret_cast<LWChannelID>(reinterpret_cast<char *>(c) + 8));
          }},
+        {"an envelope as the previous channel",
+         [&] {
+             auto &item = layout.addNull("V");
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .nextChannel(reinterpret_cast<LWChanGroupID>(item.group),
+                              reinterpret_cast<LWChannelID>(layout.channel(item, "Position.X")->envelope()));
+         }},
         {"previous group of another parent",
          [&] {
              auto &object = layout.addObject("O");
