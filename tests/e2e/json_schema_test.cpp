@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/files.h"
+#include "tests/support/lwo_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -242,6 +245,43 @@ TEST(JsonSchemaJudge, RefusesTheShapesOfVersionOne) {
     EXPECT_NE(
         faultOf(lint(R"("layer": null, "layerIndex": 0, "skelegon": null, "index": null)"), schema("lint")),
         "");
+}
+
+// inspect names a tag's type as read does: "sg1" with its index, else four characters.
+TEST(JsonSchemaJudge, InspectTagTypesAreNamedAsReadNamesThem) {
+    using B = support::LwoBuilder;
+    support::TempFile file(B().tags({"Hip", "4"})
+                               .layer(0, "Bones")
+                               .points({{0, 0, 0}, {0, 1, 0}})
+                               .polygons("BONE", {{0, 1}})
+                               .ptag(B::id("BONE"), {{0, 0}})
+                               .ptag(0x73673100 + 13, {{0, 1}})
+                               .bytes());
+    const auto run = support::skelhost({"inspect", file.path(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto doc = nlohmann::json::parse(run.out);
+    ASSERT_EQ(doc["skelegons"][0]["tags"].size(), 2u);
+    EXPECT_EQ(faultOf(run.out, schema("inspect")), "");
+    const struct {
+        const char *what;
+        std::size_t tag;
+        nlohmann::json fields;
+    } wrong[] = {
+        {"no tag's dash", 0, {{"type", "-"}}},
+        {"a type of three characters", 0, {{"type", "BON"}}},
+        {"a property index on a plain type", 0, {{"index", 3}}},
+        {"sg1 without its index", 1, {{"type", "sg1"}, {"index", nullptr}}},
+    };
+    for (const auto &w : wrong) {
+        SCOPED_TRACE(w.what);
+        auto changed = doc;
+        for (const auto &[key, value] : w.fields.items())
+            if (value.is_null())
+                changed["skelegons"][0]["tags"][w.tag].erase(key);
+            else
+                changed["skelegons"][0]["tags"][w.tag][key] = value;
+        EXPECT_NE(faultOf(changed.dump(), schema("inspect")), "");
+    }
 }
 
 // A report that stopped short says why: a listing without its bones, or a file left unread,
