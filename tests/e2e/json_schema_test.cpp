@@ -247,8 +247,9 @@ TEST(JsonSchemaJudge, RefusesTheShapesOfVersionOne) {
         "");
 }
 
-// inspect names a tag's type as read does: "sg1" with its index, else four characters.
-TEST(JsonSchemaJudge, InspectTagTypesAreNamedAsReadNamesThem) {
+// inspect and modeler name a tag's type as read does: "sg1" with its index, else four
+// characters.
+TEST(JsonSchemaJudge, TagTypesAreNamedAsReadNamesThem) {
     using B = support::LwoBuilder;
     support::TempFile file(B().tags({"Hip", "4"})
                                .layer(0, "Bones")
@@ -257,30 +258,47 @@ TEST(JsonSchemaJudge, InspectTagTypesAreNamedAsReadNamesThem) {
                                .ptag(B::id("BONE"), {{0, 0}})
                                .ptag(0x73673100 + 13, {{0, 1}})
                                .bytes());
-    const auto run = support::skelhost({"inspect", file.path(), "--json"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto doc = nlohmann::json::parse(run.out);
-    ASSERT_EQ(doc["skelegons"][0]["tags"].size(), 2u);
-    EXPECT_EQ(faultOf(run.out, schema("inspect")), "");
     const struct {
-        const char *what;
-        std::size_t tag;
-        nlohmann::json fields;
-    } wrong[] = {
-        {"no tag's dash", 0, {{"type", "-"}}},
-        {"a type of three characters", 0, {{"type", "BON"}}},
-        {"a property index on a plain type", 0, {{"index", 3}}},
-        {"sg1 without its index", 1, {{"type", "sg1"}, {"index", nullptr}}},
+        std::vector<std::string> args;
+        const char *schema;
+        const char *plain, *sg1; // JSON pointers to a tag of each form, "" for none
+    } documents[] = {
+        {{"inspect", file.path(), "--json"}, "inspect", "/skelegons/0/tags/0", "/skelegons/0/tags/1"},
+        {{"modeler", kFigure, "--script", kSource + "/samples/rename_limbs.txt", "--json"},
+         "modeler",
+         "/events/1/changes/0",
+         ""},
     };
-    for (const auto &w : wrong) {
-        SCOPED_TRACE(w.what);
-        auto changed = doc;
-        for (const auto &[key, value] : w.fields.items())
-            if (value.is_null())
-                changed["skelegons"][0]["tags"][w.tag].erase(key);
-            else
-                changed["skelegons"][0]["tags"][w.tag][key] = value;
-        EXPECT_NE(faultOf(changed.dump(), schema("inspect")), "");
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.args[0]);
+        const auto run = support::skelhost(d.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto doc = nlohmann::json::parse(run.out);
+        EXPECT_EQ(faultOf(run.out, schema(d.schema)), "");
+        const struct {
+            const char *what;
+            const char *tag;
+            nlohmann::json fields; // a null value: the key taken out
+        } wrong[] = {
+            {"no tag's dash", d.plain, {{"type", "-"}}},
+            {"a type of three characters", d.plain, {{"type", "BON"}}},
+            {"a property index on a plain type", d.plain, {{"index", 3}}},
+            {"sg1 without its index", d.sg1, {{"type", "sg1"}, {"index", nullptr}}},
+        };
+        for (const auto &w : wrong) {
+            if (!*w.tag)
+                continue;
+            SCOPED_TRACE(w.what);
+            auto changed = doc;
+            auto &tag = changed.at(nlohmann::json::json_pointer(w.tag));
+            ASSERT_TRUE(tag.contains("type"));
+            for (const auto &[key, value] : w.fields.items())
+                if (value.is_null())
+                    tag.erase(key);
+                else
+                    tag[key] = value;
+            EXPECT_NE(faultOf(changed.dump(), schema(d.schema)), "");
+        }
     }
 }
 
