@@ -89,14 +89,14 @@ struct ContextMenuEntries {
     }
 };
 
-ContextMenus::ContextMenus(Host &host) : host_(host) {
+ContextMenus::ContextMenus(ServiceBoard &services) : services_(services) {
     funcs_.cmenuCreate = ContextMenuEntries::create;
     funcs_.cmenuDeploy = ContextMenuEntries::deploy;
     funcs_.cmenuDestroy = ContextMenuEntries::destroy;
-    host_.provide(LWCONTEXTMENU_GLOBAL, &funcs_);
+    services_.provide(LWCONTEXTMENU_GLOBAL, &funcs_);
 }
 
-ContextMenus::~ContextMenus() { host_.withdraw(LWCONTEXTMENU_GLOBAL); }
+ContextMenus::~ContextMenus() { services_.withdraw(LWCONTEXTMENU_GLOBAL); }
 
 ContextMenus *ContextMenus::active() { return Host::active() ? &Host::current().contextMenus() : nullptr; }
 

@@ -13,12 +13,12 @@
 
 namespace sim {
 
-class Host;
+class ServiceBoard;
 
 class ContextMenus {
 public:
     // Answers "ContextMenuServices 2" for the session (each Host has one).
-    explicit ContextMenus(Host &host);
+    explicit ContextMenus(ServiceBoard &services);
     ~ContextMenus();
     ContextMenus(const ContextMenus &) = delete;
     ContextMenus &operator=(const ContextMenus &) = delete;
@@ -56,7 +56,7 @@ private:
         LWPanPopupDesc desc{};
         void *userData = nullptr;
     };
-    Host &host_;
+    ServiceBoard &services_;
     ContextMenuFuncs funcs_{};
     std::optional<std::string> choice_;
     std::vector<Shown> shown_;

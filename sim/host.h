@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/lwhost.h"
+#include "sim/services.h"
 
 namespace sim {
 
@@ -30,7 +31,7 @@ enum class App { Modeler, Layout };
 class Modeler;
 class Layout;
 
-class Host {
+class Host final : public ServiceBoard {
 public:
     explicit Host(App app = App::Modeler);
     ~Host();
@@ -68,11 +69,11 @@ public:
     std::vector<std::string> requests() const;
     void clearRequests() { requests_.clear(); }
     // Installs the table answered for a service name (the Modeler and Layout halves do).
-    void provide(const std::string &name, void *table);
+    void provide(const std::string &name, void *table) override;
     // A service whose answer is made at each request (a snapshot such as the interface info).
-    void provideSnapshot(const std::string &name, std::function<void *()> answer);
+    void provideSnapshot(const std::string &name, std::function<void *()> answer) override;
     // Forgets what `provide` or `provideSnapshot` installed for a name.
-    void withdraw(const std::string &name);
+    void withdraw(const std::string &name) override;
     void *answer(const std::string &name);
     // The names the host knows: every service a module of this kind may ask for.
     static const std::vector<std::string> &knownServices();
@@ -88,7 +89,7 @@ public:
     using CommandSink = std::function<void(const std::string &command, bool accepted)>;
     void setCommandSink(CommandSink sink) { commandSink_ = std::move(sink); }
     // The command context handed to Modeler activations.
-    LWModCommand *modCommand() { return &modCommand_; }
+    LWModCommand *modCommand() override { return &modCommand_; }
     // Modeler: the failure code evaluate returns for a command (0 accepts it).
     void setModelerAnswer(std::function<int(const std::string &)> answer) {
         modelerAnswer_ = std::move(answer);
@@ -99,8 +100,8 @@ public:
         layoutRefuses_ = std::move(refuses);
     }
     // Called for each command the host accepted, to carry it out. The id removes it again.
-    int addCommandHandler(std::function<void(const std::string &)> handler);
-    void removeCommandHandler(int id);
+    int addCommandHandler(std::function<void(const std::string &)> handler) override;
+    void removeCommandHandler(int id) override;
     int evaluateModeler(const char *command);
     int evaluateLayout(const char *command);
 

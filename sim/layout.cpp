@@ -191,7 +191,7 @@ const std::vector<Layout::Skelegon> &Layout::Item::skelegons() const {
     return file ? file->skelegons : none;
 }
 
-Layout::Layout(Host &host) : host_(host) {
+Layout::Layout(ServiceBoard &services) : services_(services) {
     install();
     snapshot_.push_back(nullptr);
     interfaceInfo_.selItems = snapshot_.data();
@@ -203,33 +203,22 @@ void Layout::install() {
     if (handler_)
         return;
     for (const auto &[name, table] : layoutTables())
-        host_.provide(name, table);
-    host_.provide(LWTIMEINFO_GLOBAL, &timeInfo_);
-    host_.provideSnapshot(LWINTERFACEINFO_GLOBAL, [this] { return interfaceSnapshot(); });
-    handler_ = host_.addCommandHandler([this](const std::string &text) { command(text); });
+        services_.provide(name, table);
+    services_.provide(LWTIMEINFO_GLOBAL, &timeInfo_);
+    services_.provideSnapshot(LWINTERFACEINFO_GLOBAL, [this] { return interfaceSnapshot(); });
+    handler_ = services_.addCommandHandler([this](const std::string &text) { command(text); });
 }
 
 void Layout::uninstall() {
     if (!handler_)
         return;
     for (const auto &entry : layoutTables())
-        host_.withdraw(entry.first);
-    host_.withdraw(LWTIMEINFO_GLOBAL);
-    host_.withdraw(LWINTERFACEINFO_GLOBAL);
-    host_.removeCommandHandler(handler_);
+        services_.withdraw(entry.first);
+    services_.withdraw(LWTIMEINFO_GLOBAL);
+    services_.withdraw(LWINTERFACEINFO_GLOBAL);
+    services_.removeCommandHandler(handler_);
     handler_ = 0;
 }
-
-Layout &Layout::current() {
-    Layout *newest = Host::newestLayout();
-    if (!newest) {
-        std::fprintf(stderr, "sim::Layout::current() with no Layout\n");
-        std::abort();
-    }
-    return *newest;
-}
-
-bool Layout::active() { return Host::newestLayout() != nullptr; }
 
 // ---- Building ----
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "host/lwlayout.h"
-#include "sim/host.h"
+#include "sim/services.h"
 #include "sim/vec3.h"
 
 namespace sim {
@@ -243,8 +243,6 @@ public:
     // The newest living Layout (the one the tables answer for). Of several Layouts on one
     // host, the newest answers the host's services and carries out its commands.
     static Layout &current();
-    // The session it belongs to.
-    Host &host() const { return host_; }
     static bool active();
 
     // ---- Building a scene ----
@@ -369,7 +367,7 @@ private:
     void command(const std::string &text);
     friend class Host; // the one owner of a session's Layout
     // Installs the Layout tables into the session's services and carries out its commands.
-    explicit Layout(Host &host);
+    explicit Layout(ServiceBoard &services);
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;
@@ -379,7 +377,7 @@ private:
     std::array<Vec3d, 3> worldAxes(const Item &item, double time) const;
     Vec3d worldPoint(const Item *item, Vec3d q, double time) const;
 
-    Host &host_;
+    ServiceBoard &services_;
     int handler_ = 0; // the command handler while installed, else 0
     // An item, its root group and its nine channels with their first keys, in one record. The
     // records lie in blocks that never move, so that a group, channel or envelope handle is

@@ -6,10 +6,23 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/host.h"
 #include "sim/layout.h"
 #include "sim/validator.h"
 
 namespace sim {
+
+// The newest living Layout is found through the sessions: the tables carry no session.
+Layout &Layout::current() {
+    Layout *newest = Host::newestLayout();
+    if (!newest) {
+        std::fprintf(stderr, "sim::Layout::current() with no Layout\n");
+        std::abort();
+    }
+    return *newest;
+}
+
+bool Layout::active() { return Host::newestLayout() != nullptr; }
 
 namespace {
 

@@ -18,8 +18,8 @@ namespace sim {
 
 std::uintptr_t &editNumbers() { return process().nextEdit; }
 
-Modeler::Modeler(Host &host)
-    : host_(host), history_(std::make_unique<EditHistory>()), firstEdit_(editNumbers()) {
+Modeler::Modeler(ServiceBoard &services)
+    : services_(services), history_(std::make_unique<EditHistory>()), firstEdit_(editNumbers()) {
     install();
     returnCheck_ = validator::addReturnCheck([this]() -> std::optional<std::string> {
         if (editOpen())
@@ -32,8 +32,6 @@ Modeler::~Modeler() {
     validator::removeReturnCheck(returnCheck_);
     uninstall();
 }
-
-Modeler *Modeler::active() { return Host::newestModeler(); }
 
 bool Modeler::undo(EditBefore &changed) { return history_->undo(objects_, changed); }
 bool Modeler::redo(EditBefore &changed) { return history_->redo(objects_, changed); }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/lwhost.h"
-#include "sim/host.h"
 #include "sim/object.h"
+#include "sim/services.h"
 
 namespace sim {
 
@@ -28,8 +28,6 @@ public:
 
     // The Modeler of the newest living host that has one, or null.
     static Modeler *active();
-    // The session it belongs to.
-    Host &host() const { return host_; }
 
     // ---- Scene ----
     // Adds an object (kept at a stable address) and makes it the current one.
@@ -120,10 +118,10 @@ private:
     friend class Host; // the one owner of a session's Modeler
     // Answers "LWM: State Query 5" and "Scene Objects 9" for the session and makes its
     // command context begin edits on this Modeler.
-    explicit Modeler(Host &host);
+    explicit Modeler(ServiceBoard &services);
     void install();
     void uninstall();
-    Host &host_;
+    ServiceBoard &services_;
     bool installed_ = false;
     MeshEditBeginFunc *previousBegin_ = nullptr; // the command context's begin before install
     std::deque<Object> objects_;

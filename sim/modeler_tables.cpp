@@ -416,22 +416,25 @@ LWSceneObjectFuncs g_sceneObjects = {Entries::numObjects,  Entries::filename,  E
                                      Entries::vmapName};
 } // namespace
 
+// The newest living Modeler is found through the sessions: the tables carry no session.
+Modeler *Modeler::active() { return Host::newestModeler(); }
+
 void Modeler::install() {
     if (installed_)
         return;
-    host_.provide(LWSTATEQUERYFUNCS_GLOBAL, &g_stateQuery);
-    host_.provide(LWSCENEOBJECTS_GLOBAL, &g_sceneObjects);
-    previousBegin_ = host_.modCommand()->editBegin;
-    host_.modCommand()->editBegin = Entries::begin;
+    services_.provide(LWSTATEQUERYFUNCS_GLOBAL, &g_stateQuery);
+    services_.provide(LWSCENEOBJECTS_GLOBAL, &g_sceneObjects);
+    previousBegin_ = services_.modCommand()->editBegin;
+    services_.modCommand()->editBegin = Entries::begin;
     installed_ = true;
 }
 
 void Modeler::uninstall() {
     if (!installed_)
         return;
-    host_.withdraw(LWSTATEQUERYFUNCS_GLOBAL);
-    host_.withdraw(LWSCENEOBJECTS_GLOBAL);
-    host_.modCommand()->editBegin = previousBegin_;
+    services_.withdraw(LWSTATEQUERYFUNCS_GLOBAL);
+    services_.withdraw(LWSCENEOBJECTS_GLOBAL);
+    services_.modCommand()->editBegin = previousBegin_;
     installed_ = false;
 }
 

@@ -15,6 +15,9 @@
 
 namespace sim {
 
+// The panels of the newest living session: the tables carry no session.
+Panels *Panels::active() { return Host::active() ? &Host::current().panels() : nullptr; }
+
 namespace {
 
 using namespace panel_rule;
@@ -533,8 +536,8 @@ void Panels::installTables() {
     drawFuncs_.drawBorder = PanelEntries::drawBorder;
     messageFuncs_.info = PanelEntries::info;
     messageFuncs_.okCancel = PanelEntries::okCancel;
-    host_.provide(LWPANELFUNCS_GLOBAL, &funcs_);
-    host_.provide(LWMESSAGEFUNCS_GLOBAL, &messageFuncs_);
+    services_.provide(LWPANELFUNCS_GLOBAL, &funcs_);
+    services_.provide(LWMESSAGEFUNCS_GLOBAL, &messageFuncs_);
 }
 
 } // namespace sim

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <set>
 
-#include "sim/host.h"
 #include "sim/process.h"
 #include "sim/validator.h"
 
@@ -137,7 +136,7 @@ std::vector<Control *> Panel::shownControls() const {
 
 // ---- Panels ----
 
-Panels::Panels(Host &host) : host_(host) {
+Panels::Panels(ServiceBoard &services) : services_(services) {
     livingPanels().push_back(this);
     installTables();
 }
@@ -150,8 +149,6 @@ Panels::~Panels() {
         orphans().push_back(std::move(panel));
     }
 }
-
-Panels *Panels::active() { return Host::active() ? &Host::current().panels() : nullptr; }
 
 Panel *Panels::owner(LWPanelID id, const char *entry) {
     for (const Panels *panels : livingPanels())

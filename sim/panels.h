@@ -43,7 +43,7 @@ namespace sim {
 // An angle control shows and takes degrees, as the host's do; its value is in radians.
 constexpr double kDegreesPerRadian = 57.295779513082320876798;
 
-class Host;
+class ServiceBoard;
 class Panel;
 class Panels;
 
@@ -189,7 +189,7 @@ struct Message {
 class Panels {
 public:
     // Answers "LWPanelServices 3" and "Info Messages 4" for the session.
-    explicit Panels(Host &host);
+    explicit Panels(ServiceBoard &services);
     ~Panels();
     Panels(const Panels &) = delete;
     Panels &operator=(const Panels &) = delete;
@@ -270,7 +270,7 @@ private:
     void closePanel(Panel &panel);
     // An OpenGL control's event, with its window's context current (sim/panel_input.cpp).
     void drawOpenGL(Control &control);
-    Host &host_;
+    ServiceBoard &services_;
     // Fills the tables and hands them to the host (sim/panel_tables.cpp).
     void installTables();
     LWPanelFuncs funcs_{};

@@ -11,6 +11,7 @@
 
 #include "lwtool2/lwmod.h"
 #include "lwtool2/lwtool2.h"
+#include "sim/host.h"
 #include "sim/modeler.h"
 
 namespace {

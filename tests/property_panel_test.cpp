@@ -10,6 +10,7 @@
 #include "lwtool2/lwtool2.h"
 #include "property_editor/MST_CSkgPropPanel.h"
 #include "registry/CSkgPanelRegistry.h"
+#include "sim/host.h"
 #include "sim/modeler.h"
 #include "sim/panels.h"
 

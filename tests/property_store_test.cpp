@@ -13,6 +13,7 @@
 #include "lwtool2/lwtool2.h"
 #include "property_editor/MST_CSkgPropStore.h"
 #include "registry/CSkgPanelRegistry.h"
+#include "sim/host.h"
 #include "sim/modeler.h"
 #include "support/random_rig.h"
 #include "tests/support/catalogue_print.h"

@@ -10,6 +10,7 @@
 #include "lwtool2/lwtool2.h"
 #include "registry/CSkgPanelRegistry.h"
 #include "selector/MST_CSkgSelPanel.h"
+#include "sim/host.h"
 #include "sim/modeler.h"
 #include "support/random_rig.h"
 

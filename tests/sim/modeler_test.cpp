@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "sim/host.h"
 #include "sim/modeler.h"
 #include "sim/validator.h"
 

@@ -21,23 +21,29 @@ namespace {
 // Which of three sessions made in order 0, 1, 2 end, in order; the newest left must answer.
 const std::vector<std::vector<int>> kEndings = {{0}, {1}, {2}, {0, 1}, {1, 0}, {2, 0}, {0, 2}, {1, 2, 0}};
 
-template <typename Session, typename Make, typename Newest>
-void expectNewestLivingAnswers(Make make, Newest newest) {
+// `answerOf` gives what a session is expected to answer with (the session itself, or a part).
+template <typename Session, typename Make, typename Newest, typename Answer>
+void expectNewestLivingAnswers(Make make, Newest newest, Answer answerOf) {
     for (const auto &ending : kEndings) {
         std::vector<std::unique_ptr<Session>> sessions;
         for (int i = 0; i < 3; ++i)
             sessions.push_back(make());
         for (int index : ending)
             sessions[static_cast<std::size_t>(index)].reset();
-        Session *expected = nullptr;
+        decltype(answerOf(*sessions.front())) expected = nullptr;
         for (auto &session : sessions)
             if (session)
-                expected = session.get();
+                expected = answerOf(*session);
         std::string what;
         for (int index : ending)
             what += std::to_string(index) + " ";
         EXPECT_EQ(newest(), expected) << "ended: " << what;
     }
+}
+
+template <typename Session, typename Make, typename Newest>
+void expectNewestLivingAnswers(Make make, Newest newest) {
+    expectNewestLivingAnswers<Session>(make, newest, [](Session &session) { return &session; });
 }
 
 TEST(SimSessions, TheNewestLivingHostAnswersWhateverOrderHostsEnd) {
@@ -61,9 +67,10 @@ TEST(SimSessions, TheNewestLivingHostsLayoutAndModelerAnswerWhateverOrderHostsEn
         return host;
     };
     expectNewestLivingAnswers<sim::Host>(
-        withParts, [] { return sim::Layout::active() ? &sim::Layout::current().host() : nullptr; });
+        withParts, [] { return sim::Layout::active() ? &sim::Layout::current() : nullptr; },
+        [](sim::Host &host) { return &host.layout(); });
     expectNewestLivingAnswers<sim::Host>(
-        withParts, [] { return sim::Modeler::active() ? &sim::Modeler::active()->host() : nullptr; });
+        withParts, [] { return sim::Modeler::active(); }, [](sim::Host &host) { return &host.modeler(); });
 }
 
 int nullsNamed(sim::Layout &layout, const std::string &name) {

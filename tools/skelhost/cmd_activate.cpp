@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sim/escape.h"
+#include "sim/host.h"
 #include "tools/skelhost/subcommand.h"
 
 namespace {

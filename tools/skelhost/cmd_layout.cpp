@@ -12,6 +12,7 @@
 
 #include "sim/escape.h"
 #include "sim/files.h"
+#include "sim/host.h"
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/panels.h"

@@ -14,6 +14,7 @@
 #include "lwtool2/layout_items.h"
 #include "lwtool2/lwtool2.h"
 #include "sim/escape.h"
+#include "sim/host.h"
 #include "sim/layout.h"
 #include "sim/layout_object.h"
 #include "sim/lwo_file.h"

@@ -7,6 +7,7 @@
 
 #include "sim/escape.h"
 #include "sim/files.h"
+#include "sim/host.h"
 #include "sim/modeler.h"
 #include "tools/skelhost/catalogue_text.h"
 #include "tools/skelhost/json_output.h"

@@ -9,6 +9,7 @@
 
 #include "sim/escape.h"
 #include "sim/files.h"
+#include "sim/host.h"
 #include "sim/lwo_file.h"
 #include "sim/panels.h"
 #include "tools/skelhost/catalogue_text.h"

@@ -9,6 +9,7 @@
 
 #include "sim/context_menu.h"
 #include "sim/escape.h"
+#include "sim/host.h"
 #include "sim/picture.h"
 #include "skelegon/catalogue.h"
 #include "tools/skelhost/window/frame_pacer.h"
