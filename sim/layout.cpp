@@ -576,8 +576,11 @@ Layout::Channel *Layout::nextChannel(const Group &group, const Channel *previous
     };
     if (!previous)
         return at(0);
-    if (motion && previous >= group.motion() && previous < group.motion() + motion)
-        return at(std::size_t(previous - group.motion()) + 1);
+    // By address: a handle inside a motion channel (its envelope's, say) is none of them.
+    const auto bytes = std::uintptr_t(previous) - std::uintptr_t(group.motion());
+    if (motion && std::uintptr_t(previous) >= std::uintptr_t(group.motion()) &&
+        bytes < motion * sizeof(Channel) && bytes % sizeof(Channel) == 0)
+        return at(bytes / sizeof(Channel) + 1);
     if (more)
         if (const auto found = std::find(more->begin(), more->end(), previous); found != more->end())
             return at(motion + std::size_t(found - more->begin()) + 1);

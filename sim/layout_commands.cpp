@@ -280,8 +280,9 @@ struct LayoutCommands {
 void Layout::command(const std::string &text) {
     const std::string_view whole = text;
     const auto space = whole.find(' ');
+    // Without a blank the argument is the empty end of the text, still ended by its terminator.
     const Command command{text, whole.substr(0, space),
-                          space == std::string_view::npos ? std::string_view() : whole.substr(space + 1)};
+                          whole.substr(space == std::string_view::npos ? whole.size() : space + 1)};
     const auto &table = LayoutCommands::table();
     if (auto row = table.find(command.word); row != table.end())
         row->second(*this, command);

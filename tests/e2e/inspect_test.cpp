@@ -64,6 +64,21 @@ TEST(Inspect, JsonParentIsNullWhenTheFileSaysNone) {
     }
 }
 
+// A type of four 0xFF bytes is named by them, as any type that cannot be shown, not as no tag.
+TEST(Inspect, JsonNamesATagTypeOfFourFFBytesByThem) {
+    using B = support::LwoBuilder;
+    support::TempFile file(B().tags({"Hip"})
+                               .layer(0, "Bones")
+                               .points({{0, 0, 0}, {0, 1, 0}})
+                               .polygons("BONE", {{0, 1}})
+                               .ptag(0xFFFFFFFFu, {{0, 0}})
+                               .bytes());
+    const auto run = support::skelhost({"inspect", file.path(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["skelegons"][0]["tags"][0]["type"],
+              std::string("\\xFF\\xFF\\xFF\\xFF"));
+}
+
 TEST(Inspect, JsonNamesEverySkelegonAndTheOneItContinues) {
     const auto run = support::skelhost({"inspect", kFigure, "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

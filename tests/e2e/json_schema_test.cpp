@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/files.h"
+#include "tests/support/lwo_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_file.h"
 
@@ -242,6 +245,61 @@ TEST(JsonSchemaJudge, RefusesTheShapesOfVersionOne) {
     EXPECT_NE(
         faultOf(lint(R"("layer": null, "layerIndex": 0, "skelegon": null, "index": null)"), schema("lint")),
         "");
+}
+
+// inspect and modeler name a tag's type as read does: "sg1" with its index, else four
+// characters.
+TEST(JsonSchemaJudge, TagTypesAreNamedAsReadNamesThem) {
+    using B = support::LwoBuilder;
+    support::TempFile file(B().tags({"Hip", "4"})
+                               .layer(0, "Bones")
+                               .points({{0, 0, 0}, {0, 1, 0}})
+                               .polygons("BONE", {{0, 1}})
+                               .ptag(B::id("BONE"), {{0, 0}})
+                               .ptag(0x73673100 + 13, {{0, 1}})
+                               .bytes());
+    const struct {
+        std::vector<std::string> args;
+        const char *schema;
+        const char *plain, *sg1; // JSON pointers to a tag of each form, "" for none
+    } documents[] = {
+        {{"inspect", file.path(), "--json"}, "inspect", "/skelegons/0/tags/0", "/skelegons/0/tags/1"},
+        {{"modeler", kFigure, "--script", kSource + "/samples/rename_limbs.txt", "--json"},
+         "modeler",
+         "/events/1/changes/0",
+         ""},
+    };
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.args[0]);
+        const auto run = support::skelhost(d.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto doc = nlohmann::json::parse(run.out);
+        EXPECT_EQ(faultOf(run.out, schema(d.schema)), "");
+        const struct {
+            const char *what;
+            const char *tag;
+            nlohmann::json fields; // a null value: the key taken out
+        } wrong[] = {
+            {"no tag's dash", d.plain, {{"type", "-"}}},
+            {"a type of three characters", d.plain, {{"type", "BON"}}},
+            {"a property index on a plain type", d.plain, {{"index", 3}}},
+            {"sg1 without its index", d.sg1, {{"type", "sg1"}, {"index", nullptr}}},
+        };
+        for (const auto &w : wrong) {
+            if (!*w.tag)
+                continue;
+            SCOPED_TRACE(w.what);
+            auto changed = doc;
+            auto &tag = changed.at(nlohmann::json::json_pointer(w.tag));
+            ASSERT_TRUE(tag.contains("type"));
+            for (const auto &[key, value] : w.fields.items())
+                if (value.is_null())
+                    tag.erase(key);
+                else
+                    tag[key] = value;
+            EXPECT_NE(faultOf(changed.dump(), schema(d.schema)), "");
+        }
+    }
 }
 
 // A report that stopped short says why: a listing without its bones, or a file left unread,

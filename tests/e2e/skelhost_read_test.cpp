@@ -92,6 +92,16 @@ TEST(SkelhostRead, NamesTagTypesAndTheirTexts) {
         {"type": "sg1", "index": 14, "tag": 0, "text": "Hip"}])"));
 }
 
+// A type of four 0xFF bytes is a type like any other: named by its bytes, not as no tag.
+TEST(SkelhostRead, ATagTypeOfFourFFBytesIsNamedByThem) {
+    support::TempFile file(
+        B().tags({"Hip"}).layer(0, "Bones").polygons("BONE", {{0, 1}}).ptag(0xFFFFFFFFu, {{0, 0}}).bytes());
+    const auto run = support::skelhost({"read", file.path(), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["layers"][0]["bones"][0]["tags"],
+              nlohmann::json::parse(R"([{"type": "\\xFF\\xFF\\xFF\\xFF", "tag": 0, "text": "Hip"}])"));
+}
+
 TEST(SkelhostRead, PrintsTheBonesAndTheirTagsForPeople) {
     support::TempFile file(skeleton());
     const auto run = support::skelhost({"read", file.path()});

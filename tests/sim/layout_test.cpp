@@ -236,6 +236,26 @@ TEST_F(SimLayout, HandlesAnswerInEveryBlockOfItems) {
     EXPECT_FALSE(sim::validator::first().has_value());
 }
 
+// A command that takes a number, sent without one, reads 0 as an empty number does.
+TEST_F(SimLayout, ANumberCommandWithoutItsArgumentReadsZero) {
+    auto &object = layout.addObject("Body");
+    auto &bone = layout.addBone(object, "Hip");
+    layout.setSelection({bone.id});
+    const struct {
+        const char *word;
+        int sim::Layout::Item::*field; // null: the X controller
+    } cases[] = {{"GoalObjective", &sim::Layout::Item::goalObjective},
+                 {"IKInitialState", &sim::Layout::Item::ikInitialState},
+                 {"SoftIK", &sim::Layout::Item::softIK},
+                 {"XController", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        ASSERT_EQ(host.evaluateLayout((std::string(c.word) + " 2").c_str()), 1);
+        ASSERT_EQ(host.evaluateLayout(c.word), 1);
+        EXPECT_EQ(c.field ? bone.*c.field : bone.controllers[0][0], 0);
+    }
+}
+
 TEST_F(SimLayout, LoadedObjectItemsAndTheirBones) {
     const auto one =
         layout.loadObject("C:\\scenes\\Robot.lwo", {{0, "", {{"Hip", {0, 1, 0}, {0, 2, 0}}}}}, true);
@@ -337,6 +357,13 @@ TEST_F(SimLayout, HandlesNeverGivenOutAreMisuse) {
              auto *c = layout.channel(layout.addNull("M"), "Position.X");
              table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
                  .channelName(reinterpret_cast<LWChannelID>(reinterpret_cast<char *>(c) + 8));
+         }},
+        {"an envelope as the previous channel",
+         [&] {
+             auto &item = layout.addNull("V");
+             table<LWChannelInfo>(LWCHANNELINFO_GLOBAL)
+                 .nextChannel(reinterpret_cast<LWChanGroupID>(item.group),
+                              reinterpret_cast<LWChannelID>(layout.channel(item, "Position.X")->envelope()));
          }},
         {"previous group of another parent",
          [&] {

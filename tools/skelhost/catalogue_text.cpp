@@ -24,6 +24,19 @@ const char *propertyName(PropertyIndex index) {
     return row && propertyTagCode(index) == plainPropertyTagCode(index) ? row->name : nullptr;
 }
 
+// A tag type's four characters where they are visible, \xNN where not.
+std::string fourCharacters(std::uint32_t code) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<unsigned char>(code >> shift);
+        if (byte > 0x20 && byte < 0x7F && byte != '\\')
+            out += static_cast<char>(byte);
+        else
+            out += hexByte(byte);
+    }
+    return out;
+}
+
 } // namespace
 
 std::string tagName(std::uint32_t code) {
@@ -42,7 +55,7 @@ nlohmann::json tagFields(std::uint32_t code) {
         if (const char *name = propertyName(PropertyIndex{index}))
             tag["property"] = name;
     } else {
-        tag["type"] = tagText(code);
+        tag["type"] = fourCharacters(code); // a file's type: four 0xFF bytes are no "-"
     }
     return tag;
 }
@@ -77,18 +90,6 @@ void appendQuoted(std::string &out, const std::string &text) {
     out += '"';
 }
 
-std::string tagText(PropertyTagCode code) {
-    if (code == kNoTagCode)
-        return "-";
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = static_cast<unsigned char>(code >> shift);
-        if (byte > 0x20 && byte < 0x7F && byte != '\\')
-            out += static_cast<char>(byte);
-        else
-            out += hexByte(byte);
-    }
-    return out;
-}
+std::string tagText(PropertyTagCode code) { return code == kNoTagCode ? "-" : fourCharacters(code); }
 
 } // namespace skelhost

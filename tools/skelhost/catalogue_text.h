@@ -21,7 +21,7 @@ std::string tagText(PropertyTagCode code);
 // A polygon tag as inspect names it: "'s','g','1',31 Strength", "'s','g','1',129", "BONE".
 std::string tagName(std::uint32_t code);
 // The same as JSON fields: {"type": "sg1", "index": 31, "property": "Strength"} or
-// {"type": "BONE"}.
+// {"type": "BONE"}; a type is always its four characters, never "-".
 nlohmann::json tagFields(std::uint32_t code);
 
 } // namespace skelhost
