@@ -245,6 +245,21 @@ public:
     static Layout &current();
     static bool active();
 
+    // ---- The scene kept aside and put back (a host's undo) ----
+    // A copy of the whole scene: items, channels and keys, settings, switches, selection, time.
+    class Saved {
+    public:
+        ~Saved();
+
+    private:
+        friend class Layout;
+        explicit Saved(std::unique_ptr<Layout> scene);
+        std::unique_ptr<Layout> scene_; // a Layout of the same services, answering for nothing
+    };
+    std::unique_ptr<Saved> save() const;
+    // The scene becomes the copy; handles given out before are no longer the scene's.
+    void restore(const Saved &saved);
+
     // ---- Building a scene ----
     // Objects, nulls, lights and cameras get " (2)", " (3)" ... when the name is taken.
     Item &addObject(const std::string &name, const std::string &fileName = "", int layer = 0);
@@ -368,6 +383,10 @@ private:
     friend class Host; // the one owner of a session's Layout
     // Installs the Layout tables into the session's services and carries out its commands.
     explicit Layout(ServiceBoard &services);
+    struct Detached {};
+    Layout(ServiceBoard &services, Detached); // installs nothing: a scene kept aside
+    void clearScene();
+    static void copyScene(const Layout &from, Layout &to); // `to` empty
     void install();
     void uninstall();
     double channelAt(const Item &item, int index, double time) const;

@@ -259,3 +259,68 @@ TEST(SkelhostLayout, TheWholeRoadFromTheSavedFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A script of the Layout session's actions: a run undone leaves the scene as it was loaded, a
+// redo gives the one run's scene again; a run on bones an earlier run built needs an answer.
+TEST(SkelhostLayoutScript, UndoAndRedoTakeBackAndPutBackWholeRuns) {
+    support::RigFolder folder;
+    const auto listing = [&](const std::string &script) {
+        const std::string path = folder.dir() + "/script.txt";
+        support::writeFile(path, script);
+        const auto r =
+            support::skelhost({"layout", kFigure, "--item", "figure:Skeleton", "--script", path, "--json"});
+        EXPECT_EQ(r.exitCode, 0) << script << r.err;
+        json out = json::parse(r.out);
+        const std::size_t conversions =
+            std::count(out["commands"].begin(), out["commands"].end(), "SkelegonsToBones");
+        out.erase("commands");
+        return std::make_pair(out, conversions);
+    };
+    const auto [once, oneConversion] = listing("press Run\n");
+    ASSERT_EQ(once["bones"].size(), 21u);
+    EXPECT_EQ(oneConversion, 1u);
+
+    const auto [undone, sent] = listing("press Run\nundo\n");
+    EXPECT_TRUE(undone["bones"].empty());
+    EXPECT_TRUE(undone["items"].empty());
+    EXPECT_EQ(sent, 1u); // the commands went; the scene is as before them
+    EXPECT_EQ(listing("press Run\nundo\nredo\n").first, once);
+    EXPECT_EQ(listing("press Run\nundo\nredo\nundo\nredo\n").first, once);
+    EXPECT_EQ(listing("press Run\nundo\nredo\nundo\n").first, undone);
+    EXPECT_EQ(listing("press Run\nundo\npress Run\n").first, once);
+
+    // Run once more: not without an answer, and from the turned bones with one.
+    EXPECT_EQ(listing("press Run\npress Run\n").second, 1u);
+    const auto [again, twice] = listing("press Run\nanswer ok\npress Run\n");
+    EXPECT_EQ(twice, 2u);
+    EXPECT_NE(again, once);
+    EXPECT_EQ(listing("press Run\nanswer ok\npress Run\nundo\n").first, once);
+}
+
+TEST(SkelhostLayoutScript, LinesThatCannotBeDoneAreToldByNumber) {
+    support::RigFolder folder;
+    const std::string path = folder.dir() + "/script.txt";
+    const struct {
+        std::string script;
+        std::string err;
+    } cases[] = {
+        {"undo\n", ":1: there is no run to undo"},
+        {"press Run\n# a comment\n\nredo\n", ":4: there is no run to redo"},
+        {"press Nothing\n", ":1: "},
+        {"fly away\n", ":1: not an action of the Layout session: fly away"},
+    };
+    for (const auto &c : cases) {
+        support::writeFile(path, c.script);
+        const auto r = support::skelhost({"layout", kFigure, "--script", path});
+        EXPECT_EQ(r.exitCode, 1) << c.script;
+        EXPECT_NE(r.err.find("skelhost: " + path + c.err), std::string::npos) << r.err;
+    }
+    const auto r = support::skelhost({"layout", kFigure, "--record", folder.dir() + "/record.txt"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--record records a session in the window: add --window"), std::string::npos)
+        << r.err;
+}
+
+} // namespace

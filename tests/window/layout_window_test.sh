@@ -2,10 +2,10 @@
 # The Layout window by hand: the bone builder's panel opens in a window of its own, a click
 # unticks one of its options, a click on its Run builds the bones, which the view then shows,
 # a second Run asks first, and when the window is closed the run is printed as
-# `skelhost layout --no-pivot` prints it.
+# `skelhost layout --no-pivot` prints it. The record, the question's answer in it, replays so.
 . "$(dirname "$0")/common.sh"
 
-"$skelhost" layout "$sample" --item figure:Skeleton --window >"$out/run.txt" &
+"$skelhost" layout "$sample" --item figure:Skeleton --window --record "$out/session.txt" >"$out/run.txt" &
 app=$!
 main=$(window_of "skelhost Layout")
 panel=$(window_of "VX:SkelegonOptimize")
@@ -38,4 +38,8 @@ grep -q '^  null Foot_L_goal' "$out/run.txt" || fail "no goal null: $(cat "$out/
 # The run is the one `layout --no-pivot` makes, command for command.
 "$skelhost" layout "$sample" --item figure:Skeleton --no-pivot >"$out/no_pivot.txt"
 diff "$out/no_pivot.txt" "$out/run.txt" >&2 || fail "the run by hand is not the one without pivot rotations"
+[ "$(cat "$out/session.txt")" = $'set "Execute Record Pivot Rotation" off\npress Run\nanswer cancel\npress Run' ] ||
+  fail "the record is not the session's: $(cat "$out/session.txt")"
+"$skelhost" layout "$sample" --item figure:Skeleton --script "$out/session.txt" >"$out/replayed.txt"
+cmp "$out/run.txt" "$out/replayed.txt" || fail "the replay is not the session by hand"
 echo "ok"

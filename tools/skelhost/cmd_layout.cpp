@@ -18,10 +18,12 @@
 #include "sim/panels.h"
 #include "tools/skelhost/gltf_export.h"
 #include "tools/skelhost/json_output.h"
+#include "tools/skelhost/layout_actions.h"
 #include "tools/skelhost/progress.h"
 #include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
+#include "tools/skelhost/window/record_file.h"
 
 namespace {
 
@@ -32,7 +34,9 @@ constexpr const char *kServer = "VX:SkelegonOptimize";
 struct Options {
     std::string module, file, locale = "en";
     std::vector<std::string> items;
-    std::string gltf; // where the scene goes as glTF after the run
+    std::string gltf;   // where the scene goes as glTF after the run
+    std::string script; // the session's actions, run instead of the builder's one run
+    std::string record; // with --window: where the person's actions are written as script lines
     bool noConvert = false, noPivot = false, json = false, window = false, summary = false;
 };
 
@@ -261,7 +265,7 @@ public:
     }
 
     // After the run: the bones, the items it made and the switches, and the end.
-    void finish(sim::Layout &layout, const std::set<const sim::Layout::Item *> &before) {
+    void finish(sim::Layout &layout, const std::set<LWItemID> &before) {
         if (o_.json && !o_.summary) {
             out_.endArray();
             out_.key("bones").beginArray();
@@ -289,7 +293,7 @@ public:
             std::printf("items\n");
         }
         for (const auto &item : items) {
-            if (item->type == LWI_BONE || before.count(item.get()))
+            if (item->type == LWI_BONE || before.count(item->id))
                 continue;
             nulls += item->null;
             if (o_.summary)
@@ -384,6 +388,29 @@ int run(const Options &o) {
             report.fail("cannot export glTF to " + why);
             return skelhost::kFailed;
         }
+    if (!o.record.empty() && !o.window) {
+        report.fail("--record records a session in the window: add --window");
+        return skelhost::kUsage;
+    }
+    if (skelhost::isStandardStream(o.file) && skelhost::isStandardStream(o.script)) {
+        report.fail("the object and the script cannot both come from standard input");
+        return skelhost::kUsage;
+    }
+    if (!o.record.empty())
+        if (const std::string why =
+                skelhost::window::unfitRecord(o.record, {{o.file, "is the object being read"},
+                                                         {o.script, "is the script being run"},
+                                                         {o.gltf, "is where the scene is exported"}});
+            !why.empty()) {
+            report.fail("cannot write the record " + sim::escaped(o.record) + ": " + why);
+            return skelhost::kFailed;
+        }
+    const std::string shownScript = sim::escaped(o.script);
+    std::string script;
+    if (const std::string why = skelhost::window::readScript(o.script, script); !why.empty()) {
+        report.fail("cannot read the script " + shownScript + ": " + why);
+        return skelhost::kFailed;
+    }
     sim::Host host(sim::App::Layout);
     host.setLocale(o.locale == "ja" ? 0x0411 : 0x0409);
     sim::Layout &layout = host.layout();
@@ -422,9 +449,10 @@ int run(const Options &o) {
             skelhost::printJsonError(o.file, "the module cannot be loaded");
         return skelhost::kFailed;
     }
-    std::set<const sim::Layout::Item *> before;
+    // By id: the window's undo puts back items of the same ids, not the same items.
+    std::set<LWItemID> before;
     for (const auto &item : layout.items())
-        before.insert(item.get());
+        before.insert(item->id);
 
     // From here every command goes into the report as it is sent, and none is kept.
     report.start();
@@ -439,11 +467,18 @@ int run(const Options &o) {
                     std::to_string(result) + ")");
         return skelhost::kFailed;
     }
+    // A script's actions first, in the history the window's undo goes back through.
+    skelhost::LayoutActions actions(host, layout);
+    if (!o.script.empty() && !actions.run(script, error)) {
+        report.fail(shownScript + ":" + error);
+        return skelhost::kFailed;
+    }
     if (o.window) {
         // The person sets the options and presses the button; the commands are printed as they
         // are sent, the rest of what the run did after.
         skelhost::window::WindowOptions options;
         options.objectPath = o.file;
+        options.recordPath = o.record;
         options.exportGltf = [&](const std::string &target, std::string &message) {
             return skelhost::exportGltfReporting(layout, path, target, message);
         };
@@ -455,7 +490,7 @@ int run(const Options &o) {
             return again == AFUNC_OK;
         };
         options.toolName = kServer;
-        const int code = skelhost::window::runLayoutWindow(host, layout, options);
+        const int code = skelhost::window::runLayoutWindow(host, layout, actions, options);
         if (code != skelhost::kOk) {
             report.fail("the window could not be shown", false);
             return code;
@@ -469,8 +504,9 @@ int run(const Options &o) {
     for (sim::Control *c : buttons)
         if (c->type() == "ButtonControl")
             runButton = c;
-    if (!o.window && (boxes.size() != 2 || !runButton || !setOption(panels, *boxes[0], !o.noConvert, error) ||
-                      !setOption(panels, *boxes[1], !o.noPivot, error) || !panels.press(*runButton, error))) {
+    if (!o.window && o.script.empty() &&
+        (boxes.size() != 2 || !runButton || !setOption(panels, *boxes[0], !o.noConvert, error) ||
+         !setOption(panels, *boxes[1], !o.noPivot, error) || !panels.press(*runButton, error))) {
         report.fail(std::string("the panel of ") + kServer + " cannot be driven: " + error);
         return skelhost::kFailed;
     }
@@ -519,6 +555,10 @@ skelhost::Registration registration(
         command.add_flag(
             "--summary", o->summary,
             "print counts instead of the listing: bones, nulls, commands by word, refusals, errors");
+        command.add_option("--script", o->script,
+                           "run these actions on the panel instead of the one run (the Layout window's "
+                           "lines: set, press, undo, redo, answer...; - reads standard input)");
+        command.add_option("--record", o->record, "with --window: write every action as a script line here");
         command.add_flag(
             "--window", o->window,
             "open the panel and the scene in windows: the person runs the builder; the commands are "

@@ -16,41 +16,14 @@
 #include "tools/skelhost/standard_streams.h"
 #include "tools/skelhost/subcommand.h"
 #include "tools/skelhost/window/desktop.h"
+#include "tools/skelhost/window/record_file.h"
 
 namespace {
-
-constexpr std::uint64_t kScriptLimit = std::uint64_t{16} << 20; // far beyond any session by hand
 
 struct Options {
     std::string module, object, script, save, locale = "en", snapshotDir, record;
     bool json = false, window = false, force = false;
 };
-
-// A file of the session that the record, replacing it at the end, would destroy; and what it is.
-struct SessionFile {
-    std::string path;
-    const char *what;
-};
-
-// Why the record cannot go to `path`, or "": only a regular file or a new name takes it, and
-// never a file of the session (the object, where it is saved, the script).
-std::string unfitRecord(const std::string &path, const std::vector<SessionFile> &session) {
-    if (std::string why = sim::unwritableFile(path); !why.empty())
-        return why;
-    std::string record, why;
-    sim::savedFile(path, record, why);
-    const sim::FileStamp stamp = sim::stampOf(record);
-    for (const SessionFile &file : session) {
-        std::string target;
-        if (file.path.empty() || !sim::savedFile(file.path, target, why))
-            continue;
-        const sim::FileStamp other = sim::stampOf(target);
-        if (target == record ||
-            (stamp.exists && other.exists && stamp.device == other.device && stamp.inode == other.inode))
-            return file.what;
-    }
-    return "";
-}
 
 // An edit's change with its old and new values typed by the property its tag stores.
 nlohmann::ordered_json typedChange(const nlohmann::json &change) {
@@ -160,9 +133,10 @@ skelhost::Registration registration(
                 return fail("--save - writes the object once, at the end: not with --window",
                             skelhost::kUsage);
             if (!o->record.empty()) {
-                if (const std::string why = unfitRecord(o->record, {{o->object, "is the object being edited"},
-                                                                    {o->save, "is where the object is saved"},
-                                                                    {o->script, "is the script being run"}});
+                if (const std::string why =
+                        skelhost::window::unfitRecord(o->record, {{o->object, "is the object being edited"},
+                                                                  {o->save, "is where the object is saved"},
+                                                                  {o->script, "is the script being run"}});
                     !why.empty())
                     return fail("cannot write the record " + sim::escaped(o->record) + ": " + why,
                                 skelhost::kFailed);
@@ -170,12 +144,8 @@ skelhost::Registration registration(
             // Only a regular file of a script's size: a folder is no script, and a device or
             // pipe may never end. Standard input ("-") is read to its end, as far as a script's size.
             const std::string shownScript = sim::escaped(o->script);
-            std::string text, why;
-            if (skelhost::isStandardStream(o->script))
-                skelhost::readStandardInput(text, kScriptLimit, why);
-            else if (!o->script.empty())
-                why = sim::readFileWhole(o->script, kScriptLimit, text);
-            if (!why.empty())
+            std::string text;
+            if (const std::string why = skelhost::window::readScript(o->script, text); !why.empty())
                 return fail("cannot read the script " + shownScript + ": " + why, skelhost::kFailed);
 
             sim::Host host(sim::App::Modeler);

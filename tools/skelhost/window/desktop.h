@@ -10,6 +10,7 @@
 #include "sim/layout.h"
 #include "sim/modeler.h"
 #include "sim/module.h"
+#include "tools/skelhost/layout_actions.h"
 #include "tools/skelhost/modeler_script.h"
 
 namespace skelhost::window {
@@ -30,7 +31,9 @@ int runModelerWindow(sim::Host &host, sim::Modeler &modeler, sim::Module &module
                      const WindowOptions &options);
 
 // Runs the Layout window over the session (the bone builder's panel open in it): the scene, and
-// the panels as windows; the exit code.
-int runLayoutWindow(sim::Host &host, sim::Layout &layout, const WindowOptions &options);
+// the panels as windows, the person's actions run by `actions` (whose history a script run
+// first shares); the exit code.
+int runLayoutWindow(sim::Host &host, sim::Layout &layout, LayoutActions &actions,
+                    const WindowOptions &options);
 
 } // namespace skelhost::window

@@ -12,6 +12,7 @@
 #include "sim/host.h"
 #include "sim/picture.h"
 #include "skelegon/catalogue.h"
+#include "tools/skelhost/layout_actions.h"
 #include "tools/skelhost/window/frame_pacer.h"
 #include "tools/skelhost/window/layout_scene.h"
 #include "tools/skelhost/window/selection_line.h"
@@ -25,90 +26,38 @@ using namespace detail;
 
 class LayoutSession : public Session {
 public:
-    LayoutSession(sim::Host &host, sim::Layout &layout, const WindowOptions &options)
-        : Session(Mode::Layout, host, options), layout_(layout) {
+    LayoutSession(sim::Host &host, sim::Layout &layout, LayoutActions &actions, const WindowOptions &options)
+        : Session(Mode::Layout, host, options), layout_(layout), actions_(actions) {
+        actions_.askRunAgain = [this] { return askRunAgain(); };
         // The builder's status line and progress as its commands arrive, drawn at once.
         handler_ = host_.addCommandHandler([this](const std::string &command) { commandSent(command); });
     }
-    ~LayoutSession() override { host_.removeCommandHandler(handler_); }
+    ~LayoutSession() override {
+        actions_.askRunAgain = nullptr;
+        host_.removeCommandHandler(handler_);
+    }
 
 protected:
     std::string title() override { return "skelhost Layout - " + sim::escaped(options_.objectPath); }
 
-    // The panel actions of the script language, on the Layout session's panels.
+    // The panel actions of the script language, on the Layout session's panels; the Run once
+    // more question asked here, its answer recorded before the press.
     bool perform(const std::string &line, std::string &error) override {
-        std::vector<std::string> w;
-        if (!splitWords(line, w, error) || w.empty())
+        if (!actions_.perform(line, error))
             return false;
-        if (w[0] == "answer" && w.size() == 2) {
-            panels_.answerNext(w[1] == "ok");
-            return true;
+        if (actions_.stepped()) {
+            progress_ = -1;
+            status(line == "undo" ? "Undo: the bone builder's run" : "Redo: the bone builder's run");
         }
-        if (w[0] == "menu" && w.size() == 2) {
-            host_.contextMenus().chooseNext(w[1]);
-            return true;
-        }
-        if (w[0] == "panel" && w.size() == 2) {
-            sim::Panel *p = panels_.findOpen(w[1], error);
-            if (p)
-                panels_.bringToFront(*p);
-            return p != nullptr;
-        }
-        sim::Panel *panel = panels_.front();
-        if (!panel) {
-            error = "no panel is open";
-            return false;
-        }
-        auto number = [](const std::string &s) { return std::atoi(s.c_str()); };
-        if (w[0] == "close") {
-            panels_.close(*panel);
-            return true;
-        }
-        if (w[0] == "resize" && w.size() == 3) {
-            panels_.resize(*panel, std::max(number(w[1]), 1), std::max(number(w[2]), 1));
-            return true;
-        }
-        if (w[0] == "click" && w.size() >= 3) {
-            int button = MOUSE_LEFT, keys = 0;
-            for (std::size_t i = 3; i < w.size(); ++i) {
-                button = w[i] == "right" ? MOUSE_RIGHT : w[i] == "middle" ? MOUSE_MIDDLE : button;
-                keys |= w[i] == "ctrl"    ? MOUSE_CTRL
-                        : w[i] == "shift" ? MOUSE_SHIFT
-                        : w[i] == "alt"   ? MOUSE_ALT
-                                          : 0;
-            }
-            panels_.mouseButton(*panel, MOUSE_DOWN | button | keys, number(w[1]), number(w[2]));
-            panels_.mouseButton(*panel, button | keys, number(w[1]), number(w[2]));
-            return true;
-        }
-        if (w[0] == "drag" && w.size() == 5) {
-            panels_.mouseButton(*panel, MOUSE_DOWN | MOUSE_LEFT, number(w[1]), number(w[2]));
-            panels_.mouseMove(*panel, MOUSE_DOWN | MOUSE_LEFT, number(w[3]), number(w[4]));
-            panels_.mouseButton(*panel, MOUSE_LEFT, number(w[3]), number(w[4]));
-            return true;
-        }
-        sim::Control *control = w.size() >= 2 ? panels_.find(*panel, w[1], error) : nullptr;
-        if (w[0] == "press" && w.size() == 2) {
-            if (control && control->type() == "ButtonControl" && builtBefore() &&
-                dialog("Run",
-                       {"The bones of this scene were built by an earlier run.",
-                        "Run once more, from the bones as they are now?"},
-                       {"OK", "Cancel"}) != 0)
-                return true; // nothing done, as the person chose
-            return control && panels_.press(*control, error);
-        }
-        if (w[0] == "set" && w.size() == 3)
-            return control && panels_.set(*control, w[2], error);
-        error = "not an action of the Layout window: " + line;
-        return false;
+        return true;
     }
-
-    // Whether an earlier run made bones: a run on them records their turned pivots again.
-    bool builtBefore() const {
-        for (const auto &item : layout_.items())
-            if (item->type == LWI_BONE)
-                return true;
-        return false;
+    bool askRunAgain() {
+        const bool ok = dialog("Run",
+                               {"The bones of this scene were built by an earlier run.",
+                                "Run once more, from the bones as they are now?"},
+                               {"OK", "Cancel"}) == 0;
+        taken_.push_back(ok ? "answer ok" : "answer cancel");
+        return ok;
     }
 
     void commandSent(const std::string &command) {
@@ -139,23 +88,29 @@ protected:
     }
 
     std::vector<std::string> menuTitles() override {
-        return options_.openTool ? std::vector<std::string>{"File", "View", "Tools"}
-                                 : std::vector<std::string>{"File", "View"};
+        return options_.openTool ? std::vector<std::string>{"File", "View", "Tools", "Edit"}
+                                 : std::vector<std::string>{"File", "View", "Edit"};
     }
     std::vector<std::string> menuEntries(std::size_t menu) override {
-        if (menu == 0)
+        const std::string title = menuTitles().at(menu);
+        if (title == "File")
             return options_.exportGltf ? std::vector<std::string>{"Export glTF...", "Quit   Ctrl+Q"}
                                        : std::vector<std::string>{"Quit   Ctrl+Q"};
-        if (menu == 2)
+        if (title == "Edit")
+            return {"Undo   Ctrl+Z", "Redo   Ctrl+Shift+Z"};
+        if (title == "Tools")
             return {options_.toolName};
         return {"Fit   F"};
     }
     void menuChosen(std::size_t menu, std::size_t entry) override {
-        if (menu == 0 && options_.exportGltf && entry == 0)
+        const std::string title = menuTitles().at(menu);
+        if (title == "File" && options_.exportGltf && entry == 0)
             exportGltf();
-        else if (menu == 0)
+        else if (title == "File")
             quit_ = true;
-        else if (menu == 2)
+        else if (title == "Edit")
+            act(entry == 0 ? "undo" : "redo");
+        else if (title == "Tools")
             openTool();
         else
             fitScene();
@@ -194,18 +149,25 @@ protected:
         const bool done = options_.exportGltf(field.text, message);
         status(done ? message : "error: " + message);
     }
-    bool key(int, int) override { return false; }
+    bool key(int key, int mods) override {
+        if (key != GLFW_KEY_Z || !(mods & GLFW_MOD_CONTROL))
+            return false;
+        act(mods & GLFW_MOD_SHIFT ? "redo" : "undo");
+        return true;
+    }
 
 private:
     sim::Layout &layout_;
+    LayoutActions &actions_;
     int handler_ = 0;
     FramePacer pacer_;
 };
 
 } // namespace
 
-int runLayoutWindow(sim::Host &host, sim::Layout &layout, const WindowOptions &options) {
-    LayoutSession session(host, layout, options);
+int runLayoutWindow(sim::Host &host, sim::Layout &layout, LayoutActions &actions,
+                    const WindowOptions &options) {
+    LayoutSession session(host, layout, actions, options);
     return session.run();
 }
 

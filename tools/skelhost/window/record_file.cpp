@@ -7,8 +7,37 @@
 
 #include "sim/escape.h"
 #include "sim/files.h"
+#include "tools/skelhost/standard_streams.h"
 
 namespace skelhost::window {
+
+std::string unfitRecord(const std::string &path, const std::vector<SessionFile> &session) {
+    if (std::string why = sim::unwritableFile(path); !why.empty())
+        return why;
+    std::string record, why;
+    sim::savedFile(path, record, why);
+    const sim::FileStamp stamp = sim::stampOf(record);
+    for (const SessionFile &file : session) {
+        std::string target;
+        if (file.path.empty() || !sim::savedFile(file.path, target, why))
+            continue;
+        const sim::FileStamp other = sim::stampOf(target);
+        if (target == record ||
+            (stamp.exists && other.exists && stamp.device == other.device && stamp.inode == other.inode))
+            return file.what;
+    }
+    return "";
+}
+
+std::string readScript(const std::string &path, std::string &text) {
+    constexpr std::uint64_t kScriptLimit = std::uint64_t{16} << 20; // far beyond any session by hand
+    std::string why;
+    if (skelhost::isStandardStream(path))
+        skelhost::readStandardInput(text, kScriptLimit, why);
+    else if (!path.empty())
+        why = sim::readFileWhole(path, kScriptLimit, text);
+    return why;
+}
 
 RecordFile::~RecordFile() {
     std::string ignored;

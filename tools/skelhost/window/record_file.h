@@ -1,9 +1,26 @@
 // The record of a session by hand: one script line an action.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace skelhost::window {
+
+// A file of the session that the record, replacing it at the end, would destroy; and what it is.
+struct SessionFile {
+    std::string path;
+    const char *what;
+};
+
+// Why the record cannot go to `path`, or "": only a regular file or a new name takes it, and
+// never a file of the session (the object, where it is saved, the script).
+std::string unfitRecord(const std::string &path, const std::vector<SessionFile> &session);
+
+// Reads the script run before a session by hand (none for an empty path): only a regular file of
+// a script's size, as a folder is no script and a device or pipe may never end; standard input
+// ("-") is read to its end, as far as a script's size. "" or why it cannot be read.
+std::string readScript(const std::string &path, std::string &text);
 
 // A new file takes each line as it comes, so that a session cut short keeps what was done; an
 // existing file is replaced whole when the record is closed, and is left as it was until then.

@@ -334,7 +334,7 @@ void Session::openMenu(std::size_t menu) {
         x += sim::textWidth(titles[i]) + 16;
     int wx = 0, wy = 0;
     glfwGetWindowPos(main_->glfw, &wx, &wy);
-    if (auto chosen = pickList(menuEntries(menu), wx + x, wy + kMenuHeight, 140))
+    if (auto chosen = pickList(menuEntries(menu), wx + x, wy + kMenuHeight, 140, -1, wy))
         menuChosen(menu, *chosen);
 }
 

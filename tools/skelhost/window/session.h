@@ -70,8 +70,10 @@ protected:
         for (auto &w : desktop_.windows())
             w->stale = true;
     }
+    // A list under a point of the screen (above `aboveY`, the top of what it opens under, when it
+    // does not fit below); the entry chosen, none when dismissed.
     std::optional<std::size_t> pickList(const std::vector<std::string> &entries, int screenX, int screenY,
-                                        int minWidth, int chosen = -1);
+                                        int minWidth, int chosen = -1, int aboveY = -1);
     int dialog(const std::string &title, const std::vector<std::string> &lines,
                const std::vector<std::string> &buttons, TextEdit *field = nullptr);
     void runModal(Win *win, const std::function<sim::Image()> &draw,
@@ -105,6 +107,7 @@ private:
     void panelPress(Win &win, int button, int mods, int x, int y);
     void panelRelease(Win &win, int button, int mods, int x, int y);
     void panelKey(Win &win, int key, int mods);
+    void wheel(Win &win, int x, int y, int steps); // steps up (> 0) or down over a panel
     void commitField();
     void focusField(sim::Panel &panel, sim::Control &control, int x);
     std::string reference(sim::Panel &panel, sim::Control &control, int x, int y);

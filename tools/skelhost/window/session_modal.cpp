@@ -40,51 +40,105 @@ void Session::runModal(Win *win, const std::function<sim::Image()> &draw,
     dirtyAll();
 }
 
+namespace {
+
+// The part of the screen a window may take (the desktop less its panels) around a point: that
+// of the monitor the point is on, else of the first monitor.
+sim::Rect workArea(int x, int y) {
+    int count = 0;
+    GLFWmonitor **monitors = glfwGetMonitors(&count);
+    sim::Rect first{0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        sim::Rect r;
+        glfwGetMonitorWorkarea(monitors[i], &r.x, &r.y, &r.w, &r.h);
+        if (r.contains(x, y))
+            return r;
+        if (i == 0)
+            first = r;
+    }
+    return first;
+}
+
+} // namespace
+
 std::optional<std::size_t> Session::pickList(const std::vector<std::string> &entries, int screenX,
-                                             int screenY, int minWidth, int chosen) {
+                                             int screenY, int minWidth, int chosen, int aboveY) {
     if (entries.empty())
         return std::nullopt;
+    const int count = int(entries.size());
     int width = minWidth;
     for (const std::string &e : entries)
         width = std::max(width, sim::textWidth(e) + 16);
-    const int height = int(entries.size()) * kRow + 2;
-    Win *win = desktop_.create(Role::List, width, height, "menu", screenX, screenY);
+    // On the screen: under the point, else above what it opens under (`aboveY`), else as low as
+    // it fits; a list taller than the screen shows what fits and scrolls.
+    const sim::Rect area = workArea(screenX, screenY);
+    const int rows = area.h > 0 ? std::clamp((area.h - 2) / kRow, 1, count) : count;
+    const bool scrolls = rows < count;
+    if (scrolls)
+        width += kScrollWidth;
+    const int height = rows * kRow + 2;
+    int x = screenX, y = screenY;
+    if (area.w > 0) {
+        const int above = aboveY < 0 ? screenY : aboveY;
+        if (y + height > area.y + area.h)
+            y = above - height >= area.y ? above - height : std::max(area.y, area.y + area.h - height);
+        x = std::max(area.x, std::min(x, area.x + area.w - width));
+    }
+    Win *win = desktop_.create(Role::List, width, height, "menu", x, y);
     if (!win)
         return std::nullopt;
     int hover = chosen;
+    int top = scrolls ? std::clamp(chosen - rows / 2, 0, count - rows) : 0; // the first row shown
+    auto show = [&](int row) { top = std::clamp(std::clamp(top, row - rows + 1, row), 0, count - rows); };
     std::optional<std::size_t> result;
     runModal(
         win,
         [&] {
             sim::Image image = blank(width, height, {244, 242, 238});
             frame(image, {0, 0, width, height}, kFrame, kFrame);
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const bool lit = int(i) == hover;
+            for (int i = top; i < top + rows; ++i) {
+                const bool lit = i == hover;
+                const int rowTop = 1 + (i - top) * kRow;
                 if (lit)
-                    fill(image, {1, 1 + int(i) * kRow, width - 2, kRow}, kHighlight);
-                text(image, 8, 1 + int(i) * kRow, entries[i], lit ? kHighlightText : kText);
+                    fill(image, {1, rowTop, width - 2 - (scrolls ? kScrollWidth : 0), kRow}, kHighlight);
+                text(image, 8, rowTop, entries[std::size_t(i)], lit ? kHighlightText : kText);
+            }
+            if (scrolls) {
+                // Where the rows shown lie in the list.
+                const sim::Rect track{width - kScrollWidth - 1, 1, kScrollWidth, height - 2};
+                fill(image, track, kBar);
+                fill(image,
+                     {track.x + 2, track.y + track.h * top / count, track.w - 4,
+                      std::max(track.h * rows / count, 4)},
+                     kFrame);
             }
             return image;
         },
         [&](const Input &in, bool &dirty) {
             bool done = false;
-            const int row = int((in.y - 1) / kRow);
+            const int row = top + int((in.y - 1) / kRow);
+            const bool inRows =
+                in.x >= 0 && in.x < width - (scrolls ? kScrollWidth : 0) && in.y >= 1 && row < top + rows;
             if (in.window == win->id && in.kind == Input::Move) {
-                const int h = in.x >= 0 && in.x < width && row >= 0 && row < int(entries.size()) ? row : -1;
+                const int h = inRows ? row : -1;
                 dirty = dirty || h != hover;
                 hover = h;
+            } else if (in.window == win->id && in.kind == Input::Scroll) {
+                // Three rows a step of the wheel, down for a step toward the user.
+                const int was = top;
+                top = std::clamp(top - 3 * int(std::lround(in.y)), 0, count - rows);
+                dirty = dirty || top != was;
             } else if (in.kind == Input::Button && in.action == GLFW_RELEASE && in.window == win->id) {
-                if (row >= 0 && row < int(entries.size()) && in.x >= 0 && in.x < width)
+                if (inRows)
                     result = std::size_t(row);
-                done = true;
+                done = inRows || !scrolls || in.x < width - kScrollWidth;
             } else if (in.kind == Input::Button && in.action == GLFW_PRESS && in.window != win->id) {
                 done = true; // a click elsewhere dismisses the list
             } else if (in.kind == Input::Key && in.action != GLFW_RELEASE) {
                 if (in.key == GLFW_KEY_ESCAPE)
                     done = true;
                 else if (in.key == GLFW_KEY_DOWN || in.key == GLFW_KEY_UP)
-                    hover =
-                        std::clamp(hover + (in.key == GLFW_KEY_DOWN ? 1 : -1), 0, int(entries.size()) - 1),
+                    hover = std::clamp(hover + (in.key == GLFW_KEY_DOWN ? 1 : -1), 0, count - 1), show(hover),
                     dirty = true;
                 else if ((in.key == GLFW_KEY_ENTER || in.key == GLFW_KEY_KP_ENTER) && hover >= 0)
                     result = std::size_t(hover), done = true;

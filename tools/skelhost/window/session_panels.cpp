@@ -97,6 +97,10 @@ void Session::panelInput(Win &win, const Input &in) {
         shortcut(in.key, in.mods);
         return;
     }
+    case Input::Scroll:
+        if (win.pointerKnown)
+            wheel(win, int(win.pointerX), int(win.pointerY), int(std::lround(in.y)));
+        return;
     case Input::Char:
         if (focus_.panel == &panel && focus_.control) {
             focus_.edit.insert(utf8(in.codepoint));
@@ -162,7 +166,8 @@ void Session::panelRelease(Win &win, int button, int mods, int x, int y) {
             int wx = 0, wy = 0;
             glfwGetWindowPos(win.glfw, &wx, &wy);
             const auto entries = control->entries();
-            if (auto chosen = pickList(entries, wx + hot.x, wy + hot.y + hot.h, hot.w, control->intValue()))
+            if (auto chosen =
+                    pickList(entries, wx + hot.x, wy + hot.y + hot.h, hot.w, control->intValue(), wy + hot.y))
                 act("set " + word(ref) + " " + word("#" + std::to_string(*chosen)), &panel);
             return;
         }
@@ -215,6 +220,46 @@ void Session::panelRelease(Win &win, int button, int mods, int x, int y) {
     if (mods & GLFW_MOD_ALT)
         line += " alt";
     act(line, &panel);
+}
+
+// The wheel over a view of the panel's own (the selector's tree): its scroll bar, on the view's
+// right edge as the panel draws it, is dragged as a hand drags it, so that the line recorded
+// is the panel's own drag. A step moves the rows by about three: the thumb by the share of the
+// content the view shows.
+void Session::wheel(Win &win, int x, int y, int steps) {
+    sim::Panel &panel = *win.panel;
+    std::string error;
+    sim::Control *control = panels_.find(panel, "@" + std::to_string(x) + "," + std::to_string(y), error);
+    if (steps == 0 || !control || control->type() != "OpenGLControl" || control->ghosted())
+        return;
+    const sim::Rect hot = control->hot();
+    const sim::Image &picture = win.picture;
+    const int bar = hot.x + hot.w - kViewBar / 2, trackTop = hot.y, trackEnd = hot.y + hot.h - kViewBar;
+    if (bar < 0 || bar >= picture.width || trackTop < 0 || trackEnd > picture.height || trackEnd <= trackTop)
+        return;
+    // The thumb: the light part of the bar's dark track.
+    int thumbTop = -1, thumbEnd = -1;
+    for (int row = trackTop; row < trackEnd; ++row) {
+        const std::uint8_t *p = picture.at(bar, row);
+        if (p[0] > 128 && p[0] == p[1] && p[1] == p[2]) {
+            if (thumbTop < 0)
+                thumbTop = row;
+            thumbEnd = row + 1;
+        }
+    }
+    const int track = trackEnd - trackTop, thumb = thumbEnd - thumbTop;
+    if (thumbTop < 0 || thumb >= track)
+        return; // no bar, or nothing to scroll
+    if ((steps > 0 && thumbTop == trackTop) || (steps < 0 && thumbEnd == trackEnd))
+        return; // at the end already
+    const int step = std::max(1, int(std::lround(3.0 * kViewRow * thumb / track)));
+    const int from = thumbTop + thumb / 2;
+    const int to = std::clamp(from - steps * step, trackTop, trackEnd - 1);
+    if (act("drag " + std::to_string(bar) + " " + std::to_string(from) + " " + std::to_string(bar) + " " +
+                std::to_string(to),
+            &panel) &&
+        panel.isOpen())
+        drawPanel(win); // the next step, read before the next frame, finds the thumb where it went
 }
 
 void Session::panelKey(Win &win, int key, int mods) {

@@ -16,7 +16,9 @@ constexpr Colour kFace{212, 208, 200}, kText{0, 0, 0}, kFrame{96, 96, 96}, kLigh
     kBar{188, 184, 176}, kHighlight{60, 100, 170}, kHighlightText{255, 255, 255}, kSelection{170, 196, 240},
     kFocus{40, 90, 200}, kFg{250, 250, 250}, kBg{120, 120, 124}, kProgress{96, 150, 96};
 
-constexpr int kMenuHeight = 22, kLayerHeight = 24, kStatusHeight = 22, kRow = 20;
+constexpr int kMenuHeight = 22, kLayerHeight = 24, kStatusHeight = 22, kRow = 20, kScrollWidth = 10;
+// A panel's own tree view (the selector's): its rows' height and its scroll bars' thickness.
+constexpr int kViewRow = 14, kViewBar = 12;
 
 sim::Image blank(int w, int h, Colour c);
 void fill(sim::Image &image, sim::Rect r, Colour c);
