@@ -1,10 +1,10 @@
 // The rig linter. One walk over the file plays the bone builder's run on a new scene: object
 // items converted and applied in file order, each skelegon's bone looked up by name, auxiliary
 // nulls made as the builder makes them, references resolved against the items that exist at
-// that moment. The rules are the table at the end (`rules()`); the checks that find them are the
-// tables kPassOverChecks, kSettingChecks and kLayerChecks, run in the order their findings of a
-// skelegon are given, and the file's own. What the builder sends, and when, is its own
-// step table (boneSteps()) read over the same decoded settings; only the foresight of the
+// that moment. The rules are the table in rule_catalogue.cpp (`rules()`); the checks that find
+// them are the tables kPassOverChecks, kSettingChecks and kLayerChecks, run in the order their
+// findings of a skelegon are given, and the file's own. What the builder sends, and when, is its
+// own step table (boneSteps()) read over the same decoded settings; only the foresight of the
 // conditions on a new bone is the lint's.
 #include "tools/lint/rig_lint.h"
 
@@ -859,82 +859,7 @@ void run(Context &c, const std::string &fileName) {
             asymmetricSettings(c, k, names[k], objectNames[k]);
 }
 
-bool isWeightType(const unsigned char *p) { return std::memcmp(p, "WGHT", 4) == 0; }
-
-std::uint32_t u4(const unsigned char *p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 } // namespace
-
-const char *severityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
-
-const std::vector<RuleInfo> &rules() {
-    static const std::vector<RuleInfo> table = {
-        {"not-lwo", Severity::Error,
-         "the file name does not end in \".lwo\", so the bone builder passes it over"},
-        {"unmatched-layer", Severity::Error,
-         "a layer the bone builder cannot match to its object item by name"},
-        {"unnamed", Severity::Warning, "a skelegon without a name, which the bone builder passes over"},
-        {"unsendable-name", Severity::Error,
-         "a name with a control character or longer than a command holds; the skelegon is passed over"},
-        {"duplicate-name", Severity::Error,
-         "a skelegon named like an earlier one, whose bone gets both settings"},
-        {"name-clash", Severity::Error,
-         "a skelegon named like an auxiliary item another skelegon names, or a parent that names a bone "
-         "and an item that parenting by name finds first"},
-        {"missing-source", Severity::Error,
-         "\"Use Bones From Object\" names no item; the settings step fails"},
-        {"missing-parent", Severity::Warning, "a parent item that does not exist when the builder parents"},
-        {"parent-loop", Severity::Error,
-         "a parent item that is the item itself, or that closes a loop of parents, which the builder sends "
-         "as given"},
-        {"missing-weight-map", Severity::Warning, "a bone weight map that the object does not have"},
-        {"bad-number", Severity::Error, "a number Layout cannot take, or one too long for a command"},
-        {"bad-value", Severity::Warning, "a stored value that does not read as its kind"},
-        {"bad-choice", Severity::Warning, "a choice outside its list, an on/off value neither 0 nor 1"},
-        {"bad-colour", Severity::Warning, "a colour that is none of the colour names"},
-        {"inverted-limits", Severity::Warning, "limits whose minimum is above their maximum"},
-        {"unused-setting", Severity::Warning,
-         "a stored setting sent only under a condition that does not hold"},
-        {"goal-without-ik", Severity::Warning, "an IK goal on a bone whose rotation is not driven by IK"},
-        {"zero-length", Severity::Warning, "a skelegon whose head and tail are at one place"},
-        {"closed-chain", Severity::Warning, "skelegons that close a chain on themselves"},
-        {"asymmetric-settings", Severity::Warning,
-         "a left/right pair whose settings differ apart from the swapped names and the mirrored limits"},
-    };
-    return table;
-}
-
-const RuleInfo *findRule(const std::string &id) {
-    for (const RuleInfo &r : rules())
-        if (id == r.id)
-            return &r;
-    return nullptr;
-}
-
-std::vector<std::string> weightMapNames(const unsigned char *data, std::size_t size) {
-    std::vector<std::string> names;
-    std::unordered_set<std::string> seen;
-    if (size < 12 || std::memcmp(data, "FORM", 4) != 0)
-        return names;
-    for (std::size_t at = 12; at + 8 <= size;) {
-        const std::uint32_t length = u4(data + at + 4);
-        const std::size_t body = at + 8;
-        if (length > size - body)
-            break;
-        const bool map = std::memcmp(data + at, "VMAP", 4) == 0 || std::memcmp(data + at, "VMAD", 4) == 0;
-        if (map && length >= 8 && isWeightType(data + body)) {
-            const char *name = reinterpret_cast<const char *>(data + body + 6);
-            const std::size_t room = length - 6;
-            const std::size_t n = strnlen(name, room);
-            if (n < room && seen.emplace(name, n).second)
-                names.emplace_back(name, n);
-        }
-        at = body + length + (length & 1);
-    }
-    return names;
-}
 
 std::vector<Finding> lintObject(const LwoObject &object, const std::string &fileName,
                                 const std::vector<std::string> &weightMaps, const Options &options) {
